@@ -1,5 +1,6 @@
 // Test main shared by every suite: a QApplication on the offscreen platform
 // and a private XDG home, so no test touches the user's real settings.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
