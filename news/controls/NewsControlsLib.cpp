@@ -1,0 +1,1 @@
+// Anchor for the library while it has no other source.
