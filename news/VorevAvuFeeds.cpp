@@ -1,0 +1,286 @@
+// The feed reads, list entry values, tweet links, supported versions and the
+// refresh sequence.
+
+#include "VorevAvuFeeds.h"
+
+#include "VorevAvuFeedsPrivate.h"
+#include "VorevAvuHttp.h"
+#include "VorevAvuNewsDocument.h"
+#include "VorevAvuSettings.h"
+
+#include "classlib/Controls.h"
+#include "classlib/Dialogs.h"
+
+#include <QNetworkInformation>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString NewItemPicture = QStringLiteral("img_newitem");
+
+// Ends a list update however the read leaves the scope.
+class TSinkUpdate {
+public:
+    explicit TSinkUpdate(INewsListSink& Sink) : FSink(Sink) { FSink.BeginUpdate(); }
+    ~TSinkUpdate() { FSink.EndUpdate(); }
+    TSinkUpdate(const TSinkUpdate&) = delete;
+    TSinkUpdate& operator=(const TSinkUpdate&) = delete;
+
+private:
+    INewsListSink& FSink;
+};
+
+// The calendar date of an RSS date, in local time. A date that cannot exist
+// is a broken feed; the error says which one and what it held.
+TDateTime EntryDate(const QString& PubDate, const QString& What)
+{
+    try {
+        return std::trunc(RSSDateToDateTime(PubDate));
+    } catch (const EConvertError& E) {
+        throw EConvertError(QStringLiteral("Could not read %1: the date \"%2\" is no valid date or "
+                                           "time (%3).")
+                                .arg(What, PubDate, E.Message()));
+    }
+}
+
+TNewsListEntry FeedEntry(const QString& Caption, TDateTime Day, TDateTime LastUpdate)
+{
+    TNewsListEntry Entry;
+    Entry.Caption = Caption;
+    Entry.IsNew = Day >= LastUpdate;
+    Entry.GraphicLeftType = Entry.IsNew ? TNewsGraphicLeftType::gtImage : TNewsGraphicLeftType::gtNone;
+    Entry.GraphicLeftPicture = NewItemPicture;
+    return Entry;
+}
+
+} // namespace
+
+QString JoinEndpoint(const QString& Base, const QString& PathAndQuery)
+{
+    QString B = Base.trimmed();
+    while (B.endsWith(QLatin1Char('/')))
+        B.chop(1);
+    return B + PathAndQuery;
+}
+
+QString VersionQueryURL(const QString& SiteUrl, const QString& id, const QString& ver)
+{
+    using namespace VorevAvuEndpoints;
+    return JoinEndpoint(SiteUrl, QLatin1String(VersionQueryPath))
+           + QString::fromLatin1(QUrl::toPercentEncoding(id)) + QLatin1String(VersionQueryVersionKey)
+           + QString::fromLatin1(QUrl::toPercentEncoding(ver));
+}
+
+bool IsOnline()
+{
+    // Without a reachability backend (or before it knows), count as online.
+    static const bool Loaded = QNetworkInformation::loadDefaultBackend();
+    if (!Loaded || !QNetworkInformation::instance())
+        return true;
+    return QNetworkInformation::instance()->reachability()
+           != QNetworkInformation::Reachability::Disconnected;
+}
+
+QString ConvertURLTweetDescription(const QString& TweetDesc)
+{
+    const qsizetype Start = TweetDesc.indexOf(QLatin1String("http://"));
+    if (Start < 0)
+        return TweetDesc;
+    const qsizetype Blank = TweetDesc.indexOf(QLatin1Char(' '), Start);
+    const QString Link = TweetDesc.mid(Start, Blank < 0 ? -1 : Blank - Start);
+    const QString Anchor = QStringLiteral(" <a href=\"%1\">%1</a>").arg(Link);
+    QString Result = TweetDesc;
+    Result.replace(Start, Link.size(), Anchor); // the first occurrence is the one found above
+    return Result;
+}
+
+QString VersionRowCaption(const QString& Title)
+{
+    if (Title.toUpper() == QLatin1String("ID OR VERSION NOT FOUND."))
+        return QStringLiteral("No new information found.");
+    return Title;
+}
+
+QString VersionRowPicture(const QString& UpdateType)
+{
+    int Kind = 0;
+    if (!ParseWholeNumber(UpdateType, Kind))
+        return {};
+    switch (Kind) {
+    case 1: return QStringLiteral("img_new");
+    case 2: return QStringLiteral("img_improved");
+    case 3: return QStringLiteral("img_fixed");
+    default: return {};
+    }
+}
+
+const std::vector<TSupportedVersion>& SupportedVersions()
+{
+    static const std::vector<TSupportedVersion> Table{
+        {"D5", "Delphi 5"},           {"D6", "Delphi 6"},           {"D7", "Delphi 7"},
+        {"D2005", "Delphi 2005"},     {"D2006", "Delphi 2006"},     {"D2007", "Delphi 2007"},
+        {"D2009", "Delphi 2009"},     {"D2010", "Delphi 2010"},     {"C5", "C++ Builder 5"},
+        {"C6", "C++ Builder 6"},      {"C2006", "C++ Builder 2006"}, {"C2007", "C++ Builder 2007"},
+        {"C2009", "C++ Builder 2009"}, {"C2010", "C++ Builder 2010"},
+    };
+    return Table;
+}
+
+QStringList SplitSupportedCodes(const QString& Supported)
+{
+    TStringList Codes;
+    Codes.SetCommaText(Supported);
+    QStringList Result;
+    for (int I = 0; I < Codes.Count(); ++I)
+        Result << Codes.Strings(I);
+    return Result;
+}
+
+std::vector<bool> TranslateSupported(const QString& Supported)
+{
+    const auto& Table = SupportedVersions();
+    std::vector<bool> Shown(Table.size(), false);
+    for (const QString& Code : SplitSupportedCodes(Supported))
+        for (size_t I = 0; I < Table.size(); ++I)
+            if (Code.compare(QLatin1String(Table[I].Code), Qt::CaseInsensitive) == 0)
+                Shown[I] = true;
+    return Shown;
+}
+
+// ---------------------------------------------------------------- reads
+
+TVorevAvuFeeds::TVorevAvuFeeds(TVorevAvuSettings& Settings)
+    : FSettings(Settings)
+{
+}
+
+TDateTime TVorevAvuFeeds::LastUpdate() const
+{
+    return FSettings.lastupdate;
+}
+
+void TVorevAvuFeeds::ReadDocument(const QString& URL, const QString& What)
+{
+    const QByteArray Data = NewsHttpGet(URL, What);
+    ParseNewsDocument(XMLReader, Data, What, URL);
+}
+
+QDomNode TVorevAvuFeeds::FirstEntry() const
+{
+    return FirstNewsEntry(XMLReader);
+}
+
+void TVorevAvuFeeds::LoadNewProducts(INewsListSink& newsList)
+{
+    FSettings.LoadSettings();
+    const QString What = QStringLiteral("the product releases");
+    ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::ProductsPath)), What);
+    const TDateTime LastUpdate = FSettings.lastupdate;
+    TSinkUpdate Update(newsList);
+    newsList.Clear();
+    for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
+        auto Item = std::make_unique<TNewsItem>();
+        Item->title = NewsEntryText(Node, QStringLiteral("title"));
+        Item->link = NewsEntryText(Node, QStringLiteral("link"));
+        Item->desc = NewsEntryText(Node, QStringLiteral("description"));
+        Item->api = NewsEntryText(Node, QStringLiteral("api"));
+        Item->ver = NewsEntryText(Node, QStringLiteral("version"));
+        const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
+        Item->id = NewsEntryText(Node, QStringLiteral("id"));
+        Item->dt = EntryDate(PubDate, What);
+
+        TNewsListEntry Entry = FeedEntry(Item->title, Item->dt, LastUpdate);
+        Entry.ItemObject = std::move(Item);
+        newsList.Append(std::move(Entry));
+    }
+}
+
+void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
+{
+    FSettings.LoadSettings();
+    const QString What = QStringLiteral("the blog posts");
+    ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::BlogPath)), What);
+    const TDateTime LastUpdate = FSettings.lastupdate;
+    TSinkUpdate Update(bloglist);
+    bloglist.Clear();
+    for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
+        auto Item = std::make_unique<TNewsItem>();
+        Item->title = NewsEntryText(Node, QStringLiteral("title"));
+        Item->link = NewsEntryText(Node, QStringLiteral("link"));
+        Item->desc = NewsEntryText(Node, QStringLiteral("description"));
+        const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
+        Item->author = NewsEntryText(Node, QStringLiteral("author"));
+        Item->dt = EntryDate(PubDate, What);
+
+        TNewsListEntry Entry = FeedEntry(Item->title, Item->dt, LastUpdate);
+        Entry.Notes = DateToStr(Item->dt) + QStringLiteral(" Author : ") + Item->author;
+        Entry.ItemObject = std::move(Item);
+        bloglist.Append(std::move(Entry));
+    }
+}
+
+void TVorevAvuFeeds::LoadNewTweets(INewsListSink& tweetList)
+{
+    FSettings.LoadSettings();
+    const QString What = QStringLiteral("the tweets");
+    ReadDocument(JoinEndpoint(FSettings.MessagesUrl(), QLatin1String(VorevAvuEndpoints::TweetsPath)), What);
+    const TDateTime LastUpdate = FSettings.lastupdate;
+    TSinkUpdate Update(tweetList);
+    tweetList.Clear();
+    for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
+        const QString Title = NewsEntryText(Node, QStringLiteral("title"));
+        const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
+        TNewsListEntry Entry = FeedEntry(QString(), EntryDate(PubDate, What), LastUpdate);
+        Entry.Notes = ConvertURLTweetDescription(Title);
+        tweetList.Append(std::move(Entry));
+    }
+    const int Count = tweetList.Count();
+    for (int I = 0; I < Count; ++I)
+        tweetList.SetCaption(I, QStringLiteral("Tweet %1").arg(Count - I));
+}
+
+void TVorevAvuFeeds::LoadNewsDetail(const QString& URL, INewsListSink& whatsNewList)
+{
+    ReadDocument(URL, QStringLiteral("the version query"));
+    TSinkUpdate Update(whatsNewList);
+    whatsNewList.Clear();
+    for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
+        TNewsListEntry Row;
+        Row.Caption = VersionRowCaption(NewsEntryText(Node, QStringLiteral("title")));
+        Row.GraphicLeftType = TNewsGraphicLeftType::gtImage;
+        Row.GraphicLeftWidth = 16;
+        Row.GraphicLeftHeight = 16;
+        Row.GraphicLeftPicture = VersionRowPicture(NewsEntryText(Node, QStringLiteral("updateType")));
+        whatsNewList.Append(std::move(Row));
+    }
+}
+
+TNewsProductPage TVorevAvuFeeds::ParseDetail(const TNewsItem& Item) const
+{
+    TNewsProductPage Page;
+    Page.Title = Item.title;
+    Page.Version = Item.ver;
+    Page.Link = Item.link;
+    Page.Description = Item.desc;
+    Page.Supported = TranslateSupported(Item.api);
+    Page.VersionQueryURL = ::VersionQueryURL(FSettings.SiteUrl(), Item.id, Item.ver);
+    return Page;
+}
+
+bool TVorevAvuFeeds::Refresh(TRefreshTrigger Trigger, INewsListSink& newsList,
+                             INewsListSink& bloglist, INewsListSink& tweetList)
+{
+    if (!(OnlineTest ? OnlineTest() : IsOnline())) {
+        if (Trigger == TRefreshTrigger::rtButton)
+            ShowMessage(QLatin1String(OfflineMessage));
+        return false;
+    }
+    TCursorScope Hourglass(crHourGlass);
+    LoadNewProducts(newsList);
+    LoadNewBlogPosts(bloglist);
+    LoadNewTweets(tweetList);
+    FSettings.SaveSettings();
+    return true;
+}

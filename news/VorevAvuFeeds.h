@@ -1,0 +1,187 @@
+#pragma once
+// The news feed logic of the news window, free of any widget: which documents
+// are read and from where, what each list entry receives, the new mark, RSS
+// dates, tweet links, supported-version codes and the refresh sequence.
+// The window gives each read a sink that puts the entries into its list box.
+
+#include "classlib/Classes.h"
+#include "classlib/SysUtils.h"
+
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TVorevAvuSettings;
+
+// One product or blog entry, carried by its list item as ItemObject.
+class TNewsItem : public TPersistent {
+public:
+    QString title;
+    QString link;
+    QString desc;
+    QString api;
+    QString ver;
+    QString author;
+    TDateTime dt = 0;
+    QString id;
+};
+
+// Kind of an entry's left graphic. The values are the ordinals of the same
+// members of the list box's graphic kind, so the window can cast them.
+enum class TNewsGraphicLeftType : int { gtImage = 3, gtNone = 9 };
+
+// What one list item receives.
+struct TNewsListEntry {
+    QString Caption;
+    std::optional<QString> Notes; // empty: the item's notes are left alone
+    TNewsGraphicLeftType GraphicLeftType = TNewsGraphicLeftType::gtNone;
+    // Resource picture shown at the left when GraphicLeftType is gtImage;
+    // empty: no picture.
+    QString GraphicLeftPicture;
+    int GraphicLeftWidth = 0; // 0: the default item's size stays
+    int GraphicLeftHeight = 0;
+    std::unique_ptr<TNewsItem> ItemObject; // products and blog posts only
+    bool IsNew = false;
+};
+
+// Receives the entries of one read. Calls come in the order BeginUpdate,
+// Clear, Append..., (SetCaption...), EndUpdate; EndUpdate comes also when
+// the read fails half way, and entries appended until then stay.
+class INewsListSink {
+public:
+    virtual ~INewsListSink() = default;
+    virtual void BeginUpdate() = 0;
+    // Removes every item, releasing the records they carry.
+    virtual void Clear() = 0;
+    // Takes over the entry, its record included.
+    virtual void Append(TNewsListEntry Entry) = 0;
+    virtual int Count() const = 0;
+    virtual void SetCaption(int Index, const QString& Caption) = 0;
+    virtual void EndUpdate() = 0;
+};
+
+// A sink that keeps the entries in memory (tests, tools, and a window that
+// wants to fill its list box itself).
+class TNewsEntryList : public INewsListSink {
+public:
+    void BeginUpdate() override { ++FUpdateCount; }
+    void Clear() override { Entries.clear(); }
+    void Append(TNewsListEntry Entry) override { Entries.push_back(std::move(Entry)); }
+    int Count() const override { return static_cast<int>(Entries.size()); }
+    void SetCaption(int Index, const QString& Caption) override { Entries.at(Index).Caption = Caption; }
+    void EndUpdate() override { --FUpdateCount; }
+    bool Updating() const { return FUpdateCount > 0; }
+
+    std::vector<TNewsListEntry> Entries;
+
+private:
+    int FUpdateCount = 0;
+};
+
+// A fetch or parse of a news document that failed; the message names the
+// document, its address and the cause.
+class ENewsFeedError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Fixed paths and queries below the two base addresses.
+namespace VorevAvuEndpoints {
+inline constexpr const char* ProductsPath = "/site/productquery.asp?count=10";
+inline constexpr const char* BlogPath = "/rss/kelvo.xml";
+inline constexpr const char* TweetsPath = "/1/statuses/user_timeline.rss?screen_name=vedezudazedivurid";
+inline constexpr const char* VersionQueryPath = "/site/versionquery.asp?id=";
+inline constexpr const char* VersionQueryVersionKey = "&version=";
+} // namespace VorevAvuEndpoints
+
+// Base address joined with a fixed path; a trailing "/" of the base is
+// dropped so the path's own "/" is not doubled.
+QString JoinEndpoint(const QString& Base, const QString& PathAndQuery);
+// The version query of one product; id and ver are URL-encoded.
+QString VersionQueryURL(const QString& SiteUrl, const QString& id, const QString& ver);
+
+// Local date-time of an RSS (RFC 822) date; the current local date-time when
+// the text cannot be read. Raises EConvertError when the fields are numbers
+// that make no valid date or time.
+TDateTime RSSDateToDateTime(const QString& Text);
+
+// False only when the desktop reports the machine offline.
+bool IsOnline();
+
+// The tweet text with its first "http://" link turned into an anchor.
+QString ConvertURLTweetDescription(const QString& TweetDesc);
+
+// Caption of the version-query row with this title.
+QString VersionRowCaption(const QString& Title);
+// Picture of a version-query row by its "updateType"; empty for none.
+QString VersionRowPicture(const QString& UpdateType);
+
+// The IDE versions a product may support, in the order the product page
+// lists them.
+struct TSupportedVersion {
+    const char* Code;
+    const char* Label;
+};
+const std::vector<TSupportedVersion>& SupportedVersions();
+// Splits a product's "api" text into codes the way a comma-separated line
+// is read (commas and blanks separate, double quotes group).
+QStringList SplitSupportedCodes(const QString& Supported);
+// For each entry of SupportedVersions(): whether its check mark shows.
+std::vector<bool> TranslateSupported(const QString& Supported);
+
+// What the product page shows for one record.
+struct TNewsProductPage {
+    QString Title;
+    QString Version;
+    QString Link;
+    QString Description;
+    std::vector<bool> Supported; // parallel to SupportedVersions()
+    QString VersionQueryURL;
+};
+
+// Why a refresh runs: the buttons tell the user when there is no
+// connection, the automatic refresh on first show stays quiet.
+enum class TRefreshTrigger { rtButton, rtFirstShow };
+
+// The feed reads and the refresh sequence.
+class TVorevAvuFeeds {
+public:
+    explicit TVorevAvuFeeds(TVorevAvuSettings& Settings);
+
+    // Each read fetches its document first, and touches the sink only once
+    // the document was read, so a failed fetch keeps the previous entries.
+    // They raise ENewsFeedError (fetch, parse) or EConvertError (a date).
+    void LoadNewProducts(INewsListSink& newsList);
+    void LoadNewBlogPosts(INewsListSink& bloglist);
+    void LoadNewTweets(INewsListSink& tweetList);
+    void LoadNewsDetail(const QString& URL, INewsListSink& whatsNewList);
+
+    // The product page of a record; the window shows it, then runs
+    // LoadNewsDetail with its VersionQueryURL.
+    TNewsProductPage ParseDetail(const TNewsItem& Item) const;
+
+    // Offline test, hourglass, products, blog posts, tweets, then the date
+    // is stored. Returns false when it stopped because the machine is
+    // offline; a failed read raises and the date is not stored.
+    bool Refresh(TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist,
+                 INewsListSink& tweetList);
+
+    // The offline test; IsOnline unless replaced (tests).
+    std::function<bool()> OnlineTest = IsOnline;
+
+    TDateTime LastUpdate() const;
+
+private:
+    void ReadDocument(const QString& URL, const QString& What);
+    QDomNode FirstEntry() const;
+
+    TVorevAvuSettings& FSettings;
+    QDomDocument XMLReader;
+};
+
+inline constexpr const char* OfflineMessage = "Please make sure a valid internet connection is established";

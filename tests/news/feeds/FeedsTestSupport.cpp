@@ -1,0 +1,88 @@
+#include "FeedsTestSupport.h"
+
+#include "classlib/IniFiles.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+#include <ctime>
+
+namespace feedstest {
+
+TimeZoneScope::TimeZoneScope(const char* Zone)
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        FOld = qgetenv("TZ");
+    qputenv("TZ", Zone);
+    tzset();
+}
+
+TimeZoneScope::~TimeZoneScope()
+{
+    if (FOld)
+        qputenv("TZ", *FOld);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+void WriteSettings(const QString& SiteUrl, const QString& MessagesUrl, const QString& LastUpdate)
+{
+    QDir().mkpath(TVorevAvuSettings::FolderName());
+    TIniFile Ini(TVorevAvuSettings::FileName());
+    Ini.WriteString("Endpoints", "SiteUrl", SiteUrl);
+    Ini.WriteString("Endpoints", "MessagesUrl", MessagesUrl);
+    if (!LastUpdate.isEmpty())
+        Ini.WriteString("Application Settings", "LastUpdate", LastUpdate);
+}
+
+QString StoredLastUpdate()
+{
+    return TIniFile(TVorevAvuSettings::FileName()).ReadString("Application Settings", "LastUpdate", "<none>");
+}
+
+QString FixtureRoot()
+{
+    return kelvotest::sourcePath("scripts/fixtures/news");
+}
+
+QString ServerScript()
+{
+    return kelvotest::sourcePath("scripts/fixtures/news_server.py");
+}
+
+NewsSite::NewsSite(const QString& Root)
+    : FServer(std::make_unique<kelvotest::FixtureServer>(
+          ServerScript(), QStringList{"--root", Root.isEmpty() ? FixtureRoot() : Root}))
+{
+}
+
+QString NewsSite::base(const QString& Prefix) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer->port()).arg(Prefix);
+}
+
+QStringList NewsSite::requests()
+{
+    QStringList Result;
+    for (const QString& Line : FServer->output().split('\n'))
+        if (Line.startsWith("GET "))
+            Result << Line.mid(4).trimmed();
+    return Result;
+}
+
+int ClosedPort()
+{
+    QTcpServer Probe;
+    Probe.listen(QHostAddress::LocalHost, 0);
+    const int Port = Probe.serverPort();
+    Probe.close();
+    return Port;
+}
+
+TDateTime Day(int Year, int Month, int D)
+{
+    return EncodeDate(Year, Month, D);
+}
+
+} // namespace feedstest

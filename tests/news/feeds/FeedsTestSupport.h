@@ -1,0 +1,58 @@
+#pragma once
+// Shared pieces of the feed tests: a fixed time zone, the settings file and
+// the sample news site.
+
+#include "VorevAvuFeeds.h"
+#include "VorevAvuSettings.h"
+
+#include "TestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace feedstest {
+
+// Runs the test in a fixed POSIX time zone and puts the old one back.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* Zone);
+    ~TimeZoneScope();
+
+private:
+    std::optional<QByteArray> FOld;
+};
+
+// One hour ahead of UT, no daylight time.
+inline constexpr const char* OneHourAhead = "KLV-1";
+
+// Writes the settings file: base addresses and, when given, LastUpdate.
+void WriteSettings(const QString& SiteUrl, const QString& MessagesUrl,
+                   const QString& LastUpdate = QString());
+QString StoredLastUpdate();
+
+QString FixtureRoot(); // scripts/fixtures/news
+QString ServerScript();
+
+// The sample site on a free loopback port; Root defaults to FixtureRoot().
+class NewsSite {
+public:
+    explicit NewsSite(const QString& Root = QString());
+    bool ok() const { return FServer->ok(); }
+    QString error() const { return FServer->errorText(); }
+    QString base(const QString& Prefix = QString()) const;
+    // Paths and queries asked for so far, in order.
+    QStringList requests();
+
+private:
+    std::unique_ptr<kelvotest::FixtureServer> FServer;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort();
+
+TDateTime Day(int Year, int Month, int D);
+
+} // namespace feedstest
