@@ -1,0 +1,281 @@
+// The options dialog driven like a user would: fields, buttons, the store.
+
+#include "RezovodIzizuduSettings.h"
+#include "TestSupport.h"
+#include "UFTPUploaderConfiguration.h"
+
+#include "classlib/Dialogs.h"
+#include "classlib/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TRegistry().DeleteKey(RegistryKeyPath);
+        previousInput = SetInputQueryHandler({});
+        previousException = SetExceptionHandler([this](const Exception& e) { exceptions << e.Message(); });
+    }
+    void TearDown() override
+    {
+        SetInputQueryHandler(previousInput);
+        SetExceptionHandler(previousException);
+        TRegistry().DeleteKey(RegistryKeyPath);
+    }
+
+    // A freshly created dialog, shown (which loads it) but not modal.
+    std::unique_ptr<TFTPUploaderConfigurationFrm> Open()
+    {
+        auto dlg = std::make_unique<TFTPUploaderConfigurationFrm>();
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        return dlg;
+    }
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static QString Stored(const char* name)
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, false);
+        return reg.ValueExists(name) ? reg.ReadString(name) : QStringLiteral("<absent>");
+    }
+    static int StoredInt(const char* name)
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, false);
+        return reg.ReadInteger(name);
+    }
+    static QStringList Items(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+    TInputQueryHandler previousInput;
+    TExceptionHandler previousException;
+    QStringList exceptions;
+};
+
+TEST_F(DialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
+{
+    auto dlg = Open();
+    EXPECT_TRUE(TRegistry().KeyExists(RegistryKeyPath)) << "opening creates the key";
+    EXPECT_EQ(dlg->ftpportspin->value(), 21);
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm"}));
+    EXPECT_TRUE(dlg->host->text().isEmpty());
+    EXPECT_FALSE(dlg->CheckBox1->isChecked());
+
+    Click(dlg->Button1);
+    EXPECT_EQ(dlg->ModalResult(), mrOk);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPK;*.DPR;*.RES;*.DFM"));
+    EXPECT_EQ(StoredInt("FTPPort"), 21);
+    EXPECT_EQ(Stored("FTPBaseUrl"), QStringLiteral("/"));
+    for (const char* name : {"FTPUserName", "FTPpwd", "FTPHost", "FTPDirectory", "EMAILTo", "EMAILCC", "EMAILBCC",
+                             "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender"})
+        EXPECT_EQ(Stored(name), QString()) << name;
+    EXPECT_EQ(StoredInt("FTPPassive"), 0);
+    EXPECT_EQ(StoredInt("EMAILAuto"), 0);
+    EXPECT_TRUE(exceptions.isEmpty());
+}
+
+TEST_F(DialogTest, BaseUrlGainsExactlyOneSlash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://dl.test/files", "http://dl.test/files/"},
+        {"http://dl.test/files/", "http://dl.test/files/"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        auto dlg = Open();
+        Type(dlg->baseurl, typed);
+        Click(dlg->Button1);
+        EXPECT_EQ(Stored("FTPBaseUrl"), QString::fromUtf8(stored));
+        EXPECT_EQ(Open()->baseurl->text(), QString::fromUtf8(stored));
+    }
+    EXPECT_EQ(TFTPUploaderConfigurationFrm::ApplyForwardSlash(QString()), QStringLiteral("/"));
+}
+
+TEST_F(DialogTest, FieldsRoundTripThroughTheStore)
+{
+    const QString user = QString::fromUtf8("j\u00f6rg;\"x\" y");
+    const QString pwd = QString(255, QLatin1Char('p'));
+    {
+        auto dlg = Open();
+        Type(dlg->host, "ftp.kelvo.test");
+        dlg->ftpportspin->setValue(2121);
+        Type(dlg->userid, user);
+        Type(dlg->passwd, pwd + "overflow"); // the field stops at 255 characters
+        Type(dlg->ftpdir, "releases");
+        QTest::mouseClick(dlg->CheckBox1, Qt::LeftButton, {}, QPoint(dlg->CheckBox1->width() - 8, 8));
+        Type(dlg->Edit1, "a@x; b@y");
+        Type(dlg->Edit4, "New build");
+        dlg->Memo1->setFocus();
+        QTest::keyClicks(dlg->Memo1, "first");
+        QTest::keyClick(dlg->Memo1, Qt::Key_Return);
+        QTest::keyClicks(dlg->Memo1, "second");
+        dlg->CheckBox2->setChecked(true);
+        Type(dlg->smtphost, "mail.kelvo.test");
+        dlg->smtpsecurity->setCurrentIndex(2);
+        Type(dlg->smtpuser, "mailer");
+        Type(dlg->smtppasswd, "mailpw");
+        Click(dlg->Button1);
+    }
+    EXPECT_EQ(Stored("EMAILBody"), QStringLiteral("first\r\nsecond\r\n"));
+    EXPECT_NE(Stored("FTPpwd"), pwd) << "logins are not stored in the clear";
+    EXPECT_NE(Stored("FTPUserName"), user);
+
+    auto dlg = Open();
+    EXPECT_EQ(dlg->userid->text(), user);
+    EXPECT_EQ(dlg->passwd->text(), pwd);
+    EXPECT_EQ(dlg->passwd->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg->host->text(), QStringLiteral("ftp.kelvo.test"));
+    EXPECT_EQ(dlg->ftpportspin->value(), 2121);
+    EXPECT_EQ(dlg->ftpdir->text(), QStringLiteral("releases"));
+    EXPECT_TRUE(dlg->CheckBox1->isChecked());
+    EXPECT_EQ(dlg->Edit1->text(), QStringLiteral("a@x; b@y"));
+    EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("first\nsecond"));
+    EXPECT_TRUE(dlg->CheckBox2->isChecked());
+    EXPECT_EQ(dlg->smtpsecurity->currentIndex(), 2);
+    EXPECT_EQ(dlg->smtpuser->text(), QStringLiteral("mailer"));
+    EXPECT_EQ(dlg->smtppasswd->text(), QStringLiteral("mailpw"));
+
+    TRezovodIzizuduSettings s;
+    ReadRegistryValues(s);
+    EXPECT_EQ(s.FTPUserName, user);
+    EXPECT_EQ(s.FTPPwd, pwd);
+    EXPECT_EQ(s.SMTPSecurity, TSmtpSecurity::ssTls);
+}
+
+TEST_F(DialogTest, CancelWritesNothing)
+{
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString("FTPHost", "kept.test");
+    }
+    auto dlg = Open();
+    EXPECT_EQ(dlg->host->text(), QStringLiteral("kept.test"));
+    Type(dlg->host, "changed.test");
+    Type(dlg->Edit1, "someone@x");
+    Click(dlg->Button2);
+    EXPECT_EQ(dlg->ModalResult(), mrCancel);
+    EXPECT_EQ(Stored("FTPHost"), QStringLiteral("kept.test"));
+    EXPECT_EQ(Stored("EMAILTo"), QStringLiteral("<absent>"));
+    EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("<absent>"));
+}
+
+TEST_F(DialogTest, NewAndRemoveEditTheFilterList)
+{
+    QStringList asked;
+    QString answer = QStringLiteral("*.inc");
+    SetInputQueryHandler([&](const QString& caption, const QString& prompt, QString& value) {
+        asked << caption + "|" + prompt + "|" + value;
+        value = answer;
+        return true;
+    });
+    auto dlg = Open();
+    Click(dlg->Button3);
+    EXPECT_EQ(asked, (QStringList{"New Filter|Please insert a new filter|"}));
+    answer.clear();
+    Click(dlg->Button3); // an empty answer adds nothing
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm", "*.inc"}));
+
+    // Select "*.dpk" and "*.res" with real clicks, then remove them.
+    auto clickItem = [&](int row, Qt::KeyboardModifiers mods) {
+        const QRect r = dlg->ListBox1->visualItemRect(dlg->ListBox1->item(row));
+        QTest::mouseClick(dlg->ListBox1->viewport(), Qt::LeftButton, mods, r.center());
+    };
+    clickItem(1, {});
+    clickItem(3, Qt::ControlModifier);
+    Click(dlg->Button4);
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpr", "*.dfm", "*.inc"}));
+    Click(dlg->Button1);
+    EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
+
+    // The stored list loads by the delimited-text rules; emptied and saved,
+    // the stored filters stay.
+    dlg = Open();
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.PAS", "*.DPR", "*.DFM", "*.INC"}));
+    dlg->ListBox1->selectAll();
+    Click(dlg->Button4);
+    EXPECT_EQ(dlg->ListBox1->count(), 0);
+    Click(dlg->Button1);
+    EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
+}
+
+TEST_F(DialogTest, ValueOfWrongTypeShowsTheErrorAndStopsLoading)
+{
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString("FTPPort", "abc");
+        reg.WriteString("FTPHost", "after.test");
+    }
+    auto dlg = Open();
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_TRUE(exceptions.first().contains("FTPPort")) << qPrintable(exceptions.first());
+    EXPECT_TRUE(dlg->host->text().isEmpty()) << "loading stops at the bad value";
+}
+
+TEST_F(DialogTest, LayoutAsDesigned)
+{
+    auto dlg = Open();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Project Manager Options"));
+    EXPECT_EQ(dlg->size(), QSize(673, 536));
+    EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize()) << "no resizing";
+    EXPECT_EQ(dlg->GroupBox1->geometry(), QRect(8, 8, 320, 233));
+    EXPECT_EQ(dlg->GroupBox2->geometry(), QRect(8, 247, 320, 138));
+    EXPECT_EQ(dlg->GroupBox3->geometry(), QRect(334, 8, 331, 377));
+    EXPECT_EQ(dlg->host->geometry(), QRect(95, 19, 210, 21));
+    EXPECT_EQ(dlg->ListBox1->geometry(), QRect(95, 24, 210, 97));
+    EXPECT_EQ(dlg->Memo1->geometry(), QRect(102, 128, 210, 153));
+    EXPECT_EQ(dlg->Button5->geometry(), QRect(192, 202, 113, 25));
+    EXPECT_EQ(dlg->ftpdir->toolTip(), QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
+    EXPECT_EQ(dlg->Edit3->toolTip(), QStringLiteral("Enter"));
+    EXPECT_TRUE(dlg->Button1->isDefault());
+    // Every control sits inside the client area and its group.
+    for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(dlg->rect().contains(w->geometry())) << qPrintable(w->objectName());
+    for (QGroupBox* g : dlg->findChildren<QGroupBox*>())
+        for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(g->rect().contains(w->geometry())) << qPrintable(g->title());
+
+    const QImage shot = kelvotest::renderWidget(dlg.get());
+    kelvotest::saveScreenshot(shot, "upload_options_dialog");
+    // The check boxes have their text left of the box: the box's frame is
+    // painted in the right end of the control, the left end holds the text.
+    const QImage box = kelvotest::renderWidget(dlg->CheckBox1);
+    auto inkIn = [&](int x0, int x1) {
+        int ink = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 0; y < box.height(); ++y)
+                ink += qGray(box.pixel(x, y)) < 160;
+        return ink;
+    };
+    EXPECT_GT(inkIn(box.width() - 16, box.width()), 8);
+    EXPECT_GT(inkIn(0, 16), 8);
+}
+
+} // namespace

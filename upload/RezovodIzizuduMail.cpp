@@ -1,0 +1,254 @@
+#include "RezovodIzizuduMail.h"
+
+#include "RezovodIzizuduBackground.h"
+
+#include "classlib/Classes.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <vector>
+
+void SplitToList(QChar Separator, const QString& Text, TStrings* List)
+{
+    List->Clear();
+    List->SetDelimiter(Separator);
+    List->SetDelimitedText(Text);
+}
+
+QStringList SplitRecipients(const QString& text)
+{
+    TStringList list;
+    SplitToList(QLatin1Char(';'), text, &list);
+    QStringList out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const QString entry = list.Strings(i).trimmed();
+        if (!entry.isEmpty())
+            out << entry;
+    }
+    return out;
+}
+
+// Header text may not break the header block.
+static QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString EncodeHeaderWord(const QString& text)
+{
+    const QString line = OneLine(text);
+    bool plain = true;
+    for (const QChar c : line)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    if (plain)
+        return line;
+    return QLatin1String("=?UTF-8?B?") + QString::fromLatin1(line.toUtf8().toBase64()) + QLatin1String("?=");
+}
+
+// An address as it goes into the SMTP envelope.
+static QByteArray EnvelopeAddress(const QString& address)
+{
+    QString a = OneLine(address).trimmed();
+    if (!a.startsWith(QLatin1Char('<')))
+        a = QLatin1Char('<') + a + QLatin1Char('>');
+    return a.toUtf8();
+}
+
+namespace {
+// Owns the libcurl objects of one send.
+struct CurlSend {
+    CURL* curl = curl_easy_init();
+    curl_mime* mime = nullptr;
+    curl_slist* recipients = nullptr;
+    curl_slist* headers = nullptr;
+    ~CurlSend()
+    {
+        curl_slist_free_all(recipients);
+        curl_slist_free_all(headers);
+        if (mime)
+            curl_mime_free(mime);
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+};
+} // namespace
+
+TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& archive)
+{
+    TMailOutcome outcome;
+    if (!s.EmailAuto || s.SMTPHost.trimmed().isEmpty())
+        return outcome;
+
+    const QStringList to = SplitRecipients(s.EmailTo);
+    const QStringList cc = SplitRecipients(s.EmailCC);
+    const QStringList bcc = SplitRecipients(s.EmailBCC);
+    const QString sender = !s.SMTPSender.trimmed().isEmpty() ? s.SMTPSender.trimmed() : s.SMTPUserName.trimmed();
+    if (to.isEmpty() && cc.isEmpty() && bcc.isEmpty()) {
+        outcome.Error = QStringLiteral("The e-mail has no recipients.");
+        return outcome;
+    }
+    if (!sender.contains(QLatin1Char('@'))) {
+        outcome.Error = QStringLiteral("No sender address is configured for sending e-mail.");
+        return outcome;
+    }
+
+    CurlSend send;
+    if (!send.curl) {
+        outcome.Error = QStringLiteral("The mail library could not be initialised.");
+        return outcome;
+    }
+    CURL* curl = send.curl;
+    const bool implicitTls = s.SMTPSecurity == TSmtpSecurity::ssTls;
+    const int port = s.SMTPPort > 0 ? s.SMTPPort : (implicitTls ? 465 : DefaultSMTPPort);
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(implicitTls ? QLatin1String("smtps") : QLatin1String("smtp"),
+                                    s.SMTPHost.trimmed())
+                               .arg(port)
+                               .toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    if (s.SMTPSecurity == TSmtpSecurity::ssStartTls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    const QByteArray user = s.SMTPUserName.toUtf8();
+    const QByteArray pwd = s.SMTPPwd.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, pwd.constData());
+    }
+    const QByteArray from = EnvelopeAddress(sender);
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    for (const QStringList* list : {&to, &cc, &bcc})
+        for (const QString& r : *list)
+            send.recipients = curl_slist_append(send.recipients, EnvelopeAddress(r).constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, send.recipients);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A stalled server must not hold the command forever.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+
+    // Blind copies go only into the envelope, never into a header.
+    std::vector<QByteArray> headerLines;
+    headerLines.push_back("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8());
+    headerLines.push_back("From: " + OneLine(sender).toUtf8());
+    if (!to.isEmpty())
+        headerLines.push_back("To: " + OneLine(to.join(QLatin1String(", "))).toUtf8());
+    if (!cc.isEmpty())
+        headerLines.push_back("Cc: " + OneLine(cc.join(QLatin1String(", "))).toUtf8());
+    headerLines.push_back("Subject: " + EncodeHeaderWord(s.EmailSubject).toUtf8());
+    const QString domain = sender.section(QLatin1Char('@'), 1);
+    headerLines.push_back("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + "@"
+                          + OneLine(domain).toUtf8() + ">");
+    for (const QByteArray& line : headerLines)
+        send.headers = curl_slist_append(send.headers, line.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, send.headers);
+
+    send.mime = curl_mime_init(curl);
+    curl_mimepart* text = curl_mime_addpart(send.mime);
+    const QByteArray body = s.EmailBody.toUtf8();
+    curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
+    curl_mime_type(text, "text/plain; charset=utf-8");
+    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart* attachment = curl_mime_addpart(send.mime);
+    const QByteArray archiveName = QFile::encodeName(archive);
+    if (curl_mime_filedata(attachment, archiveName.constData()) != CURLE_OK) {
+        outcome.Error = QStringLiteral("The archive %1 cannot be attached.").arg(archive);
+        return outcome;
+    }
+    curl_mime_filename(attachment, QFileInfo(archive).fileName().toUtf8().constData());
+    curl_mime_type(attachment, "application/zip");
+    curl_mime_encoder(attachment, "base64");
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, send.mime);
+
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    CURLcode rc = CURLE_OK;
+    RunKeepingUiAlive([&] { rc = curl_easy_perform(curl); });
+    if (rc != CURLE_OK) {
+        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
+                                              : QString::fromUtf8(curl_easy_strerror(rc));
+        outcome.Error = QStringLiteral("Sending the e-mail through %1 failed: %2").arg(s.SMTPHost, detail);
+        return outcome;
+    }
+    outcome.Sent = true;
+    return outcome;
+}
+
+int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
+{
+    const QString composer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (composer.isEmpty())
+        return -1;
+    QStringList args{QStringLiteral("--utf8")};
+    // An entry that looks like an option would change what the composer does.
+    auto recipients = [](const QString& text) {
+        QStringList out;
+        for (const QString& r : SplitRecipients(text))
+            if (!r.startsWith(QLatin1Char('-')))
+                out << r;
+        return out;
+    };
+    for (const QString& r : recipients(s.EmailCC))
+        args << QStringLiteral("--cc") << r;
+    for (const QString& r : recipients(s.EmailBCC))
+        args << QStringLiteral("--bcc") << r;
+    if (!s.EmailSubject.isEmpty())
+        args << QStringLiteral("--subject") << s.EmailSubject;
+    if (!s.EmailBody.isEmpty())
+        args << QStringLiteral("--body") << s.EmailBody;
+    if (!archive.isEmpty())
+        args << QStringLiteral("--attach") << archive;
+    args << recipients(s.EmailTo);
+
+    // The composer usually hands over to the mail program and ends; one that
+    // keeps running past the wait is left to run on its own.
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    process->start(composer, args);
+    if (process->state() != QProcess::NotRunning)
+        loop.exec();
+    if (process->state() != QProcess::NotRunning) {
+        QProcess* running = process.release();
+        QObject::disconnect(running, nullptr, &loop, nullptr);
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        return 0;
+    }
+    if (process->error() == QProcess::FailedToStart)
+        return -1;
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 1;
+}
+
+bool SendArchiveMail(const TRezovodIzizuduSettings& s, const QString& archive, QString* error)
+{
+    const TMailOutcome direct = SendByOutlook(s, archive);
+    if (direct.Sent)
+        return true;
+    // A failed direct send still falls back to the composer, but the user
+    // learns why the message was not sent on its own.
+    if (error)
+        *error = direct.Error;
+    const int composed = SendByMapi(s, archive);
+    if (composed == 0)
+        return true;
+    const QString reason
+        = composed == -1 ? QStringLiteral("No mail program could be started (xdg-email is missing).")
+                         : QStringLiteral("The mail program could not compose the e-mail (code %1).").arg(composed);
+    if (error)
+        *error = direct.Error.isEmpty() ? reason : direct.Error + QLatin1Char('\n') + reason;
+    return false;
+}

@@ -1,0 +1,318 @@
+#include "UFTPUploaderConfiguration.h"
+
+#include "RezovodIzizuduSettings.h"
+#include "transfer/RezovodIzizuduWebCopy.h"
+
+#include "classlib/Dialogs.h"
+#include "classlib/Graphics.h"
+#include "classlib/Registry.h"
+#include "classlib/SysUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+
+namespace {
+// Logins are scrambled in 8-bit position steps; longer ones are refused at
+// the field.
+constexpr int LoginMaxLength = 255;
+
+template <class W>
+W* Place(W* w, int left, int top, int width, int height, const QString& hint = {})
+{
+    w->setGeometry(left, top, width, height);
+    if (!hint.isEmpty())
+        w->setToolTip(hint);
+    return w;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A check box with its text left of the box.
+QCheckBox* MakeLeftCheckBox(QWidget* parent, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+QString MemoText(const QPlainTextEdit* memo)
+{
+    // Each line followed by CR LF; an empty memo has no lines.
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QString out;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        out += line + QLatin1String("\r\n");
+    return out;
+}
+
+void SetMemoText(QPlainTextEdit* memo, QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    memo->setPlainText(text);
+}
+} // namespace
+
+TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
+    : TForm(Owner)
+{
+    SetCaption(QStringLiteral("Project Manager Options"));
+    TFont font;
+    font.SetName(QStringLiteral("Tahoma"));
+    font.SetSize(8);
+    setFont(font.ToQFont());
+    setFixedSize(673, 536);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setSizeGripEnabled(false);
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("FTP Options"), this), 8, 8, 320, 233);
+    Label12 = MakeLabel(GroupBox1, QStringLiteral("Host :"), 12, 22);
+    host = Place(new QLineEdit(GroupBox1), 95, 19, 210, 21,
+                 QStringLiteral("The FTP/HTTP Host address to use when building project"));
+    Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47);
+    ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
+                        QStringLiteral("The FTP/HTTP Port to use when building project"));
+    ftpportspin->setRange(0, 9999);
+    ftpportspin->setValue(DefaultFTPPort);
+    Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75);
+    userid = Place(new QLineEdit(GroupBox1), 95, 74, 210, 21,
+                   QStringLiteral("The FTP/HTTP Username to login when building project"));
+    userid->setMaxLength(LoginMaxLength);
+    Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102);
+    passwd = Place(new QLineEdit(GroupBox1), 95, 101, 210, 21,
+                   QStringLiteral("The FTP/HTTP Password to login when building project"));
+    passwd->setEchoMode(QLineEdit::Password);
+    passwd->setMaxLength(LoginMaxLength);
+    Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129);
+    ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
+                   QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
+    CheckBox1 = Place(MakeLeftCheckBox(GroupBox1, QStringLiteral("FTP Passive")), 12, 155, 98, 17);
+    Label41 = MakeLabel(GroupBox1, QStringLiteral("HTTP base URL :"), 12, 181);
+    baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
+                    QStringLiteral("The HTTP base URL necessary to tell Upwell where to download the new files"));
+    Button5 = Place(new QPushButton(QStringLiteral("Test Connection"), GroupBox1), 192, 202, 113, 25);
+
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("ZIP File Options"), this), 8, 247, 320, 138);
+    Label1 = MakeLabel(GroupBox2, QStringLiteral("File Filter:"), 12, 28);
+    ListBox1 = Place(new QListWidget(GroupBox2), 95, 24, 210, 97);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->addItems({QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
+                        QStringLiteral("*.res"), QStringLiteral("*.dfm")});
+    Button3 = Place(new QPushButton(QStringLiteral("New"), GroupBox2), 12, 48, 70, 25);
+    Button4 = Place(new QPushButton(QStringLiteral("Remove"), GroupBox2), 12, 79, 70, 25);
+
+    const QString enter = QStringLiteral("Enter");
+    GroupBox3 = Place(new QGroupBox(QStringLiteral("Default Email Options"), this), 334, 8, 331, 377);
+    Label2 = MakeLabel(GroupBox3, QStringLiteral("To:"), 12, 22);
+    Edit1 = Place(new QLineEdit(GroupBox3), 102, 19, 210, 21, enter);
+    Label3 = MakeLabel(GroupBox3, QStringLiteral("CC:"), 12, 49);
+    Edit2 = Place(new QLineEdit(GroupBox3), 102, 46, 210, 21, enter);
+    Label4 = MakeLabel(GroupBox3, QStringLiteral("BCC:"), 12, 77);
+    Edit3 = Place(new QLineEdit(GroupBox3), 102, 72, 210, 21, enter);
+    Label5 = MakeLabel(GroupBox3, QStringLiteral("Subject:"), 12, 102);
+    Edit4 = Place(new QLineEdit(GroupBox3), 102, 99, 210, 21, enter);
+    Label6 = MakeLabel(GroupBox3, QStringLiteral("Body:"), 12, 129);
+    Memo1 = Place(new QPlainTextEdit(GroupBox3), 102, 128, 210, 153);
+    CheckBox2 = Place(MakeLeftCheckBox(GroupBox3, QStringLiteral("Auto Send Email")), 12, 287, 105, 17);
+
+    GroupBox4 = Place(new QGroupBox(QStringLiteral("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
+    Label7 = MakeLabel(GroupBox4, QStringLiteral("Server :"), 12, 22);
+    smtphost = Place(new QLineEdit(GroupBox4), 95, 19, 210, 21,
+                     QStringLiteral("The mail server that sends the e-mail when Auto Send Email is checked"));
+    Label8 = MakeLabel(GroupBox4, QStringLiteral("Sender :"), 338, 22);
+    smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21,
+                       QStringLiteral("The address the e-mail is sent from"));
+    Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49);
+    smtpuser = Place(new QLineEdit(GroupBox4), 95, 46, 210, 21,
+                     QStringLiteral("The Username to login to the mail server (empty: no login)"));
+    smtpuser->setMaxLength(LoginMaxLength);
+    Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49);
+    smtppasswd = Place(new QLineEdit(GroupBox4), 428, 46, 210, 21,
+                       QStringLiteral("The Password to login to the mail server"));
+    smtppasswd->setEchoMode(QLineEdit::Password);
+    smtppasswd->setMaxLength(LoginMaxLength);
+    Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76);
+    smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22,
+                         QStringLiteral("The Port of the mail server"));
+    smtpportspin->setRange(0, 65535);
+    smtpportspin->setValue(DefaultSMTPPort);
+    Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76);
+    smtpsecurity = Place(new QComboBox(GroupBox4), 428, 73, 210, 21,
+                         QStringLiteral("How the connection to the mail server is protected"));
+    smtpsecurity->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});
+    smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
+
+    Button1 = Place(new QPushButton(QStringLiteral("Ok"), this), 509, 505, 75, 25);
+    Button1->setDefault(true);
+    Button2 = Place(new QPushButton(QStringLiteral("Cancel"), this), 590, 505, 75, 25);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(this); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(this); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(this); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(this); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(this); });
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TFTPUploaderConfigurationFrm::~TFTPUploaderConfigurationFrm() = default;
+
+QString TFTPUploaderConfigurationFrm::ApplyForwardSlash(const QString& Text)
+{
+    return Text.endsWith(QLatin1Char('/')) ? Text : Text + QLatin1Char('/');
+}
+
+void TFTPUploaderConfigurationFrm::FormShow(TObject*)
+{
+    try {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        auto has = [&](const char* name) { return reg.ValueExists(QString::fromLatin1(name)); };
+        auto text = [&](const char* name, QLineEdit* edit) {
+            if (has(name))
+                edit->setText(reg.ReadString(QString::fromLatin1(name)));
+        };
+        auto flag = [&](const char* name, QCheckBox* box) {
+            if (has(name))
+                box->setChecked(reg.ReadInteger(QString::fromLatin1(name)) != 0);
+        };
+        auto number = [&](const char* name, QSpinBox* spin) {
+            if (has(name))
+                spin->setValue(reg.ReadInteger(QString::fromLatin1(name)));
+        };
+        if (has("FTPUserName"))
+            userid->setText(ReadScrambled(reg, QStringLiteral("FTPUserName")));
+        if (has("FTPpwd"))
+            passwd->setText(ReadScrambled(reg, QStringLiteral("FTPpwd")));
+        number("FTPPort", ftpportspin);
+        text("FTPHost", host);
+        text("FTPDirectory", ftpdir);
+        flag("FTPPassive", CheckBox1);
+        text("FTPBaseURL", baseurl);
+        if (has("ZIPFilter")) {
+            TStringList filters;
+            filters.SetDelimiter(QLatin1Char(';'));
+            filters.SetDelimitedText(reg.ReadString(QStringLiteral("ZIPFilter")));
+            ListBox1->clear();
+            for (int i = 0; i < filters.Count(); ++i)
+                ListBox1->addItem(filters.Strings(i));
+        }
+        text("EMAILTo", Edit1);
+        text("EMAILCC", Edit2);
+        text("EMAILBCC", Edit3);
+        text("EMAILSubject", Edit4);
+        if (has("EMAILBody"))
+            SetMemoText(Memo1, reg.ReadString(QStringLiteral("EMAILBody")));
+        flag("EMAILAuto", CheckBox2);
+        text("SMTPHost", smtphost);
+        number("SMTPPort", smtpportspin);
+        if (has("SMTPSecurity"))
+            smtpsecurity->setCurrentIndex(qBound(0, reg.ReadInteger(QStringLiteral("SMTPSecurity")), 2));
+        if (has("SMTPUserName"))
+            smtpuser->setText(ReadScrambled(reg, QStringLiteral("SMTPUserName")));
+        if (has("SMTPpwd"))
+            smtppasswd->setText(ReadScrambled(reg, QStringLiteral("SMTPpwd")));
+        text("SMTPSender", smtpsender);
+        reg.CloseKey();
+    } catch (const Exception& e) {
+        ShowException(e);
+    }
+}
+
+void TFTPUploaderConfigurationFrm::Button1Click(TObject*)
+{
+    baseurl->setText(ApplyForwardSlash(baseurl->text()));
+    try {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        WriteScrambled(reg, QStringLiteral("FTPUserName"), userid->text());
+        WriteScrambled(reg, QStringLiteral("FTPpwd"), passwd->text());
+        reg.WriteInteger(QStringLiteral("FTPPort"), ftpportspin->value());
+        reg.WriteString(QStringLiteral("FTPHost"), host->text());
+        reg.WriteString(QStringLiteral("FTPDirectory"), ftpdir->text());
+        reg.WriteInteger(QStringLiteral("FTPPassive"), CheckBox1->isChecked() ? 1 : 0);
+        reg.WriteString(QStringLiteral("FTPBaseUrl"), baseurl->text());
+        QStringList filters;
+        for (int i = 0; i < ListBox1->count(); ++i)
+            filters << ListBox1->item(i)->text().toUpper();
+        const QString filterText = filters.join(QLatin1Char(';'));
+        if (!filterText.isEmpty())
+            reg.WriteString(QStringLiteral("ZIPFilter"), filterText);
+        reg.WriteString(QStringLiteral("EMAILTo"), Edit1->text());
+        reg.WriteString(QStringLiteral("EMAILCC"), Edit2->text());
+        reg.WriteString(QStringLiteral("EMAILBCC"), Edit3->text());
+        reg.WriteString(QStringLiteral("EMAILSubject"), Edit4->text());
+        reg.WriteString(QStringLiteral("EMAILBody"), MemoText(Memo1));
+        reg.WriteInteger(QStringLiteral("EMAILAuto"), CheckBox2->isChecked() ? 1 : 0);
+        reg.WriteString(QStringLiteral("SMTPHost"), smtphost->text());
+        reg.WriteInteger(QStringLiteral("SMTPPort"), smtpportspin->value());
+        reg.WriteInteger(QStringLiteral("SMTPSecurity"), smtpsecurity->currentIndex());
+        WriteScrambled(reg, QStringLiteral("SMTPUserName"), smtpuser->text());
+        WriteScrambled(reg, QStringLiteral("SMTPpwd"), smtppasswd->text());
+        reg.WriteString(QStringLiteral("SMTPSender"), smtpsender->text());
+        reg.CloseKey();
+    } catch (const Exception& e) {
+        // Nothing was lost: the dialog stays open with what the user typed.
+        ShowException(e);
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+void TFTPUploaderConfigurationFrm::Button2Click(TObject*)
+{
+    SetModalResult(mrCancel);
+}
+
+void TFTPUploaderConfigurationFrm::Button3Click(TObject*)
+{
+    QString filter;
+    if (InputQuery(QStringLiteral("New Filter"), QStringLiteral("Please insert a new filter"), filter)
+        && !filter.isEmpty())
+        ListBox1->addItem(filter);
+}
+
+void TFTPUploaderConfigurationFrm::Button4Click(TObject*)
+{
+    for (int i = ListBox1->count() - 1; i >= 0; --i)
+        if (ListBox1->item(i)->isSelected())
+            delete ListBox1->takeItem(i);
+}
+
+void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
+{
+    // The values in the dialog are tested, saved or not.
+    TRezovodIzizuduWebCopy wCopy(this);
+    wCopy.SetShowDialog(false);
+    wCopy.Items()->Clear();
+    TRezovodIzizuduWebCopyItem* item = wCopy.Items()->Add();
+    item->SetProtocol(TRezovodIzizuduWebCopyProtocol::wpFtpTest);
+    item->SetFTPHost(host->text());
+    item->SetFTPUserID(userid->text());
+    item->SetFTPPassword(passwd->text());
+    item->SetFTPPort(ftpportspin->value());
+    wCopy.Execute();
+    ShowMessage(item->Success() ? QStringLiteral("Connection succeeded")
+                                : QStringLiteral("Connection failed, please verify FTP settings"));
+}
