@@ -1,0 +1,204 @@
+#include "HostDockSite.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QMainWindow>
+
+#include <cstdio>
+
+namespace kelvo::host {
+
+THostDockSite::THostDockSite(QMainWindow* Window, THostServices& Services)
+    : QObject(Window)
+    , FWindow(Window)
+    , FServices(Services)
+{
+}
+
+THostDockSite::~THostDockSite()
+{
+    Uninstall();
+}
+
+void THostDockSite::Install()
+{
+    TDockableForm::SetDockHost(this);
+    FInstalled = true;
+}
+
+void THostDockSite::Uninstall()
+{
+    if (FInstalled && TDockableForm::DockHost() == this)
+        TDockableForm::SetDockHost(nullptr);
+    FInstalled = false;
+}
+
+void THostDockSite::FormCreated(TDockableForm* Form)
+{
+    // Runs inside TDockableForm's constructor: only QWidget calls here.
+    // Hidden on purpose: a form appears when it is shown, not when its dock
+    // lays it out.
+    Form->hide();
+    auto* dock = new QDockWidget(FWindow);
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    dock->setWidget(Form);
+    dock->hide();
+    PlaceNewDock(dock);
+    dock->hide();
+    FForms[Form] = Entry{dock, FServices.CurrentPackage(), {}};
+    Form->installEventFilter(this);
+    dock->installEventFilter(this);
+
+    // Names and captions are set by the derived constructor, after this.
+    connect(Form, &QObject::objectNameChanged, dock, [dock](const QString& name) {
+        dock->setObjectName(QStringLiteral("Dock_") + name);
+    });
+    connect(Form, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
+    connect(dock, &QDockWidget::topLevelChanged, this, [this, Form](bool floating) {
+        if (FForms.count(Form))
+            Form->DoEndDock(floating);
+    });
+}
+
+void THostDockSite::PlaceNewDock(QDockWidget* Dock)
+{
+    // New forms go to the right, as tabs beside the forms already there.
+    QDockWidget* tabWith = nullptr;
+    for (auto& [form, e] : FForms)
+        if (e.Dock && !e.Dock->isFloating() && FWindow->dockWidgetArea(e.Dock) == Qt::RightDockWidgetArea)
+            tabWith = e.Dock;
+    FWindow->addDockWidget(Qt::RightDockWidgetArea, Dock);
+    if (tabWith)
+        FWindow->tabifyDockWidget(tabWith, Dock);
+}
+
+void THostDockSite::FormDestroying(TDockableForm* Form)
+{
+    auto it = FForms.find(Form);
+    if (it == FForms.end())
+        return;
+    if (Form->SaveStateNecessary() && OnFormStateToSave)
+        OnFormStateToSave(Form);
+    QPointer<QDockWidget> dock = it->second.Dock;
+    FForms.erase(it);
+    Form->removeEventFilter(this);
+    if (dock && dock->widget() == Form) {
+        dock->hide();
+        dock->deleteLater();
+    }
+}
+
+void THostDockSite::ShowForm(TDockableForm* Form)
+{
+    QDockWidget* dock = DockOf(Form);
+    if (!dock) {
+        Form->show();
+        Form->raise();
+        return;
+    }
+    Form->show();
+    dock->show();
+    dock->raise();
+}
+
+QDockWidget* THostDockSite::DockOf(const TDockableForm* Form) const
+{
+    auto it = FForms.find(Form);
+    return it == FForms.end() ? nullptr : it->second.Dock.data();
+}
+
+std::vector<TDockableForm*> THostDockSite::Forms() const
+{
+    std::vector<TDockableForm*> forms;
+    for (auto& [form, e] : FForms)
+        forms.push_back(const_cast<TDockableForm*>(form));
+    return forms;
+}
+
+TDockState THostDockSite::GetDockState(const TDockableForm* Form) const
+{
+    TDockState st;
+    auto it = FForms.find(Form);
+    QDockWidget* dock = it == FForms.end() ? nullptr : it->second.Dock.data();
+    if (!dock) {
+        st.Visible = !Form->isHidden();
+        st.Floating = true;
+        st.FloatingGeometry = Form->geometry();
+        return st;
+    }
+    st.Visible = !dock->isHidden();
+    st.Floating = dock->isFloating();
+    const Qt::DockWidgetArea area = FWindow->dockWidgetArea(dock);
+    st.Area = area == Qt::NoDockWidgetArea ? Qt::RightDockWidgetArea : area;
+    st.FloatingGeometry = st.Floating ? dock->geometry() : it->second.LastFloatingGeometry;
+    if (!st.Floating)
+        st.DockedSize = Form->size();
+    return st;
+}
+
+void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
+{
+    auto it = FForms.find(Form);
+    QDockWidget* dock = it == FForms.end() ? nullptr : it->second.Dock.data();
+    if (!dock)
+        return;
+    if (State.Floating) {
+        dock->setFloating(true);
+        QRect g = State.FloatingGeometry.isValid() ? State.FloatingGeometry : it->second.LastFloatingGeometry;
+        if (!g.isValid())
+            g = QRect(FWindow->geometry().center() - QPoint(Form->width() / 2, Form->height() / 2), Form->size());
+        dock->setGeometry(g);
+        it->second.LastFloatingGeometry = g;
+    } else {
+        if (dock->isFloating())
+            it->second.LastFloatingGeometry = dock->geometry();
+        if (FWindow->dockWidgetArea(dock) != State.Area || dock->isFloating()) {
+            dock->setFloating(false);
+            FWindow->addDockWidget(State.Area, dock);
+        }
+        if (State.DockedSize.isValid()) {
+            const bool vertical = State.Area == Qt::LeftDockWidgetArea || State.Area == Qt::RightDockWidgetArea;
+            FWindow->resizeDocks({dock}, {vertical ? State.DockedSize.width() : State.DockedSize.height()},
+                vertical ? Qt::Horizontal : Qt::Vertical);
+        }
+    }
+    if (State.Visible) {
+        Form->show();
+        dock->show();
+    } else {
+        dock->hide();
+    }
+}
+
+int THostDockSite::DeleteFormsOf(PackageId Package)
+{
+    std::vector<TDockableForm*> left;
+    for (auto& [form, e] : FForms)
+        if (e.Package == Package)
+            left.push_back(const_cast<TDockableForm*>(form));
+    for (TDockableForm* f : left) {
+        std::fprintf(stderr, "idehost: freeing the form \"%s\" its package left behind\n", qPrintable(f->objectName()));
+        delete f;
+    }
+    return int(left.size());
+}
+
+bool THostDockSite::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (auto* form = qobject_cast<TDockableForm*>(Watched)) {
+        QDockWidget* dock = DockOf(form);
+        if (dock && Event->type() == QEvent::ShowToParent)
+            dock->show();
+        else if (dock && Event->type() == QEvent::HideToParent)
+            dock->hide();
+    } else if (auto* dock = qobject_cast<QDockWidget*>(Watched)) {
+        // Closing the dock hides the form, so a later Show shows it again.
+        if (Event->type() == QEvent::Close) {
+            if (auto* form = qobject_cast<TDockableForm*>(dock->widget()))
+                form->hide();
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+} // namespace kelvo::host

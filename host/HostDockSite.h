@@ -1,0 +1,59 @@
+#pragma once
+// Keeps every dockable form in a dock widget of the main window, docked or
+// floating, and keeps the dock's visibility in step with the form's.
+
+#include "HostServices.h"
+#include "toolsapi/DockForm.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class QDockWidget;
+class QMainWindow;
+
+namespace kelvo::host {
+
+class THostDockSite : public QObject, public IDockFormHost {
+    Q_OBJECT
+public:
+    THostDockSite(QMainWindow* Window, THostServices& Services);
+    ~THostDockSite() override;
+
+    void Install();
+    void Uninstall();
+
+    void FormCreated(TDockableForm* Form) override;
+    void FormDestroying(TDockableForm* Form) override;
+    void ShowForm(TDockableForm* Form) override;
+    TDockState GetDockState(const TDockableForm* Form) const override;
+    void SetDockState(TDockableForm* Form, const TDockState& State) override;
+
+    QDockWidget* DockOf(const TDockableForm* Form) const;
+    std::vector<TDockableForm*> Forms() const;
+    // Deletes the forms created by a package's code that are still there.
+    int DeleteFormsOf(PackageId Package);
+
+    // A form that wants its state written before it goes (SaveStateNecessary).
+    std::function<void(TDockableForm*)> OnFormStateToSave;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    struct Entry {
+        QPointer<QDockWidget> Dock;
+        PackageId Package = 0;
+        QRect LastFloatingGeometry;
+    };
+    void PlaceNewDock(QDockWidget* Dock);
+
+    QMainWindow* FWindow;
+    THostServices& FServices;
+    std::map<const TDockableForm*, Entry> FForms;
+    bool FInstalled = false;
+};
+
+} // namespace kelvo::host

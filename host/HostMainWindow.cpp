@@ -1,0 +1,319 @@
+#include "HostMainWindow.h"
+
+#include "HostErrors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace kelvo::host {
+
+namespace {
+// Removes a menu's actions without deleting them at once: the action being
+// triggered may be one of them.
+void clearMenuLater(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        menu->removeAction(a);
+        if (QMenu* sub = a->menu())
+            sub->deleteLater();
+        if (a->parent() == menu)
+            a->deleteLater();
+    }
+}
+} // namespace
+
+THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
+    : QMainWindow(Parent)
+    , FOptions(Options)
+    , FServices(new THostServices)
+{
+    setObjectName(QStringLiteral("HostMainWindow"));
+    setWindowTitle(QStringLiteral("Kelvo IDE"));
+    resize(1024, 700);
+    setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+
+    FServices->Install();
+    HostErrors::SetParentWindow(this);
+    HostErrors::InstallExceptionHook();
+    FPackages = std::make_unique<THostPackages>(*FServices);
+    FDocks = new THostDockSite(this, *FServices);
+    FDocks->Install();
+    FDesktop = std::make_unique<THostDesktop>(this, *FServices, *FDocks);
+    FDocks->OnFormStateToSave = [this](TDockableForm* f) { FDesktop->CaptureForm(f); };
+    FPackages->OnBeforeModuleUnload = [this](PackageId id) { FDocks->DeleteFormsOf(id); };
+    FPackages->OnPackagesChanged = [this] { RebuildPackagesMenu(); };
+    FServices->OnWizardsChanged = [this] { RebuildToolsMenu(); };
+    FServices->OnFormClassRegistered = [this](const RegisteredFormClass& c) { RestoreDesktopForm(c); };
+    FRunner.OnLateResult = [](const CommandOutcome& o) {
+        if (!o.Ok)
+            HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
+    };
+
+    FProjectView = new TProjectManagerView(*FServices, FRunner, this);
+    FProjectDock = new QDockWidget(QStringLiteral("Project Manager"), this);
+    FProjectDock->setObjectName(QStringLiteral("ProjectManagerDock"));
+    FProjectDock->setWidget(FProjectView);
+    addDockWidget(Qt::LeftDockWidgetArea, FProjectDock);
+    resizeDocks({FProjectDock}, {260}, Qt::Horizontal);
+
+    auto* centre = new QLabel(QStringLiteral("Open a project with File > Open Project..."), this);
+    centre->setObjectName(QStringLiteral("EditorArea"));
+    centre->setAlignment(Qt::AlignCenter);
+    centre->setEnabled(false);
+    setCentralWidget(centre);
+
+    BuildMenus();
+    statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+THostMainWindow::~THostMainWindow()
+{
+    Shutdown();
+    FDocks->Uninstall();
+    FServices->Uninstall();
+    HostErrors::UninstallExceptionHook();
+    HostErrors::SetParentWindow(nullptr);
+}
+
+QString THostMainWindow::DesktopFileName() const
+{
+    return FOptions.DesktopFile.isEmpty() ? THostDesktop::DefaultFileName() : FOptions.DesktopFile;
+}
+
+void THostMainWindow::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    QAction* open = file->addAction(QStringLiteral("&Open Project..."), this, &THostMainWindow::OpenProjectDialog);
+    open->setShortcut(QKeySequence::Open);
+    file->addAction(QStringLiteral("&Close All Projects"), this, [this] { FProjectView->CloseAllProjects(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    view->addAction(FProjectDock->toggleViewAction());
+
+    FToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    FToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    // States can change while the host runs; ask again each time.
+    connect(FToolsMenu, &QMenu::aboutToShow, this, &THostMainWindow::RebuildToolsMenu);
+    RebuildToolsMenu();
+
+    FPackagesMenu = menuBar()->addMenu(QStringLiteral("&Packages"));
+    FPackagesMenu->setObjectName(QStringLiteral("PackagesMenu"));
+    RebuildPackagesMenu();
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About"), this, [this] {
+        QMessageBox::about(this, QStringLiteral("About Kelvo IDE"),
+            QStringLiteral("Kelvo IDE %1\nA small IDE host for the Kelvo add-ins.").arg(QApplication::applicationVersion()));
+    });
+}
+
+void THostMainWindow::RebuildToolsMenu()
+{
+    if (!FToolsMenu)
+        return;
+    clearMenuLater(FToolsMenu);
+    int shown = 0;
+    for (const RegisteredWizard& w : FServices->Wizards()) {
+        ComPtr<IOTAMenuWizard> menuWizard;
+        if (!Supports(static_cast<IInterface*>(w.Wizard.get()), menuWizard))
+            continue;
+        QString text;
+        TWizardState state;
+        THostServices::PackageScope scope(*FServices, w.Package);
+        if (!HostErrors::Guard([&] {
+                text = menuWizard->GetMenuText();
+                state = menuWizard->GetState();
+            }))
+            continue;
+        QAction* a = FToolsMenu->addAction(text);
+        a->setEnabled(state.Contains(wsEnabled));
+        a->setCheckable(state.Contains(wsChecked));
+        a->setChecked(state.Contains(wsChecked));
+        // Found again at the click: the wizard may be gone by then.
+        IOTAWizard* raw = w.Wizard.get();
+        connect(a, &QAction::triggered, this, [this, raw] { RunWizard(raw); });
+        ++shown;
+    }
+    if (shown == 0)
+        FToolsMenu->addAction(QStringLiteral("(no add-in commands)"))->setEnabled(false);
+}
+
+void THostMainWindow::RunWizard(IOTAWizard* Wizard)
+{
+    for (const RegisteredWizard& w : FServices->Wizards()) {
+        if (w.Wizard.get() != Wizard)
+            continue;
+        ComPtr<IOTAWizard> keep = w.Wizard;
+        THostServices::PackageScope scope(*FServices, w.Package);
+        const CommandOutcome o = FRunner.Run([&] { keep->Execute(); }, false);
+        if (!o.Ok)
+            HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
+        return;
+    }
+}
+
+void THostMainWindow::RebuildPackagesMenu()
+{
+    if (!FPackagesMenu)
+        return;
+    clearMenuLater(FPackagesMenu);
+    FPackagesMenu->addAction(QStringLiteral("&Load Package..."), this, &THostMainWindow::LoadPackageDialog);
+    if (!FPackages->Packages().empty())
+        FPackagesMenu->addSeparator();
+    for (const auto& p : FPackages->Packages()) {
+        QMenu* sub = FPackagesMenu->addMenu(p->Loaded ? p->Name : p->Name + QStringLiteral(" (unloaded)"));
+        sub->setObjectName(QStringLiteral("Package_") + p->Name);
+        sub->setToolTip(p->FileName);
+        const PackageId id = p->Id;
+        // Queued: the unload frees the menu that is emitting the click.
+        QAction* unload = sub->addAction(QStringLiteral("&Unload"), this, [this, id] { FPackages->Unload(id); }, Qt::QueuedConnection);
+        unload->setEnabled(p->Loaded);
+        sub->addAction(QStringLiteral("&Reload"), this, [this, id] {
+            QString error;
+            if (!FPackages->Reload(id, &error))
+                HostErrors::Show(error);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void THostMainWindow::RestoreDesktopForm(const RegisteredFormClass& FormClass)
+{
+    // At start the desktop is read after the first packages registered;
+    // later registrations (a reloaded package) are restored right away.
+    if (!FDesktopLoaded)
+        return;
+    HostErrors::Guard([&] { FDesktop->RestoreForm(FormClass); });
+}
+
+void THostMainWindow::Start()
+{
+    if (FStarted)
+        return;
+    FStarted = true;
+    QStringList errors;
+    QStringList files;
+    if (!FOptions.NoPlugins) {
+        const QString dir = FOptions.PluginDir.isEmpty() ? QApplication::applicationDirPath() + QStringLiteral("/plugins") : FOptions.PluginDir;
+        files = THostPackages::PluginFiles(dir);
+    }
+    files += FOptions.Packages;
+    for (const QString& f : files) {
+        QString error;
+        if (!FPackages->Load(f, &error))
+            errors << error;
+    }
+    for (const QString& p : FOptions.Projects) {
+        QString error;
+        if (!FProjectView->OpenProject(p, &error))
+            errors << error;
+    }
+    if (FOptions.UseDesktop) {
+        FDesktop->Load(DesktopFileName());
+        FDesktopLoaded = true;
+        for (const RegisteredFormClass& c : std::vector<RegisteredFormClass>(FServices->FormClasses()))
+            RestoreDesktopForm(c);
+        FDesktop->RestoreMainWindow();
+    }
+    if (!errors.isEmpty())
+        HostErrors::Show(errors.join(QLatin1Char('\n')));
+}
+
+void THostMainWindow::Shutdown()
+{
+    if (FShutDown)
+        return;
+    FShutDown = true;
+    if (FOptions.UseDesktop && FDesktopLoaded) {
+        FDesktop->CaptureForms();
+        FDesktop->Save(DesktopFileName());
+    }
+    FPackages->UnloadAll();
+}
+
+void THostMainWindow::closeEvent(QCloseEvent* Event)
+{
+    Shutdown();
+    QMainWindow::closeEvent(Event);
+}
+
+bool THostMainWindow::LoadPackage(const QString& FileName)
+{
+    QString error;
+    if (FPackages->Load(FileName, &error))
+        return true;
+    HostErrors::Show(error);
+    return false;
+}
+
+bool THostMainWindow::OpenProject(const QString& FileName)
+{
+    QString error;
+    if (FProjectView->OpenProject(FileName, &error))
+        return true;
+    HostErrors::Show(error);
+    return false;
+}
+
+void THostMainWindow::OpenProjectDialog()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), QString(),
+        QStringLiteral("Project files (*.dproj *.cbproj *.groupproj *.dpk *.pro *.proj);;All files (*)"));
+    if (!file.isEmpty())
+        OpenProject(file);
+}
+
+void THostMainWindow::LoadPackageDialog()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load Package"), QString(),
+        QStringLiteral("Packages (*.so);;All files (*)"));
+    if (!file.isEmpty())
+        LoadPackage(file);
+}
+
+int THostMainWindow::RunProjectCommand(const QString& ProjectFile, const QString& Caption)
+{
+    QString error;
+    if (!FProjectView->OpenProject(ProjectFile, &error)) {
+        HostErrors::Show(error);
+        return 2;
+    }
+    QTreeWidgetItem* node = FProjectView->ProjectNode(ProjectFile);
+    const NodeRef ref = FProjectView->NodeOf(node);
+    const ProjectMenu menu = BuildProjectMenu(*FServices, ref, {ref});
+    for (const QString& e : menu.Errors)
+        HostErrors::Show(e);
+    const MenuEntry* entry = menu.Find(Caption);
+    if (!entry) {
+        const QStringList captions = menu.Captions();
+        HostErrors::Show(QStringLiteral("The project %1 has no command \"%2\". Its commands: %3")
+                             .arg(QFileInfo(ProjectFile).fileName(), Caption,
+                                 captions.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"") + captions.join(QStringLiteral("\", \"")) + QStringLiteral("\"")));
+        return 2;
+    }
+    if (!entry->Enabled) {
+        HostErrors::Show(QStringLiteral("The command \"%1\" is disabled.").arg(DisplayCaption(entry->Caption)));
+        return 2;
+    }
+    const CommandOutcome outcome = RunMenuEntry(*FServices, FRunner, *entry, menu.Context.get(), true);
+    if (!outcome.Ok) {
+        HostErrors::Show(outcome.Message);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace kelvo::host

@@ -1,0 +1,62 @@
+#include "HostOptions.h"
+
+#include <QCommandLineParser>
+
+namespace kelvo::host {
+
+ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
+{
+    ParsedCommandLine r;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Kelvo IDE host: loads the add-in packages and opens projects."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption package(QStringLiteral("package"), QStringLiteral("Loads the package (plugin module) at PATH; may be repeated."), QStringLiteral("PATH"));
+    const QCommandLineOption noPlugins(QStringLiteral("no-plugins"), QStringLiteral("Does not load the packages of the plugin folder."));
+    const QCommandLineOption pluginDir(QStringLiteral("plugin-dir"), QStringLiteral("Loads the packages of DIR instead of the plugin folder."), QStringLiteral("DIR"));
+    const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("The project a command given with --exec runs on."), QStringLiteral("P"));
+    const QCommandLineOption exec(QStringLiteral("exec"),
+        QStringLiteral("Runs the context-menu command CAPTION of the project given with --project, then exits "
+                       "(status 0: done, 1: the command failed, 2: it could not be run)."),
+        QStringLiteral("CAPTION"));
+    const QCommandLineOption noDesktop(QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
+    const QCommandLineOption desktop(QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
+    parser.addOptions({help, package, noPlugins, pluginDir, project, exec, noDesktop, desktop});
+    parser.addPositionalArgument(QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
+    r.HelpText = parser.helpText();
+
+    if (!parser.parse(QStringList{QStringLiteral("idehost")} + Arguments)) {
+        r.Ok = false;
+        r.Error = parser.errorText();
+        return r;
+    }
+    if (parser.isSet(help)) {
+        r.ShowHelp = true;
+        return r;
+    }
+    HostOptions& o = r.Options;
+    o.Packages = parser.values(package);
+    o.NoPlugins = parser.isSet(noPlugins);
+    o.PluginDir = parser.value(pluginDir);
+    o.Projects = parser.positionalArguments();
+    o.ExecProject = parser.value(project);
+    o.ExecCaption = parser.value(exec);
+    o.UseDesktop = !parser.isSet(noDesktop);
+    o.DesktopFile = parser.value(desktop);
+    if (parser.isSet(exec) && o.ExecCaption.isEmpty()) {
+        r.Ok = false;
+        r.Error = QStringLiteral("--exec needs the caption of a command.");
+    } else if (o.IsAutomation() && o.ExecProject.isEmpty()) {
+        r.Ok = false;
+        r.Error = QStringLiteral("--exec needs the project to run on (--project P).");
+    } else if (!o.ExecProject.isEmpty() && !o.IsAutomation()) {
+        // Without a command, --project just opens the project.
+        o.Projects.prepend(o.ExecProject);
+        o.ExecProject.clear();
+    }
+    // A scripted run leaves the user's desktop alone.
+    if (o.IsAutomation())
+        o.UseDesktop = false;
+    return r;
+}
+
+} // namespace kelvo::host

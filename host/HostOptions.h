@@ -1,0 +1,33 @@
+#pragma once
+// What the host's command line asks for.
+
+#include <QString>
+#include <QStringList>
+
+namespace kelvo::host {
+
+struct HostOptions {
+    QStringList Packages; // --package PATH, in order
+    bool NoPlugins = false; // --no-plugins: skip the plugin folder
+    QString PluginDir; // empty: <application folder>/plugins
+    QStringList Projects; // project files to open
+    QString ExecProject; // --project P (with --exec)
+    QString ExecCaption; // --exec CAPTION
+    bool UseDesktop = true; // --no-desktop: neither restore nor save it
+    QString DesktopFile; // empty: the default file
+
+    bool IsAutomation() const { return !ExecCaption.isEmpty(); }
+};
+
+struct ParsedCommandLine {
+    HostOptions Options;
+    bool Ok = true;
+    bool ShowHelp = false;
+    QString Error; // when not Ok
+    QString HelpText;
+};
+
+// Arguments without the program name.
+ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments);
+
+} // namespace kelvo::host

@@ -1,0 +1,43 @@
+// The Kelvo IDE host: a user starts it; scripts run one project command with
+// --project P --exec "CAPTION".
+
+#include "HostErrors.h"
+#include "HostMainWindow.h"
+#include "HostOptions.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("idehost"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelvo IDE"));
+    QApplication::setOrganizationName(QStringLiteral("Kelvo"));
+    QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+
+    using namespace kelvo::host;
+    const ParsedCommandLine cl = ParseHostCommandLine(QApplication::arguments().mid(1));
+    if (cl.ShowHelp) {
+        std::fputs(qPrintable(cl.HelpText), stdout);
+        return 0;
+    }
+    if (!cl.Ok) {
+        std::fprintf(stderr, "idehost: %s\n%s", qPrintable(cl.Error), qPrintable(cl.HelpText));
+        return 2;
+    }
+    const HostOptions& o = cl.Options;
+    if (o.IsAutomation())
+        HostErrors::SetOutput(ErrorOutput::StandardError);
+
+    THostMainWindow window(o);
+    window.Start();
+    if (o.IsAutomation()) {
+        const int status = window.RunProjectCommand(o.ExecProject, o.ExecCaption);
+        window.Shutdown();
+        return status;
+    }
+    window.show();
+    return app.exec();
+}
