@@ -1,0 +1,64 @@
+#include "classlib/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_shellMutex;
+TShellOpenHandler g_shellHandler;
+
+bool XdgOpen(const QString& Target)
+{
+    if (Target.trimmed().isEmpty())
+        return false;
+    QString arg = Target;
+    // A relative path starting with '-' would read as an option.
+    const QUrl url(Target);
+    const bool isUrl = url.isValid() && url.scheme().size() > 1;
+    if (!isUrl && arg.startsWith('-'))
+        arg = QStringLiteral("./") + arg;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {arg});
+}
+
+} // namespace
+
+bool ShellOpen(const QString& Target)
+{
+    TShellOpenHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_shellMutex);
+        handler = g_shellHandler;
+    }
+    return handler ? handler(Target) : XdgOpen(Target);
+}
+
+TShellOpenHandler SetShellOpenHandler(TShellOpenHandler Handler)
+{
+    std::lock_guard<std::mutex> lock(g_shellMutex);
+    TShellOpenHandler old = std::move(g_shellHandler);
+    g_shellHandler = std::move(Handler);
+    return old;
+}
+
+bool MoveToTrash(const QString& Path, bool RemoveIfNoTrash)
+{
+    const QFileInfo fi(Path);
+    if (!fi.exists() && !fi.isSymLink())
+        return false;
+    if (QFile::moveToTrash(Path))
+        return true;
+    if (!RemoveIfNoTrash)
+        return false;
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(Path).removeRecursively();
+    else
+        QFile::remove(Path);
+    const QFileInfo after(Path);
+    return !after.exists() && !after.isSymLink();
+}
