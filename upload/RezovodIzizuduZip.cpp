@@ -73,7 +73,7 @@ static QRegularExpression MaskExpression(const QString& mask)
                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
-bool MatchesMask(const QString& fileName, const QString& mask)
+bool MatchesProjectMask(const QString& fileName, const QString& mask)
 {
     return MaskExpression(mask).match(fileName).hasMatch();
 }
@@ -165,7 +165,7 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
         return false;
     QStringList names;
     for (const QFileInfo& file : FolderFiles(folder))
-        if (mask.isEmpty() || MatchesMask(file.fileName(), mask))
+        if (mask.isEmpty() || MatchesProjectMask(file.fileName(), mask))
             names << file.fileName();
     if (names.isEmpty())
         return true;

@@ -31,7 +31,7 @@ bool IsPlainMask(const QString& mask);
 // Matches a file name against a wildcard mask ("*", "?") the way the
 // desktop's file search does: without regard to case, "*.*" matching every
 // name and a trailing ".*" also matching names without an extension.
-bool MatchesMask(const QString& fileName, const QString& mask);
+bool MatchesProjectMask(const QString& fileName, const QString& mask);
 
 // Copies the files of folder matching each mask, mask by mask, into staging
 // under their own names, replacing what is there. Subfolders are not

@@ -63,7 +63,7 @@ TEST(MaskTest, MatchesLikeTheDesktopFileSearch)
         {"a+b.res", "a+b.*", true},
     };
     for (const MaskCase& c : cases)
-        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match)
+        EXPECT_EQ(MatchesProjectMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match)
             << c.name << " ~ " << c.mask;
 }
 

@@ -1,0 +1,290 @@
+// The project context menu and the zip / upload / e-mail commands, run in
+// process through the menu entries the creator hands out.
+
+#include "AddinTestSupport.h"
+#include "RezovodIzizuduIDE.h"
+#include "RezovodIzizuduZip.h"
+#include "TestSupport.h"
+#include "UFTPUploaderConfiguration.h"
+
+#include "classlib/Clipbrd.h"
+#include "classlib/Registry.h"
+#include "classlib/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace addintest;
+
+namespace {
+
+// A project as the IDE hands it to the commands.
+class TTestProject : public TInterfacedObject, public IOTAProject {
+public:
+    explicit TTestProject(QString FileName) : FFileName(std::move(FileName)) { }
+    bool QueryInterface(const TGUID& iid, void** obj) override
+    {
+        return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
+    }
+    QString GetFileName() override { return FFileName; }
+    bool Save(bool ChangeName, bool ForceSave) override
+    {
+        SaveCalls << QStringLiteral("%1,%2").arg(ChangeName).arg(ForceSave);
+        return SaveResult;
+    }
+    QStringList SaveCalls;
+    bool SaveResult = true;
+
+private:
+    QString FFileName;
+};
+
+class TTestContext : public TInterfacedObject, public IOTAProjectMenuContext {
+public:
+    explicit TTestContext(ComPtr<IOTAProject> Project) : FProject(std::move(Project)) { }
+    bool QueryInterface(const TGUID& iid, void** obj) override
+    {
+        return QueryInterfaces<IOTAProjectMenuContext, IInterface>(this, iid, obj);
+    }
+    ComPtr<IOTAProject> GetProject() override { return FProject; }
+    QString GetIdent() override { return QStringLiteral("ProjectContainer"); }
+
+private:
+    ComPtr<IOTAProject> FProject;
+};
+
+// Records how each command ended, as the host's command runner would.
+class TResultRecorder : public ICommandResultSink {
+public:
+    TResultRecorder() { SetCommandResultSink(this); }
+    ~TResultRecorder() { SetCommandResultSink(nullptr); }
+    void CommandPending() override { }
+    void CommandResult(bool Ok, const QString& Message) override { Results << qMakePair(Ok, Message); }
+    QList<QPair<bool, QString>> Results;
+};
+
+class WorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TRegistry().DeleteKey(RegistryKeyPath);
+        UploadSettings().Clear();
+        work = dir.path() + "/Work";
+        projectFile = work + "/App.dproj";
+        ASSERT_TRUE(WriteFile(projectFile, "<Project/>"));
+        ASSERT_TRUE(WriteFile(work + "/Unit1.pas", "unit Unit1;"));
+        ASSERT_TRUE(WriteFile(work + "/UNIT2.PAS", "unit Unit2;"));
+        ASSERT_TRUE(WriteFile(work + "/Unit1.dfm", "object Form1"));
+        ASSERT_TRUE(WriteFile(work + "/readme.txt", "read me"));
+        ASSERT_TRUE(WriteFile(work + "/output/keep.pas", "keep"));
+        previousShell = SetShellOpenHandler([this](const QString& target) {
+            opened << target;
+            return true;
+        });
+        project = ComPtr<TTestProject>(new TTestProject(projectFile));
+        menu = ComPtr<TProjectContextMenu>(new TProjectContextMenu);
+    }
+    void TearDown() override
+    {
+        SetShellOpenHandler(previousShell);
+        TRegistry().DeleteKey(RegistryKeyPath);
+    }
+
+    static void Store(const QString& name, const QString& value)
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString(name, value);
+    }
+    static void StoreInt(const QString& name, int value)
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteInteger(name, value);
+    }
+
+    // The entries the creator adds for a right click on the project node.
+    QList<ComPtr<IOTARezovodIzizuduMenu>> Entries(IOTAProject* p, const QStringList& idents, bool multi)
+    {
+        ComPtr<TInterfaceList> list(new TInterfaceList);
+        menu->AddMenu(p, idents, list.get(), multi);
+        QList<ComPtr<IOTARezovodIzizuduMenu>> out;
+        for (int i = 0; i < list->Count(); ++i)
+            out << list->GetAs<IOTARezovodIzizuduMenu>(i);
+        return out;
+    }
+    // Clicks the entry at index as the IDE does.
+    void Click(int index)
+    {
+        const auto entries = Entries(project.get(), {"ProjectContainer"}, false);
+        ASSERT_EQ(entries.size(), 3);
+        ComPtr<TInterfaceList> context(new TInterfaceList);
+        ComPtr<TTestContext> node(new TTestContext(project));
+        context->Add(static_cast<IOTAProjectMenuContext*>(node.get()));
+        ASSERT_TRUE(entries[index]->PreExecute(context.get()));
+        entries[index]->Execute(context.get());
+        EXPECT_TRUE(entries[index]->PostExecute(context.get()));
+    }
+
+    QTemporaryDir dir;
+    QString work;
+    QString projectFile;
+    QStringList opened;
+    TShellOpenHandler previousShell;
+    ComPtr<TTestProject> project;
+    ComPtr<TProjectContextMenu> menu;
+    TResultRecorder results;
+};
+
+TEST_F(WorkflowTest, ProjectNodeGetsTheThreeEntries)
+{
+    const auto entries = Entries(project.get(), {"FileContainer", "ProjectContainer"}, false);
+    ASSERT_EQ(entries.size(), 3);
+    const QString captions[] = {"Zip Project", "Zip && Upload Project", "Zip && Email Project"};
+    const int32_t positions[] = {1500000, 1500001, 1500001};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i]->GetCaption(), captions[i]);
+        EXPECT_EQ(entries[i]->GetPosition(), positions[i]);
+        EXPECT_TRUE(entries[i]->GetEnabled());
+        EXPECT_FALSE(entries[i]->GetIsMultiSelectable());
+        EXPECT_FALSE(entries[i]->GetChecked());
+        EXPECT_EQ(entries[i]->GetHelpContext(), 0);
+        EXPECT_TRUE(entries[i]->GetName().isEmpty() && entries[i]->GetParent().isEmpty()
+                    && entries[i]->GetVerb().isEmpty());
+    }
+    EXPECT_EQ(LoadResString(65521), captions[1]);
+}
+
+TEST_F(WorkflowTest, OtherNodesAndSelectionsGetNoEntries)
+{
+    EXPECT_TRUE(Entries(project.get(), {"ProjectContainer"}, true).isEmpty()) << "several nodes selected";
+    EXPECT_TRUE(Entries(project.get(), {"FileContainer"}, false).isEmpty());
+    EXPECT_TRUE(Entries(project.get(), {"projectcontainer"}, false).isEmpty()) << "exact text";
+    EXPECT_TRUE(Entries(nullptr, {"ProjectContainer"}, false).isEmpty());
+    menu->AddMenu(project.get(), {"ProjectContainer"}, nullptr, false); // no list: nothing to do
+    EXPECT_TRUE(menu->CanHandle("ProjectContainer"));
+    EXPECT_FALSE(menu->CanHandle("FileContainer"));
+}
+
+TEST_F(WorkflowTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
+{
+    Store("ZIPFilter", "*.PAS;*.DFM;*.pas");
+    ASSERT_TRUE(WriteFile(work + "/App.zip", "previous archive"));
+    Click(0);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
+    EXPECT_EQ(project->SaveCalls, (QStringList{"0,1"}));
+    bool ok = false;
+    const auto entries = ReadArchive(work + "/App.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.keys(), (QStringList{"UNIT2.PAS", "Unit1.dfm", "Unit1.pas"}));
+    EXPECT_EQ(entries.value("Unit1.pas"), QByteArray("unit Unit1;"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+    EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
+    EXPECT_EQ(opened, (QStringList{work + "/"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+TEST_F(WorkflowTest, NoFilterGivesTheEmptyArchive)
+{
+    Click(0);
+    EXPECT_EQ(ReadFile(work + "/App.zip"), EmptyArchiveBytes());
+    EXPECT_EQ(opened, (QStringList{work + "/"}));
+}
+
+TEST_F(WorkflowTest, ProjectFileWithoutExtensionIsNeverItsOwnArchive)
+{
+    const QString bare = work + "/Makefile";
+    ASSERT_TRUE(WriteFile(bare, "all:"));
+    Store("ZIPFilter", "*.*");
+    ComPtr<TTestProject> p(new TTestProject(bare));
+    EXPECT_TRUE(menu->ProcessProject(p.get(), 0)) << qPrintable(menu->LastError());
+    EXPECT_EQ(ReadFile(bare), QByteArray("all:"));
+    bool ok = false;
+    const auto entries = ReadArchive(work + "/Makefile.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(entries.contains("Makefile"));
+    EXPECT_FALSE(entries.contains("Makefile.zip"));
+}
+
+TEST_F(WorkflowTest, FailuresAreReportedClearly)
+{
+    Store("ZIPFilter", "*.pas");
+    // A folder where the archive should go cannot be replaced by it.
+    ASSERT_TRUE(QDir().mkpath(work + "/App.zip/inside"));
+    Click(0);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.contains("App.zip")) << qPrintable(results.Results[0].second);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+
+    // A project that may not be saved is not zipped.
+    results.Results.clear();
+    QDir(work + "/App.zip").removeRecursively();
+    project->SaveResult = false;
+    Click(0);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_FALSE(QFileInfo::exists(work + "/App.zip"));
+
+    // A stored value of the wrong type ends the command with the store's error.
+    results.Results.clear();
+    project->SaveResult = true;
+    Store("FTPPort", "not a number");
+    Click(0);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.contains("FTPPort")) << qPrintable(results.Results[0].second);
+}
+
+TEST_F(WorkflowTest, UploadWithoutHostShowsTheOptionsAndStops)
+{
+    Store("ZIPFilter", "*.pas");
+    QStringList shown;
+    // Closes the options dialog once it runs modally.
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<TFTPUploaderConfigurationFrm*>(QApplication::activeModalWidget())) {
+            shown << dlg->windowTitle();
+            dlg->Button2->click();
+        }
+    });
+    Click(1);
+    EXPECT_EQ(shown, (QStringList{"Project Manager Options"}));
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_EQ(results.Results[0], qMakePair(false, QStringLiteral("upload settings")));
+    EXPECT_FALSE(QFileInfo::exists(work + "/App.zip")) << "nothing is zipped in this run";
+}
+
+TEST_F(WorkflowTest, EmailModeSendsTheArchive)
+{
+    const QString inbox = dir.path() + "/inbox";
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"), {inbox});
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    Store("ZIPFilter", "*.pas");
+    Store("EMAILTo", "lead@kelvo.test");
+    Store("EMAILSubject", "App");
+    StoreInt("EMAILAuto", 1);
+    Store("SMTPHost", "127.0.0.1");
+    StoreInt("SMTPPort", server.port());
+    StoreInt("SMTPSecurity", 0);
+    Store("SMTPSender", "me@kelvo.test");
+    Click(2);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
+    const QByteArray mail = ReadFile(inbox + "/1.eml");
+    EXPECT_TRUE(mail.contains("filename=\"App.zip\"")) << mail.left(2000).constData();
+    EXPECT_TRUE(mail.contains("To: lead@kelvo.test"));
+    EXPECT_TRUE(opened.isEmpty()) << "only the zip command opens the folder";
+}
+
+} // namespace
