@@ -1,0 +1,263 @@
+#include "RezovodIzizuduWcFtp.h"
+
+#include "RezovodIzizuduWebCopyUtils.h"
+
+#include <QDate>
+#include <QUrl>
+
+namespace {
+
+struct SinkCtx {
+    const TWcFtpConnection::SinkFn* sink;
+    TWcFtpConnection::Result* result;
+};
+
+size_t sinkCallback(char* data, size_t size, size_t n, void* p)
+{
+    auto* ctx = static_cast<SinkCtx*>(p);
+    const size_t len = size * n;
+    ctx->result->Started = true;
+    if (!(*ctx->sink)(data, len))
+        return 0; // makes libcurl stop with CURLE_WRITE_ERROR
+    ctx->result->Bytes += len;
+    return len;
+}
+
+size_t collectCallback(char* data, size_t size, size_t n, void* p)
+{
+    static_cast<QByteArray*>(p)->append(data, qsizetype(size * n));
+    return size * n;
+}
+
+struct SourceCtx {
+    const TWcFtpConnection::SourceFn* source;
+    TWcFtpConnection::Result* result;
+};
+
+size_t sourceCallback(char* buf, size_t size, size_t n, void* p)
+{
+    auto* ctx = static_cast<SourceCtx*>(p);
+    ctx->result->Started = true;
+    const qint64 got = (*ctx->source)(buf, size * n);
+    if (got < 0)
+        return CURL_READFUNC_ABORT;
+    ctx->result->Bytes += uint64_t(got);
+    return size_t(got);
+}
+
+QString normalize(const QString& path)
+{
+    QStringList out;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!out.isEmpty())
+                out.removeLast();
+            continue;
+        }
+        out.append(part);
+    }
+    return QLatin1Char('/') + out.join(QLatin1Char('/'));
+}
+
+bool hostIsPlain(const QString& host)
+{
+    if (host.isEmpty())
+        return false;
+    for (const QChar c : host)
+        if (c.isSpace() || QStringView(u"/\\@?#%").contains(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TWcFtpConnection::TWcFtpConnection(const TWcFtpLogin& login)
+    : FLogin(login)
+{
+}
+
+QString TWcFtpConnection::Resolve(const QString& path) const
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return normalize(path);
+    return normalize(FCwd + QLatin1Char('/') + path);
+}
+
+QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
+{
+    QString host = FLogin.Host;
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    QString url = QStringLiteral("ftp://%1:%2/%2F").arg(host).arg(FLogin.Port);
+    QStringList parts;
+    for (const QString& part : absPath.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(part)));
+    url += parts.join(QLatin1Char('/'));
+    if (isDir && !url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    return url;
+}
+
+void TWcFtpConnection::prepare()
+{
+    FSession.Reset();
+    CURL* e = FSession.Easy();
+    if (!FLogin.UserID.isEmpty() && !FLogin.Password.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, FLogin.UserID.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, FLogin.Password.toUtf8().constData());
+    }
+    if (!FLogin.Passive)
+        curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
+    if (!FLogin.Proxy.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_PROXY, FLogin.Proxy.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
+    curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+}
+
+bool TWcFtpConnection::Connect(const StepFn& step)
+{
+    if (!hostIsPlain(FLogin.Host) || !IsSafeFtpArgument(FLogin.UserID) || !IsSafeFtpArgument(FLogin.Password))
+        return false;
+    prepare();
+    CURL* e = FSession.Easy();
+    // Log in and stay in the start folder: a request for the server root
+    // with no body, asking for the feature list on the way.
+    const QByteArray rootUrl = QStringLiteral("ftp://%1:%2/").arg(FLogin.Host).arg(FLogin.Port).toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, rootUrl.constData());
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl_slist* cmds = curl_slist_append(nullptr, "FEAT");
+    curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
+    CURLcode rc = FSession.Perform(step);
+    curl_slist_free_all(cmds);
+    if (rc == CURLE_QUOTE_ERROR) {
+        // A server without FEAT: log in again without asking.
+        prepare();
+        curl_easy_setopt(e, CURLOPT_URL, rootUrl.constData());
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        rc = FSession.Perform(step);
+    }
+    if (rc != CURLE_OK)
+        return false;
+    FMlsd = false;
+    for (const QString& line : FSession.HeaderLines())
+        if (line.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive))
+            FMlsd = true;
+    char* entry = nullptr;
+    curl_easy_getinfo(e, CURLINFO_FTP_ENTRY_PATH, &entry);
+    FCwd = entry && *entry ? normalize(QString::fromUtf8(entry)) : QStringLiteral("/");
+    FConnected = true;
+    return true;
+}
+
+bool TWcFtpConnection::SetCurrentDirectory(const QString& dir, const StepFn& step)
+{
+    if (!IsSafeFtpArgument(dir))
+        return false;
+    const QString target = Resolve(dir);
+    prepare();
+    CURL* e = FSession.Easy();
+    const QByteArray url = urlFor(target, true).toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    if (FSession.Perform(step) != CURLE_OK)
+        return false;
+    FCwd = target;
+    return true;
+}
+
+CURLcode TWcFtpConnection::quote(const QString& command, const StepFn& step)
+{
+    prepare();
+    CURL* e = FSession.Easy();
+    const QByteArray url = urlFor(FCwd, true).toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    const QByteArray cmd = command.toUtf8();
+    curl_slist* cmds = curl_slist_append(nullptr, cmd.constData());
+    curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
+    const CURLcode rc = FSession.Perform(step);
+    curl_slist_free_all(cmds);
+    return rc;
+}
+
+bool TWcFtpConnection::CreateDirectory(const QString& name, const StepFn& step)
+{
+    if (!IsSafeFtpArgument(name) || name.isEmpty())
+        return false;
+    return quote(QStringLiteral("MKD ") + Resolve(name), step) == CURLE_OK;
+}
+
+bool TWcFtpConnection::DeleteFile(const QString& name, const StepFn& step)
+{
+    if (!IsSafeFtpArgument(name) || name.isEmpty())
+        return false;
+    return quote(QStringLiteral("DELE ") + Resolve(name), step) == CURLE_OK;
+}
+
+bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step)
+{
+    out.clear();
+    prepare();
+    CURL* e = FSession.Easy();
+    const QByteArray url = urlFor(FCwd, true).toUtf8();
+    QByteArray body;
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collectCallback);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+    if (FMlsd)
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "MLSD");
+    if (FSession.Perform(step) != CURLE_OK)
+        return false;
+    for (const TFtpListEntry& entry : ParseFtpListing(body, FMlsd, QDate::currentDate()))
+        if (MatchesMask(entry.Name, mask))
+            out.append(entry);
+    return true;
+}
+
+TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const SinkFn& sink, const StepFn& step)
+{
+    Result r;
+    if (!IsSafeFtpArgument(name) || name.isEmpty()) {
+        r.Code = CURLE_REMOTE_FILE_NOT_FOUND;
+        return r;
+    }
+    prepare();
+    CURL* e = FSession.Easy();
+    const QByteArray url = urlFor(Resolve(name), false).toUtf8();
+    SinkCtx ctx{&sink, &r};
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &sinkCallback);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &ctx);
+    r.Code = FSession.Perform(step);
+    r.Response = FSession.ResponseCode();
+    return r;
+}
+
+TWcFtpConnection::Result TWcFtpConnection::Upload(const QString& name, int64_t size, const SourceFn& source,
+                                                  const StepFn& step)
+{
+    Result r;
+    if (!IsSafeFtpArgument(name) || name.isEmpty()) {
+        r.Code = CURLE_UPLOAD_FAILED;
+        return r;
+    }
+    prepare();
+    CURL* e = FSession.Easy();
+    const QByteArray url = urlFor(Resolve(name), false).toUtf8();
+    SourceCtx ctx{&source, &r};
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &sourceCallback);
+    curl_easy_setopt(e, CURLOPT_READDATA, &ctx);
+    r.Code = FSession.Perform(step);
+    r.Response = FSession.ResponseCode();
+    return r;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// One FTP connection over libcurl with the operations the FTP handlers need:
+// login, current remote folder, change and create folders, find entries,
+// read and write a file, delete. The remote current folder is tracked here
+// and every request names absolute paths, so libcurl's own idea of the
+// folder can never drift from ours.
+
+#include "RezovodIzizuduFtpList.h"
+#include "RezovodIzizuduWcCurl.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct TWcFtpLogin {
+    QString Host;
+    uint16_t Port = 21;
+    // Empty user or password: anonymous login.
+    QString UserID;
+    QString Password;
+    bool Passive = false;
+    QString Proxy;
+};
+
+class TWcFtpConnection {
+public:
+    using StepFn = TWcCurlSession::StepFn;
+    // Receives each chunk of a download; false stops the transfer.
+    using SinkFn = std::function<bool(const char* data, size_t size)>;
+    // Fills `buf` with up to `size` bytes of an upload; -1 on a read error.
+    using SourceFn = std::function<qint64(char* buf, size_t size)>;
+
+    struct Result {
+        CURLcode Code = CURLE_OK;
+        long Response = 0;
+        // The server accepted the transfer command (data started to move).
+        bool Started = false;
+        uint64_t Bytes = 0;
+        bool ok() const { return Code == CURLE_OK; }
+        bool remoteFull() const { return Response == 552 || Response == 452; }
+    };
+
+    explicit TWcFtpConnection(const TWcFtpLogin& login);
+
+    const TWcFtpLogin& Login() const { return FLogin; }
+    // Logs in; false when the server cannot be reached or refuses the login.
+    bool Connect(const StepFn& step);
+    bool Connected() const { return FConnected; }
+
+    QString CurrentDirectory() const { return FCwd; }
+    bool SetCurrentDirectory(const QString& dir, const StepFn& step);
+    bool CreateDirectory(const QString& name, const StepFn& step);
+    // Entries of the current folder that match `mask`. False when the
+    // listing failed (an empty folder is true with no entries).
+    bool FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step);
+    bool DeleteFile(const QString& name, const StepFn& step);
+    Result Download(const QString& name, const SinkFn& sink, const StepFn& step);
+    Result Upload(const QString& name, int64_t size, const SourceFn& source, const StepFn& step);
+    // Absolute remote path of a name relative to the current folder.
+    QString Resolve(const QString& path) const;
+
+private:
+    void prepare();
+    QString urlFor(const QString& absPath, bool isDir) const;
+    CURLcode quote(const QString& command, const StepFn& step);
+
+    TWcFtpLogin FLogin;
+    TWcCurlSession FSession;
+    QString FCwd = QStringLiteral("/");
+    bool FConnected = false;
+    bool FMlsd = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A local download target that is written beside the real file and moved
+// into place only when complete, so a failed or cancelled transfer never
+// destroys a file that was already there.
+
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class TWcLocalTarget {
+public:
+    // Creates the temporary file beside Path; false when that fails.
+    bool Open(const QString& Path);
+    bool Write(const char* Data, qint64 Size);
+    // Moves the complete file into place; false when that fails.
+    bool Commit();
+    // Drops what was written; the file at Path stays as it was.
+    void Discard();
+    // The last failure was a full disk (distinct from other write errors).
+    bool DiskFull() const { return FDiskFull; }
+    bool Failed() const { return FFailed; }
+
+private:
+    std::unique_ptr<QSaveFile> FFile;
+    bool FDiskFull = false;
+    bool FFailed = false;
+};

@@ -1,0 +1,101 @@
+#include "RezovodIzizuduWcLogin.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+TWcLoginHandler& loginHandler()
+{
+    static TWcLoginHandler handler;
+    return handler;
+}
+} // namespace
+
+QImage TWcLoginForm::Banner()
+{
+    QImage img(320, 60, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 320, 0);
+    g.setColorAt(0, QColor(24, 60, 120));
+    g.setColorAt(1, QColor(90, 150, 210));
+    p.fillRect(img.rect(), g);
+    // A key: ring and bit.
+    p.setPen(QPen(QColor(250, 210, 80), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(34, 30), 11, 11);
+    p.drawLine(QPointF(45, 30), QPointF(78, 30));
+    p.drawLine(QPointF(70, 30), QPointF(70, 40));
+    p.drawLine(QPointF(62, 30), QPointF(62, 38));
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(96, 0, 220, 60), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Login"));
+    return img;
+}
+
+TWcLoginForm::TWcLoginForm(QWidget* Parent)
+    : TForm(Parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(312, 185);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(8);
+    setFont(f);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(0, 0, 320, 60);
+    Image1->setPixmap(QPixmap::fromImage(Banner()));
+    Label1 = new QLabel(QStringLiteral("&User name: "), this);
+    Label1->move(16, 80);
+    Label1->adjustSize();
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(104, 80, 193, 21);
+    Label1->setBuddy(Edit1);
+    Label2 = new QLabel(QStringLiteral("&Password:"), this);
+    Label2->move(16, 112);
+    Label2->adjustSize();
+    Edit2 = new QLineEdit(this);
+    Edit2->setGeometry(104, 112, 193, 21);
+    Edit2->setEchoMode(QLineEdit::Password);
+    Label2->setBuddy(Edit2);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(144, 152, 75, 25);
+    Button1->setDefault(true);
+    SetButtonModalResult(Button1, mrOk);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setGeometry(224, 152, 75, 25);
+    Button2->setAutoDefault(false);
+    SetButtonModalResult(Button2, mrCancel);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(156, 92));
+}
+
+bool GetLogin(const QString& Caption, QString& UserID, QString& Password)
+{
+    if (loginHandler())
+        return loginHandler()(Caption, UserID, Password);
+    TWcLoginForm form;
+    form.SetCaption(Caption);
+    if (form.ShowModal() != mrOk)
+        return false;
+    UserID = form.Edit1->text();
+    Password = form.Edit2->text();
+    return true;
+}
+
+TWcLoginHandler SetLoginHandler(TWcLoginHandler Handler)
+{
+    TWcLoginHandler old = std::move(loginHandler());
+    loginHandler() = std::move(Handler);
+    return old;
+}

@@ -1,0 +1,543 @@
+// The FTP handlers of the copy run.
+
+#include "RezovodIzizuduWcFtp.h"
+#include "RezovodIzizuduWcLocalFile.h"
+#include "RezovodIzizuduWebCopy.h"
+#include "RezovodIzizuduWebCopyInternal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+TDateTime entryDate(const TFtpListEntry& e)
+{
+    return e.Modified.isValid() ? FileTimeToDateTime(DateTimeToFileTime(QDateTimeToDateTime(e.Modified))) : 0;
+}
+
+// The first entry named exactly `name` (a listing may hold others).
+const TFtpListEntry* findExact(const QList<TFtpListEntry>& list, const QString& name)
+{
+    for (const TFtpListEntry& e : list)
+        if (e.Name == name)
+            return &e;
+    return nullptr;
+}
+
+bool notFoundCode(CURLcode c)
+{
+    return c == CURLE_REMOTE_FILE_NOT_FOUND || c == CURLE_FTP_COULDNT_RETR_FILE || c == CURLE_REMOTE_ACCESS_DENIED ||
+           c == CURLE_UPLOAD_FAILED || c == CURLE_QUOTE_ERROR;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- connections
+
+TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const QString& Password, const QString& Host,
+                                                  int32_t Port, bool Reuse, bool KeepConnection,
+                                                  std::unique_ptr<TWcFtpConnection>& Owned)
+{
+    ProcessMessages();
+    const QString key = Host + UserID + Password;
+    TWcFtpConnection* conn = nullptr;
+    if (Reuse && FFTPconnect && !FPrevConnect.isEmpty() && key == FPrevConnect) {
+        conn = FFTPconnect.get();
+    } else {
+        if (Reuse)
+            FPrevTarget.clear();
+        TWcFtpLogin login;
+        login.Host = Host;
+        login.Port = uint16_t(Port); // the low 16 bits, as a port number is
+        login.UserID = UserID;
+        login.Password = Password;
+        login.Passive = FFTPPassive;
+        if (FHinternet)
+            login.Proxy = FHinternet->Proxy;
+        auto fresh = std::make_unique<TWcFtpConnection>(login);
+        if (!fresh->Connect(StepFn(false))) {
+            DoError(wcErrConnect, wcmsg::ConnectFtp + Host);
+            return nullptr;
+        }
+        Owned = std::move(fresh);
+        conn = Owned.get();
+    }
+    ProcessMessages();
+    if (KeepConnection) {
+        if (Owned && conn == Owned.get())
+            FFTPconnect = std::move(Owned);
+        FPrevConnect = key;
+    }
+    return conn;
+}
+
+void TRezovodIzizuduWebCopy::CloseFtp(std::unique_ptr<TWcFtpConnection>& Owned, bool KeepConnection)
+{
+    if (KeepConnection)
+        return;
+    // The handler's own connection, or the kept one it reused.
+    if (Owned)
+        Owned.reset();
+    else
+        FFTPconnect.reset();
+    FPrevConnect.clear();
+}
+
+void TRezovodIzizuduWebCopy::ReleaseFtp(TWcFtpConnection* Conn, std::unique_ptr<TWcFtpConnection>& Owned,
+                                        bool KeepConnection, bool Changed, const QString& RememberedDir)
+{
+    if (!KeepConnection) {
+        CloseFtp(Owned, false);
+        return;
+    }
+    if (Changed && Conn)
+        Conn->SetCurrentDirectory(RememberedDir.isEmpty() ? QStringLiteral("/") : RememberedDir, StepFn(false));
+}
+
+bool TRezovodIzizuduWebCopy::SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection)
+{
+    ProcessMessages();
+    FPrevTarget = KeepConnection ? TargetDir : QString();
+    if (Conn->SetCurrentDirectory(TargetDir, StepFn(false)))
+        return true;
+    const QString path = SlashPath(TargetDir);
+    FPrevTarget.clear();
+    // An absolute folder is walked from the root, a relative one from here.
+    if (path.startsWith(QLatin1Char('/')) && !Conn->SetCurrentDirectory(QStringLiteral("/"), StepFn(false)))
+        return false;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (Conn->SetCurrentDirectory(part, StepFn(false)))
+            continue;
+        if (!Conn->CreateDirectory(part, StepFn(false)) || !Conn->SetCurrentDirectory(part, StepFn(false)))
+            return false;
+    }
+    return true;
+}
+
+bool TRezovodIzizuduWebCopy::SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered)
+{
+    if (Slashes)
+        Url = SlashPath(Url);
+    const qsizetype slash = Url.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QString folder = Url.left(slash + 1);
+    Remembered = Conn->CurrentDirectory();
+    // A folder that cannot be entered leaves the connection where it was.
+    Conn->SetCurrentDirectory(folder, StepFn(false));
+    return true;
+}
+
+// ---------------------------------------------------------------- download
+
+bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+                                        int32_t Port, const QString& URL, const QString& TargetDir,
+                                        const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
+                                        bool& NoNew, bool KeepConnection, bool UpdateLabels)
+{
+    NoNew = false;
+    const QString remoteName = UrlFileName(URL);
+    if (UpdateLabels)
+        SetFileLine(remoteName, FShowServer ? FDlgFromServerLabel : QString(), Host);
+    std::unique_ptr<TWcFtpConnection> owned;
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, true, KeepConnection, owned);
+    if (!conn)
+        return false;
+    QString remembered;
+    const bool changed = SetDownloadFolder(conn, URL, false, remembered);
+    auto release = [&] { ReleaseFtp(conn, owned, KeepConnection, changed, remembered); };
+
+    QList<TFtpListEntry> found;
+    const bool listed = conn->FindFiles(remoteName, found, StepFn(false));
+    const TFtpListEntry* entry = findExact(found, remoteName);
+    uint32_t expected = entry ? uint32_t(entry->Size) : 0;
+
+    if (entry && (CopyNewerOnly || OnFileDateCheck)) {
+        const TDateTime remoteDate = entryDate(*entry);
+        if (OnFileDateCheck) {
+            const bool allow = DoFileDateCheck(idx, remoteDate);
+            FileDate = remoteDate;
+            if (!allow) {
+                release();
+                return false;
+            }
+        } else if (remoteDate > FileDate) {
+            FileDate = remoteDate;
+        } else {
+            NoNew = true;
+            FileDate = remoteDate;
+            release();
+            DoNoNewFileFound(remoteName, FileDate, remoteDate);
+            return false;
+        }
+    }
+    ProcessMessages();
+    // A listing that worked but does not hold the name: nothing to open.
+    if ((listed && (!entry || entry->IsDir)) || !IsSafeFtpArgument(remoteName) || remoteName.isEmpty()) {
+        DoURLNotFound(URL);
+        release();
+        return false;
+    }
+
+    const QString localName = TargetFilename.isEmpty() ? remoteName : TargetFilename;
+    QString path = JoinPath(TargetDir, localName);
+    FLastFile = path;
+    FLastDir = TargetDir;
+    if (!IsSafeLocalName(UrlFileName(localName))) {
+        release();
+        DoError(wcErrCreateTarget, wcmsg::CreateTarget + path);
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        if (!DoCopyOverWrite(path)) {
+            release();
+            return false;
+        }
+        if (FCreateUniqueFilenames)
+            path = UniqueFileName(path);
+    }
+    CreateFolderPath(QFileInfo(path).path());
+    TWcLocalTarget target;
+    if (!target.Open(path)) {
+        release();
+        DoError(wcErrCreateTarget, wcmsg::CreateTarget + path);
+        return false;
+    }
+
+    // The data loop: libcurl fills the file; between its steps the dialog
+    // is updated and events are processed.
+    FCancelled = false;
+    const qint64 start = TickMs();
+    uint64_t bytes = 0;
+    uint64_t reported = UINT64_MAX;
+    auto sink = [&](const char* data, size_t size) {
+        if (!target.Write(data, qint64(size)))
+            return false;
+        bytes += size;
+        return true;
+    };
+    auto step = [&] {
+        if (bytes != reported) {
+            reported = bytes;
+            ReportBlock(TWcWord::wwDownload, bytes, expected, start, false);
+        }
+        ProcessMessages();
+        return !FCancelled;
+    };
+    const TWcFtpConnection::Result r = conn->Download(remoteName, sink, step);
+    if (bytes != reported || bytes == 0)
+        ReportBlock(TWcWord::wwDownload, bytes, expected, start, false);
+    ProcessMessages();
+
+    bool result = true;
+    if (r.ok()) {
+        if (!target.Commit()) {
+            DoError(target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
+                    (target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            result = false;
+        }
+    } else {
+        target.Discard();
+        if (FCancelled) {
+            // The copy run reports the cancel.
+        } else if (target.Failed()) {
+            DoError(target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
+                    (target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            result = false;
+        } else if (!r.Started && notFoundCode(r.Code)) {
+            DoURLNotFound(URL);
+            result = false;
+        } else {
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+            result = false;
+        }
+    }
+    release();
+    return result;
+}
+
+// ---------------------------------------------------------------- upload
+
+bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+                                        int32_t Port, const QString& URL, const QString& TargetDir,
+                                        const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
+                                        bool& NoNew, bool KeepConnection)
+{
+    NoNew = false;
+    SetClip(TWcClip::wcUpload);
+    SetFileLine(UrlFileName(URL), FDlgToServerLabel, Host);
+    std::unique_ptr<TWcFtpConnection> owned;
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, true, KeepConnection, owned);
+    if (!conn)
+        return false;
+    const QString remembered = conn->CurrentDirectory();
+    if (!SetUploadFolder(conn, TargetDir, KeepConnection)) {
+        FPrevConnect.clear();
+        ReleaseFtp(conn, owned, KeepConnection, true, remembered);
+        return false;
+    }
+    auto release = [&] { ReleaseFtp(conn, owned, KeepConnection, true, remembered); };
+    ProcessMessages();
+    const QString remoteName = TargetFilename.isEmpty() ? UrlFileName(URL) : TargetFilename;
+
+    if (CopyNewerOnly || OnFileDateCheck) {
+        QList<TFtpListEntry> found;
+        conn->FindFiles(remoteName, found, StepFn(false));
+        if (const TFtpListEntry* entry = findExact(found, remoteName)) {
+            if (!DoCopyOverWrite(remoteName)) {
+                release();
+                return false;
+            }
+            const TDateTime remoteDate = entryDate(*entry);
+            if (OnFileDateCheck) {
+                const bool allow = DoFileDateCheck(idx, remoteDate);
+                FileDate = remoteDate;
+                if (!allow) {
+                    release();
+                    return false;
+                }
+            } else if (remoteDate > FileDate) {
+                FileDate = remoteDate;
+                NoNew = true;
+                DoNoNewFileFound(remoteName, FileDate, remoteDate);
+                release();
+                return false;
+            } else {
+                FileDate = remoteDate;
+            }
+        }
+    }
+
+    ProcessMessages();
+    FLastFile = URL;
+    FLastDir = TargetDir;
+    QFile source(URL);
+    if (!source.open(QIODevice::ReadOnly)) {
+        release();
+        DoURLNotFound(URL);
+        DoError(wcErrOpenSource, wcmsg::OpenSource + URL);
+        return false;
+    }
+    const uint32_t expected = uint32_t(source.size());
+
+    FCancelled = false;
+    const qint64 start = TickMs();
+    uint64_t bytes = 0;
+    uint64_t reported = UINT64_MAX;
+    bool readFailed = false;
+    auto feed = [&](char* buf, size_t size) -> qint64 {
+        const qint64 n = source.read(buf, qint64(size));
+        if (n < 0) {
+            readFailed = true;
+            return -1;
+        }
+        bytes += uint64_t(n);
+        return n;
+    };
+    auto step = [&] {
+        if (bytes != reported) {
+            reported = bytes;
+            ReportBlock(TWcWord::wwUpload, bytes, expected, start, false);
+        }
+        ProcessMessages();
+        return !FCancelled;
+    };
+    const TWcFtpConnection::Result r = conn->Upload(remoteName, source.size(), feed, step);
+    if (bytes != reported || bytes == 0)
+        ReportBlock(TWcWord::wwUpload, bytes, expected, start, false);
+    ProcessMessages();
+
+    bool result = true;
+    if (!r.ok() && !FCancelled) {
+        result = false;
+        if (r.remoteFull())
+            DoError(wcErrRemoteFull, wcmsg::RemoteFull + Host + QLatin1Char(' ') + conn->Resolve(remoteName));
+        else if (readFailed)
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+        else if (!r.Started && notFoundCode(r.Code))
+            DoURLNotFound(URL);
+        else
+            DoError(wcErrWriteTarget, wcmsg::WriteTarget + conn->Resolve(remoteName));
+    }
+    release();
+    return result;
+}
+
+// ---------------------------------------------------------------- multi-file
+
+bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, const QString& Password,
+                                             const QString& Host, int32_t Port, const QString& URL,
+                                             const QString& TargetDir, const QString&, bool CopyNewerOnly,
+                                             TDateTime& FileDate, bool& NoNew, bool)
+{
+    NoNew = false;
+    const QString url = SlashPath(URL);
+    const QString mask = UrlFileName(url);
+    SetFileLine(mask, FShowServer ? FDlgFromServerLabel : QString(), Host);
+    std::unique_ptr<TWcFtpConnection> owned;
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, false, true, owned);
+    if (!conn)
+        return false;
+    QString remembered;
+    SetDownloadFolder(conn, url, false, remembered);
+
+    QList<TFtpListEntry> found;
+    conn->FindFiles(mask, found, StepFn(false));
+    QStringList names;
+    for (const TFtpListEntry& e : found)
+        if (!e.IsDir && IsSafeLocalName(e.Name))
+            names.append(e.Name);
+
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (FFileLbl) {
+            QString line = FDlgFileLabel + QStringLiteral(" %1 %2 %3 : ").arg(i + 1).arg(FDlgFileOfLabel).arg(names.size()) + name;
+            if (FShowServer)
+                line += QLatin1Char(' ') + FDlgFromServerLabel + QLatin1Char(' ') + Host;
+            FFileLbl->setText(line);
+        }
+        FtpGetFile(i, UserID, Password, Host, Port, name, TargetDir, name, CopyNewerOnly, FileDate, NoNew, true,
+                   false);
+        if (OnMultiFTPFileDone)
+            OnMultiFTPFileDone(this, name);
+        if (FCancelled)
+            break;
+    }
+    Q_UNUSED(idx);
+    if (FFTPconnect && FFTPconnect.get() == conn)
+        conn->SetCurrentDirectory(remembered.isEmpty() ? QStringLiteral("/") : remembered, StepFn(false));
+    return true;
+}
+
+bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, const QString& Password,
+                                             const QString& Host, int32_t Port, const QString& URL,
+                                             const QString& TargetDir, const QString&, bool CopyNewerOnly,
+                                             TDateTime& FileDate, bool& NoNew, bool)
+{
+    NoNew = false;
+    SetClip(TWcClip::wcUpload);
+    SetFileLine(UrlFileName(URL), FDlgToServerLabel, Host);
+    FPrevTarget.clear();
+    std::unique_ptr<TWcFtpConnection> owned;
+    // Kept for the whole item, so every file goes over this one connection.
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, false, true, owned);
+    if (!conn)
+        return false;
+    const QString remembered = conn->CurrentDirectory();
+    const bool reached = SetUploadFolder(conn, TargetDir, true);
+    // Back to where the login started, so each file's upload resolves a
+    // relative TargetDir the same way.
+    conn->SetCurrentDirectory(remembered, StepFn(false));
+    if (!reached) {
+        CloseFtp(owned, false);
+        return false;
+    }
+    ProcessMessages();
+
+    const QFileInfo maskInfo(URL);
+    QDir dir(maskInfo.path());
+    const QStringList files = dir.entryList(QStringList{maskInfo.fileName()},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& name : files) {
+        FtpPutFile(idx, UserID, Password, Host, Port, dir.filePath(name), TargetDir, name, CopyNewerOnly, FileDate,
+                   NoNew, true);
+        if (OnMultiFTPFileDone)
+            OnMultiFTPFileDone(this, name);
+        if (FCancelled)
+            break;
+    }
+    CloseFtp(owned, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- listing
+
+bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, const QString& Password,
+                                             const QString& Host, int32_t Port, const QString& URL, const QString&,
+                                             const QString&, bool, TDateTime&, bool& NoNew, bool)
+{
+    NoNew = false;
+    const QString url = SlashPath(URL);
+    const QString mask = UrlFileName(url);
+    SetFileLine(mask, FShowServer ? FDlgFromServerLabel : QString(), Host);
+    std::unique_ptr<TWcFtpConnection> owned;
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, false, false, owned);
+    if (!conn)
+        return false;
+    QList<TFtpListEntry> found;
+    bool listed = true;
+    const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+    // A folder that does not exist holds no entries.
+    if (slash < 0 || conn->SetCurrentDirectory(url.left(slash + 1), StepFn(false)))
+        listed = conn->FindFiles(mask, found, StepFn(false));
+    if (!listed) {
+        CloseFtp(owned, false);
+        return false;
+    }
+
+    TRezovodIzizuduWebCopyItem* item = FItems->Items(idx);
+    item->FFileList = std::make_unique<TStringList>();
+    item->FFileDetails = std::make_unique<TFileDetailItems>();
+    for (int i = 0; i < found.size(); ++i) {
+        const TFtpListEntry& e = found[i];
+        item->FFileList->Add(e.Name);
+        TFileDetailItem* d = item->FFileDetails->Add();
+        d->SetFilename(e.Name);
+        d->SetFileAttributes(e.Attributes);
+        d->SetFileSizeLow(uint32_t(e.Size & 0xFFFFFFFFu));
+        d->SetFileSizeHigh(uint32_t(e.Size >> 32));
+        d->SetFileDate(e.Modified.isValid() ? DateTimeToFileTime(QDateTimeToDateTime(e.Modified)) : FILETIME{});
+        if (i > 0 && FFileLbl)
+            FFileLbl->setText(FDlgFileLabel + QStringLiteral(" %1 : ").arg(i + 1) + e.Name);
+    }
+    CloseFtp(owned, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- removal and test
+
+bool TRezovodIzizuduWebCopy::FtpRemoveFile(int idx, const QString& UserID, const QString& Password,
+                                           const QString& Host, int32_t Port, const QString& URL,
+                                           const QString& TargetDir, const QString& TargetFilename,
+                                           bool KeepConnection)
+{
+    SetClip(TWcClip::wcUpload);
+    SetFileLine(UrlFileName(URL), FDlgToServerLabel, Host);
+    std::unique_ptr<TWcFtpConnection> owned;
+    TWcFtpConnection* conn = OpenFtp(UserID, Password, Host, Port, true, KeepConnection, owned);
+    if (!conn)
+        return false;
+    ProcessMessages();
+    if (!TargetDir.isEmpty() && TargetDir != FPrevTarget) {
+        FPrevTarget = KeepConnection ? TargetDir : QString();
+        if (!conn->SetCurrentDirectory(TargetDir, StepFn(false))) {
+            FPrevConnect.clear();
+            CloseFtp(owned, KeepConnection);
+            return false;
+        }
+    }
+    ProcessMessages();
+    const QString name = TargetFilename.isEmpty() ? UrlFileName(URL) : TargetFilename;
+    if (conn->DeleteFile(name, StepFn(false))) {
+        if (OnRemovedFile)
+            OnRemovedFile(this, idx);
+    } else if (OnRemovedFileFailed) {
+        OnRemovedFileFailed(this, idx);
+    }
+    ProcessMessages();
+    CloseFtp(owned, KeepConnection);
+    return true;
+}
+
+bool TRezovodIzizuduWebCopy::FtpTest(int, const QString& UserID, const QString& Password, const QString& Host,
+                                     int32_t Port)
+{
+    SetClip(TWcClip::wcUpload);
+    std::unique_ptr<TWcFtpConnection> owned;
+    if (!OpenFtp(UserID, Password, Host, Port, true, false, owned))
+        return false;
+    CloseFtp(owned, false);
+    return true;
+}

@@ -1,0 +1,380 @@
+// The HTTP handlers of the copy run.
+
+#include "RezovodIzizuduWcBase64.h"
+#include "RezovodIzizuduWcCurl.h"
+#include "RezovodIzizuduWcLocalFile.h"
+#include "RezovodIzizuduWcLogin.h"
+#include "RezovodIzizuduWebCopy.h"
+#include "RezovodIzizuduWebCopyInternal.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+using enum TRezovodIzizuduWebCopyAuthentication;
+
+namespace {
+
+size_t pausingWrite(char* data, size_t size, size_t n, void* p);
+
+// State of one download request shared with libcurl's write callback. The
+// callback only writes to the file; every decision is made between libcurl
+// steps, while the transfer is paused on its first body bytes.
+struct HttpGet {
+    TWcLocalTarget target;
+    bool decided = false;
+    bool paused = false;
+    bool writing = false;
+    uint64_t bytes = 0;
+};
+
+size_t pausingWrite(char* data, size_t size, size_t n, void* p)
+{
+    auto* g = static_cast<HttpGet*>(p);
+    const size_t len = size * n;
+    if (!g->decided) {
+        g->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (!g->writing)
+        return 0;
+    if (!g->target.Write(data, qint64(len)))
+        return 0;
+    g->bytes += len;
+    return len;
+}
+
+struct HttpPut {
+    QFile* file = nullptr;
+    uint64_t bytes = 0;
+    bool readFailed = false;
+};
+
+size_t putRead(char* buf, size_t size, size_t n, void* p)
+{
+    auto* u = static_cast<HttpPut*>(p);
+    const qint64 got = u->file->read(buf, qint64(size * n));
+    if (got < 0) {
+        u->readFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    u->bytes += uint64_t(got);
+    return size_t(got);
+}
+
+bool noResponse(CURLcode c)
+{
+    return c == CURLE_COULDNT_CONNECT || c == CURLE_COULDNT_RESOLVE_HOST || c == CURLE_COULDNT_RESOLVE_PROXY ||
+           c == CURLE_URL_MALFORMAT || c == CURLE_UNSUPPORTED_PROTOCOL || c == CURLE_OPERATION_TIMEDOUT ||
+           c == CURLE_SSL_CONNECT_ERROR || c == CURLE_PEER_FAILED_VERIFICATION || c == CURLE_GOT_NOTHING;
+}
+
+} // namespace
+
+QString TRezovodIzizuduWebCopy::MakeProxyUrl(const QString& URL) const
+{
+    if (URL.toUpper().startsWith(QLatin1String("HTTP://")) && !FProxyUserID.isEmpty() && !FProxyPassword.isEmpty())
+        return QStringLiteral("http://") + FProxyUserID + QLatin1Char(':') + FProxyPassword + QLatin1Char('@') +
+               URL.mid(7);
+    return URL;
+}
+
+namespace {
+// Settings every request of a run shares: agent and proxy. The proxy login
+// goes to the proxy only, never into the address sent to the server.
+void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const QString& proxyUser,
+                      const QString& proxyPassword, QByteArray& keep1, QByteArray& keep2, QByteArray& keep3,
+                      QByteArray& keep4)
+{
+    keep1 = agent.toUtf8();
+    curl_easy_setopt(e, CURLOPT_USERAGENT, keep1.constData());
+    if (!proxy.isEmpty()) {
+        keep2 = proxy.toUtf8();
+        curl_easy_setopt(e, CURLOPT_PROXY, keep2.constData());
+        if (!proxyUser.isEmpty() && !proxyPassword.isEmpty()) {
+            keep3 = proxyUser.toUtf8();
+            keep4 = proxyPassword.toUtf8();
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, keep3.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, keep4.constData());
+        }
+    }
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+}
+} // namespace
+
+bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QString& DisplayURL,
+                                         const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
+                                         TDateTime& FileDate, bool& NoNew, TRezovodIzizuduWebCopyAuthentication Authenticate,
+                                         const QString& UserID, const QString& Password, uint32_t FileSize)
+{
+    NoNew = false;
+    const QString fileName = UrlFileName(URL);
+    SetFileLine(DisplayURL.isEmpty() ? fileName : DisplayURL, FShowServer ? FDlgFromServerLabel : QString(),
+                ExtractServer(URL));
+    ProcessMessages();
+
+    QString user = UserID;
+    QString password = Password;
+    const QString loginCaption = QStringLiteral("Connect to ") + UrlHost(URL);
+    if (Authenticate == waAlways && (user.isEmpty() || password.isEmpty())) {
+        if (!GetLogin(loginCaption, user, password))
+            return false;
+    }
+
+    TWcCurlSession session;
+    for (;;) {
+        session.Reset();
+        CURL* e = session.Easy();
+        QByteArray k1, k2, k3, k4;
+        applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
+                         FProxyUserID, FProxyPassword, k1, k2, k3, k4);
+        const QByteArray url = URL.toUtf8();
+        curl_easy_setopt(e, CURLOPT_URL, url.constData());
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
+        curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, FHTTPKeepAliveAuthentication ? 0L : 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_slist* headers = nullptr;
+        QByteArray auth;
+        if (!user.isEmpty() || !password.isEmpty()) {
+            const QByteArray pair = (user + QLatin1Char(':') + password).toUtf8();
+            auth = "Authorization: Basic " + Base64Encode(QString::fromLatin1(pair)).toLatin1();
+            headers = curl_slist_append(headers, auth.constData());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+
+        HttpGet get;
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &pausingWrite);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &get);
+
+        enum class Outcome { Go, Login, Status, Refused, Skipped, CreateFailed } outcome = Outcome::Go;
+        long status = 0;
+        QString path;
+        uint32_t expected = 0;
+        qint64 start = 0;
+        uint64_t reported = UINT64_MAX;
+        TDateTime serverDate = 0;
+
+        // Everything the handler decides once the response head is in: the
+        // status, the date test, the overwrite question and the local file.
+        auto decide = [&]() -> bool {
+            get.decided = true;
+            status = session.ResponseCode();
+            if (status == 401 && (Authenticate == waAlways || Authenticate == waAuto)) {
+                outcome = Outcome::Login;
+                return false;
+            }
+            if (status >= 300) {
+                outcome = Outcome::Status;
+                return false;
+            }
+            if (CopyNewerOnly || OnFileDateCheck) {
+                curl_off_t t = -1;
+                curl_easy_getinfo(e, CURLINFO_FILETIME_T, &t);
+                SYSTEMTIME st;
+                if (t >= 0) {
+                    const QDateTime dt = QDateTime::fromSecsSinceEpoch(qint64(t), Qt::UTC);
+                    st.wYear = uint16_t(dt.date().year());
+                    st.wMonth = uint16_t(dt.date().month());
+                    st.wDay = uint16_t(dt.date().day());
+                    st.wHour = uint16_t(dt.time().hour());
+                    st.wMinute = uint16_t(dt.time().minute());
+                    st.wSecond = uint16_t(dt.time().second());
+                }
+                serverDate = SystemTimeToDateTimeOrNow(st);
+                if (OnFileDateCheck) {
+                    FileDate = serverDate;
+                    if (!DoFileDateCheck(idx, serverDate)) {
+                        outcome = Outcome::Refused;
+                        return false;
+                    }
+                } else if (serverDate > FileDate) {
+                    FileDate = serverDate;
+                } else {
+                    NoNew = true;
+                    FileDate = serverDate;
+                    outcome = Outcome::Skipped;
+                    return false;
+                }
+            }
+            const QString localName = TargetFilename.isEmpty() ? fileName : TargetFilename;
+            path = JoinPath(TargetDir, localName);
+            FLastFile = path;
+            FLastDir = TargetDir;
+            if (QFileInfo::exists(path)) {
+                if (!DoCopyOverWrite(path)) {
+                    outcome = Outcome::Refused;
+                    return false;
+                }
+                if (FCreateUniqueFilenames)
+                    path = UniqueFileName(path);
+            }
+            CreateFolderPath(QFileInfo(path).path());
+            if (!IsSafeLocalName(UrlFileName(localName)) || !get.target.Open(path)) {
+                outcome = Outcome::CreateFailed;
+                return false;
+            }
+            curl_off_t length = -1;
+            curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            expected = length > 0 ? uint32_t(length) : FileSize;
+            SetMarquee(expected == 0);
+            get.writing = true;
+            start = TickMs();
+            return true;
+        };
+
+        auto step = [&]() -> bool {
+            if (get.paused && !get.decided) {
+                get.paused = false;
+                if (!decide())
+                    return false;
+                curl_easy_pause(e, CURLPAUSE_CONT);
+            }
+            if (get.writing && get.bytes != reported) {
+                reported = get.bytes;
+                ReportBlock(TWcWord::wwDownload, get.bytes, expected, start, false);
+            }
+            ProcessMessages();
+            return !FCancelled;
+        };
+
+        CURLcode rc = session.Perform(step);
+        curl_slist_free_all(headers);
+        // A response without a body never reached the write callback.
+        if (rc == CURLE_OK && !get.decided)
+            decide();
+        ProcessMessages();
+
+        if (!get.decided) {
+            if (FCancelled)
+                return false;
+            DoURLNotFound(URL);
+            return false;
+        }
+        switch (outcome) {
+        case Outcome::Login:
+            if (!GetLogin(loginCaption, user, password))
+                return false;
+            continue;
+        case Outcome::Status:
+            DoError(int(status), wcmsg::HttpStatus + QString::number(status));
+            return false;
+        case Outcome::Refused:
+            return false;
+        case Outcome::Skipped:
+            DoNoNewFileFound(fileName, FileDate, serverDate);
+            return false;
+        case Outcome::CreateFailed:
+            DoError(wcErrCreateTarget, wcmsg::CreateFile + path);
+            return false;
+        case Outcome::Go:
+            break;
+        }
+
+        if (get.writing && get.bytes != reported)
+            ReportBlock(TWcWord::wwDownload, get.bytes, expected, start, false);
+        SetMarquee(false);
+        const bool gotData = get.bytes > 0;
+        if (FCancelled) {
+            get.target.Discard();
+            return gotData;
+        }
+        if (rc != CURLE_OK) {
+            get.target.Discard();
+            if (get.target.Failed())
+                DoError(get.target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
+                        (get.target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            else
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+            return false;
+        }
+        if (!get.target.Commit()) {
+            DoError(get.target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
+                    (get.target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            return false;
+        }
+        // An empty body leaves the (empty) file but counts as no download.
+        return gotData;
+    }
+}
+
+bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+                                         TRezovodIzizuduWebCopyHTTPCommand HTTPCommand)
+{
+    SetClip(TWcClip::wcUpload);
+    const QString server = ExtractServer(URL);
+    SetFileLine(UrlFileName(URL), FShowServer ? FDlgFromServerLabel : QString(), server);
+    const QString path = JoinPath(TargetDir, TargetFilename.isEmpty() ? UrlFileName(URL) : TargetFilename);
+    if (!QFileInfo(path).isFile())
+        return false;
+    ProcessMessages();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DoError(wcErrOpenSource, wcmsg::OpenSource + path);
+        return false;
+    }
+    const qint64 size = file.size();
+    const uint32_t expected = uint32_t(size);
+
+    TWcCurlSession session;
+    CURL* e = session.Easy();
+    QByteArray k1, k2, k3, k4;
+    applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
+                     FProxyUserID, FProxyPassword, k1, k2, k3, k4);
+    const QByteArray url = URL.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    HttpPut put;
+    put.file = &file;
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &putRead);
+    curl_easy_setopt(e, CURLOPT_READDATA, &put);
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    if (HTTPCommand == TRezovodIzizuduWebCopyHTTPCommand::hcPut) {
+        curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    } else {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size));
+        headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    // The server's answer body is not wanted.
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+
+    const qint64 start = TickMs();
+    uint64_t reported = UINT64_MAX;
+    auto step = [&] {
+        if (put.bytes != reported) {
+            reported = put.bytes;
+            ReportBlock(TWcWord::wwUpload, put.bytes, expected, start, false);
+        }
+        ProcessMessages();
+        return !FCancelled;
+    };
+    const CURLcode rc = session.Perform(step);
+    curl_slist_free_all(headers);
+    if (put.bytes != reported || put.bytes == 0)
+        ReportBlock(TWcWord::wwUpload, put.bytes, expected, start, false);
+    ProcessMessages();
+
+    if (FCancelled)
+        return false;
+    if (rc != CURLE_OK) {
+        if (noResponse(rc) && put.bytes == 0)
+            DoError(wcErrConnect, wcmsg::ConnectServer + server);
+        else
+            DoError(int(rc), WinInetErrorText(int(rc)));
+        return false;
+    }
+    // A server that refused the upload did not store it.
+    const long status = session.ResponseCode();
+    if (status >= 300) {
+        DoError(int(status), wcmsg::HttpStatus + QString::number(status));
+        return false;
+    }
+    return put.bytes == uint64_t(size);
+}

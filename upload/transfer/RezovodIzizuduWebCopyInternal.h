@@ -1,0 +1,55 @@
+#pragma once
+// Pieces of the component shared by its implementation files only.
+
+#include "RezovodIzizuduWebCopy.h"
+
+#include "classlib/Controls.h"
+
+#include <QThread>
+
+// What the run's root handle stands for with libcurl: the settings every
+// request of the run is made with.
+struct TRezovodIzizuduWebCopy::TWcInternet {
+    QString Agent;
+    QString Proxy;
+};
+
+// Hands DoCopy to the GUI thread and waits until it ran; frees itself.
+class TWCopyThread : public QThread {
+public:
+    explicit TWCopyThread(TRezovodIzizuduWebCopy* Copy);
+    TRezovodIzizuduWebCopy* RezovodIzizuduWebCopy;
+
+protected:
+    void run() override;
+
+private:
+    std::shared_ptr<bool> FAlive;
+};
+
+// The progress dialog's form: asks the component before it closes.
+class TWcProgressForm : public TForm {
+public:
+    explicit TWcProgressForm(TRezovodIzizuduWebCopy* Copy);
+    TRezovodIzizuduWebCopy* Copy;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void reject() override;
+};
+
+// Texts of the error events (followed by the path, host or status).
+namespace wcmsg {
+inline const QString IdenticalFiles = QStringLiteral("Cannot copy identical files ");
+inline const QString OpenSource = QStringLiteral("Cannot open source file ");
+inline const QString ZeroLength = QStringLiteral("Zero length source file ");
+inline const QString CreateTarget = QStringLiteral("Cannot create target file ");
+inline const QString CreateFile = QStringLiteral("Cannot create file ");
+inline const QString ReadSource = QStringLiteral("Error reading source file ");
+inline const QString WriteTarget = QStringLiteral("Error writing to destination file ");
+inline const QString ConnectFtp = QStringLiteral("Cannot connect to FTP server ");
+inline const QString ConnectServer = QStringLiteral("Cannot connect to server ");
+inline const QString HttpStatus = QStringLiteral("Returned http error code ");
+inline const QString RemoteFull = QStringLiteral("Not enough space on the server for ");
+inline const QString LocalFull = QStringLiteral("Not enough space on the local disk for ");
+} // namespace wcmsg

@@ -1,0 +1,251 @@
+#include "RezovodIzizuduWebCopyUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+// Day 0 of TDateTime (1899-12-30) as a Julian day number.
+constexpr qint64 kDateTimeEpochJulian = 2415019;
+constexpr qint64 kMsPerDay = 86400000;
+// FILETIME's origin 1601-01-01 counted in TDateTime days.
+constexpr qint64 kFileTimeEpochDays = -109205;
+
+QString afterScheme(const QString& url)
+{
+    const qsizetype p = url.indexOf(QLatin1String("://"));
+    return p >= 0 ? url.mid(p + 3) : url;
+}
+} // namespace
+
+QString UrlFileName(const QString& url)
+{
+    QString s = url;
+    qsizetype p = s.lastIndexOf(QLatin1Char('/'));
+    if (p >= 0)
+        s = s.mid(p + 1);
+    p = s.lastIndexOf(QLatin1Char('\\'));
+    if (p >= 0)
+        s = s.mid(p + 1);
+    return s;
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString UniqueFileName(const QString& path)
+{
+    // The extension is what follows the last "." of the file-name part.
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        dot = path.size();
+    const QString stem = path.left(dot);
+    const QString ext = path.mid(dot);
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1(%2)%3").arg(stem).arg(n).arg(ext);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+bool CreateFolderPath(const QString& path)
+{
+    if (path.size() < 3 || QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path);
+}
+
+QString SlashPath(const QString& path)
+{
+    QString s = path;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return s;
+}
+
+TDateTime FileTimeToDateTime(const FILETIME& ft)
+{
+    const quint64 ticks = (quint64(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const qint64 ms = qint64(ticks / 10000);
+    return double(kFileTimeEpochDays + ms / kMsPerDay) + double(ms % kMsPerDay) / double(kMsPerDay);
+}
+
+FILETIME DateTimeToFileTime(TDateTime dt)
+{
+    const double days = std::floor(dt);
+    const qint64 dayMs = qint64(std::llround((dt - days) * double(kMsPerDay)));
+    const qint64 totalMs = (qint64(days) - kFileTimeEpochDays) * kMsPerDay + dayMs;
+    FILETIME ft;
+    if (totalMs <= 0)
+        return ft;
+    const quint64 ticks = quint64(totalMs) * 10000;
+    ft.dwLowDateTime = uint32_t(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = uint32_t(ticks >> 32);
+    return ft;
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime& dt)
+{
+    const qint64 days = dt.date().toJulianDay() - kDateTimeEpochJulian;
+    return double(days) + double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+}
+
+QDateTime DateTimeToQDateTime(TDateTime dt)
+{
+    const double days = std::floor(dt);
+    qint64 ms = qint64(std::llround((dt - days) * double(kMsPerDay)));
+    qint64 jd = qint64(days) + kDateTimeEpochJulian;
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        ++jd;
+    }
+    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+TDateTime NowDateTime()
+{
+    return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+TDateTime SystemTimeToDateTimeOrNow(const SYSTEMTIME& st)
+{
+    if (st.wYear == 0 && st.wMonth == 0)
+        return NowDateTime();
+    const QDate d(st.wYear, st.wMonth, st.wDay);
+    const QTime t(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    if (!d.isValid() || !t.isValid())
+        return NowDateTime();
+    return QDateTimeToDateTime(QDateTime(d, t));
+}
+
+int64_t RoundHalfEven(double v)
+{
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(saved);
+    return int64_t(r);
+}
+
+namespace {
+QString sizeText(double n, const char* bytes, const char* kb, const char* mb)
+{
+    const QLocale loc;
+    if (n < 1000)
+        return QString::number(qint64(n)) + QLatin1String(bytes);
+    if (n < 1000000)
+        return loc.toString(n / 1000.0, 'f', 2) + QLatin1String(kb);
+    return loc.toString(n / 1000000.0, 'f', 2) + QLatin1String(mb);
+}
+} // namespace
+
+QString FileSizeFmt(uint32_t n)
+{
+    return sizeText(double(n), " bytes", " Kb", " Mb");
+}
+
+QString FileSizeFmtSpeed(int32_t n)
+{
+    if (n < 0)
+        return QString::number(n) + QLatin1String(" bytes/sec");
+    return sizeText(double(n), " bytes/sec", " Kb/sec", " Mb/sec");
+}
+
+QString TimeFmt(uint32_t elapsedMs, uint32_t done, uint32_t total)
+{
+    double t = elapsedMs;
+    if (done > 0)
+        t = double(uint32_t(total - done)) * double(elapsedMs) / double(done);
+    const int64_t ms = RoundHalfEven(t);
+    const int64_t s = RoundHalfEven(double(ms) / 1000.0);
+    const int64_t m = RoundHalfEven(double(s) / 60.0);
+    const int64_t h = RoundHalfEven(double(m) / 60.0);
+    if (m == 0 && h == 0)
+        return QString::number(s) + QLatin1String(" sec.");
+    if (h > 0)
+        return QStringLiteral("%1h %2").arg(m / 60).arg(m % 60);
+    return QString::number(m) + QLatin1String(" minutes");
+}
+
+QString ExtractServer(const QString& url)
+{
+    QString s = afterScheme(url);
+    const qsizetype at = s.indexOf(QLatin1Char('@'));
+    if (at >= 0 && s.indexOf(QLatin1Char('/'), at + 1) > at)
+        s = s.mid(at + 1);
+    const qsizetype slash = s.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        s = s.left(slash);
+    return s;
+}
+
+QString RemoveServer(const QString& url)
+{
+    QString s = afterScheme(url);
+    const qsizetype at = s.indexOf(QLatin1Char('@'));
+    if (at >= 0)
+        s = s.mid(at + 1);
+    const qsizetype slash = s.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        s = s.mid(slash);
+    return s;
+}
+
+QString UrlHost(const QString& url)
+{
+    QString s = afterScheme(url);
+    qsizetype p = s.indexOf(QLatin1Char('/'));
+    if (p >= 0)
+        s = s.left(p);
+    p = s.indexOf(QLatin1Char('\\'));
+    if (p >= 0)
+        s = s.left(p);
+    return s;
+}
+
+QString WinInetErrorText(int errorNumber)
+{
+    return QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(errorNumber)));
+}
+
+bool IsSafeLocalName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+bool IsSafeFtpArgument(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+            return false;
+    return true;
+}
+
+bool MatchesMask(const QString& name, const QString& mask)
+{
+    if (mask.isEmpty() || mask == QLatin1String("*") || mask == QLatin1String("*.*"))
+        return true;
+    if (!mask.contains(QLatin1Char('*')) && !mask.contains(QLatin1Char('?')))
+        return name == mask;
+    // Names hold no "/", so the path-aware conversion matches like a plain mask.
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask));
+    return re.match(name).hasMatch();
+}
