@@ -1,0 +1,78 @@
+// Arbitrary bytes as markup, measured, hit-tested and drawn. The first two
+// bytes pick the flags and the hit point; the rest is the text (UTF-8).
+
+#include "VorevAvuLuxSmoothGDIP.h"
+#include "VorevAvuLuxSmoothMarkup.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_markup";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    App();
+    static TCustomImageList images = [] {
+        TCustomImageList l(16, 16);
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        l.Add(img);
+        l.Add(img);
+        return l;
+    }();
+    static QImage canvas(160, 80, QImage::Format_ARGB32_Premultiplied);
+
+    const uint8_t flags = size > 0 ? data[0] : 0;
+    const uint8_t point = size > 1 ? data[1] : 0;
+    const QString text = size > 2 ? QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)) : QString();
+
+    TFont font;
+    font.SetSize(6 + (flags >> 5));
+    const bool wordWrap = flags & 1;
+    const bool selected = flags & 2;
+    const bool blink = flags & 4;
+    const bool hoverEffects = flags & 8;
+    const bool printing = flags & 16;
+    const int hitX = (point & 15) * 10;
+    const int hitY = (point >> 4) * 5;
+    const TRect rect(0, 0, 150, 70);
+
+    QString anchor, plain, info;
+    int width = 0, height = 0, count = 0, number = -1;
+    TRect anchorRect;
+    for (int mode = 0; mode < 3; ++mode) {
+        const bool measureOnly = mode == 0;
+        const bool hitTestOnly = mode == 1;
+        std::unique_ptr<TGPGraphics> g;
+        if (mode == 2) {
+            canvas.fill(Qt::white);
+            g = std::make_unique<TGPGraphics>(&canvas);
+        }
+        DrawMarkup(g.get(), &font, text, rect, &images, hitX, hitY, point % 3, point % 4, 1, hitTestOnly,
+                   measureOnly, printing, selected, blink, hoverEffects, wordWrap, 1.5, clBlue, clYellow,
+                   clRed, clGray, anchor, plain, info, width, height, count, number, anchorRect, nullptr,
+                   nullptr, 2);
+        if (height <= 0 || width < 0 || count < 0)
+            std::abort();
+    }
+    return 0;
+}

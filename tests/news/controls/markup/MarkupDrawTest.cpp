@@ -1,0 +1,262 @@
+// What drawn markup looks like: colours, backgrounds, underlines, sub- and
+// superscript, error marking, rules, shadows, bullets and images, checked
+// at the pixels that matter.
+
+#include "MarkupTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+using namespace markuptest;
+
+namespace {
+
+class MarkupDraw : public ::testing::Test {
+protected:
+    MarkupDraw()
+    {
+        Font.SetSize(16);
+        Font.SetColor(clBlack);
+        In.Font = &Font;
+    }
+    int Gh() const { return GH(16); }
+    int Wd(const QString& t, TFontStyles s = {}) const { return W(t, 16, s); }
+    // The box of the first line's text (the line starts 1 pixel in).
+    QRect LineBox(int Width) const { return QRect(1, 0, Width, Gh()); }
+
+    TFont Font;
+    markuptest::In In;
+};
+
+struct ColorCase {
+    const char* Name;
+    QString Markup;
+    bool Selected;
+    bool ExpectRed;
+};
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.Name; }
+
+class MarkupTextColor : public MarkupDraw, public ::testing::WithParamInterface<ColorCase> {};
+
+TEST_P(MarkupTextColor, RunHasTheTaggedColour)
+{
+    const ColorCase& c = GetParam();
+    In.Text = c.Markup;
+    In.Selected = c.Selected;
+    const QImage img = Draw(In);
+    const QRect box = LineBox(Wd("MMMM"));
+    const int red = CountPixels(img, box, IsReddish);
+    const int dark = CountPixels(img, box, IsDark);
+    if (c.ExpectRed) {
+        EXPECT_GT(red, 20);
+        EXPECT_EQ(dark, 0);
+    } else {
+        EXPECT_EQ(red, 0);
+        EXPECT_GT(dark, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markup, MarkupTextColor,
+    ::testing::Values(ColorCase{"Hex", "<FONT color=\"#ff0000\">MMMM</FONT>", false, true},
+                      ColorCase{"Name", "<FONT COLOR=\"clRed\">MMMM</FONT>", false, true},
+                      ColorCase{"UnknownNameIsBlack", "<FONT color=\"red\">MMMM</FONT>", false, false},
+                      ColorCase{"BgColorIsNotColor", "<FONT bgcolor=\"clRed\"></FONT>MMMM", false, false},
+                      ColorCase{"SelectedIgnoresColours", "<FONT color=\"clRed\">MMMM", true, false},
+                      ColorCase{"ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false}));
+
+TEST_F(MarkupDraw, BackgroundTagsFillBehindTheRun)
+{
+    const QColor highlight = TColorToQColor(clHighlight);
+    struct {
+        QString Markup;
+        QColor Bk;
+    } const cases[] = {
+        {"<FONT bgcolor=\"clYellow\">MMMM</FONT>", QColor(255, 255, 0)},
+        {"<P bgcolor=\"#00FF00\">MMMM</P>", QColor(0, 255, 0)},
+        {"<BODY bgcolor=\"clAqua\">MMMM", QColor(0, 255, 255)},
+        {"<HI>MMMM</HI>", highlight},
+    };
+    for (const auto& c : cases) {
+        In.Text = c.Markup;
+        const QImage img = Draw(In);
+        // The top-left corner of a run is background (glyphs start lower).
+        EXPECT_EQ(img.pixelColor(2, 1), c.Bk) << c.Markup.toStdString();
+        EXPECT_GT(CountPixels(img, LineBox(Wd("MMMM")), IsInk), Wd("MMMM") * Gh() / 2);
+        // Nothing behind the text after the closing tag or outside the run.
+        EXPECT_EQ(img.pixelColor(Wd("MMMM") + 10, 1), QColor(Qt::white)) << c.Markup.toStdString();
+    }
+    In.Text = "<FONT bgcolor=\"clYellow\">MM</FONT>MM";
+    const QImage img = Draw(In);
+    EXPECT_EQ(img.pixelColor(2, 1), QColor(255, 255, 0));
+    EXPECT_EQ(img.pixelColor(1 + Wd("MM") + 2, 1), QColor(Qt::white));
+    // Selected texts get no markup backgrounds.
+    In.Selected = true;
+    In.Text = "<FONT bgcolor=\"clYellow\">MMMM</FONT>";
+    EXPECT_EQ(Draw(In).pixelColor(2, 1), QColor(Qt::white));
+}
+
+TEST_F(MarkupDraw, BoldRunIsWiderAndBlacker)
+{
+    In.Text = "MMMM";
+    const QImage plain = Draw(In);
+    In.Text = "<B>MMMM</B>";
+    const QImage bold = Draw(In);
+    const QRect area(0, 0, 200, Gh());
+    EXPECT_GT(InkBox(bold, area).width(), InkBox(plain, area).width());
+    EXPECT_GT(CountPixels(bold, area, IsDark), CountPixels(plain, area, IsDark));
+}
+
+TEST_F(MarkupDraw, AnchorsAreUnderlinedInTheAnchorColour)
+{
+    In.Text = "<A href=\"x\">link here</A> plain";
+    In.AnchorColor = clRed;
+    const QImage img = Draw(In);
+    kelvotest::saveScreenshot(img, "markup_anchor");
+    const QFontMetrics fm = Metrics(16);
+    const int linkW = Wd("link here");
+    // A red underline row runs under the whole link, through the blank.
+    int bestRow = -1, bestCount = 0;
+    for (int y = fm.ascent(); y < Gh(); ++y) {
+        const int n = CountPixels(img, QRect(1, y, linkW, 1), IsReddish);
+        if (n > bestCount) {
+            bestCount = n;
+            bestRow = y;
+        }
+    }
+    ASSERT_GE(bestRow, 0);
+    EXPECT_GE(bestCount, linkW - 3);
+    // The text after the anchor is back in the font colour, not underlined.
+    const QRect after(1 + linkW + Wd(" "), 0, Wd("plain"), Gh());
+    EXPECT_EQ(CountPixels(img, after, IsReddish), 0);
+    EXPECT_LT(CountPixels(img, QRect(after.left(), bestRow, after.width(), 1), IsDark), after.width() / 2);
+}
+
+TEST_F(MarkupDraw, HoverEffectsOnlyForTheHoveredAnchor)
+{
+    In.Text = "<A href=\"a\">MM</A> <A href=\"b\">MM</A>";
+    In.HoverEffects = true;
+    In.HoverAnchor = 2;
+    In.HoverColor = clYellow;
+    In.HoverTextColor = clRed;
+    In.AnchorColor = clBlue;
+    const QImage img = Draw(In);
+    const int second = 1 + Wd("MM") + Wd(" ");
+    EXPECT_EQ(img.pixelColor(second + 1, 1), QColor(255, 255, 0));
+    EXPECT_EQ(img.pixelColor(2, 1), QColor(Qt::white));
+    EXPECT_GT(CountPixels(img, QRect(second, 0, Wd("MM"), Gh()), IsReddish), 20);
+    EXPECT_EQ(CountPixels(img, QRect(1, 0, Wd("MM"), Gh()), IsReddish), 0);
+}
+
+TEST_F(MarkupDraw, BlinkingTextVanishesInItsOffPhase)
+{
+    In.Text = "<BLINK>MMMM</BLINK>";
+    In.Blink = false;
+    EXPECT_EQ(CountPixels(Draw(In), QRect(0, 0, 200, Gh()), IsInk), 0);
+    In.Blink = true;
+    EXPECT_GT(CountPixels(Draw(In), QRect(0, 0, 200, Gh()), IsDark), 20);
+}
+
+TEST_F(MarkupDraw, SubAndSuperscriptMoveTheRun)
+{
+    In.Rect = TRect(0, 20, 400, 300); // room above for the superscript
+    auto inkOfTwo = [&](const QString& markup) {
+        In.Text = markup;
+        const QImage img = Draw(In);
+        const int left = 1 + Wd("x");
+        return InkBox(img, QRect(left, 0, Wd("2"), 100));
+    };
+    const QRect normal = inkOfTwo("x2");
+    const QRect sub = inkOfTwo("x<SUB>2</SUB>");
+    const QRect sup = inkOfTwo("x<SUP>2</SUP>");
+    EXPECT_EQ(sub.top() - normal.top(), (Gh() / 2) / 2);
+    EXPECT_EQ(normal.top() - sup.top(), (Gh() / 2) / 2);
+}
+
+TEST_F(MarkupDraw, ErrorMarkingDrawsARedZigzagUnderTheRun)
+{
+    In.Text = "<E>wrng</E> fine";
+    const QImage img = Draw(In, QSize(300, 60));
+    const int w = Wd("wrng");
+    const QRect band(0, Gh() - 4, w + 4, 3); // bottom - 4 .. bottom - 2
+    EXPECT_GT(CountPixels(img, band, IsReddish), w / 2);
+    EXPECT_EQ(CountPixels(img, QRect(1 + w + Wd(" ") + 4, 0, 100, Gh()), IsReddish), 0);
+}
+
+TEST_F(MarkupDraw, RuleRunsOnePixelBelowTheLine)
+{
+    In.Text = "ab<HR>cd";
+    In.Rect = TRect(0, 0, 200, 200);
+    const QImage img = Draw(In, QSize(220, 80));
+    const int y = Gh() + 2 + 1; // line bottom (with spacing) + 1
+    EXPECT_GE(CountPixels(img, QRect(Wd("ab") + 2, y, 150, 1), IsDark), 140);
+    EXPECT_EQ(CountPixels(img, QRect(Wd("ab") + 2, y + 1, 150, 1), IsDark), 0);
+}
+
+TEST_F(MarkupDraw, ShadowIsOffsetInTheShadowColour)
+{
+    In.Text = "<SH>MMMM</SH>";
+    In.ShadowColor = clRed;
+    In.ShadowOffset = 3;
+    const QImage img = Draw(In);
+    EXPECT_GT(CountPixels(img, QRect(0, 0, 200, 60), IsReddish), 20);
+    // The shadow's lowest row is 3 pixels under the text's.
+    int lowestDark = -1, lowestRed = -1;
+    for (int y = 0; y < 60; ++y) {
+        if (CountPixels(img, QRect(0, y, 200, 1), IsDark) > 0)
+            lowestDark = y;
+        if (CountPixels(img, QRect(0, y, 200, 1), IsReddish) > 0)
+            lowestRed = y;
+    }
+    EXPECT_EQ(lowestRed - lowestDark, 3);
+}
+
+TEST_F(MarkupDraw, BulletsByType)
+{
+    In.Text = "<UL><LI>one</LI><LI type=\"square\" color=\"clRed\">two</LI><LI type=\"circle\">x</LI></UL>";
+    In.Rect = TRect(0, 0, 300, 300);
+    const QImage img = Draw(In, QSize(300, 150));
+    kelvotest::saveScreenshot(img, "markup_bullets");
+    const int step = Gh() + 2;
+    // Line 1 is the list tag's empty line; the character bullet on line 2
+    // sits in the 12 pixels before the text.
+    EXPECT_GT(CountPixels(img, QRect(1, step, 11, Gh()), IsDark), 0);
+    EXPECT_GT(CountPixels(img, QRect(13, step, Wd("one"), Gh()), IsDark), 10);
+    // The square: exactly 8 by 8 red pixels at (line left, top + 2).
+    const QRect square(1, 2 * step + 2, 8, 8);
+    EXPECT_EQ(CountPixels(img, square, IsReddish), 64);
+    EXPECT_EQ(CountPixels(img, square.adjusted(-1, -1, 1, 1), IsReddish), 64);
+    // The circle is white without a colour: nothing shows on white.
+    EXPECT_EQ(CountPixels(img, QRect(1, 3 * step, 11, Gh()), IsInk), 0);
+}
+
+TEST_F(MarkupDraw, ListImagesAreDrawnAtTheLineTop)
+{
+    TCustomImageList images(16, 16);
+    QImage green(10, 10, QImage::Format_ARGB32);
+    green.fill(QColor(0, 200, 0));
+    images.Add(green); // scaled to the list's size
+    In.Images = &images;
+    In.Text = "<IMG src=\"idx:0\">a<IMG src=\"IDX:7\"><IMG src=\"http://x/y.png\">";
+    const QImage img = Draw(In);
+    auto isGreen = [](QColor c) { return c == QColor(0, 200, 0); };
+    EXPECT_EQ(CountPixels(img, QRect(1, 0, 16, 16), isGreen), 256);
+    EXPECT_EQ(CountPixels(img, QRect(17, 0, 200, 60), isGreen), 0);
+    EXPECT_EQ(CountPixels(img, QRect(1 + 16 + Wd("a") + 1, 0, 200, 60), IsInk), 0);
+    // Printing leaves image-list pictures out.
+    In.Printing = true;
+    EXPECT_EQ(CountPixels(Draw(In), QRect(1, 0, 16, 16), isGreen), 0);
+}
+
+TEST_F(MarkupDraw, HiddenRunsAreNotDrawn)
+{
+    In.Text = "<Z>MMMM</Z>";
+    EXPECT_EQ(CountPixels(Draw(In), QRect(0, 0, 400, 120), IsInk), 0);
+}
+
+} // namespace
