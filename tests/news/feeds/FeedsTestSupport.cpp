@@ -2,6 +2,7 @@
 
 #include "classlib/IniFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTcpServer>
 
@@ -64,6 +65,9 @@ QString NewsSite::base(const QString& Prefix) const
 
 QStringList NewsSite::requests()
 {
+    // The server logs a request before answering it, so the line is in the
+    // pipe already; let QProcess pick it up.
+    QCoreApplication::processEvents();
     QStringList Result;
     for (const QString& Line : FServer->output().split('\n'))
         if (Line.startsWith("GET "))

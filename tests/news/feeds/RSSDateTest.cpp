@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 using namespace feedstest;
 
@@ -22,6 +25,25 @@ struct ReadableCase {
     const char* Text;
     TDateTime ExpectedUT;
 };
+
+void PrintTo(const ReadableCase& C, std::ostream* Out)
+{
+    *Out << '"' << C.Text << '"';
+}
+
+// "Wed, 02 Oct 2002 08:00:00 EST" -> "Wed_02_Oct_2002_080000_EST"
+std::string CaseName(const char* Text, size_t Index)
+{
+    std::string Name;
+    for (const char* P = Text; *P; ++P)
+        if (std::isalnum(static_cast<unsigned char>(*P)))
+            Name += *P;
+        else if (*P == ' ' && !Name.empty() && Name.back() != '_')
+            Name += '_';
+        else if (*P == '+' || *P == '-')
+            Name += *P == '+' ? "plus" : "minus";
+    return std::to_string(Index) + "_" + Name;
+}
 
 class RSSDateReadable : public ::testing::TestWithParam<ReadableCase> {};
 
@@ -55,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Crossing midnight moves the date.
                       ReadableCase{"Sun, 31 Dec 2023 23:30:00 EST", UT(2024, 1, 1, 4, 30)},
                       // A two-digit year is taken as it reads.
-                      ReadableCase{"Wed, 02 Oct 02 08:00:00 GMT", UT(2, 10, 2, 8, 0)}));
+                      ReadableCase{"Wed, 02 Oct 02 08:00:00 GMT", UT(2, 10, 2, 8, 0)}),
+    [](const ::testing::TestParamInfo<ReadableCase>& Info) { return CaseName(Info.param.Text, Info.index); });
 
 class RSSDateUnreadable : public ::testing::TestWithParam<const char*> {};
 
@@ -80,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(NewsFeeds, RSSDateUnreadable,
                                            "Wed, 02 Oct 2002 xx:00:00 GMT", // hour no number
                                            "Wed, 02 Oct 2002 08:00:00 +01x0", // offset no number
                                            "Wed, 02 Oct yyyy 08:00:00 GMT", // year no number
-                                           "", "Wed,", "Wed, 0"));
+                                           "", "Wed,", "Wed, 0"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return CaseName(Info.param, Info.index);
+                         });
 
 TEST(NewsFeedsRSSDate, NumbersThatMakeNoDateOrTimeRaise)
 {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace feedstest;
 
 namespace {
@@ -158,6 +160,11 @@ struct FailureCase {
     const char* MessagePart;
     const char* CausePart;
 };
+
+void PrintTo(const FailureCase& C, std::ostream* Out)
+{
+    *Out << C.Name;
+}
 
 class NewsFeedsRefreshFailure : public NewsFeedsRefresh, public ::testing::WithParamInterface<FailureCase> {};
 
