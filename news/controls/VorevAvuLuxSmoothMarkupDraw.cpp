@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <cmath>
 #include <memory>
@@ -95,6 +96,26 @@ int TFontEntry::Width(const QString& Run)
     return w;
 }
 
+QList<QGlyphRun> TFontEntry::Shaped(const QString& Text)
+{
+    auto it = Glyphs.constFind(Text);
+    if (it != Glyphs.constEnd())
+        return *it;
+    QTextLayout layout(Text, Font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+    if (Text.size() <= kMaxCachedRunLength)
+        Glyphs.insert(Text, runs);
+    return runs;
+}
+
 TFontEntry* FontFor(const TFontState& F)
 {
     auto& cache = fontCache();
@@ -119,9 +140,12 @@ void TrimFontCache()
         cache.clear();
         return;
     }
-    for (auto& e : cache)
+    for (auto& e : cache) {
         if (e->Widths.size() > kMaxWidthsPerFont)
             e->Widths.clear();
+        if (e->Glyphs.size() > kMaxWidthsPerFont)
+            e->Glyphs.clear();
+    }
 }
 
 // ---------------------------------------------------------------- painting
@@ -133,10 +157,9 @@ void PaintText(QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TC
         return;
     if (Bk != clNone)
         P->fillRect(QRect(X, Y, FillWidth, F->Height), TColorToQColor(Bk));
-    if (P->font() != F->Font)
-        P->setFont(F->Font);
     P->setPen(TColorToQColor(Color));
-    P->drawText(X, Y + F->Metrics.ascent(), Text);
+    for (const QGlyphRun& run : F->Shaped(Text))
+        P->drawGlyphRun(QPointF(X, Y), run);
 }
 
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom)

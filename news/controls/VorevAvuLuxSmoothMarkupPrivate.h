@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -93,9 +95,13 @@ struct TFontEntry {
     QFontMetrics Metrics;
     int Height = 0; // of "gh"
     QHash<QString, int> Widths;
+    // Shaped glyphs of drawn runs, so redrawing a text does not shape it again.
+    QHash<QString, QList<QGlyphRun>> Glyphs;
 
     explicit TFontEntry(const QFont& F);
     int Width(const QString& Run);
+    // Glyph runs of Text with the baseline at the font's ascent below y = 0.
+    QList<QGlyphRun> Shaped(const QString& Text);
 };
 
 // The entry for a font state; valid until the next call of TrimFontCache.
