@@ -653,6 +653,18 @@ private:
 
 // ---------------------------------------------------------------- brushes
 
+// What a brush needs to paint on a painter whose coordinates are the
+// device pixels of the graphics object: World maps world coordinates to
+// device pixels; Geometry adds the pixel-centre convention of the pixel
+// offset mode (outlines and gradients use it, images and textures not);
+// Visible bounds the area that can be painted (device pixels).
+struct TGPPaintContext {
+    QPainter* Painter = nullptr;
+    QTransform World;
+    QTransform Geometry;
+    QRectF Visible;
+};
+
 class TGPBrush : public TGdiplusBase {
 public:
     ~TGPBrush() override;
@@ -661,10 +673,10 @@ public:
     virtual TGPBrush* Clone() const = 0;
     BrushType GetType() const { return FType; }
 
-    // Fills Shape (logical coordinates of Painter) with this brush.
-    virtual void FillShape(QPainter* Painter, const QPainterPath& Shape) const;
-    // The brush as Qt sees it on Painter (used for fills, pens and text).
-    virtual QBrush QtBrush(const QPainter* Painter) const = 0;
+    // Fills Shape (device pixels; the painter's transform is the device's).
+    virtual void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const;
+    // The brush as a Qt brush in device pixels (used for fills and text).
+    virtual QBrush QtBrush(const TGPPaintContext& C) const = 0;
 
 protected:
     explicit TGPBrush(BrushType AType) : FType(AType) {}
@@ -680,7 +692,7 @@ public:
     TStatus GetColor(ARGB& Color) const;
     ARGB Color() const { return FColor; }
     TStatus SetColor(ARGB Color);
-    QBrush QtBrush(const QPainter* Painter) const override;
+    QBrush QtBrush(const TGPPaintContext& C) const override;
 
 private:
     ARGB FColor;
@@ -693,7 +705,7 @@ public:
     HatchStyle GetHatchStyle() const { return FStyle; }
     TStatus GetForegroundColor(ARGB& Color) const;
     TStatus GetBackgroundColor(ARGB& Color) const;
-    QBrush QtBrush(const QPainter* Painter) const override;
+    QBrush QtBrush(const TGPPaintContext& C) const override;
 
     // The 8 by 8 cell of a style in the two colours (pixel (0, 0) is the
     // cell's top left, aligned to the device origin when painting).
@@ -751,7 +763,7 @@ public:
     TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
     TStatus RotateTransform(float Angle, MatrixOrder Order = MatrixOrderPrepend);
 
-    QBrush QtBrush(const QPainter* Painter) const override;
+    QBrush QtBrush(const TGPPaintContext& C) const override;
     // The gradient position (0 at the first colour, 1 at the second; outside
     // the band it wraps) of a point in brush coordinates.
     float PositionAt(const QPointF& P) const;
@@ -800,8 +812,8 @@ public:
     TStatus TranslateTransform(float Dx, float Dy, MatrixOrder Order = MatrixOrderPrepend);
     TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
 
-    void FillShape(QPainter* Painter, const QPainterPath& Shape) const override;
-    QBrush QtBrush(const QPainter* Painter) const override;
+    void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const override;
+    QBrush QtBrush(const TGPPaintContext& C) const override;
     // The premultiplied colour at a point in brush coordinates, and whether
     // the point lies inside the outline (outside, a clamped brush paints
     // nothing).
@@ -810,8 +822,8 @@ public:
 private:
     TGPPathGradientBrush() : TGPBrush(BrushTypePathGradient) {}
     void SetOutline(const QPolygonF& Outline);
-    // Renders the gradient over DeviceRect (device pixels of Painter).
-    QImage Render(const QPainter* Painter, const QRect& DeviceRect) const;
+    // Renders the gradient over DeviceRect (device pixels).
+    QImage Render(const TGPPaintContext& C, const QRect& DeviceRect) const;
 
     QPolygonF FOutline; // closed, in brush coordinates
     QPainterPath FOutlinePath;
@@ -840,8 +852,8 @@ public:
     WrapMode GetWrapMode() const { return FWrapMode; }
     const QImage& Image() const { return FImage; }
 
-    void FillShape(QPainter* Painter, const QPainterPath& Shape) const override;
-    QBrush QtBrush(const QPainter* Painter) const override;
+    void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const override;
+    QBrush QtBrush(const TGPPaintContext& C) const override;
 
 private:
     TGPTextureBrush() : TGPBrush(BrushTypeTextureFill) {}
@@ -881,13 +893,17 @@ public:
     // Lengths in pen widths, dash and gap alternating.
     TStatus SetDashPattern(const float* DashArray, int Count);
 
-    // The pen as Qt sees it on Painter.
-    QPen QtPen(const QPainter* Painter) const;
+    // The area the pen covers along Shape (world coordinates), in device
+    // pixels; a width of 0 is one device pixel wide.
+    QPainterPath StrokeOutline(const QPainterPath& Shape, const QTransform& Geometry) const;
+    // The brush the outline is filled with (a solid one for a colour pen).
+    const TGPBrush* Brush() const;
 
 private:
     ARGB FColor = 0;
     float FWidth = 1;
     std::unique_ptr<TGPBrush> FBrush;
+    mutable std::unique_ptr<TGPBrush> FSolid;
     LineCap FStartCap = LineCapFlat;
     LineCap FEndCap = LineCapFlat;
     DashCap FDashCap = DashCapFlat;
@@ -934,6 +950,7 @@ public:
     const QImage& Image() const { return FImage; }
 
 protected:
+    friend class TGPGraphics;
     void Decode(const QByteArray& Data);
     QImage FImage;
     TGPImageFormat FRawFormat = TGPImageFormat::ifUndefined;
@@ -1250,7 +1267,9 @@ private:
     // The painter transform for geometry: the world transform plus the
     // pixel-centre convention of the pixel offset mode.
     QTransform GeometryTransform() const;
-    QPainterPath DeviceShape(const QPainterPath& LogicalShape) const;
+    // What can be painted, in device pixels.
+    QRectF VisibleRect() const;
+    TGPPaintContext Context() const;
     void CombineClip(const QPainterPath& DeviceShape, CombineMode Mode);
     TStatus Fill(const TGPBrush* Brush, const QPainterPath& Shape);
     TStatus Stroke(const TGPPen* Pen, const QPainterPath& Shape);
@@ -1259,6 +1278,12 @@ private:
 
     QPainter* FPainter = nullptr;
     bool FOwnsPainter = false;
+    // The painter's transform and clip when it was handed to us: our
+    // device pixels are its coordinates then.
+    QTransform FBase;
+    bool FHasExternalClip = false;
+    QPainterPath FExternalClip;
+    QPoint FRenderingOrigin;
     SmoothingMode FSmoothing = SmoothingModeDefault;
     PixelOffsetMode FPixelOffset = PixelOffsetModeDefault;
     CompositingMode FCompositing = CompositingModeSourceOver;
@@ -1383,7 +1408,14 @@ protected:
     void DoClear();
 
 private:
+    void SetBytes(const QByteArray& Bytes);
+    bool TakeStream(QIODevice* Stream);
+    void NoteFormat(const TGPImage& Img);
+    static QString FindResource(const QString& ResName);
+
     QByteArray FDatastream;
+    mutable std::shared_ptr<const TGPBitmap> FDecoded;
+    mutable unsigned FDecodedGeneration = 0;
     bool FIsEmpty = true;
     int FWidth = 0;
     int FHeight = 0;
@@ -1398,13 +1430,17 @@ private:
     bool FHasPalette = false;
 };
 
-// The decode cache behind TLuxGDIPPicture (keyed by the bytes themselves).
+// Each picture keeps the image decoded from its current bytes until the
+// bytes change, so repeated measuring and drawing decode once.
 namespace LuxGDIPDecodeCache {
-// Drops every cached image.
+// Drops every kept image.
 void Clear();
 // Images decoded since start (for tests and benchmarks of the cache).
 int DecodeCount();
 void SetEnabled(bool Enabled);
+// Data larger than this is refused with "Could not allocate memory for
+// image" (default 1 GiB).
+void SetAllocationLimit(qint64 Bytes);
 } // namespace LuxGDIPDecodeCache
 
 // Text message of the decode failure when memory cannot be had.

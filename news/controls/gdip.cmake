@@ -1,0 +1,11 @@
+# Graphics object wrappers, picture, picture container, style interface and
+# theme access.
+target_sources(newscontrols PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIP.h
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIP.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIPBrushes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIPGraphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIPImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIPPicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothGDIPText.cpp
+)
