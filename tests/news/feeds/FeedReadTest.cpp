@@ -2,7 +2,6 @@
 
 #include "FeedsTestSupport.h"
 
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -12,31 +11,7 @@ namespace {
 
 using enum TNewsGraphicLeftType;
 
-class NewsFeedsRead : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { Site = new NewsSite(); }
-    static void TearDownTestSuite()
-    {
-        delete Site;
-        Site = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Site->ok()) << Site->error().toStdString();
-        QDir(TVorevAvuSettings::FolderName()).removeRecursively();
-        SetShortDateFormat("dd/mm/yyyy");
-        WriteSettings(Site->base(), Site->base(), "05/03/2024");
-    }
-    void TearDown() override { SetShortDateFormat(QString()); }
-
-    static NewsSite* Site;
-    TimeZoneScope Zone{OneHourAhead};
-    TVorevAvuSettings Settings;
-    TVorevAvuFeeds Feeds{Settings};
-};
-
-NewsSite* NewsFeedsRead::Site = nullptr;
+using NewsFeedsRead = SampleSiteTest;
 
 TEST_F(NewsFeedsRead, ProductsGiveRecordsAndNewMarksAroundLastUpdate)
 {

@@ -89,4 +89,25 @@ TDateTime Day(int Year, int Month, int D)
     return EncodeDate(Year, Month, D);
 }
 
+NewsSite* SampleSiteTest::Site = nullptr;
+
+void SampleSiteTest::TearDownTestSuite()
+{
+    delete Site;
+    Site = nullptr;
+}
+
+void SampleSiteTest::SetUp()
+{
+    ASSERT_TRUE(Site->ok()) << Site->error().toStdString();
+    QDir(TVorevAvuSettings::FolderName()).removeRecursively();
+    SetShortDateFormat("dd/mm/yyyy");
+    WriteSettings(Site->base(), Site->base(), "05/03/2024");
+}
+
+void SampleSiteTest::TearDown()
+{
+    SetShortDateFormat(QString());
+}
+
 } // namespace feedstest

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -54,5 +56,24 @@ private:
 int ClosedPort();
 
 TDateTime Day(int Year, int Month, int D);
+
+// Tests against the sample site, one server per suite: the settings point
+// at it with a last update on 5 March 2024, dates are day first, and the
+// time zone is one hour ahead of UT.
+class SampleSiteTest : public ::testing::Test {
+public:
+    static QString base(const QString& Prefix = {}) { return Site->base(Prefix); }
+
+protected:
+    static void SetUpTestSuite() { Site = new NewsSite(); }
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static NewsSite* Site;
+    TimeZoneScope Zone{OneHourAhead};
+    TVorevAvuSettings Settings;
+    TVorevAvuFeeds Feeds{Settings};
+};
 
 } // namespace feedstest

@@ -50,25 +50,11 @@ std::unique_ptr<QTemporaryDir> SiteWith(const QMap<QString, QByteArray>& Documen
     return Dir;
 }
 
-class NewsFeedsRefresh : public ::testing::Test {
-public:
-    static QString base(const QString& Prefix = {}) { return Site->base(Prefix); }
-
+class NewsFeedsRefresh : public SampleSiteTest {
 protected:
-protected:
-    static void SetUpTestSuite() { Site = new NewsSite(); }
-    static void TearDownTestSuite()
-    {
-        delete Site;
-        Site = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(Site->ok()) << Site->error().toStdString();
-        QDir(TVorevAvuSettings::FolderName()).removeRecursively();
-        SetShortDateFormat("dd/mm/yyyy");
-        WriteSettings(Site->base(), Site->base(), "05/03/2024");
+        SampleSiteTest::SetUp();
         Feeds.OnlineTest = [] { return true; };
         OldMessageHandler = SetMessageDlgHandler([this](const QString& Msg, TMsgDlgType, TMsgDlgButtons) {
             Messages << Msg;
@@ -78,7 +64,7 @@ protected:
     void TearDown() override
     {
         SetMessageDlgHandler(OldMessageHandler);
-        SetShortDateFormat(QString());
+        SampleSiteTest::TearDown();
     }
 
     bool Refresh(TRefreshTrigger Trigger = TRefreshTrigger::rtButton)
@@ -87,10 +73,6 @@ protected:
         return Feeds.Refresh(Trigger, Products, Blog, Tweets);
     }
 
-    static NewsSite* Site;
-    TimeZoneScope Zone{OneHourAhead};
-    TVorevAvuSettings Settings;
-    TVorevAvuFeeds Feeds{Settings};
     QStringList Order;
     RecordingList Products{"products", Order};
     RecordingList Blog{"blog", Order};
@@ -98,8 +80,6 @@ protected:
     QStringList Messages;
     TMessageDlgHandler OldMessageHandler;
 };
-
-NewsSite* NewsFeedsRefresh::Site = nullptr;
 
 TEST_F(NewsFeedsRefresh, ReadsAllThreeInOrderUnderTheHourglassThenStoresToday)
 {
