@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -85,7 +86,9 @@ Qt::CursorShape CursorToQt(TCursor Cursor)
 TCustomControl::TCustomControl(QWidget* Parent)
     : QWidget(Parent), FFont(std::make_unique<TFont>()), FCanvas(std::make_unique<TCanvas>())
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // As in the class library a press does not focus a control by itself;
+    // controls that want the focus take it in MouseDown.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     FFont->OnChange = [this](TObject*) { FontPropertyChanged(); };
@@ -156,7 +159,7 @@ bool TCustomControl::TabStop() const
 
 void TCustomControl::SetTabStop(bool Value)
 {
-    setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusPolicy(Value ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TCustomControl::SetHint(const QString& Value)
@@ -233,7 +236,7 @@ void TCustomControl::FontChanged() {}
 
 bool TCustomControl::CanFocus() const
 {
-    return isEnabled() && isVisible() && focusPolicy() != Qt::NoFocus;
+    return isEnabled() && isVisible();
 }
 
 void TCustomControl::Paint() {}
@@ -339,6 +342,21 @@ void TCustomControl::paintEvent(QPaintEvent*)
 
 void TCustomControl::mousePressEvent(QMouseEvent* Event)
 {
+    const QPoint global = Event->globalPosition().toPoint();
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    const bool isDouble = FLastPressButton == Event->button() &&
+                          Event->timestamp() - FLastPressTime <
+                              ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+                          (global - FLastPressPos).manhattanLength() <= distance;
+    FLastPressTime = Event->timestamp();
+    FLastPressPos = global;
+    FLastPressButton = isDouble ? Qt::NoButton : Event->button();
+    if (isDouble) {
+        FSkipDoubleClickEvent = true;
+        DoubleClickPress(Event);
+        return;
+    }
+    FSkipDoubleClickEvent = false;
     const QPoint pos = Event->position().toPoint();
     const TMouseButton button = MouseButtonFromQt(Event->button());
     if (Event->button() == Qt::LeftButton)
@@ -350,24 +368,38 @@ void TCustomControl::mousePressEvent(QMouseEvent* Event)
 
 void TCustomControl::mouseDoubleClickEvent(QMouseEvent* Event)
 {
+    if (FSkipDoubleClickEvent) {
+        // Its press already went out as the double press.
+        FSkipDoubleClickEvent = false;
+        Event->accept();
+        return;
+    }
+    FLastPressButton = Qt::NoButton;
+    DoubleClickPress(Event);
+}
+
+void TCustomControl::DoubleClickPress(QMouseEvent* Event)
+{
     const QPoint pos = Event->position().toPoint();
     const TMouseButton button = MouseButtonFromQt(Event->button());
     TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
     shift.Include(ssDouble);
-    // The second press of a double click does not end in a Click.
+    // The press that completes a double click does not end in a Click.
     FClickPending = false;
     QPointer<TCustomControl> self(this);
-    Guarded([&] {
-        if (button == mbLeft)
-            DblClick();
-        if (self)
-            MouseDown(button, shift, pos.x(), pos.y());
-    });
+    if (button == mbLeft)
+        Guarded([&] { DblClick(); });
+    if (self)
+        Guarded([&] { MouseDown(button, shift, pos.x(), pos.y()); });
     Event->accept();
 }
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* Event)
 {
+    if (FLastPressButton != Qt::NoButton &&
+        (Event->globalPosition().toPoint() - FLastPressPos).manhattanLength() >
+            QGuiApplication::styleHints()->mouseDoubleClickDistance())
+        FLastPressButton = Qt::NoButton;
     const QPoint pos = Event->position().toPoint();
     const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
     Guarded([&] { MouseMove(shift, pos.x(), pos.y()); });
@@ -382,12 +414,10 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton)
         FClickPending = false;
     QPointer<TCustomControl> self(this);
-    Guarded([&] {
-        if (click)
-            Click();
-        if (self)
-            MouseUp(button, shift, pos.x(), pos.y());
-    });
+    if (click)
+        Guarded([&] { Click(); });
+    if (self)
+        Guarded([&] { MouseUp(button, shift, pos.x(), pos.y()); });
     Event->accept();
 }
 

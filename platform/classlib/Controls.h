@@ -61,7 +61,7 @@ using TComponentState = TSet<TComponentStateElement>;
 
 // A widget that hands Qt's events to the class library's virtuals:
 //   press            -> MouseDown(button, shift, x, y)
-//   double click     -> DblClick(), then MouseDown with ssDouble
+//   double click     -> DblClick() (left button), then MouseDown with ssDouble
 //   move / release   -> MouseMove / MouseUp; a left release inside the
 //                       control after a single left press -> Click()
 //   wheel            -> DoMouseWheel
@@ -199,6 +199,7 @@ protected:
 private:
     void FontPropertyChanged();
     void TakeParentFont();
+    void DoubleClickPress(QMouseEvent* Event);
 
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TCanvas> FCanvas;
@@ -212,6 +213,13 @@ private:
     bool FParentFont = true;
     bool FApplyingParentFont = false;
     bool FClickPending = false;
+    // Qt delivers the second press of a double click as a press and then a
+    // double-click event; the press is recognised as Qt recognises it so the
+    // class library's order (DblClick, then the press) comes out once.
+    bool FSkipDoubleClickEvent = false;
+    ulong FLastPressTime = 0;
+    Qt::MouseButton FLastPressButton = Qt::NoButton;
+    QPoint FLastPressPos;
 };
 
 // ---------------------------------------------------------------- timers

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes, input boxes and the host's standard error message box.
 
+#include "classlib/Controls.h" // modal results
 #include "classlib/SysUtils.h"
 #include "classlib/Types.h"
 

@@ -1,0 +1,142 @@
+#include "classlib/Clipbrd.h"
+#include "classlib/Dialogs.h"
+#include "classlib/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Shell, OpenGoesThroughTheInstalledHandler)
+{
+    QStringList opened;
+    auto old = SetShellOpenHandler([&](const QString& target) {
+        opened << target;
+        return target.startsWith("http");
+    });
+    EXPECT_TRUE(ShellOpen("https://example.org/a b?x=1&y=2"));
+    EXPECT_FALSE(ShellOpen("/tmp/some folder"));
+    SetShellOpenHandler(old);
+    EXPECT_EQ(opened, QStringList({"https://example.org/a b?x=1&y=2", "/tmp/some folder"}));
+}
+
+TEST(Shell, MoveToTrashUsesTheUsersTrash)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("App.zip");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("zip");
+    }
+    ASSERT_TRUE(MoveToTrash(file));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
+    EXPECT_FALSE(QDir(trash).entryList({"App*.zip"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(MoveToTrash(dir.filePath("missing")));
+}
+
+TEST(Shell, FolderIsRemovedWhenThereIsNoTrashOnlyIfAsked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Appoutput");
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    QFile(folder + "/sub/f.pas").open(QIODevice::WriteOnly);
+    // Either way the folder is gone when asked to remove it as a last resort.
+    EXPECT_TRUE(MoveToTrash(folder, true));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        SetMessageDlgHandler({});
+        SetInputQueryHandler({});
+        SetExceptionHandler({});
+    }
+};
+
+TEST_F(Dialogs, MessageBoxesGoThroughTheHandler)
+{
+    struct Shown {
+        QString msg;
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+    };
+    std::vector<Shown> shown;
+    SetMessageDlgHandler([&](const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
+        shown.push_back({msg, type, buttons});
+        return mrYes;
+    });
+    ShowMessage("upload settings");
+    EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrYes);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].msg, QString("upload settings"));
+    EXPECT_EQ(shown[0].buttons, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(shown[1].type, mtConfirmation);
+    EXPECT_TRUE(shown[1].buttons.Contains(mbNo));
+}
+
+TEST_F(Dialogs, InputQueryAndInputBox)
+{
+    SetInputQueryHandler([](const QString& caption, const QString& prompt, QString& value) {
+        if (prompt == "cancel")
+            return false;
+        value = caption + ":" + value;
+        return true;
+    });
+    QString v = "old";
+    EXPECT_TRUE(InputQuery("Login", "Name", v));
+    EXPECT_EQ(v, QString("Login:old"));
+    EXPECT_EQ(InputBox("C", "cancel", "default"), QString("default"));
+    EXPECT_EQ(InputBox("C", "p", "d"), QString("C:d"));
+}
+
+TEST_F(Dialogs, ShowExceptionReachesTheHookWithTheMessage)
+{
+    QStringList shown;
+    auto old = SetExceptionHandler([&](const Exception& e) { shown << e.Message(); });
+    EXPECT_FALSE(old);
+    ShowException(EConvertError("No Hex-Number"));
+    ShowException(std::runtime_error("plain"));
+    const ERegistryException derived("Invalid data type for 'FTPPort'");
+    ShowException(static_cast<const std::exception&>(derived));
+    EXPECT_EQ(shown, QStringList({"No Hex-Number", "plain", "Invalid data type for 'FTPPort'"}));
+}
+
+TEST(Clipboard, TextAndPrivateFormatsByName)
+{
+    const unsigned fill = RegisterClipboardFormat("GDI+ Fill");
+    EXPECT_GE(fill, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormat("gdi+ fill"), fill);
+    EXPECT_NE(RegisterClipboardFormat("Other"), fill);
+    EXPECT_EQ(ClipboardFormatName(fill), QString("GDI+ Fill"));
+    EXPECT_TRUE(ClipboardFormatMimeType(fill).startsWith("application/x-kelvo-"));
+
+    Clipboard()->SetAsText("http://example.org/App.zip");
+    EXPECT_EQ(Clipboard()->AsText(), QString("http://example.org/App.zip"));
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_FALSE(Clipboard()->HasFormat(fill));
+
+    const QByteArray data("\x00\x01binary\xFF", 9);
+    Clipboard()->SetData(fill, data);
+    EXPECT_TRUE(Clipboard()->HasFormatName("GDI+ Fill"));
+    EXPECT_EQ(Clipboard()->GetDataByName("GDI+ Fill"), data);
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT)); // a set outside Open replaces
+
+    Clipboard()->Open();
+    Clipboard()->SetAsText("both");
+    Clipboard()->SetDataByName("GDI+ Fill", data);
+    EXPECT_NE(Clipboard()->AsText(), QString("both")); // published at Close
+    Clipboard()->Close();
+    EXPECT_EQ(Clipboard()->AsText(), QString("both"));
+    EXPECT_EQ(Clipboard()->GetData(fill), data);
+}
+
+} // namespace
