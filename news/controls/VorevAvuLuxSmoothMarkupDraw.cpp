@@ -73,7 +73,11 @@ constexpr int kMaxCachedRunLength = 64;
 
 QHash<FontKey, std::shared_ptr<TFontEntry>>& fontCache()
 {
-    static QHash<FontKey, std::shared_ptr<TFontEntry>> cache;
+    // Fonts and glyphs must go before the application's font database does.
+    static QHash<FontKey, std::shared_ptr<TFontEntry>> cache = [] {
+        qAddPostRoutine([] { fontCache().clear(); });
+        return QHash<FontKey, std::shared_ptr<TFontEntry>>();
+    }();
     return cache;
 }
 
@@ -218,7 +222,8 @@ QIcon systemIcon(const QString& What)
     const int index = What.toInt(&isNumber);
     QStyle* style = QApplication::style();
     if (isNumber) {
-        if (style && index >= 0 && index < int(QStyle::SP_CustomBase))
+        // The style's own icons are numbered from 0 up; unknown ones are null.
+        if (style && index >= 0 && index < 1024)
             return style->standardIcon(QStyle::StandardPixmap(index));
         return QIcon();
     }
@@ -237,9 +242,18 @@ QIcon systemIcon(const QString& What)
     return icon;
 }
 
+QHash<QString, QPixmap>& pixmapCache()
+{
+    static QHash<QString, QPixmap> cache = [] {
+        qAddPostRoutine([] { pixmapCache().clear(); });
+        return QHash<QString, QPixmap>();
+    }();
+    return cache;
+}
+
 QPixmap systemPixmap(const QString& What, int Size)
 {
-    static QHash<QString, QPixmap> cache;
+    auto& cache = pixmapCache();
     const QString key = QString::number(Size) + u'|' + What;
     auto it = cache.constFind(key);
     if (it != cache.constEnd())

@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPalette>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,19 @@ TEST_F(MarkupDraw, ListImagesAreDrawnAtTheLineTop)
     // Printing leaves image-list pictures out.
     In.Printing = true;
     EXPECT_EQ(CountPixels(Draw(In), QRect(1, 0, 16, 16), isGreen), 0);
+}
+
+TEST_F(MarkupDraw, SystemIconsByNumberAndByPath)
+{
+    In.Text = QString("<IMG src=\"SSYS:%1\"><IMG src=\"LSYS:%2/\">")
+                  .arg(int(QStyle::SP_DirIcon))
+                  .arg(QDir::tempPath());
+    const QImage img = Draw(In);
+    kelvotest::saveScreenshot(img, "markup_icons");
+    EXPECT_GT(CountPixels(img, QRect(1, 0, 16, 16), IsInk), 10);
+    EXPECT_EQ(CountPixels(img, QRect(1, 16, 16, 40), IsInk), 0); // small icon: 16 high
+    EXPECT_GT(CountPixels(img, QRect(17, 0, 32, 32), IsInk), 10);
+    EXPECT_EQ(CountPixels(img, QRect(49, 0, 300, 100), IsInk), 0);
 }
 
 TEST_F(MarkupDraw, HiddenRunsAreNotDrawn)
