@@ -190,6 +190,8 @@ void TCustomControl::SetColor(TColor Value)
     if (FColor == Value)
         return;
     FColor = Value;
+    // Without a colour the parent shows through, so Qt must paint it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, FColor != clNone);
     update();
 }
 
@@ -447,6 +449,8 @@ void TCustomControl::keyPressEvent(QKeyEvent* Event)
         for (QChar c : text) {
             if (!self)
                 return;
+            if (c.unicode() == 0x7F)
+                continue; // Delete is a key, not a character
             QChar ch = c;
             KeyPress(ch);
         }

@@ -543,6 +543,20 @@ namespace {
     throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(Name));
 }
 
+// A value that must exist and have the given type.
+Value ReadRequired(const QString& folder, const QString& Name, TRegDataType type)
+{
+    if (folder.isEmpty())
+        GetFailed(Name);
+    ValueFile vf = LoadValues(folder);
+    const Value* v = vf.Find(Name);
+    if (!v)
+        GetFailed(Name);
+    if (v->type != type)
+        InvalidType(Name);
+    return *v;
+}
+
 } // namespace
 
 QString TRegistry::ReadString(const QString& Name) const
@@ -561,16 +575,7 @@ QString TRegistry::ReadString(const QString& Name) const
 
 int TRegistry::ReadInteger(const QString& Name) const
 {
-    const QString dir = KeyFolder(FCurrentPath);
-    if (dir.isEmpty())
-        GetFailed(Name);
-    ValueFile vf = LoadValues(dir);
-    const Value* v = vf.Find(Name);
-    if (!v)
-        GetFailed(Name);
-    if (v->type != rdInteger)
-        InvalidType(Name);
-    return v->number;
+    return ReadRequired(KeyFolder(FCurrentPath), Name, rdInteger).number;
 }
 
 bool TRegistry::ReadBool(const QString& Name) const
@@ -580,16 +585,7 @@ bool TRegistry::ReadBool(const QString& Name) const
 
 QByteArray TRegistry::ReadBinaryData(const QString& Name) const
 {
-    const QString dir = KeyFolder(FCurrentPath);
-    if (dir.isEmpty())
-        GetFailed(Name);
-    ValueFile vf = LoadValues(dir);
-    const Value* v = vf.Find(Name);
-    if (!v)
-        GetFailed(Name);
-    if (v->type != rdBinary)
-        InvalidType(Name);
-    return v->bytes;
+    return ReadRequired(KeyFolder(FCurrentPath), Name, rdBinary).bytes;
 }
 
 namespace {

@@ -230,6 +230,19 @@ TEST_F(Control, PaintFillsTheColourThenLetsPaintDrawOnTheCanvas)
     EXPECT_EQ(probe->Canvas()->Painter(), nullptr); // only during Paint
 }
 
+TEST_F(Control, WithoutAColourTheParentShowsThrough)
+{
+    probe->SetColor(clRed);
+    auto* glass = new TProbe(probe);
+    glass->SetBounds(20, 20, 30, 30);
+    glass->SetColor(clNone);
+    glass->paintColor = clBlue;
+    glass->show();
+    const QImage img = kelvotest::renderWidget(probe);
+    EXPECT_EQ(img.pixelColor(20 + 2, 20 + 2), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(20 + 6, 20 + 6), QColor(Qt::blue));
+}
+
 TEST_F(Control, BoundsAndResizeAlsoWhileHidden)
 {
     EXPECT_EQ(probe->Left(), 10);
