@@ -3,6 +3,7 @@
 
 #include "VorevAvuLuxSmoothMarkupEngine.h"
 
+#include "VorevAvuGDIPPictureContainer.h"
 #include "VorevAvuLuxSmoothGDIP.h"
 
 namespace markup {
@@ -11,13 +12,6 @@ QPainter* PainterOf(TGPGraphics* Graphics)
 {
     return Graphics ? Graphics->Painter() : nullptr;
 }
-
-} // namespace markup
-
-#if __has_include("VorevAvuGDIPPictureContainer.h")
-#include "VorevAvuGDIPPictureContainer.h"
-
-namespace markup {
 
 namespace {
 
@@ -54,10 +48,3 @@ void PaintPicture(const TCall& C, const QString& Name, const TRect& R)
 }
 
 } // namespace markup
-#else
-// Until the drawing layer has its picture container no picture is found.
-namespace markup {
-bool PictureSize(TGDIPPictureContainer*, const QString&, int&, int&) { return false; }
-void PaintPicture(const TCall&, const QString&, const TRect&) {}
-} // namespace markup
-#endif
