@@ -68,7 +68,7 @@ size_t qHash(const FontKey& K, size_t Seed = 0)
 // call's start never changes a result; the bounds keep hostile texts from
 // growing them without end.
 constexpr int kMaxFonts = 64;
-constexpr int kMaxWidthsPerFont = 8192;
+constexpr qsizetype kMaxCachedRuns = 20000; // over all fonts
 constexpr int kMaxCachedRunLength = 64;
 
 QHash<FontKey, std::shared_ptr<TFontEntry>>& fontCache()
@@ -140,16 +140,11 @@ TFontEntry* FontFor(const TFontState& F)
 void TrimFontCache()
 {
     auto& cache = fontCache();
-    if (cache.size() > kMaxFonts) {
+    qsizetype runs = 0;
+    for (const auto& e : std::as_const(cache))
+        runs += e->Widths.size() + e->Glyphs.size();
+    if (cache.size() > kMaxFonts || runs > kMaxCachedRuns)
         cache.clear();
-        return;
-    }
-    for (auto& e : cache) {
-        if (e->Widths.size() > kMaxWidthsPerFont)
-            e->Widths.clear();
-        if (e->Glyphs.size() > kMaxWidthsPerFont)
-            e->Glyphs.clear();
-    }
 }
 
 // ---------------------------------------------------------------- painting
