@@ -35,6 +35,11 @@ std::mutex g_formatMutex;
 // for dates before the epoch) and milliseconds of the day.
 void SplitDateTime(TDateTime Value, qint64& Days, int& MSecs)
 {
+    if (!std::isfinite(Value) || std::fabs(Value) > 1e9) {
+        Days = 0;
+        MSecs = 0;
+        return;
+    }
     double whole = std::trunc(Value);
     double frac = std::fabs(Value - whole);
     double ms = std::round(frac * MSecsPerDay);
@@ -44,9 +49,8 @@ void SplitDateTime(TDateTime Value, qint64& Days, int& MSecs)
     MSecs = int(ms);
 }
 
-QString FormatFromLocale()
+QString FormatFromLocale(const QLocale& loc)
 {
-    const QLocale loc = QLocale::system();
     if (loc.language() == QLocale::C)
         return QStringLiteral("dd/mm/yyyy");
     const QString qt = loc.dateFormat(QLocale::ShortFormat);
@@ -58,6 +62,11 @@ QString FormatFromLocale()
         int n = 1;
         while (i + n < qt.size() && qt[i + n] == c)
             ++n;
+        if (c.category() == QChar::Other_Format) {
+            // Invisible direction marks would become part of the separator.
+            i += n;
+            continue;
+        }
         if (c == 'd') {
             if (n > 2)
                 return QStringLiteral("dd/mm/yyyy");
@@ -227,8 +236,13 @@ QString ShortDateFormat()
 {
     std::lock_guard<std::mutex> lock(g_formatMutex);
     if (g_shortDateFormat.isEmpty())
-        return FormatFromLocale();
+        return FormatFromLocale(QLocale::system());
     return g_shortDateFormat;
+}
+
+QString ShortDateFormatOf(const QLocale& Locale)
+{
+    return FormatFromLocale(Locale);
 }
 
 void SetShortDateFormat(const QString& Format)
@@ -403,7 +417,9 @@ bool TryStrToDate(const QString& S, TDateTime& Value)
     if (order.size() != 3)
         order = QStringLiteral("dmy");
 
-    const QStringList parts = S.trimmed().split(sep);
+    QStringList parts = S.trimmed().split(sep);
+    if (parts.size() > 2 && parts.back().trimmed().isEmpty())
+        parts.removeLast(); // formats such as "yyyy. mm. dd." end with the separator
     if (parts.size() < 2 || parts.size() > 3)
         return false;
     int values[3] = {0, 0, 0};

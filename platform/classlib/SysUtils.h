@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -77,6 +78,8 @@ TDateTime QDateToDateTime(const QDate& Value);
 // process (an empty text goes back to the locale's).
 QString ShortDateFormat();
 void SetShortDateFormat(const QString& Format);
+// The format ShortDateFormat takes from a given locale.
+QString ShortDateFormatOf(const QLocale& Locale);
 // The separator character of ShortDateFormat ('/' for "dd/mm/yyyy").
 QChar DateSeparator();
 

@@ -113,6 +113,9 @@ TEST(DateTime, NowAndDateAgreeWithTheClock)
     EXPECT_EQ(Date(), std::floor(Now()));
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 6, 2)), 1); // a Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);
+    int y, m, d;
+    DecodeDate(std::nan(""), y, m, d); // no crash on a value that is no date
+    EXPECT_EQ(QDate(y, m, d), QDate(1899, 12, 30));
 }
 
 // Each test sets its own format and puts the locale's back.
@@ -148,6 +151,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, ShortDateFormats,
                          ::testing::Values(FormatCase{"dd/mm/yyyy", "07/03/2024"}, FormatCase{"m/d/yyyy", "3/7/2024"},
                                            FormatCase{"yyyy-mm-dd", "2024-03-07"},
                                            FormatCase{"d.m.yyyy", "7.3.2024"}));
+
+TEST(ShortDateFormat, TakenFromTheLocaleWithFourDigitYearsOrFixedWhereItGivesNone)
+{
+    const struct {
+        QLocale locale;
+        const char* expected;
+    } cases[] = {
+        {QLocale::c(), "dd/mm/yyyy"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "m/d/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm/yyyy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortDateFormatOf(c.locale), QString(c.expected)) << c.locale.name().toStdString();
+    // Whatever a locale writes, it is read back as the same day.
+    for (const QLocale& loc : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+        SetShortDateFormat(ShortDateFormatOf(loc));
+        const TDateTime d = EncodeDate(2031, 11, 4);
+        EXPECT_EQ(StrToDateDef(DateToStr(d), -1), d) << loc.name().toStdString() << " " << ShortDateFormat().toStdString();
+    }
+    SetShortDateFormat(QString());
+}
 
 TEST_F(ShortDate, ParsingAcceptsShortFormsAndRejectsNonsense)
 {
