@@ -52,9 +52,9 @@ QString ServerScript()
     return kelvotest::sourcePath("scripts/fixtures/news_server.py");
 }
 
-NewsSite::NewsSite(const QString& Root)
+NewsSite::NewsSite(const QString& Root, const QStringList& MoreArgs)
     : FServer(std::make_unique<kelvotest::FixtureServer>(
-          ServerScript(), QStringList{"--root", Root.isEmpty() ? FixtureRoot() : Root}))
+          ServerScript(), QStringList{"--root", Root.isEmpty() ? FixtureRoot() : Root} + MoreArgs))
 {
 }
 

@@ -41,7 +41,7 @@ QString ServerScript();
 // The sample site on a free loopback port; Root defaults to FixtureRoot().
 class NewsSite {
 public:
-    explicit NewsSite(const QString& Root = QString());
+    explicit NewsSite(const QString& Root = QString(), const QStringList& MoreArgs = {});
     bool ok() const { return FServer->ok(); }
     QString error() const { return FServer->errorText(); }
     QString base(const QString& Prefix = QString()) const;

@@ -120,6 +120,26 @@ TEST_F(NewsFeedsRefresh, FirstRunWithoutSettingsFileCreatesIt)
     EXPECT_EQ(StoredLastUpdate(), DateToStr(Date()));
 }
 
+// The demo starts the sample site this way before the host.
+TEST_F(NewsFeedsRefresh, SampleSiteCanPointTheSettingsAtItself)
+{
+    QDir(TVorevAvuSettings::FolderName()).removeRecursively();
+    QDir().mkpath(TVorevAvuSettings::FolderName());
+    {
+        QFile Ini(TVorevAvuSettings::FileName());
+        ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+        Ini.write("[Application Settings]\nLastUpdate=05/03/2024\n[Endpoints]\nSiteUrl=http://old.test\n");
+    }
+    NewsSite Demo(QString(), {"--write-settings"});
+    ASSERT_TRUE(Demo.ok()) << Demo.error().toStdString();
+    EXPECT_EQ(Settings.SiteUrl(), Demo.base());
+    EXPECT_EQ(Settings.MessagesUrl(), Demo.base());
+    EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(Products.Count(), 10);
+    EXPECT_TRUE(Products.Entries[1].IsNew) << "compared with the date kept in the file";
+}
+
 TEST_F(NewsFeedsRefresh, OfflineReadsNothingAndOnlyButtonsSaySo)
 {
     Feeds.OnlineTest = [] { return false; };
