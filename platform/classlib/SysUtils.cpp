@@ -90,6 +90,23 @@ QString FormatFromLocale(const QLocale& loc)
     }
     if (days != 1 || months != 1 || years != 1)
         return QStringLiteral("dd/mm/yyyy");
+    // Both separators between the fields must be one and the same character,
+    // or a written date would not read back.
+    QStringList seps;
+    QString between;
+    bool seenField = false;
+    for (QChar c : out) {
+        if (c == 'd' || c == 'm' || c == 'y') {
+            if (seenField && !between.isEmpty())
+                seps << between;
+            between.clear();
+            seenField = true;
+        } else if (seenField) {
+            between += c;
+        }
+    }
+    if (seps.size() != 2 || seps[0] != seps[1] || seps[0].trimmed().size() != 1)
+        return QStringLiteral("dd/mm/yyyy");
     return out;
 }
 
