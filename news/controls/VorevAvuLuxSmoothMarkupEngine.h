@@ -159,8 +159,10 @@ private:
 
 // ---------------------------------------------------------------- painting
 
-// The painter of a drawing surface; null when there is none.
-QPainter* PainterOf(TGPGraphics* Graphics);
+// The painter of a drawing surface, set up for drawing in the surface's
+// coordinates until EndSurface; null when there is none.
+QPainter* BeginSurface(TGPGraphics* Graphics);
+void EndSurface(QPainter* Painter);
 // Text with its top-left corner at (X, Y); Bk (unless clNone) fills
 // FillWidth pixels behind it.
 void PaintText(QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color,

@@ -590,7 +590,7 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
 
     TCall c;
     c.Graphics = Graphics;
-    c.Painter = (MeasureOnly || HitTestOnly) ? nullptr : PainterOf(Graphics);
+    c.Painter = (MeasureOnly || HitTestOnly) ? nullptr : BeginSurface(Graphics);
     c.Images = Images;
     c.Pictures = Pictures;
     c.HitX = HitX;
@@ -626,9 +626,6 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
     }
     c.Base.Size = std::clamp(c.Base.Size, 1, kMaxFontSize);
     c.S = PrepareMarkupText(Text);
-
-    if (c.Painter)
-        c.Painter->save();
 
     TState measureState;
     measureState.Font = c.Base;
@@ -682,8 +679,7 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
             break;
     }
 
-    if (c.Painter)
-        c.Painter->restore();
+    EndSurface(c.Painter);
 
     if (height == 0)
         height = measureState.font()->Height;

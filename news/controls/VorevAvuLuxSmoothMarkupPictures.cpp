@@ -6,11 +6,27 @@
 #include "VorevAvuGDIPPictureContainer.h"
 #include "VorevAvuLuxSmoothGDIP.h"
 
+#include <QPainter>
+
 namespace markup {
 
-QPainter* PainterOf(TGPGraphics* Graphics)
+QPainter* BeginSurface(TGPGraphics* Graphics)
 {
-    return Graphics ? Graphics->Painter() : nullptr;
+    QPainter* p = Graphics ? Graphics->Painter() : nullptr;
+    if (!p)
+        return nullptr;
+    p->save();
+    // The surface keeps its world transform apart from the painter's.
+    TGPMatrix world;
+    Graphics->GetTransform(&world);
+    p->setWorldTransform(world.Transform(), true);
+    return p;
+}
+
+void EndSurface(QPainter* Painter)
+{
+    if (Painter)
+        Painter->restore();
 }
 
 namespace {
@@ -43,8 +59,12 @@ void PaintPicture(const TCall& C, const QString& Name, const TRect& R)
 {
     if (!C.Graphics || R.IsEmpty())
         return;
-    if (TLuxGDIPPicture* pic = findPicture(C.Pictures, Name))
+    if (TLuxGDIPPicture* pic = findPicture(C.Pictures, Name)) {
+        // The surface draws in its own state, not in the one set up here.
+        EndSurface(C.Painter);
         pic->GDIPDraw(C.Graphics, R);
+        BeginSurface(C.Graphics);
+    }
 }
 
 } // namespace markup

@@ -84,6 +84,28 @@ TEST_F(MarkupPictures, PictureIsDrawnAtItsSizeAndFoundInsideAnAnchor)
     EXPECT_FALSE(HitTest(In, 5, 5).Hit);
 }
 
+TEST_F(MarkupPictures, DrawingFollowsTheSurfaceTransform)
+{
+    In.Text = "<IMG src=\"logo\"><FONT color=\"clRed\">MMMM</FONT>";
+    QImage img(200, 60, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        TGPGraphics g(&img);
+        g.TranslateTransform(30, 20);
+        Out o;
+        DrawMarkup(&g, nullptr, In.Text, In.Rect, nullptr, -1, -1, -1, -1, 0, false, false, false,
+                   false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint,
+                   o.PlainText, o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect,
+                   nullptr, &Pictures, 2);
+    }
+    EXPECT_EQ(CountPixels(img, QRect(31, 20, 20, 10), IsPicture), 200);
+    EXPECT_EQ(CountPixels(img, QRect(0, 0, 200, 20), IsInk), 0);
+    const QRect red = InkBox(img, QRect(51, 0, 150, 60));
+    EXPECT_GE(red.left(), 51);
+    EXPECT_GE(red.top(), 20);
+    EXPECT_GT(CountPixels(img, red, IsReddish), 10);
+}
+
 TEST_F(MarkupPictures, ImageBulletIsTheNamedPicture)
 {
     In.Text = "<UL><LI type=\"image\" name=\"logo\">item";
