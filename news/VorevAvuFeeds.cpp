@@ -23,7 +23,11 @@ const QString NewItemPicture = QStringLiteral("img_newitem");
 // Ends a list update however the read leaves the scope.
 class TSinkUpdate {
 public:
-    explicit TSinkUpdate(INewsListSink& Sink) : FSink(Sink) { FSink.BeginUpdate(); }
+    explicit TSinkUpdate(INewsListSink& Sink)
+        : FSink(Sink)
+    {
+        FSink.BeginUpdate();
+    }
     ~TSinkUpdate() { FSink.EndUpdate(); }
     TSinkUpdate(const TSinkUpdate&) = delete;
     TSinkUpdate& operator=(const TSinkUpdate&) = delete;
@@ -69,8 +73,8 @@ QString VersionQueryURL(const QString& SiteUrl, const QString& id, const QString
 {
     using namespace VorevAvuEndpoints;
     return JoinEndpoint(SiteUrl, QLatin1String(VersionQueryPath))
-           + QString::fromLatin1(QUrl::toPercentEncoding(id)) + QLatin1String(VersionQueryVersionKey)
-           + QString::fromLatin1(QUrl::toPercentEncoding(ver));
+        + QString::fromLatin1(QUrl::toPercentEncoding(id)) + QLatin1String(VersionQueryVersionKey)
+        + QString::fromLatin1(QUrl::toPercentEncoding(ver));
 }
 
 bool IsOnline()
@@ -79,8 +83,7 @@ bool IsOnline()
     static const bool Loaded = QNetworkInformation::loadDefaultBackend();
     if (!Loaded || !QNetworkInformation::instance())
         return true;
-    return QNetworkInformation::instance()->reachability()
-           != QNetworkInformation::Reachability::Disconnected;
+    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 QString ConvertURLTweetDescription(const QString& TweetDesc)
@@ -109,21 +112,34 @@ QString VersionRowPicture(const QString& UpdateType)
     if (!ParseWholeNumber(UpdateType, Kind))
         return {};
     switch (Kind) {
-    case 1: return QStringLiteral("img_new");
-    case 2: return QStringLiteral("img_improved");
-    case 3: return QStringLiteral("img_fixed");
-    default: return {};
+    case 1:
+        return QStringLiteral("img_new");
+    case 2:
+        return QStringLiteral("img_improved");
+    case 3:
+        return QStringLiteral("img_fixed");
+    default:
+        return {};
     }
 }
 
 const std::vector<TSupportedVersion>& SupportedVersions()
 {
-    static const std::vector<TSupportedVersion> Table{
-        {"D5", "Delphi 5"},           {"D6", "Delphi 6"},           {"D7", "Delphi 7"},
-        {"D2005", "Delphi 2005"},     {"D2006", "Delphi 2006"},     {"D2007", "Delphi 2007"},
-        {"D2009", "Delphi 2009"},     {"D2010", "Delphi 2010"},     {"C5", "C++ Builder 5"},
-        {"C6", "C++ Builder 6"},      {"C2006", "C++ Builder 2006"}, {"C2007", "C++ Builder 2007"},
-        {"C2009", "C++ Builder 2009"}, {"C2010", "C++ Builder 2010"},
+    static const std::vector<TSupportedVersion> Table {
+        { "D5", "Delphi 5" },
+        { "D6", "Delphi 6" },
+        { "D7", "Delphi 7" },
+        { "D2005", "Delphi 2005" },
+        { "D2006", "Delphi 2006" },
+        { "D2007", "Delphi 2007" },
+        { "D2009", "Delphi 2009" },
+        { "D2010", "Delphi 2010" },
+        { "C5", "C++ Builder 5" },
+        { "C6", "C++ Builder 6" },
+        { "C2006", "C++ Builder 2006" },
+        { "C2007", "C++ Builder 2007" },
+        { "C2009", "C++ Builder 2009" },
+        { "C2010", "C++ Builder 2010" },
     };
     return Table;
 }
@@ -269,8 +285,8 @@ TNewsProductPage TVorevAvuFeeds::ParseDetail(const TNewsItem& Item) const
     return Page;
 }
 
-bool TVorevAvuFeeds::Refresh(TRefreshTrigger Trigger, INewsListSink& newsList,
-                             INewsListSink& bloglist, INewsListSink& tweetList)
+bool TVorevAvuFeeds::Refresh(
+    TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList)
 {
     if (!(OnlineTest ? OnlineTest() : IsOnline())) {
         if (Trigger == TRefreshTrigger::rtButton)

@@ -4,8 +4,7 @@
 
 #include "VorevAvuFeeds.h"
 
-void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString& What,
-                       const QString& URL)
+void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString& What, const QString& URL)
 {
     QString Error;
     int Line = 0;

@@ -8,8 +8,7 @@
 
 // Parses Data into Doc; raises ENewsFeedError naming What and URL with the
 // parser's message and position when the text is not well-formed XML.
-void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString& What,
-                       const QString& URL);
+void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString& What, const QString& URL);
 
 // The first entry: the first child element "item" of the first child node
 // of the document element; a null node when there is none. The entries are

@@ -25,10 +25,23 @@ struct TZoneName {
     int Hours; // added to reach UT
 };
 
-constexpr std::array<TZoneName, 15> Zones{{
-    {"UT", 0}, {"GMT", 0}, {"EST", 5}, {"EDT", 4}, {"CST", 6}, {"CDT", 5}, {"MST", 7}, {"MDT", 6},
-    {"PST", 8}, {"PDT", 7}, {"Z", 0}, {"A", 1}, {"M", 12}, {"N", -1}, {"Y", -12},
-}};
+constexpr std::array<TZoneName, 15> Zones { {
+    { "UT", 0 },
+    { "GMT", 0 },
+    { "EST", 5 },
+    { "EDT", 4 },
+    { "CST", 6 },
+    { "CDT", 5 },
+    { "MST", 7 },
+    { "MDT", 6 },
+    { "PST", 8 },
+    { "PDT", 7 },
+    { "Z", 0 },
+    { "A", 1 },
+    { "M", 12 },
+    { "N", -1 },
+    { "Y", -12 },
+} };
 
 const TZoneName* FindZone(const QString& Candidate)
 {
@@ -47,9 +60,9 @@ int CurrentLocalOffsetMinutes()
 
 std::optional<TDateTime> ReadRSSDate(const QString& Text)
 {
-    static const QStringList Days{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const QStringList Months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const QStringList Days { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+    static const QStringList Months { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+        "Nov", "Dec" };
 
     if (!Text.contains(QLatin1Char(',')) || !Days.contains(Text.left(3)))
         return std::nullopt;

@@ -7,12 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static const char* const Names[] = {"title", "link", "description", "api", "version",
-                                        "pubDate", "id", "author", "updateType"};
+    static const char* const Names[]
+        = { "title", "link", "description", "api", "version", "pubDate", "id", "author", "updateType" };
     QDomDocument Doc;
     try {
         ParseNewsDocument(Doc, QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size)),
-                          QStringLiteral("the fuzz input"), QStringLiteral("memory:"));
+            QStringLiteral("the fuzz input"), QStringLiteral("memory:"));
     } catch (const ENewsFeedError&) {
         return 0;
     }

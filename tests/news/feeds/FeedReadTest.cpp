@@ -2,7 +2,6 @@
 
 #include "FeedsTestSupport.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace feedstest;
@@ -28,16 +27,14 @@ TEST_F(NewsFeedsRead, ProductsGiveRecordsAndNewMarksAroundLastUpdate)
         bool New;
     };
     const Expected Rows[] = {
-        {"1001", Date(), true},               // dated now
-        {"1002", Day(2024, 3, 5), true},      // on the day of the last update
-        {"1003", Day(2024, 3, 5), true},      // 4 March 23:15 UT is 5 March here
-        {"1004", Day(2024, 3, 4), false},     // the day before
-        {"1005", Day(2024, 3, 1), false},
-        {"1006", Day(2024, 2, 29), false},
-        {"1007", Day(2024, 2, 29), false},    // 28 February PST is 29 February here
-        {"1008", Day(2024, 2, 27), false},
-        {"1009", Day(2024, 2, 26), false},
-        {"1010", Day(2024, 2, 26), false},    // 23:59:59 GMT is past midnight here
+        { "1001", Date(), true }, // dated now
+        { "1002", Day(2024, 3, 5), true }, // on the day of the last update
+        { "1003", Day(2024, 3, 5), true }, // 4 March 23:15 UT is 5 March here
+        { "1004", Day(2024, 3, 4), false }, // the day before
+        { "1005", Day(2024, 3, 1), false }, { "1006", Day(2024, 2, 29), false },
+        { "1007", Day(2024, 2, 29), false }, // 28 February PST is 29 February here
+        { "1008", Day(2024, 2, 27), false }, { "1009", Day(2024, 2, 26), false },
+        { "1010", Day(2024, 2, 26), false }, // 23:59:59 GMT is past midnight here
     };
     for (int I = 0; I < 10; ++I) {
         const TNewsListEntry& E = List.Entries[I];
@@ -54,13 +51,15 @@ TEST_F(NewsFeedsRead, ProductsGiveRecordsAndNewMarksAroundLastUpdate)
     const TNewsItem& First = *List.Entries[0].ItemObject;
     EXPECT_EQ(First.title, "Kelvo Smooth Controls");
     EXPECT_EQ(First.link, "http://www.kelvo.example/products/smoothcontrols");
-    EXPECT_TRUE(First.desc.startsWith("<p>Animated list boxes, <b>glass buttons</b>")) << First.desc.toStdString();
+    EXPECT_TRUE(First.desc.startsWith("<p>Animated list boxes, <b>glass buttons</b>"))
+        << First.desc.toStdString();
     EXPECT_EQ(First.api, "D7,D2010, c2010");
     EXPECT_EQ(First.ver, "3.2");
     EXPECT_TRUE(First.author.isEmpty());
     EXPECT_EQ(List.Entries[4].ItemObject->title, "Kelvo Charts & Gauges");
     // Mixed content reads as its character data.
-    EXPECT_EQ(List.Entries[4].ItemObject->desc, "Line, bar and pie charts plus round gauges, now with live update.");
+    EXPECT_EQ(List.Entries[4].ItemObject->desc,
+        "Line, bar and pie charts plus round gauges, now with live update.");
 }
 
 TEST_F(NewsFeedsRead, BlogNotesGiveDateAndAuthor)
@@ -68,10 +67,9 @@ TEST_F(NewsFeedsRead, BlogNotesGiveDateAndAuthor)
     TNewsEntryList List;
     Feeds.LoadNewBlogPosts(List);
     ASSERT_EQ(List.Count(), 5);
-    const QStringList Notes{DateToStr(Date()) + " Author : editor", "05/03/2024 Author : editor",
-                            "04/03/2024 Author : Mira Talvik", "15/02/2024 Author : Oren Saldu",
-                            "01/01/2024 Author : "};
-    const bool New[] = {true, true, false, false, false};
+    const QStringList Notes { DateToStr(Date()) + " Author : editor", "05/03/2024 Author : editor",
+        "04/03/2024 Author : Mira Talvik", "15/02/2024 Author : Oren Saldu", "01/01/2024 Author : " };
+    const bool New[] = { true, true, false, false, false };
     for (int I = 0; I < 5; ++I) {
         const TNewsListEntry& E = List.Entries[I];
         EXPECT_EQ(E.Notes.value_or("<unset>"), Notes[I]);
@@ -95,14 +93,15 @@ TEST_F(NewsFeedsRead, TweetsAreNumberedDownAndTheirLinksConverted)
         EXPECT_FALSE(List.Entries[I].ItemObject);
     }
     EXPECT_EQ(List.Entries[0].Notes.value_or(""),
-              "New release:  <a href=\"http://www.kelvo.example/p/1001\">http://www.kelvo.example/p/1001</a>"
-              " - more on the blog");
-    EXPECT_EQ(List.Entries[1].Notes.value_or(""), "Grid Pack 5.0.1 fixes printing https://www.kelvo.example/p/1002");
+        "New release:  <a href=\"http://www.kelvo.example/p/1001\">http://www.kelvo.example/p/1001</a>"
+        " - more on the blog");
+    EXPECT_EQ(List.Entries[1].Notes.value_or(""),
+        "Grid Pack 5.0.1 fixes printing https://www.kelvo.example/p/1002");
     EXPECT_EQ(List.Entries[2].Notes.value_or(""),
-              "Two links:  <a href=\"http://www.kelvo.example/a\">http://www.kelvo.example/a</a>"
-              " and http://www.kelvo.example/b");
+        "Two links:  <a href=\"http://www.kelvo.example/a\">http://www.kelvo.example/a</a>"
+        " and http://www.kelvo.example/b");
     EXPECT_TRUE(List.Entries[0].IsNew);
-    EXPECT_TRUE(List.Entries[1].IsNew);  // 5 March
+    EXPECT_TRUE(List.Entries[1].IsNew); // 5 March
     EXPECT_FALSE(List.Entries[2].IsNew); // 4 March 21:00 here
 }
 
@@ -123,7 +122,7 @@ TEST_F(NewsFeedsRead, VersionQueryRowsOfAProduct)
     Rows.Entries.emplace_back(); // rows of the product shown before
     Feeds.LoadNewsDetail(Page.VersionQueryURL, Rows);
     ASSERT_EQ(Rows.Count(), 4);
-    const char* Pictures[] = {"img_new", "img_improved", "img_fixed", "img_fixed"};
+    const char* Pictures[] = { "img_new", "img_improved", "img_fixed", "img_fixed" };
     for (int I = 0; I < 4; ++I) {
         const TNewsListEntry& R = Rows.Entries[I];
         EXPECT_EQ(R.GraphicLeftType, gtImage);
@@ -146,7 +145,8 @@ TEST_F(NewsFeedsRead, VersionQueryThatFindsNothing)
     };
     // 1006 answers in capitals; an unknown version gets the site's answer in
     // mixed case; a strange id is sent encoded and answered the same way.
-    for (const Case& C : {Case{"1006", "1.0", ""}, Case{"1001", "9.9", ""}, Case{"a&b", "1 0", ""}}) {
+    for (const Case& C :
+        { Case { "1006", "1.0", "" }, Case { "1001", "9.9", "" }, Case { "a&b", "1 0", "" } }) {
         TNewsEntryList Rows;
         Feeds.LoadNewsDetail(VersionQueryURL(Settings.SiteUrl(), C.Id, C.Ver), Rows);
         ASSERT_EQ(Rows.Count(), 1) << C.Id;

@@ -14,17 +14,17 @@ TEST(NewsFeedsTweetLink, ConvertsOnlyTheFirstHttpLink)
         const char* Out;
     };
     const Case Cases[] = {
-        {"New release: http://x/1 - more", "New release:  <a href=\"http://x/1\">http://x/1</a> - more"},
-        {"see http://x/1", "see  <a href=\"http://x/1\">http://x/1</a>"},
-        {"http://x/1", " <a href=\"http://x/1\">http://x/1</a>"},
-        {"see https://x/1", "see https://x/1"},
-        {"no link here", "no link here"},
-        {"", ""},
-        {"a http://x/1 b http://x/2", "a  <a href=\"http://x/1\">http://x/1</a> b http://x/2"},
+        { "New release: http://x/1 - more", "New release:  <a href=\"http://x/1\">http://x/1</a> - more" },
+        { "see http://x/1", "see  <a href=\"http://x/1\">http://x/1</a>" },
+        { "http://x/1", " <a href=\"http://x/1\">http://x/1</a>" },
+        { "see https://x/1", "see https://x/1" },
+        { "no link here", "no link here" },
+        { "", "" },
+        { "a http://x/1 b http://x/2", "a  <a href=\"http://x/1\">http://x/1</a> b http://x/2" },
         // An https link before the first http link stays as it is.
-        {"https://s/1 then http://p/2", "https://s/1 then  <a href=\"http://p/2\">http://p/2</a>"},
+        { "https://s/1 then http://p/2", "https://s/1 then  <a href=\"http://p/2\">http://p/2</a>" },
         // The link ends at a blank only; other punctuation belongs to it.
-        {"go to http://x/1, now", "go to  <a href=\"http://x/1,\">http://x/1,</a> now"},
+        { "go to http://x/1, now", "go to  <a href=\"http://x/1,\">http://x/1,</a> now" },
     };
     for (const Case& C : Cases)
         EXPECT_EQ(ConvertURLTweetDescription(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;
@@ -41,8 +41,8 @@ TEST(NewsFeedsVersionRows, CaptionAndPictureFollowTitleAndUpdateType)
         const char* UpdateType;
         const char* Picture;
     };
-    const Case Cases[] = {{"1", "img_new"}, {"2", "img_improved"}, {"3", "img_fixed"}, {"4", ""},
-                          {"0", ""},        {"x", ""},            {"", ""},          {"2x", ""}};
+    const Case Cases[] = { { "1", "img_new" }, { "2", "img_improved" }, { "3", "img_fixed" }, { "4", "" },
+        { "0", "" }, { "x", "" }, { "", "" }, { "2x", "" } };
     for (const Case& C : Cases)
         EXPECT_EQ(VersionRowPicture(C.UpdateType), QString::fromUtf8(C.Picture)) << C.UpdateType;
 }
@@ -66,16 +66,16 @@ TEST(NewsFeedsSupported, ShowsTheCheckMarksOfKnownCodesInAnyCase)
         QStringList Shown;
     };
     const Case Cases[] = {
-        {"D7,D2010, c2010", {"D7", "D2010", "C2010"}},
-        {"", {}},
-        {"d7 d2005 , C6", {"D7", "D2005", "C6"}},
-        {"D2010,X99,,D99", {"D2010"}},
+        { "D7,D2010, c2010", { "D7", "D2010", "C2010" } },
+        { "", {} },
+        { "d7 d2005 , C6", { "D7", "D2005", "C6" } },
+        { "D2010,X99,,D99", { "D2010" } },
         // Double quotes group: the quoted blank no longer separates.
-        {"\"D2009 D2010\",C2009", {"C2009"}},
-        {"\"D5\",D6", {"D5", "D6"}},
-        {"D5,D6,D7,D2005,D2006,D2007,D2009,D2010,C5,C6,C2006,C2007,C2009,C2010",
-         {"D5", "D6", "D7", "D2005", "D2006", "D2007", "D2009", "D2010", "C5", "C6", "C2006", "C2007",
-          "C2009", "C2010"}},
+        { "\"D2009 D2010\",C2009", { "C2009" } },
+        { "\"D5\",D6", { "D5", "D6" } },
+        { "D5,D6,D7,D2005,D2006,D2007,D2009,D2010,C5,C6,C2006,C2007,C2009,C2010",
+            { "D5", "D6", "D7", "D2005", "D2006", "D2007", "D2009", "D2010", "C5", "C6", "C2006", "C2007",
+                "C2009", "C2010" } },
     };
     for (const Case& C : Cases)
         EXPECT_EQ(ShownCodes(QString::fromUtf8(C.Api)), C.Shown) << C.Api;
@@ -93,12 +93,13 @@ TEST(NewsFeedsSupported, LabelsAreThoseOfThePage)
 TEST(NewsFeedsEndpoints, VersionQueryJoinsEncodedValues)
 {
     EXPECT_EQ(VersionQueryURL("http://site.test", "1001", "3.2"),
-              "http://site.test/site/versionquery.asp?id=1001&version=3.2");
+        "http://site.test/site/versionquery.asp?id=1001&version=3.2");
     EXPECT_EQ(VersionQueryURL("http://site.test/", "a&b=c", "1 0#x"),
-              "http://site.test/site/versionquery.asp?id=a%26b%3Dc&version=1%200%23x");
+        "http://site.test/site/versionquery.asp?id=a%26b%3Dc&version=1%200%23x");
     EXPECT_EQ(VersionQueryURL("http://site.test", QString::fromUtf8("\xc3\xa9"), ""),
-              "http://site.test/site/versionquery.asp?id=%C3%A9&version=");
-    EXPECT_EQ(JoinEndpoint("http://site.test/prefix//", "/rss/kelvo.xml"), "http://site.test/prefix/rss/kelvo.xml");
+        "http://site.test/site/versionquery.asp?id=%C3%A9&version=");
+    EXPECT_EQ(
+        JoinEndpoint("http://site.test/prefix//", "/rss/kelvo.xml"), "http://site.test/prefix/rss/kelvo.xml");
 }
 
 } // namespace

@@ -54,7 +54,7 @@ QString ServerScript()
 
 NewsSite::NewsSite(const QString& Root, const QStringList& MoreArgs)
     : FServer(std::make_unique<kelvotest::FixtureServer>(
-          ServerScript(), QStringList{"--root", Root.isEmpty() ? FixtureRoot() : Root} + MoreArgs))
+        ServerScript(), QStringList { "--root", Root.isEmpty() ? FixtureRoot() : Root } + MoreArgs))
 {
 }
 

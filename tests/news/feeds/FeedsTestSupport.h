@@ -31,8 +31,7 @@ private:
 inline constexpr const char* OneHourAhead = "KLV-1";
 
 // Writes the settings file: base addresses and, when given, LastUpdate.
-void WriteSettings(const QString& SiteUrl, const QString& MessagesUrl,
-                   const QString& LastUpdate = QString());
+void WriteSettings(const QString& SiteUrl, const QString& MessagesUrl, const QString& LastUpdate = QString());
 QString StoredLastUpdate();
 
 QString FixtureRoot(); // scripts/fixtures/news
@@ -71,9 +70,9 @@ protected:
     void TearDown() override;
 
     static NewsSite* Site;
-    TimeZoneScope Zone{OneHourAhead};
+    TimeZoneScope Zone { OneHourAhead };
     TVorevAvuSettings Settings;
-    TVorevAvuFeeds Feeds{Settings};
+    TVorevAvuFeeds Feeds { Settings };
 };
 
 } // namespace feedstest

@@ -45,7 +45,7 @@ std::string CaseName(const char* Text, size_t Index)
     return std::to_string(Index) + "_" + Name;
 }
 
-class RSSDateReadable : public ::testing::TestWithParam<ReadableCase> {};
+class RSSDateReadable : public ::testing::TestWithParam<ReadableCase> { };
 
 // Under a zone one hour ahead of UT, every readable date comes out one hour
 // after its UT value.
@@ -56,31 +56,30 @@ TEST_P(RSSDateReadable, GivesTheUTValueInLocalTime)
     EXPECT_NEAR(RSSDateToDateTime(QString::fromUtf8(C.Text)), C.ExpectedUT + 1.0 / 24, OneSecond) << C.Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewsFeeds, RSSDateReadable,
-    ::testing::Values(ReadableCase{"Tue, 10 Jun 2003 04:00:00 GMT", UT(2003, 6, 10, 4, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 EST", UT(2002, 10, 2, 13, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 PDT", UT(2002, 10, 2, 15, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 15:00:00 +0200", UT(2002, 10, 2, 13, 0)},
-                      ReadableCase{"Wed, 2 Oct 2002 08:00:00 -0130", UT(2002, 10, 2, 9, 30)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 UTC", UT(2002, 10, 2, 8, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 A", UT(2002, 10, 2, 9, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 N", UT(2002, 10, 2, 7, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 M", UT(2002, 10, 2, 20, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 Y", UT(2002, 10, 1, 20, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 Z", UT(2002, 10, 2, 8, 0)},
-                      // A named zone and a numeric offset both count.
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:00 GMT+0100", UT(2002, 10, 2, 7, 0)},
-                      // No zone at all reads as UT; no seconds count as 0.
-                      ReadableCase{"Wed, 02 Oct 2002 08:00", UT(2002, 10, 2, 8, 0)},
-                      ReadableCase{"Wed, 02 Oct 2002 08:00:xx GMT", UT(2002, 10, 2, 8, 0)},
-                      // Crossing midnight moves the date.
-                      ReadableCase{"Sun, 31 Dec 2023 23:30:00 EST", UT(2024, 1, 1, 4, 30)},
-                      // A two-digit year is taken as it reads.
-                      ReadableCase{"Wed, 02 Oct 02 08:00:00 GMT", UT(2, 10, 2, 8, 0)}),
+INSTANTIATE_TEST_SUITE_P(NewsFeeds, RSSDateReadable,
+    ::testing::Values(ReadableCase { "Tue, 10 Jun 2003 04:00:00 GMT", UT(2003, 6, 10, 4, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 EST", UT(2002, 10, 2, 13, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 PDT", UT(2002, 10, 2, 15, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 15:00:00 +0200", UT(2002, 10, 2, 13, 0) },
+        ReadableCase { "Wed, 2 Oct 2002 08:00:00 -0130", UT(2002, 10, 2, 9, 30) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 UTC", UT(2002, 10, 2, 8, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 A", UT(2002, 10, 2, 9, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 N", UT(2002, 10, 2, 7, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 M", UT(2002, 10, 2, 20, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 Y", UT(2002, 10, 1, 20, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 Z", UT(2002, 10, 2, 8, 0) },
+        // A named zone and a numeric offset both count.
+        ReadableCase { "Wed, 02 Oct 2002 08:00:00 GMT+0100", UT(2002, 10, 2, 7, 0) },
+        // No zone at all reads as UT; no seconds count as 0.
+        ReadableCase { "Wed, 02 Oct 2002 08:00", UT(2002, 10, 2, 8, 0) },
+        ReadableCase { "Wed, 02 Oct 2002 08:00:xx GMT", UT(2002, 10, 2, 8, 0) },
+        // Crossing midnight moves the date.
+        ReadableCase { "Sun, 31 Dec 2023 23:30:00 EST", UT(2024, 1, 1, 4, 30) },
+        // A two-digit year is taken as it reads.
+        ReadableCase { "Wed, 02 Oct 02 08:00:00 GMT", UT(2, 10, 2, 8, 0) }),
     [](const ::testing::TestParamInfo<ReadableCase>& Info) { return CaseName(Info.param.Text, Info.index); });
 
-class RSSDateUnreadable : public ::testing::TestWithParam<const char*> {};
+class RSSDateUnreadable : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(RSSDateUnreadable, GivesTheCurrentDateAndTime)
 {
@@ -93,25 +92,23 @@ TEST_P(RSSDateUnreadable, GivesTheCurrentDateAndTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(NewsFeeds, RSSDateUnreadable,
-                         ::testing::Values("02 Oct 2002 08:00:00 GMT",      // no comma, no day name
-                                           "Foo, 02 Oct 2002 08:00:00 GMT", // no day name
-                                           "wed, 02 Oct 2002 08:00:00 GMT", // day name letter case
-                                           "Wed, 02 Oct 2002 08:00:00 XYZ", // no zone name matches
-                                           "Wed, 02 oct 2002 08:00:00 GMT", // month letter case
-                                           "Wed, 02 Okt 2002 08:00:00 GMT", // no month
-                                           "Wed, xx Oct 2002 08:00:00 GMT", // day no number
-                                           "Wed, 02 Oct 2002 xx:00:00 GMT", // hour no number
-                                           "Wed, 02 Oct 2002 08:00:00 +01x0", // offset no number
-                                           "Wed, 02 Oct yyyy 08:00:00 GMT", // year no number
-                                           "", "Wed,", "Wed, 0"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                             return CaseName(Info.param, Info.index);
-                         });
+    ::testing::Values("02 Oct 2002 08:00:00 GMT", // no comma, no day name
+        "Foo, 02 Oct 2002 08:00:00 GMT", // no day name
+        "wed, 02 Oct 2002 08:00:00 GMT", // day name letter case
+        "Wed, 02 Oct 2002 08:00:00 XYZ", // no zone name matches
+        "Wed, 02 oct 2002 08:00:00 GMT", // month letter case
+        "Wed, 02 Okt 2002 08:00:00 GMT", // no month
+        "Wed, xx Oct 2002 08:00:00 GMT", // day no number
+        "Wed, 02 Oct 2002 xx:00:00 GMT", // hour no number
+        "Wed, 02 Oct 2002 08:00:00 +01x0", // offset no number
+        "Wed, 02 Oct yyyy 08:00:00 GMT", // year no number
+        "", "Wed,", "Wed, 0"),
+    [](const ::testing::TestParamInfo<const char*>& Info) { return CaseName(Info.param, Info.index); });
 
 TEST(NewsFeedsRSSDate, NumbersThatMakeNoDateOrTimeRaise)
 {
-    for (const char* Text : {"Wed, 31 Jun 2002 08:00:00 GMT", "Wed, 02 Oct 2002 25:00:00 GMT",
-                             "Wed, 02 Oct 2002 08:61:00 GMT", "Wed, 29 Feb 2023 08:00:00 GMT"})
+    for (const char* Text : { "Wed, 31 Jun 2002 08:00:00 GMT", "Wed, 02 Oct 2002 25:00:00 GMT",
+             "Wed, 02 Oct 2002 08:61:00 GMT", "Wed, 29 Feb 2023 08:00:00 GMT" })
         EXPECT_THROW(RSSDateToDateTime(QString::fromUtf8(Text)), EConvertError) << Text;
 }
 

@@ -21,7 +21,11 @@ namespace {
 // Remembers what the refresh did to one list.
 class RecordingList : public TNewsEntryList {
 public:
-    RecordingList(QString Name, QStringList& Log) : FName(std::move(Name)), FLog(Log) {}
+    RecordingList(QString Name, QStringList& Log)
+        : FName(std::move(Name))
+        , FLog(Log)
+    {
+    }
     void BeginUpdate() override
     {
         FLog << FName;
@@ -39,7 +43,7 @@ private:
 std::unique_ptr<QTemporaryDir> SiteWith(const QMap<QString, QByteArray>& Documents)
 {
     auto Dir = std::make_unique<QTemporaryDir>();
-    for (const char* Name : {"products.xml", "blog.xml", "tweets.xml"})
+    for (const char* Name : { "products.xml", "blog.xml", "tweets.xml" })
         QFile::copy(QDir(FixtureRoot()).filePath(Name), Dir->filePath(Name));
     for (auto It = Documents.begin(); It != Documents.end(); ++It) {
         QFile::remove(Dir->filePath(It.key()));
@@ -74,9 +78,9 @@ protected:
     }
 
     QStringList Order;
-    RecordingList Products{"products", Order};
-    RecordingList Blog{"blog", Order};
-    RecordingList Tweets{"tweets", Order};
+    RecordingList Products { "products", Order };
+    RecordingList Blog { "blog", Order };
+    RecordingList Tweets { "tweets", Order };
     QStringList Messages;
     TMessageDlgHandler OldMessageHandler;
 };
@@ -84,11 +88,11 @@ protected:
 TEST_F(NewsFeedsRefresh, ReadsAllThreeInOrderUnderTheHourglassThenStoresToday)
 {
     ASSERT_TRUE(Refresh());
-    EXPECT_EQ(Order, QStringList({"products", "blog", "tweets"}));
+    EXPECT_EQ(Order, QStringList({ "products", "blog", "tweets" }));
     EXPECT_EQ(Products.Count(), 10);
     EXPECT_EQ(Blog.Count(), 5);
     EXPECT_EQ(Tweets.Count(), 5);
-    for (const RecordingList* L : {&Products, &Blog, &Tweets}) {
+    for (const RecordingList* L : { &Products, &Blog, &Tweets }) {
         EXPECT_EQ(L->CursorDuringRead, crHourGlass);
         EXPECT_FALSE(L->Updating());
     }
@@ -130,7 +134,7 @@ TEST_F(NewsFeedsRefresh, SampleSiteCanPointTheSettingsAtItself)
         ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
         Ini.write("[Application Settings]\nLastUpdate=05/03/2024\n[Endpoints]\nSiteUrl=http://old.test\n");
     }
-    NewsSite Demo(QString(), {"--write-settings"});
+    NewsSite Demo(QString(), { "--write-settings" });
     ASSERT_TRUE(Demo.ok()) << Demo.error().toStdString();
     EXPECT_EQ(Settings.SiteUrl(), Demo.base());
     EXPECT_EQ(Settings.MessagesUrl(), Demo.base());
@@ -146,7 +150,7 @@ TEST_F(NewsFeedsRefresh, OfflineReadsNothingAndOnlyButtonsSaySo)
     EXPECT_FALSE(Refresh(TRefreshTrigger::rtFirstShow));
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_FALSE(Refresh(TRefreshTrigger::rtButton));
-    EXPECT_EQ(Messages, QStringList{"Please make sure a valid internet connection is established"});
+    EXPECT_EQ(Messages, QStringList { "Please make sure a valid internet connection is established" });
     EXPECT_TRUE(Order.isEmpty());
     EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
     EXPECT_EQ(Screen()->Cursor(), crDefault);
@@ -166,7 +170,8 @@ void PrintTo(const FailureCase& C, std::ostream* Out)
     *Out << C.Name;
 }
 
-class NewsFeedsRefreshFailure : public NewsFeedsRefresh, public ::testing::WithParamInterface<FailureCase> {};
+class NewsFeedsRefreshFailure : public NewsFeedsRefresh,
+                                public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(NewsFeedsRefreshFailure, RaisesNamingTheFeedAndKeepsTheEarlierEntries)
 {
@@ -192,11 +197,11 @@ TEST_P(NewsFeedsRefreshFailure, RaisesNamingTheFeedAndKeepsTheEarlierEntries)
 
     // The read stopped at the failing feed; the date stays; no list is left
     // half updated and the hourglass is gone.
-    const QStringList All{"products", "blog", "tweets"};
+    const QStringList All { "products", "blog", "tweets" };
     EXPECT_EQ(Order, All.mid(0, All.indexOf(C.FailingList) + (QString(C.Name) == "bad date" ? 1 : 0)));
     EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
     EXPECT_EQ(Screen()->Cursor(), crDefault);
-    for (const RecordingList* L : {&Products, &Blog, &Tweets})
+    for (const RecordingList* L : { &Products, &Blog, &Tweets })
         EXPECT_FALSE(L->Updating());
 
     const QString Failing = C.FailingList;
@@ -219,15 +224,16 @@ TEST_P(NewsFeedsRefreshFailure, RaisesNamingTheFeedAndKeepsTheEarlierEntries)
 }
 
 const QByteArray BrokenXml = "<?xml version=\"1.0\"?>\n<rss><channel><item><title>cut off</title></channel>";
-const QByteArray BadDateTweets =
-    "<rss><channel>"
-    "<item><title>first</title><pubDate>Tue, 05 Mar 2024 09:00:00 GMT</pubDate></item>"
-    "<item><title>second</title><pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>"
-    "<item><title>third</title><pubDate>Wed, 31 Jun 2024 08:00:00 GMT</pubDate></item>"
-    "<item><title>fourth</title><pubDate>Tue, 05 Mar 2024 11:00:00 GMT</pubDate></item>"
-    "</channel></rss>";
+const QByteArray BadDateTweets
+    = "<rss><channel>"
+      "<item><title>first</title><pubDate>Tue, 05 Mar 2024 09:00:00 GMT</pubDate></item>"
+      "<item><title>second</title><pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>"
+      "<item><title>third</title><pubDate>Wed, 31 Jun 2024 08:00:00 GMT</pubDate></item>"
+      "<item><title>fourth</title><pubDate>Tue, 05 Mar 2024 11:00:00 GMT</pubDate></item>"
+      "</channel></rss>";
 
-std::unique_ptr<QTemporaryDir> ServeFrom(std::unique_ptr<NewsSite>& Other, const QMap<QString, QByteArray>& Docs)
+std::unique_ptr<QTemporaryDir> ServeFrom(
+    std::unique_ptr<NewsSite>& Other, const QMap<QString, QByteArray>& Docs)
 {
     auto Dir = SiteWith(Docs);
     Other = std::make_unique<NewsSite>(Dir->path());
@@ -236,42 +242,40 @@ std::unique_ptr<QTemporaryDir> ServeFrom(std::unique_ptr<NewsSite>& Other, const
     return Dir;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewsFeeds, NewsFeedsRefreshFailure,
-    ::testing::Values(
-        FailureCase{"HTTP 404",
-                    [](std::unique_ptr<NewsSite>&) {
-                        WriteSettings(NewsFeedsRefresh::base("/missing"), NewsFeedsRefresh::base());
-                        return std::unique_ptr<QTemporaryDir>();
-                    },
-                    "products", "the product releases", "404"},
-        FailureCase{"refused connection",
-                    [](std::unique_ptr<NewsSite>&) {
-                        WriteSettings(QString("http://127.0.0.1:%1").arg(ClosedPort()), NewsFeedsRefresh::base());
-                        return std::unique_ptr<QTemporaryDir>();
-                    },
-                    "products", "the product releases", "connect"},
-        FailureCase{"malformed blog",
-                    [](std::unique_ptr<NewsSite>& O) {
-                        return ServeFrom(O, {{"blog.xml", BrokenXml}});
-                    },
-                    "blog", "the blog posts", "not well-formed"},
-        FailureCase{"not XML at all",
-                    [](std::unique_ptr<NewsSite>& O) {
-                        return ServeFrom(O, {{"products.xml", "Service temporarily unavailable"}});
-                    },
-                    "products", "the product releases", "not well-formed"},
-        FailureCase{"tweets 404",
-                    [](std::unique_ptr<NewsSite>&) {
-                        WriteSettings(NewsFeedsRefresh::base(), NewsFeedsRefresh::base("/missing"));
-                        return std::unique_ptr<QTemporaryDir>();
-                    },
-                    "tweets", "the tweets", "404"},
-        FailureCase{"bad date",
-                    [](std::unique_ptr<NewsSite>& O) {
-                        return ServeFrom(O, {{"tweets.xml", BadDateTweets}});
-                    },
-                    "tweets", "the tweets", "31 Jun 2024"}),
+INSTANTIATE_TEST_SUITE_P(NewsFeeds, NewsFeedsRefreshFailure,
+    ::testing::Values(FailureCase { "HTTP 404",
+                          [](std::unique_ptr<NewsSite>&) {
+                              WriteSettings(NewsFeedsRefresh::base("/missing"), NewsFeedsRefresh::base());
+                              return std::unique_ptr<QTemporaryDir>();
+                          },
+                          "products", "the product releases", "404" },
+        FailureCase { "refused connection",
+            [](std::unique_ptr<NewsSite>&) {
+                WriteSettings(QString("http://127.0.0.1:%1").arg(ClosedPort()), NewsFeedsRefresh::base());
+                return std::unique_ptr<QTemporaryDir>();
+            },
+            "products", "the product releases", "connect" },
+        FailureCase { "malformed blog",
+            [](std::unique_ptr<NewsSite>& O) {
+                return ServeFrom(O, { { "blog.xml", BrokenXml } });
+            },
+            "blog", "the blog posts", "not well-formed" },
+        FailureCase { "not XML at all",
+            [](std::unique_ptr<NewsSite>& O) {
+                return ServeFrom(O, { { "products.xml", "Service temporarily unavailable" } });
+            },
+            "products", "the product releases", "not well-formed" },
+        FailureCase { "tweets 404",
+            [](std::unique_ptr<NewsSite>&) {
+                WriteSettings(NewsFeedsRefresh::base(), NewsFeedsRefresh::base("/missing"));
+                return std::unique_ptr<QTemporaryDir>();
+            },
+            "tweets", "the tweets", "404" },
+        FailureCase { "bad date",
+            [](std::unique_ptr<NewsSite>& O) {
+                return ServeFrom(O, { { "tweets.xml", BadDateTweets } });
+            },
+            "tweets", "the tweets", "31 Jun 2024" }),
     [](const ::testing::TestParamInfo<FailureCase>& Info) {
         QString Name = QString::fromUtf8(Info.param.Name);
         Name.replace(' ', '_');

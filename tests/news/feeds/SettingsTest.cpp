@@ -64,11 +64,11 @@ TEST_F(NewsFeedsSettings, ReadsTheStoredDateAndTodayWhenUnreadable)
         TDateTime Expected;
     };
     const Case Cases[] = {
-        {"05/03/2024", Day(2024, 3, 5)},
-        {"31/12/1999", Day(1999, 12, 31)},
-        {"yesterday", Date()},
-        {"31/02/2024", Date()},
-        {"", Date()},
+        { "05/03/2024", Day(2024, 3, 5) },
+        { "31/12/1999", Day(1999, 12, 31) },
+        { "yesterday", Date() },
+        { "31/02/2024", Date() },
+        { "", Date() },
     };
     for (const Case& C : Cases) {
         WriteSettings("http://a.test", "http://b.test", C.Stored);
