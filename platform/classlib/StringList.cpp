@@ -299,8 +299,11 @@ QString TStrings::DelimitedWith(QChar Delim, QChar Quote, bool Strict) const
     return out;
 }
 
-void TStrings::SplitWith(const QString& Value, QChar Delim, QChar Quote, bool Strict)
+void TStrings::SplitWith(const QString& Text, QChar Delim, QChar Quote, bool Strict)
 {
+    // The text ends at a NUL, as the class library's character pointers do.
+    const int nul = Text.indexOf(QChar(0));
+    const QString Value = nul < 0 ? Text : Text.left(nul);
     BeginUpdate();
     try {
         Clear();

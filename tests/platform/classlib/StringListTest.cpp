@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct SplitCase {
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"recipients", ';', false, "a@example.org; b@example.org", {"a@example.org", "b@example.org"}},
         SplitCase{"strict_keeps_blanks", ';', true, " a b ;c", {" a b ", "c"}},
         SplitCase{"strict_quoted", ';', true, "\"x;y\";z", {"x;y", "z"}},
-        SplitCase{"strict_trailing", ';', true, "a;b;", {"a", "b", ""}}),
+        SplitCase{"strict_trailing", ';', true, "a;b;", {"a", "b", ""}},
+        SplitCase{"nul_ends_the_text", ',', false, QString("a,b") + QChar(0) + QString(",c"), {"a", "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelimitedText, JoinQuotesWhatTheSplitWouldBreakAndRoundTrips)
@@ -65,6 +68,37 @@ TEST(DelimitedText, JoinQuotesWhatTheSplitWouldBreakAndRoundTrips)
     TStringList back;
     back.SetDelimitedText(text);
     EXPECT_EQ(back.ToStringList(), list.ToStringList());
+}
+
+TEST(DelimitedText, AnyListSurvivesJoinAndSplit)
+{
+    // Random lists over the characters that matter to the rules.
+    const QString alphabet = QStringLiteral("ab ,;\"\t'");
+    std::mt19937 rng(20240307);
+    for (bool strict : {false, true}) {
+        for (QChar delim : {QChar(','), QChar(';')}) {
+            for (int round = 0; round < 400; ++round) {
+                QStringList strings;
+                const int count = 1 + int(rng() % 4);
+                for (int i = 0; i < count; ++i) {
+                    QString s;
+                    const int len = int(rng() % 5);
+                    for (int k = 0; k < len; ++k)
+                        s += alphabet[int(rng() % alphabet.size())];
+                    strings << s;
+                }
+                TStringList list;
+                list.SetDelimiter(delim);
+                list.SetStrictDelimiter(strict);
+                list.SetStringList(strings);
+                TStringList back;
+                back.SetDelimiter(delim);
+                back.SetStrictDelimiter(strict);
+                back.SetDelimitedText(list.DelimitedText());
+                ASSERT_EQ(back.ToStringList(), strings) << list.DelimitedText().toStdString();
+            }
+        }
+    }
 }
 
 TEST(DelimitedText, StrictJoinLeavesBlanksUnquoted)
