@@ -15,18 +15,6 @@ int RoundEven(double v) { return int(std::nearbyint(v)); }
 
 ARGB Opaque(TColor c) { return MakeColor(255, c); }
 
-int FontStyleBits(const TFont* Font)
-{
-    int style = FontStyleRegular;
-    if (Font->Style().Contains(fsBold))
-        style |= FontStyleBold;
-    if (Font->Style().Contains(fsItalic))
-        style |= FontStyleItalic;
-    if (Font->Style().Contains(fsUnderline))
-        style |= FontStyleUnderline;
-    return style;
-}
-
 std::unique_ptr<TGPFont> MakeGPFont(TGPGraphics* g, const TFont* Font)
 {
     return std::unique_ptr<TGPFont>(g->MakeFont(Font));
@@ -71,7 +59,10 @@ void GlassOutlines(int x, int y, int W, int HS, int VS, int h, int m, TGPGraphic
     Upper.AddLine(Left + 8, Top, Right - 8, Top);
     Upper.AddArc(Right - 16, Top, 16, 16, 270, 90);
     Upper.AddLine(Right, Top + 8, Right, Bottom - fh);
-    Upper.AddArc(arcSquare, start, sweep);
+    // The upper outline meets the arc at its right end, so it runs the arc
+    // backwards; run forwards, the figure would gain two straight chords
+    // over the same line that show as a dark seam once anti-aliased.
+    Upper.AddArc(arcSquare, start + sweep, -sweep);
     Upper.AddLine(Left, Bottom - fh, Left, Top + 8);
     Upper.CloseFigure();
 

@@ -245,6 +245,15 @@ void LoadPictureBytes(TLuxGDIPPicture* Picture, const QByteArray& Bytes)
     Picture->LoadFromStream(&buf);
 }
 
+// A picture copy that would change nothing raises nothing, like the other
+// properties' setters.
+void AssignPicture(TLuxGDIPPicture* Dest, const TLuxGDIPPicture* Source)
+{
+    if (Dest->Empty() == Source->Empty() && Dest->Data() == Source->Data())
+        return;
+    Dest->Assign(Source);
+}
+
 [[maybe_unused]] const unsigned kRegisteredAtStart = GDIPFillClipboardFormat();
 
 } // namespace
@@ -314,11 +323,11 @@ void TGDIPFill::Assign(const TPersistent* Source)
     SetGradientMirrorType(s->FGradientMirrorType);
     SetHatchStyle(s->FHatchStyle);
     SetHatchStyleMirror(s->FHatchStyleMirror);
-    FBackGroundPicture->Assign(s->FBackGroundPicture.get());
+    AssignPicture(FBackGroundPicture.get(), s->FBackGroundPicture.get());
     SetBackGroundPicturePosition(s->FBackGroundPicturePosition);
     SetBackGroundPictureLeft(s->FBackGroundPictureLeft);
     SetBackGroundPictureTop(s->FBackGroundPictureTop);
-    FPicture->Assign(s->FPicture.get());
+    AssignPicture(FPicture.get(), s->FPicture.get());
     SetPicturePosition(s->FPicturePosition);
     SetPictureLeft(s->FPictureLeft);
     SetPictureTop(s->FPictureTop);
