@@ -205,8 +205,12 @@ int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
         args << QStringLiteral("--bcc") << r;
     if (!s.EmailSubject.isEmpty())
         args << QStringLiteral("--subject") << s.EmailSubject;
-    if (!s.EmailBody.isEmpty())
-        args << QStringLiteral("--body") << s.EmailBody;
+    if (!s.EmailBody.isEmpty()) {
+        // The composer writes every line break as CR LF itself.
+        QString body = s.EmailBody;
+        body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        args << QStringLiteral("--body") << body;
+    }
     if (!archive.isEmpty())
         args << QStringLiteral("--attach") << archive;
     args << recipients(s.EmailTo);

@@ -9,8 +9,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <zip.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 TProjectPaths ProjectPaths(const QString& projectFile)
 {
@@ -117,33 +124,42 @@ static bool WriteEmptyArchive(const QString& archive, QString* error)
 }
 
 namespace {
-// What the worker thread reports back.
+// What a worker reports back.
 struct ZipOutcome {
     bool ok = false;
     QString error;
 };
-} // namespace
 
-static ZipOutcome WriteArchive(const QString& archive, const QString& folder, const QStringList& names)
+// The same level as the zip command line's default: about the same size,
+// far less time than the best compression.
+constexpr zip_uint32_t DeflateLevel = 6;
+
+QString OpenError(int code)
+{
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&err));
+    zip_error_fini(&err);
+    return text;
+}
+
+// Writes the named files of folder into a new archive at path.
+ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStringList& names)
 {
     ZipOutcome outcome;
     int code = 0;
-    const QByteArray archiveName = QFile::encodeName(archive);
-    // libzip writes into a temporary file beside the archive and renames it
-    // on success, so a failed run never leaves a truncated archive.
-    zip_t* za = zip_open(archiveName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
-        outcome.error = QString::fromLocal8Bit(zip_error_strerror(&err));
-        zip_error_fini(&err);
+        outcome.error = OpenError(code);
         return outcome;
     }
     for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        zip_source_t* src = zip_source_file(za, path.constData(), 0, -1);
-        if (!src || zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (src)
+        const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name);
+        zip_source_t* src = zip_source_file(za, file.constData(), 0, -1);
+        const zip_int64_t idx
+            = src ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, DeflateLevel) < 0) {
+            if (src && idx < 0)
                 zip_source_free(src);
             outcome.error = QString::fromLocal8Bit(zip_strerror(za));
             zip_discard(za);
@@ -159,19 +175,116 @@ static ZipOutcome WriteArchive(const QString& archive, const QString& folder, co
     return outcome;
 }
 
+// Compression is the expensive part and each file deflates on its own: the
+// files are compressed in parallel into one part archive per worker, and the
+// final archive takes the compressed entries over without recompressing
+// them, in the folder's order. libzip writes every archive into a temporary
+// file and renames it on success, so a failed run leaves no partial archive.
+ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, const QStringList& names,
+                                const QList<qint64>& sizes)
+{
+    const int workers = int(qMin<qsizetype>(qMax(1, QThread::idealThreadCount()), names.size()));
+    if (workers <= 1)
+        return WriteArchive(archive, folder, names);
+
+    // Largest files first onto the least loaded worker.
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sizes[a] > sizes[b]; });
+    QList<QStringList> parts(workers);
+    QList<qint64> load(workers, 0);
+    QList<QPair<int, int>> where(names.size()); // file -> (part, index in part)
+    for (int i : order) {
+        const int w = int(std::min_element(load.begin(), load.end()) - load.begin());
+        where[i] = {w, int(parts[w].size())};
+        parts[w] << names[i];
+        load[w] += sizes[i] + 1;
+    }
+
+    QTemporaryDir temp(QFileInfo(archive).absolutePath() + QStringLiteral("/.zipparts-XXXXXX"));
+    ZipOutcome outcome;
+    if (!temp.isValid()) {
+        outcome.error = temp.errorString();
+        return outcome;
+    }
+    QList<ZipOutcome> results(workers);
+    {
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back(QThread::create([&, w] {
+                results[w] = WriteArchive(temp.filePath(QString::number(w)), folder, parts[w]);
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+    }
+    for (const ZipOutcome& r : results)
+        if (!r.ok)
+            return r;
+
+    std::vector<zip_t*> partArchives;
+    auto closeParts = [&] {
+        for (zip_t* p : partArchives)
+            zip_discard(p);
+    };
+    for (int w = 0; w < workers; ++w) {
+        int code = 0;
+        zip_t* p = zip_open(QFile::encodeName(temp.filePath(QString::number(w))).constData(), ZIP_RDONLY, &code);
+        if (!p) {
+            closeParts();
+            outcome.error = OpenError(code);
+            return outcome;
+        }
+        partArchives.push_back(p);
+    }
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) {
+        closeParts();
+        outcome.error = OpenError(code);
+        return outcome;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        zip_source_t* src
+            = zip_source_zip(za, partArchives[size_t(where[i].first)], zip_uint64_t(where[i].second), ZIP_FL_COMPRESSED, 0, -1);
+        if (!src || zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (src)
+                zip_source_free(src);
+            outcome.error = QString::fromLocal8Bit(zip_strerror(za));
+            zip_discard(za);
+            closeParts();
+            return outcome;
+        }
+    }
+    if (zip_close(za) < 0) {
+        outcome.error = QString::fromLocal8Bit(zip_strerror(za));
+        zip_discard(za);
+        closeParts();
+        return outcome;
+    }
+    closeParts();
+    outcome.ok = true;
+    return outcome;
+}
+} // namespace
+
 bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error)
 {
     if (!QFileInfo::exists(archive) && !WriteEmptyArchive(archive, error))
         return false;
     QStringList names;
+    QList<qint64> sizes;
     for (const QFileInfo& file : FolderFiles(folder))
-        if (mask.isEmpty() || MatchesProjectMask(file.fileName(), mask))
+        if (mask.isEmpty() || MatchesProjectMask(file.fileName(), mask)) {
             names << file.fileName();
+            sizes << file.size();
+        }
     if (names.isEmpty())
         return true;
 
     ZipOutcome outcome;
-    RunKeepingUiAlive([&] { outcome = WriteArchive(archive, folder, names); });
+    RunKeepingUiAlive([&] { outcome = WriteArchiveParallel(archive, folder, names, sizes); });
     if (!outcome.ok) {
         QFile::remove(archive);
         if (error)

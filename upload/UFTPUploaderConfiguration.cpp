@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace {
 // Logins are scrambled in 8-bit position steps; longer ones are refused at
@@ -34,19 +35,39 @@ W* Place(W* w, int left, int top, int width, int height, const QString& hint = {
     return w;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top)
+// The mapped fonts run wider than the ones the layout was drawn for: a
+// caption that would not fit its room gets a smaller size rather than
+// disappearing under the control beside it.
+void FitText(QWidget* w, const QString& text, int room)
+{
+    QFont f = w->font();
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
+        f.setPixelSize(--px);
+        w->setFont(f);
+    }
+}
+
+// A label at left, top whose text ends before fieldLeft.
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, int fieldLeft)
 {
     auto* label = new QLabel(caption, parent);
     label->move(left, top);
+    FitText(label, caption, fieldLeft - left - 3);
     label->adjustSize();
     return label;
 }
 
 // A check box with its text left of the box.
-QCheckBox* MakeLeftCheckBox(QWidget* parent, const QString& caption)
+QCheckBox* MakeLeftCheckBox(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
     auto* box = new QCheckBox(caption, parent);
     box->setLayoutDirection(Qt::RightToLeft);
+    box->setGeometry(left, top, width, height);
+    const QStyle* st = box->style();
+    FitText(box, caption,
+            width - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+                - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2);
     return box;
 }
 
@@ -85,34 +106,34 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     setSizeGripEnabled(false);
 
     GroupBox1 = Place(new QGroupBox(QStringLiteral("FTP Options"), this), 8, 8, 320, 233);
-    Label12 = MakeLabel(GroupBox1, QStringLiteral("Host :"), 12, 22);
+    Label12 = MakeLabel(GroupBox1, QStringLiteral("Host :"), 12, 22, 95);
     host = Place(new QLineEdit(GroupBox1), 95, 19, 210, 21,
                  QStringLiteral("The FTP/HTTP Host address to use when building project"));
-    Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47);
+    Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47, 95);
     ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
                         QStringLiteral("The FTP/HTTP Port to use when building project"));
     ftpportspin->setRange(0, 9999);
     ftpportspin->setValue(DefaultFTPPort);
-    Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75);
+    Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
     userid = Place(new QLineEdit(GroupBox1), 95, 74, 210, 21,
                    QStringLiteral("The FTP/HTTP Username to login when building project"));
     userid->setMaxLength(LoginMaxLength);
-    Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102);
+    Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102, 95);
     passwd = Place(new QLineEdit(GroupBox1), 95, 101, 210, 21,
                    QStringLiteral("The FTP/HTTP Password to login when building project"));
     passwd->setEchoMode(QLineEdit::Password);
     passwd->setMaxLength(LoginMaxLength);
-    Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129);
+    Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129, 95);
     ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
                    QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
-    CheckBox1 = Place(MakeLeftCheckBox(GroupBox1, QStringLiteral("FTP Passive")), 12, 155, 98, 17);
-    Label41 = MakeLabel(GroupBox1, QStringLiteral("HTTP base URL :"), 12, 181);
+    CheckBox1 = MakeLeftCheckBox(GroupBox1, QStringLiteral("FTP Passive"), 12, 155, 98, 17);
+    Label41 = MakeLabel(GroupBox1, QStringLiteral("HTTP base URL :"), 12, 181, 95);
     baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
                     QStringLiteral("The HTTP base URL necessary to tell Upwell where to download the new files"));
     Button5 = Place(new QPushButton(QStringLiteral("Test Connection"), GroupBox1), 192, 202, 113, 25);
 
     GroupBox2 = Place(new QGroupBox(QStringLiteral("ZIP File Options"), this), 8, 247, 320, 138);
-    Label1 = MakeLabel(GroupBox2, QStringLiteral("File Filter:"), 12, 28);
+    Label1 = MakeLabel(GroupBox2, QStringLiteral("File Filter:"), 12, 28, 95);
     ListBox1 = Place(new QListWidget(GroupBox2), 95, 24, 210, 97);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->addItems({QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
@@ -122,40 +143,40 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
 
     const QString enter = QStringLiteral("Enter");
     GroupBox3 = Place(new QGroupBox(QStringLiteral("Default Email Options"), this), 334, 8, 331, 377);
-    Label2 = MakeLabel(GroupBox3, QStringLiteral("To:"), 12, 22);
+    Label2 = MakeLabel(GroupBox3, QStringLiteral("To:"), 12, 22, 102);
     Edit1 = Place(new QLineEdit(GroupBox3), 102, 19, 210, 21, enter);
-    Label3 = MakeLabel(GroupBox3, QStringLiteral("CC:"), 12, 49);
+    Label3 = MakeLabel(GroupBox3, QStringLiteral("CC:"), 12, 49, 102);
     Edit2 = Place(new QLineEdit(GroupBox3), 102, 46, 210, 21, enter);
-    Label4 = MakeLabel(GroupBox3, QStringLiteral("BCC:"), 12, 77);
+    Label4 = MakeLabel(GroupBox3, QStringLiteral("BCC:"), 12, 77, 102);
     Edit3 = Place(new QLineEdit(GroupBox3), 102, 72, 210, 21, enter);
-    Label5 = MakeLabel(GroupBox3, QStringLiteral("Subject:"), 12, 102);
+    Label5 = MakeLabel(GroupBox3, QStringLiteral("Subject:"), 12, 102, 102);
     Edit4 = Place(new QLineEdit(GroupBox3), 102, 99, 210, 21, enter);
-    Label6 = MakeLabel(GroupBox3, QStringLiteral("Body:"), 12, 129);
+    Label6 = MakeLabel(GroupBox3, QStringLiteral("Body:"), 12, 129, 102);
     Memo1 = Place(new QPlainTextEdit(GroupBox3), 102, 128, 210, 153);
-    CheckBox2 = Place(MakeLeftCheckBox(GroupBox3, QStringLiteral("Auto Send Email")), 12, 287, 105, 17);
+    CheckBox2 = MakeLeftCheckBox(GroupBox3, QStringLiteral("Auto Send Email"), 12, 287, 105, 17);
 
     GroupBox4 = Place(new QGroupBox(QStringLiteral("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
-    Label7 = MakeLabel(GroupBox4, QStringLiteral("Server :"), 12, 22);
+    Label7 = MakeLabel(GroupBox4, QStringLiteral("Server :"), 12, 22, 95);
     smtphost = Place(new QLineEdit(GroupBox4), 95, 19, 210, 21,
                      QStringLiteral("The mail server that sends the e-mail when Auto Send Email is checked"));
-    Label8 = MakeLabel(GroupBox4, QStringLiteral("Sender :"), 338, 22);
+    Label8 = MakeLabel(GroupBox4, QStringLiteral("Sender :"), 338, 22, 428);
     smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21,
                        QStringLiteral("The address the e-mail is sent from"));
-    Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49);
+    Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49, 95);
     smtpuser = Place(new QLineEdit(GroupBox4), 95, 46, 210, 21,
                      QStringLiteral("The Username to login to the mail server (empty: no login)"));
     smtpuser->setMaxLength(LoginMaxLength);
-    Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49);
+    Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49, 428);
     smtppasswd = Place(new QLineEdit(GroupBox4), 428, 46, 210, 21,
                        QStringLiteral("The Password to login to the mail server"));
     smtppasswd->setEchoMode(QLineEdit::Password);
     smtppasswd->setMaxLength(LoginMaxLength);
-    Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76);
+    Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76, 95);
     smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22,
                          QStringLiteral("The Port of the mail server"));
     smtpportspin->setRange(0, 65535);
     smtpportspin->setValue(DefaultSMTPPort);
-    Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76);
+    Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76, 428);
     smtpsecurity = Place(new QComboBox(GroupBox4), 428, 73, 210, 21,
                          QStringLiteral("How the connection to the mail server is protected"));
     smtpsecurity->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});

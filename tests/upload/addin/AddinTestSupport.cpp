@@ -21,13 +21,13 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok)
+QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok, bool strict)
 {
     QMap<QString, QByteArray> entries;
     if (ok)
         *ok = false;
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | (strict ? ZIP_CHECKCONS : 0), &code);
     if (!za)
         return entries;
     bool good = true;

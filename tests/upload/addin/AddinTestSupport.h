@@ -5,6 +5,14 @@
 #include <QMap>
 #include <QString>
 
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace addintest {
 
 // Writes data to path (creating parent folders); false on failure.
@@ -12,8 +20,8 @@ bool WriteFile(const QString& path, const QByteArray& data);
 QByteArray ReadFile(const QString& path);
 
 // The entries of a zip archive, name -> uncompressed content, read back with
-// libzip (checksums verified). Sets *ok to false when the archive cannot be
-// read.
-QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok = nullptr);
+// libzip (checksums verified; strict also checks the archive's structure).
+// Sets *ok to false when the archive cannot be read.
+QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok = nullptr, bool strict = true);
 
 } // namespace addintest

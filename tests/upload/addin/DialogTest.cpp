@@ -1,5 +1,6 @@
 // The options dialog driven like a user would: fields, buttons, the store.
 
+#include "AddinTestSupport.h"
 #include "RezovodIzizuduSettings.h"
 #include "TestSupport.h"
 #include "UFTPUploaderConfiguration.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -51,7 +53,12 @@ protected:
     {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     static QString Stored(const char* name)
     {
@@ -264,18 +271,31 @@ TEST_F(DialogTest, LayoutAsDesigned)
 
     const QImage shot = kelvotest::renderWidget(dlg.get());
     kelvotest::saveScreenshot(shot, "upload_options_dialog");
-    // The check boxes have their text left of the box: the box's frame is
-    // painted in the right end of the control, the left end holds the text.
-    const QImage box = kelvotest::renderWidget(dlg->CheckBox1);
-    auto inkIn = [&](int x0, int x1) {
-        int ink = 0;
-        for (int x = x0; x < x1; ++x)
-            for (int y = 0; y < box.height(); ++y)
-                ink += qGray(box.pixel(x, y)) < 160;
-        return ink;
-    };
-    EXPECT_GT(inkIn(box.width() - 16, box.width()), 8);
-    EXPECT_GT(inkIn(0, 16), 8);
+    // The check boxes have their text left of the box: checking changes
+    // pixels only in the right part (the box), the text's ink is left of it.
+    for (QCheckBox* box : {dlg->CheckBox1, dlg->CheckBox2}) {
+        box->setChecked(false);
+        const QImage off = kelvotest::renderWidget(box);
+        box->setChecked(true);
+        const QImage on = kelvotest::renderWidget(box);
+        int changedLeft = box->width(), textRight = -1;
+        for (int y = 0; y < off.height(); ++y)
+            for (int x = 0; x < off.width(); ++x) {
+                if (off.pixel(x, y) != on.pixel(x, y))
+                    changedLeft = qMin(changedLeft, x);
+                else if (qGray(off.pixel(x, y)) < 100)
+                    textRight = qMax(textRight, x);
+            }
+        EXPECT_GT(changedLeft, box->width() / 2) << qPrintable(box->text());
+        EXPECT_GT(textRight, 20) << "the caption is painted";
+        EXPECT_LT(textRight, changedLeft) << qPrintable(box->text());
+    }
+    // Every caption fits in front of its field.
+    for (QLabel* label : dlg->findChildren<QLabel*>())
+        for (QWidget* sibling : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (sibling != label && !qobject_cast<QLabel*>(sibling)) {
+                EXPECT_FALSE(label->geometry().intersects(sibling->geometry())) << qPrintable(label->text());
+            }
 }
 
 } // namespace

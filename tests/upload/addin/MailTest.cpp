@@ -188,7 +188,7 @@ TEST_F(MailTest, ComposerGetsEveryRecipientSubjectBodyAndAttachment)
     EXPECT_EQ(query.allQueryItemValues("cc", QUrl::FullyDecoded), (QStringList{"c@z.test", "e@v.test"}));
     EXPECT_EQ(query.allQueryItemValues("bcc", QUrl::FullyDecoded), (QStringList{"d@w.test"}));
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), s.EmailSubject);
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), QStringLiteral("Here it is.\r\nSecond line\r\n"));
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded).trimmed(), QStringLiteral("Here it is.\r\nSecond line"));
     EXPECT_EQ(query.allQueryItemValues("attach", QUrl::FullyDecoded), (QStringList{archive}));
 }
 

@@ -1,5 +1,6 @@
 // The stored form of the logins and the settings reader.
 
+#include "AddinTestSupport.h"
 #include "RezovodIzizuduSettings.h"
 
 #include "classlib/Registry.h"
@@ -37,10 +38,12 @@ TEST(ScramblerTest, RoundTripsLoginsWithCharactersBelow256)
     for (const QString& plain : cases) {
         const QString scrambled = Encrypt(plain);
         ASSERT_EQ(scrambled.size(), plain.size());
-        for (QChar c : scrambled)
+        for (QChar c : scrambled) {
             EXPECT_LE(c.unicode(), 255) << qPrintable(plain);
-        if (plain.size() > 3)
+        }
+        if (plain.size() > 3) {
             EXPECT_NE(scrambled, plain) << "not stored in the clear";
+        }
         EXPECT_EQ(Decrypt(scrambled), plain) << qPrintable(plain);
     }
 }
