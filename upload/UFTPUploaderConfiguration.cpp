@@ -112,7 +112,8 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47, 95);
     ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
                         QStringLiteral("The FTP/HTTP Port to use when building project"));
-    ftpportspin->setRange(0, 9999);
+    // Every TCP port is a valid FTP port, not only those below 10000.
+    ftpportspin->setRange(0, 65535);
     ftpportspin->setValue(DefaultFTPPort);
     Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
     userid = Place(new QLineEdit(GroupBox1), 95, 74, 210, 21,

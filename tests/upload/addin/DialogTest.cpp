@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -296,6 +297,41 @@ TEST_F(DialogTest, LayoutAsDesigned)
             if (sibling != label && !qobject_cast<QLabel*>(sibling)) {
                 EXPECT_FALSE(label->geometry().intersects(sibling->geometry())) << qPrintable(label->text());
             }
+}
+
+TEST_F(DialogTest, TestConnectionUsesTheValuesInTheDialog)
+{
+    QStringList messages;
+    const TMessageDlgHandler previous = SetMessageDlgHandler(
+        [&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
+            messages << msg;
+            return mrOk;
+        });
+    QTemporaryDir root;
+    int stoppedPort = 0;
+    {
+        kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+                                        {"--root", root.path(), "--user", "tester:secret"});
+        ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+        stoppedPort = server.port();
+        auto dlg = Open();
+        Type(dlg->host, "127.0.0.1");
+        dlg->ftpportspin->setValue(server.port());
+        Type(dlg->userid, "tester");
+        Type(dlg->passwd, "secret");
+        Click(dlg->Button5);
+        Type(dlg->passwd, "wrong");
+        Click(dlg->Button5);
+        EXPECT_TRUE(dlg->isVisible()) << "the test does not close the dialog";
+        EXPECT_EQ(Stored("FTPHost"), QStringLiteral("<absent>")) << "nothing is saved by the test";
+    }
+    auto dlg = Open();
+    Type(dlg->host, "127.0.0.1");
+    dlg->ftpportspin->setValue(stoppedPort);
+    Click(dlg->Button5);
+    SetMessageDlgHandler(previous);
+    EXPECT_EQ(messages, (QStringList{"Connection succeeded", "Connection failed, please verify FTP settings",
+                                     "Connection failed, please verify FTP settings"}));
 }
 
 } // namespace

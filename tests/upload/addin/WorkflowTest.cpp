@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace addintest;
@@ -285,6 +287,108 @@ TEST_F(WorkflowTest, EmailModeSendsTheArchive)
     EXPECT_TRUE(mail.contains("filename=\"App.zip\"")) << mail.left(2000).constData();
     EXPECT_TRUE(mail.contains("To: lead@kelvo.test"));
     EXPECT_TRUE(opened.isEmpty()) << "only the zip command opens the folder";
+}
+
+// Starts the FTP fixture on root with one user and stores its login.
+class FtpWorkflowTest : public WorkflowTest {
+protected:
+    std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root)
+    {
+        auto server = std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+                                                                 QStringList{"--root", root, "--user", "kelvo:pw;1"});
+        EXPECT_TRUE(server->ok()) << qPrintable(server->errorText());
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString("FTPHost", "127.0.0.1");
+        reg.WriteInteger("FTPPort", server->port());
+        WriteScrambled(reg, "FTPUserName", "kelvo");
+        WriteScrambled(reg, "FTPpwd", "pw;1");
+        reg.WriteInteger("FTPPassive", 1);
+        reg.WriteString("FTPBaseUrl", "http://dl.kelvo.test/files/");
+        reg.WriteString("ZIPFilter", "*.pas;*.dfm");
+        return server;
+    }
+};
+
+TEST_F(FtpWorkflowTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
+{
+    struct Case {
+        QStringList existing;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"App.zip", "App_1.zip"}, "App_2.zip"},
+        {{"app.zip"}, "App.zip"}, // names are compared with case
+        {{}, "App.zip"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        for (const QString& name : c.existing)
+            ASSERT_TRUE(WriteFile(root.filePath(name), "already there"));
+        auto server = StartServer(root.path());
+        results.Results.clear();
+        Clipboard()->SetAsText("before");
+        Click(1);
+        ASSERT_EQ(results.Results.size(), 1);
+        EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
+        EXPECT_EQ(ReadFile(root.filePath(c.expected)), ReadFile(work + "/App.zip")) << qPrintable(c.expected);
+        for (const QString& name : c.existing)
+            EXPECT_EQ(ReadFile(root.filePath(name)), QByteArray("already there")) << qPrintable(name);
+        EXPECT_EQ(Clipboard()->AsText(), "http://dl.kelvo.test/files/" + c.expected);
+        EXPECT_EQ(menu->LastLink(), "http://dl.kelvo.test/files/" + c.expected);
+    }
+    bool ok = false;
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList{"UNIT2.PAS", "Unit1.dfm", "Unit1.pas"}));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(FtpWorkflowTest, FreeNameIsSoughtInTheUploadFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(WriteFile(root.filePath("App.zip"), "login folder"));
+    ASSERT_TRUE(WriteFile(root.filePath("App_1.zip"), "login folder"));
+    ASSERT_TRUE(WriteFile(root.filePath("releases/App.zip"), "release folder"));
+    auto server = StartServer(root.path());
+    Store("FTPDirectory", "releases");
+    Click(1);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
+    EXPECT_EQ(ReadFile(root.filePath("releases/App.zip")), QByteArray("release folder"));
+    EXPECT_EQ(ReadFile(root.filePath("releases/App_1.zip")), ReadFile(work + "/App.zip"));
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("http://dl.kelvo.test/files/App_1.zip"));
+}
+
+TEST_F(FtpWorkflowTest, FailedUploadIsReportedAndLeavesTheClipboard)
+{
+    int port = 0;
+    {
+        QTemporaryDir root;
+        auto server = StartServer(root.path());
+        port = server->port();
+    } // the server is gone: nothing listens on its port any more
+    StoreInt("FTPPort", port);
+    Clipboard()->SetAsText("before");
+    Click(1);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.contains("127.0.0.1")) << qPrintable(results.Results[0].second);
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
+    EXPECT_TRUE(QFileInfo::exists(work + "/App.zip")) << "the archive stays for another try";
+
+    // A refused login fails the same way.
+    QTemporaryDir root;
+    auto server = StartServer(root.path());
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        WriteScrambled(reg, "FTPpwd", "wrong");
+    }
+    results.Results.clear();
+    Click(1);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
+    EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
