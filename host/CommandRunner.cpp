@@ -55,7 +55,7 @@ void TCommandRunner::CommandResult(bool Ok, const QString& Message)
     if (FState == State::Idle || FHaveResult)
         return;
     FHaveResult = true;
-    FResult = {Ok, false, Message};
+    FResult = {Ok, false, OwnedCopy(Message)};
     if (FState != State::Pending)
         return;
     if (FLoop) {

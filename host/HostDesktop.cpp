@@ -1,5 +1,7 @@
 #include "HostDesktop.h"
 
+#include "HostErrors.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -81,9 +83,13 @@ void THostDesktop::CaptureForm(TDockableForm* Form)
 {
     if (!Form || Form->DeskSection().isEmpty())
         return;
+    TDesktopSection written;
+    Form->SaveWindowState(written);
+    // Kept after the form's package may have gone.
     TDesktopSection section;
-    Form->SaveWindowState(section);
-    FSections.insert(Form->DeskSection(), section);
+    for (auto it = written.Values().cbegin(); it != written.Values().cend(); ++it)
+        section.WriteString(OwnedCopy(it.key()), OwnedCopy(it.value()));
+    FSections.insert(OwnedCopy(Form->DeskSection()), section);
 }
 
 void THostDesktop::CaptureForms()

@@ -36,15 +36,14 @@ void THostDockSite::Uninstall()
 void THostDockSite::FormCreated(TDockableForm* Form)
 {
     // Runs inside TDockableForm's constructor: only QWidget calls here.
-    // Hidden on purpose: a form appears when it is shown, not when its dock
-    // lays it out.
-    Form->hide();
     auto* dock = new QDockWidget(FWindow);
     dock->setAllowedAreas(Qt::AllDockWidgetAreas);
     dock->setWidget(Form);
-    dock->hide();
     PlaceNewDock(dock);
     dock->hide();
+    // Hidden explicitly, after the dock took it in: the form's Show is what
+    // shows the dock (see eventFilter).
+    Form->hide();
     FForms[Form] = Entry{dock, FServices.CurrentPackage(), {}};
     Form->installEventFilter(this);
     dock->installEventFilter(this);
@@ -142,6 +141,7 @@ void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
     QDockWidget* dock = it == FForms.end() ? nullptr : it->second.Dock.data();
     if (!dock)
         return;
+    it->second.Sized = true;
     if (State.Floating) {
         dock->setFloating(true);
         QRect g = State.FloatingGeometry.isValid() ? State.FloatingGeometry : it->second.LastFloatingGeometry;
@@ -156,18 +156,23 @@ void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
             dock->setFloating(false);
             FWindow->addDockWidget(State.Area, dock);
         }
-        if (State.DockedSize.isValid()) {
-            const bool vertical = State.Area == Qt::LeftDockWidgetArea || State.Area == Qt::RightDockWidgetArea;
-            FWindow->resizeDocks({dock}, {vertical ? State.DockedSize.width() : State.DockedSize.height()},
-                vertical ? Qt::Horizontal : Qt::Vertical);
-        }
     }
     if (State.Visible) {
         Form->show();
         dock->show();
+        if (!State.Floating && State.DockedSize.isValid())
+            ResizeDocked(dock, State.DockedSize);
     } else {
+        Form->hide();
         dock->hide();
     }
+}
+
+void THostDockSite::ResizeDocked(QDockWidget* Dock, QSize Size)
+{
+    const Qt::DockWidgetArea area = FWindow->dockWidgetArea(Dock);
+    const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    FWindow->resizeDocks({Dock}, {vertical ? Size.width() : Size.height()}, vertical ? Qt::Horizontal : Qt::Vertical);
 }
 
 int THostDockSite::DeleteFormsOf(PackageId Package)
@@ -186,9 +191,18 @@ int THostDockSite::DeleteFormsOf(PackageId Package)
 bool THostDockSite::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (auto* form = qobject_cast<TDockableForm*>(Watched)) {
-        QDockWidget* dock = DockOf(form);
-        if (dock && Event->type() == QEvent::ShowToParent)
+        auto it = FForms.find(form);
+        QDockWidget* dock = it == FForms.end() ? nullptr : it->second.Dock.data();
+        if (dock && Event->type() == QEvent::ShowToParent) {
+            // The first showing gives the dock the size the form was made
+            // with; later ones keep what the user made of it.
+            const bool firstShow = !it->second.Sized;
+            const QSize designed = form->size();
+            it->second.Sized = true;
             dock->show();
+            if (firstShow && !dock->isFloating() && designed.isValid())
+                ResizeDocked(dock, designed);
+        }
         else if (dock && Event->type() == QEvent::HideToParent)
             dock->hide();
     } else if (auto* dock = qobject_cast<QDockWidget*>(Watched)) {

@@ -47,7 +47,9 @@ private:
         QPointer<QDockWidget> Dock;
         PackageId Package = 0;
         QRect LastFloatingGeometry;
+        bool Sized = false; // the dock has been given the form's size once
     };
+    void ResizeDocked(QDockWidget* Dock, QSize Size);
     void PlaceNewDock(QDockWidget* Dock);
 
     QMainWindow* FWindow;

@@ -64,6 +64,7 @@ bool HostErrors::Guard(const std::function<void()>& Call, QString* Message)
     }
     if (text.isEmpty())
         text = QStringLiteral("An unknown error occurred.");
+    text = OwnedCopy(text);
     if (Message)
         *Message = text;
     else

@@ -11,6 +11,14 @@ class QWidget;
 
 namespace kelvo::host {
 
+// A copy of a text that owns its characters. A plugin's string literals live
+// in its module; texts the host keeps past the plugin's unload must not
+// point there.
+inline QString OwnedCopy(const QString& Text)
+{
+    return QString(Text.constData(), Text.size());
+}
+
 enum class ErrorOutput {
     MessageBox, // QMessageBox::critical titled "Error"
     StandardError, // scripted runs: no window may wait for a click

@@ -49,7 +49,10 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FDocks->Install();
     FDesktop = std::make_unique<THostDesktop>(this, *FServices, *FDocks);
     FDocks->OnFormStateToSave = [this](TDockableForm* f) { FDesktop->CaptureForm(f); };
-    FPackages->OnBeforeModuleUnload = [this](PackageId id) { FDocks->DeleteFormsOf(id); };
+    FPackages->OnBeforeModuleUnload = [this](PackageId id) {
+        FProjectView->DropMenus();
+        FDocks->DeleteFormsOf(id);
+    };
     FPackages->OnPackagesChanged = [this] { RebuildPackagesMenu(); };
     FServices->OnWizardsChanged = [this] { RebuildToolsMenu(); };
     FServices->OnFormClassRegistered = [this](const RegisteredFormClass& c) { RestoreDesktopForm(c); };
@@ -70,6 +73,11 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     centre->setAlignment(Qt::AlignCenter);
     centre->setEnabled(false);
     setCentralWidget(centre);
+    FProjectView->OnProjectsChanged = [this, centre] {
+        centre->setText(FProjectView->ProjectFiles().isEmpty()
+                ? QStringLiteral("Open a project with File > Open Project...")
+                : QStringLiteral("Right-click a project in the Project Manager for its commands."));
+    };
 
     BuildMenus();
     statusBar()->showMessage(QStringLiteral("Ready"));

@@ -240,13 +240,18 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     }
     node->setExpanded(true);
     FTree->setCurrentItem(node);
+    if (OnProjectsChanged)
+        OnProjectsChanged();
     return true;
 }
 
 void TProjectManagerView::CloseAllProjects()
 {
+    DropMenus();
     FTree->clear();
     FProjects.clear();
+    if (OnProjectsChanged)
+        OnProjectsChanged();
 }
 
 QStringList TProjectManagerView::ProjectFiles() const
@@ -298,6 +303,8 @@ QMenu* TProjectManagerView::CreateContextMenu(QTreeWidgetItem* Item)
         return nullptr;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ProjectContextMenu"));
+    std::erase_if(FMenus, [](const QPointer<QMenu>& m) { return m.isNull(); });
+    FMenus.emplace_back(menu);
     FillMenu(menu, model->Entries, model);
     return menu;
 }
@@ -331,8 +338,20 @@ void TProjectManagerView::FillMenu(QMenu* Menu, const std::vector<MenuEntry>& En
     }
 }
 
+void TProjectManagerView::DropMenus()
+{
+    // Their entries belong to packages that may be about to go.
+    for (const QPointer<QMenu>& m : FMenus)
+        delete m.data();
+    FMenus.clear();
+    FCurrentMenu = nullptr;
+}
+
 void TProjectManagerView::ShowContextMenu(const QPoint& Pos)
 {
+    if (FCurrentMenu)
+        FCurrentMenu->close();
+    FCurrentMenu = nullptr;
     QTreeWidgetItem* item = FTree->itemAt(Pos);
     if (!item)
         return;

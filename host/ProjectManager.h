@@ -121,6 +121,10 @@ public:
     QMenu* CreateContextMenu(QTreeWidgetItem* Item);
     // The menu the last right-click opened (while it is open).
     QMenu* CurrentMenu() const { return FCurrentMenu; }
+    // Raised when projects were opened or closed.
+    std::function<void()> OnProjectsChanged;
+    // Deletes every context menu still there, with the entries it holds.
+    void DropMenus();
 
     // Runs after an entry has been executed (a failure has been shown).
     std::function<void(const QString& Caption, const CommandOutcome& Outcome)> OnEntryExecuted;
@@ -134,6 +138,7 @@ private:
     QTreeWidget* FTree = nullptr;
     std::vector<ComPtr<THostProject>> FProjects;
     QPointer<QMenu> FCurrentMenu;
+    std::vector<QPointer<QMenu>> FMenus;
 };
 
 } // namespace kelvo::host

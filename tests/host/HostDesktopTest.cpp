@@ -1,0 +1,100 @@
+// The desktop: which forms were shown, where, docked or floating, survives a
+// restart of the host.
+
+#include "HostTestFixture.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+using namespace hosttest;
+using namespace kelvo::host;
+
+namespace {
+
+enum class Place { Floating, DockedLeft, Closed };
+
+class DesktopTest : public HostFixture, public ::testing::WithParamInterface<Place> {
+protected:
+    THostMainWindow& startHost()
+    {
+        host.reset();
+        HostOptions o;
+        o.NoPlugins = true;
+        o.DesktopFile = desktopFile;
+        o.Packages = {testPluginPath()};
+        host = std::make_unique<THostMainWindow>(o);
+        host->Start();
+        host->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        return *host;
+    }
+    TDockableForm* form() { return host->Services().FieldForm("TestDockForm"); }
+};
+
+TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
+{
+    const QRect floatingRect(140, 120, 320, 240);
+    startHost();
+    ASSERT_NE(form(), nullptr);
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    switch (GetParam()) {
+    case Place::Floating:
+        form()->SetFloating(true);
+        host->DockSite().DockOf(form())->setGeometry(floatingRect);
+        EXPECT_TRUE(recorded("testplugin.endDockFloating").toBool());
+        break;
+    case Place::DockedLeft:
+        form()->DockTo(Qt::LeftDockWidgetArea);
+        break;
+    case Place::Closed:
+        host->DockSite().DockOf(form())->close();
+        break;
+    }
+    host.reset(); // saves the desktop on the way out
+    ASSERT_TRUE(QFile::exists(desktopFile));
+    QSettings ini(desktopFile, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("TestDockForm/Visible").toInt(), GetParam() == Place::Closed ? 0 : 1);
+
+    startHost();
+    ASSERT_NE(form(), nullptr);
+    QDockWidget* dock = host->DockSite().DockOf(form());
+    ASSERT_NE(dock, nullptr);
+    switch (GetParam()) {
+    case Place::Floating:
+        EXPECT_TRUE(form()->isVisible());
+        EXPECT_TRUE(form()->GetFloating());
+        EXPECT_EQ(dock->geometry(), floatingRect);
+        break;
+    case Place::DockedLeft:
+        EXPECT_TRUE(form()->isVisible());
+        EXPECT_FALSE(form()->GetFloating());
+        EXPECT_EQ(host->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        break;
+    case Place::Closed:
+        EXPECT_FALSE(form()->isVisible());
+        break;
+    }
+    // One form, the one the package made: the desktop did not add another.
+    EXPECT_EQ(counter("testplugin.formsCreated"), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DesktopTest, ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed));
+
+TEST(DesktopSection, ReadsFallBackToDefaultsOnMissingOrBadValues)
+{
+    TDesktopSection s;
+    s.WriteString("Width", "wide");
+    s.WriteInteger("Left", -40);
+    s.WriteBool("Floating", true);
+    EXPECT_EQ(s.ReadInteger("Width", 7), 7);
+    EXPECT_EQ(s.ReadInteger("Left", 0), -40);
+    EXPECT_TRUE(s.ReadBool("Floating", false));
+    EXPECT_TRUE(s.ReadBool("Missing", true));
+    EXPECT_EQ(s.ReadString("Missing", "x"), "x");
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The host main window driven as a user drives it: the Tools menu entries of
+// the wizards, the project manager's context menus and the docked form.
+
+#include "HostTestFixture.h"
+
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace hosttest;
+using namespace kelvo::host;
+
+namespace {
+
+class HostWindowTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        makeHost();
+        loadTestPlugin();
+        ASSERT_TRUE(host->OpenProject(projectFile));
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+};
+
+TEST_F(HostWindowTest, ToolsMenuShowsMenuWizardsEnabledByTheirState)
+{
+    QMenu* tools = host->ToolsMenu();
+    emit tools->aboutToShow();
+    EXPECT_EQ(actionTexts(tools), (QStringList{"Show Test Form", "Disabled Test Command"}));
+    EXPECT_TRUE(findAction(tools, "Show Test Form")->isEnabled());
+    EXPECT_FALSE(findAction(tools, "Disabled Test Command")->isEnabled());
+}
+
+TEST_F(HostWindowTest, WizardEntryShowsTheFormDockedAndFocused)
+{
+    TDockableForm* form = nullptr;
+    for (TDockableForm* f : host->DockSite().Forms())
+        form = f;
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isVisible()) << "created hidden by Register";
+
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    EXPECT_EQ(counter("testplugin.wizardExecuted"), 1);
+    QDockWidget* dock = host->DockSite().DockOf(form);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(host->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    EXPECT_EQ(dock->windowTitle(), "Test Dock Form");
+
+    // Closing the dock only hides it; the entry brings the same form back.
+    dock->close();
+    EXPECT_FALSE(form->isVisible());
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(counter("testplugin.formsCreated"), 1);
+}
+
+TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
+{
+    QMenu* menu = rightClick(projectNode());
+    ASSERT_NE(menu, nullptr);
+    // Equal positions keep the order the creator added them in.
+    EXPECT_EQ(actionTexts(menu), (QStringList{"Multi Entry", "First && Best", "Second Entry", "Third Entry", "Failing Entry",
+                                     "Async Entry", "Async Failing Entry"}));
+    EXPECT_FALSE(recorded("testplugin.lastMultiSelect").toBool());
+    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList{"ProjectContainer"});
+
+    clickEntry(menu, "Third Entry");
+    EXPECT_EQ(recorded("testplugin.lastCommand").toString(), "Third Entry");
+    EXPECT_EQ(recorded("testplugin.lastContextCount").toInt(), 1);
+    EXPECT_EQ(recorded("testplugin.lastIdent").toString(), "ProjectContainer");
+    EXPECT_EQ(recorded("testplugin.lastProject").toString(), projectFile);
+    EXPECT_TRUE(recorded("testplugin.lastSave").toBool());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST(HostCaption, DoubleAmpersandShowsAsOneAndAccessKeysAreHidden)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Zip && Upload Project", "Zip & Upload Project"},
+        {"E&xit", "Exit"},
+        {"A &&& B", "A & B"},
+        {"Trailing &", "Trailing "},
+        {"&&&&", "&&"},
+        {"", ""},
+    };
+    for (const auto& [raw, shown] : cases)
+        EXPECT_EQ(DisplayCaption(raw), shown) << raw.toStdString();
+}
+
+TEST_F(HostWindowTest, SeveralSelectedNodesGetOnlyMultiSelectableEntriesAndAllContexts)
+{
+    QTreeWidget* tree = host->ProjectManager()->Tree();
+    tree->clearSelection();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(fileNode("Main.pas")).center());
+    ctrlClick(projectNode());
+    ASSERT_EQ(tree->selectedItems().size(), 2);
+
+    QMenu* menu = rightClick(projectNode());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(recorded("testplugin.lastMultiSelect").toBool());
+    EXPECT_EQ(actionTexts(menu), QStringList{"Multi Entry"});
+    clickEntry(menu, "Multi Entry");
+    EXPECT_EQ(recorded("testplugin.lastContextCount").toInt(), 2);
+    // The clicked node comes first in the context list.
+    EXPECT_EQ(recorded("testplugin.lastIdent").toString(), "ProjectContainer");
+}
+
+TEST_F(HostWindowTest, FileNodeGetsNoEntriesFromTheCreator)
+{
+    EXPECT_EQ(rightClick(fileNode("readme.txt")), nullptr);
+    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList{"FileContainer"});
+    EXPECT_EQ(counter("testplugin.addMenuCalls"), 1);
+}
+
+TEST_F(HostWindowTest, ErrorsOfCommandsReachTheErrorBox)
+{
+    QMenu* menu = rightClick(projectNode());
+    ASSERT_NE(menu, nullptr);
+    clickEntry(menu, "Failing Entry");
+    EXPECT_EQ(errors, QStringList{"Test command failed"});
+
+    // A command that reports its failure after Execute returned.
+    errors.clear();
+    menu = rightClick(projectNode());
+    ASSERT_NE(menu, nullptr);
+    clickEntry(menu, "Async Failing Entry");
+    EXPECT_TRUE(errors.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter("testplugin.asyncFinished"), 1);
+    EXPECT_EQ(errors, QStringList{"Async command failed"});
+}
+
+TEST_F(HostWindowTest, ScreenshotShowsMenuProjectManagerAndDockedForm)
+{
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    host->resize(900, 560);
+    QCoreApplication::processEvents();
+    const QImage img = kelvotest::renderWidget(host.get());
+    kelvotest::saveScreenshot(img, "host_main_window");
+
+    // Menu bar on top with its five menus.
+    QStringList titles;
+    for (QAction* a : host->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tools", "&Packages", "&Help"}));
+    EXPECT_EQ(host->menuBar()->geometry().top(), 0);
+
+    // Project manager docked on the left, the test form on the right, and
+    // the form's own colour where the form is.
+    QDockWidget* pm = host->ProjectManagerDock();
+    TDockableForm* form = host->DockSite().Forms().front();
+    QDockWidget* dock = host->DockSite().DockOf(form);
+    EXPECT_EQ(host->dockWidgetArea(pm), Qt::LeftDockWidgetArea);
+    EXPECT_LT(pm->geometry().right(), dock->geometry().left());
+    // The dock opens about as wide as the form was made (300), less its frame.
+    EXPECT_NEAR(form->width(), 290, 15);
+    const QPoint formCentre = form->mapTo(host.get(), form->rect().center());
+    EXPECT_EQ(img.pixelColor(formCentre), QColor(0x20, 0xA0, 0x60));
+    // The tree shows the project with its two files.
+    EXPECT_EQ(projectNode()->childCount(), 2);
+    EXPECT_TRUE(pm->isVisible());
+}
+
+} // namespace

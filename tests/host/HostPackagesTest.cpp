@@ -1,0 +1,133 @@
+// Loading, unloading and reloading packages, and packages the host rejects.
+
+#include "HostTestFixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+using namespace hosttest;
+using namespace kelvo::host;
+
+namespace {
+
+class PackagesTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        makeHost();
+        ASSERT_TRUE(host->OpenProject(projectFile));
+        host->show();
+    }
+    int entriesNamed(const QString& text)
+    {
+        QMenu* menu = rightClick(projectNode());
+        return menu ? int(actionTexts(menu).count(text)) : 0;
+    }
+};
+
+TEST_F(PackagesTest, UnloadTakesEverythingBackAndReloadGivesOneSet)
+{
+    loadTestPlugin();
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    ASSERT_EQ(entriesNamed("Second Entry"), 1);
+    const PackageId id = host->Packages().Packages().front()->Id;
+
+    ASSERT_TRUE(host->Packages().Unload(id));
+    EXPECT_EQ(counter("testplugin.wizardDestroyed"), 1);
+    EXPECT_EQ(counter("testplugin.wizardReleased"), 1);
+    EXPECT_EQ(counter("testplugin.finalized"), 1);
+    EXPECT_EQ(counter("testplugin.creatorReleased"), 1);
+    EXPECT_EQ(counter("testplugin.formsDestroyed"), 1);
+    EXPECT_TRUE(host->Services().Wizards().empty());
+    EXPECT_TRUE(host->Services().Creators().empty());
+    EXPECT_TRUE(host->Services().FormClasses().empty());
+    EXPECT_TRUE(host->DockSite().Forms().empty());
+    EXPECT_EQ(findAction(host->ToolsMenu(), "Show Test Form"), nullptr);
+    EXPECT_EQ(entriesNamed("Second Entry"), 0);
+    {
+        QFile maps("/proc/self/maps");
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(maps.readAll().contains(testPluginPath().toUtf8())) << "module still mapped";
+    }
+
+    QString error;
+    ASSERT_TRUE(host->Packages().Reload(id, &error)) << error.toStdString();
+    EXPECT_EQ(counter("testplugin.registered"), 2);
+    EXPECT_EQ(actionTexts(host->ToolsMenu()).count("Show Test Form"), 1);
+    EXPECT_EQ(entriesNamed("Second Entry"), 1);
+    EXPECT_EQ(host->Services().Creators().size(), 1u);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(PackagesTest, LoadingTheSamePackageTwiceIsRefused)
+{
+    loadTestPlugin();
+    QString error;
+    EXPECT_FALSE(host->Packages().Load(testPluginPath(), &error));
+    EXPECT_TRUE(error.contains("already loaded")) << error.toStdString();
+    EXPECT_EQ(counter("testplugin.registered"), 1);
+    EXPECT_EQ(entriesNamed("Second Entry"), 1);
+}
+
+TEST_F(PackagesTest, ModulesThatAreNotPluginsAreRejectedWithAClearError)
+{
+    QFile junk(dir.filePath("junk.so"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a shared library");
+    junk.close();
+    const struct {
+        QString file;
+        const char* expected;
+    } cases[] = {
+        {brokenPluginPath(), "has no Register routine"},
+        {dir.filePath("junk.so"), "could not be loaded"},
+        {dir.filePath("missing.so"), "was not found"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(host->Packages().Load(c.file, &error)) << c.file.toStdString();
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+    }
+    EXPECT_TRUE(host->Packages().Packages().empty());
+}
+
+TEST_F(PackagesTest, PackageWhoseRegisterRaisesIsTakenBack)
+{
+    qputenv("KELVO_TESTPLUGIN_FAIL_REGISTER", "1");
+    QString error;
+    const bool loaded = host->Packages().Load(testPluginPath(), &error);
+    qunsetenv("KELVO_TESTPLUGIN_FAIL_REGISTER");
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(error.contains("Register refused")) << error.toStdString();
+    // What it registered before raising was destroyed and released.
+    EXPECT_EQ(counter("testplugin.wizardDestroyed"), 1);
+    EXPECT_EQ(counter("testplugin.finalized"), 1);
+    EXPECT_TRUE(host->Services().Wizards().empty());
+    EXPECT_TRUE(host->Services().Creators().empty());
+    EXPECT_TRUE(host->DockSite().Forms().empty());
+
+    // It can be loaded again once its Register succeeds.
+    EXPECT_TRUE(host->Packages().Load(testPluginPath(), &error)) << error.toStdString();
+    EXPECT_EQ(entriesNamed("Second Entry"), 1);
+}
+
+TEST_F(PackagesTest, StartReportsLoadErrorsInOneBox)
+{
+    HostOptions o;
+    o.NoPlugins = true;
+    o.UseDesktop = false;
+    o.Packages = {brokenPluginPath(), testPluginPath()};
+    o.Projects = {dir.filePath("NoSuch.dproj")};
+    host.reset();
+    host = std::make_unique<THostMainWindow>(o);
+    host->Start();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("has no Register routine")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("NoSuch.dproj was not found")) << errors[0].toStdString();
+    // The good package is loaded all the same.
+    EXPECT_EQ(host->Services().Creators().size(), 1u);
+}
+
+} // namespace
