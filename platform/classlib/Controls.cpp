@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -165,13 +166,22 @@ void TCustomControl::SetTabStop(bool Value)
 void TCustomControl::SetHint(const QString& Value)
 {
     FHint = Value;
-    setToolTip(FShowHint ? FHint : QString());
 }
 
 void TCustomControl::SetShowHint(bool Value)
 {
     FShowHint = Value;
-    setToolTip(FShowHint ? FHint : QString());
+}
+
+void TCustomControl::HintShow(THintInfo& Info, bool& CanShow) {}
+
+void CancelHint()
+{
+    QToolTip::hideText();
+    // Qt lets a tooltip fade out later; a cancelled hint goes at once.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QLabel") && w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            w->hide();
 }
 
 void TCustomControl::SetCursor(TCursor Value)
@@ -514,6 +524,21 @@ void TCustomControl::changeEvent(QEvent* Event)
 
 bool TCustomControl::event(QEvent* Event)
 {
+    if (Event->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(Event);
+        THintInfo info;
+        info.HintStr = FHint;
+        info.CursorPos = ToTPoint(he->pos());
+        info.CursorRect = ClientRect();
+        bool canShow = FShowHint;
+        if (canShow)
+            Guarded([&] { HintShow(info, canShow); });
+        if (canShow && !info.HintStr.isEmpty())
+            QToolTip::showText(he->globalPos(), info.HintStr, this, info.CursorRect.ToQRect());
+        else
+            CancelHint();
+        return true;
+    }
     if (Event->type() == QEvent::KeyPress && WantTabs()) {
         auto* ke = static_cast<QKeyEvent*>(Event);
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {

@@ -54,6 +54,17 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 
+// What a control is asked before its tooltip shows.
+struct THintInfo {
+    QString HintStr;   // starts as the control's Hint
+    TPoint CursorPos;  // client coordinates of the pointer
+    TRect CursorRect;  // the tooltip hides when the pointer leaves it (client coordinates)
+    int ReshowTimeout = 0;
+};
+
+// Hides a tooltip that is showing (the class library's Application.CancelHint).
+void CancelHint();
+
 enum TComponentStateElement : uint8_t { csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating };
 using TComponentState = TSet<TComponentStateElement>;
 
@@ -106,6 +117,7 @@ public:
     void SetEnabled(bool Value);
     bool TabStop() const;
     void SetTabStop(bool Value);
+    // The tooltip; shown only with ShowHint, after HintShow has had its say.
     QString Hint() const { return FHint; }
     void SetHint(const QString& Value);
     bool ShowHint() const { return FShowHint; }
@@ -177,6 +189,8 @@ protected:
     virtual void Resize();
     // Called after the font changed (directly or through ParentFont).
     virtual void FontChanged();
+    // Before the tooltip shows (with ShowHint): may change Info or forbid it.
+    virtual void HintShow(THintInfo& Info, bool& CanShow);
     // Whether the Tab and Backtab keys reach KeyDown instead of moving focus.
     virtual bool WantTabs() const { return false; }
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -271,15 +272,49 @@ TEST_F(Control, VisibleEnabledHintAndCursor)
     EXPECT_FALSE(child.Visible());
     child.SetEnabled(false);
     EXPECT_FALSE(child.Enabled());
-    child.SetHint("Refresh the news");
-    EXPECT_TRUE(child.toolTip().isEmpty()); // ShowHint is off
-    child.SetShowHint(true);
-    EXPECT_EQ(child.toolTip(), QString("Refresh the news"));
     child.SetCursor(crHandPoint);
     EXPECT_EQ(child.cursor().shape(), Qt::PointingHandCursor);
     child.SetCursor(crDefault);
     EXPECT_EQ(child.Cursor(), crDefault);
     EXPECT_FALSE(child.testAttribute(Qt::WA_SetCursor));
+}
+
+// Shows the tooltip for the pointer at pos, as the window system asks for it.
+QString TooltipAt(QWidget* w, QPoint pos)
+{
+    CancelHint();
+    QHelpEvent e(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+class THintProbe : public TProbe {
+public:
+    using TProbe::TProbe;
+
+protected:
+    void HintShow(THintInfo& Info, bool& CanShow) override
+    {
+        if (Info.CursorPos.Y < 10)
+            CanShow = false;
+        else if (Info.CursorPos.Y >= 40)
+            Info.HintStr = QString("row %1").arg(Info.CursorPos.Y / 20);
+    }
+};
+
+TEST_F(Control, TooltipsShowTheHintOnlyWithShowHintAndAsHintShowDecides)
+{
+    auto* c = new THintProbe(&window);
+    c->SetBounds(0, 0, 100, 100);
+    c->show();
+    c->SetHint("Refresh the news");
+    EXPECT_EQ(TooltipAt(c, QPoint(5, 20)), QString()); // ShowHint off
+    c->SetShowHint(true);
+    EXPECT_EQ(TooltipAt(c, QPoint(5, 20)), QString("Refresh the news"));
+    EXPECT_EQ(TooltipAt(c, QPoint(5, 5)), QString());
+    EXPECT_EQ(TooltipAt(c, QPoint(5, 65)), QString("row 3"));
+    CancelHint();
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(Control, ParentFontFollowsUntilSetDirectly)
