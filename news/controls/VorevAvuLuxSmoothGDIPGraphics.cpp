@@ -136,7 +136,16 @@ QTransform TGPGraphics::GeometryTransform() const
     // outlines are shifted by half a pixel onto Qt's grid, whose pixel
     // centres sit on halves.
     const bool half = FPixelOffset == PixelOffsetModeHalf || FPixelOffset == PixelOffsetModeHighQuality;
-    return half ? FWorld : FWorld * QTransform::fromTranslate(0.5, 0.5);
+    if (half)
+        return FWorld;
+    // Qt's aliased rasteriser takes an edge exactly on a pixel centre
+    // into the pixel after it; stopping just short keeps whole coordinates
+    // on the pixels the classic rules give (top-left edges in, bottom-right
+    // edges out).
+    const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality ||
+                    FSmoothing == SmoothingModeAntiAlias8x8;
+    const double shift = aa ? 0.5 : 0.49;
+    return FWorld * QTransform::fromTranslate(shift, shift);
 }
 
 QRectF TGPGraphics::VisibleRect() const
