@@ -4,6 +4,9 @@
 #include "HostTestFixture.h"
 
 #include <QFile>
+
+#include <cctype>
+#include <string>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -49,7 +52,14 @@ INSTANTIATE_TEST_SUITE_P(Captions, AutomationTest,
     ::testing::Values(ExecCase{"Second Entry", 0, ""}, ExecCase{"First & Best", 0, ""}, ExecCase{"First && Best", 0, ""},
         ExecCase{"Async Entry", 0, ""}, ExecCase{"Failing Entry", 1, "Test command failed"},
         ExecCase{"Async Failing Entry", 1, "Async command failed"},
-        ExecCase{"No Such Entry", 2, "has no command \"No Such Entry\""}));
+        ExecCase{"No Such Entry", 2, "has no command \"No Such Entry\""}),
+    [](const ::testing::TestParamInfo<ExecCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.caption; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 TEST_F(AutomationTest, MissingProjectIsAnError)
 {

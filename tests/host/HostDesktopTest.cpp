@@ -82,7 +82,18 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, DesktopTest, ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed));
+INSTANTIATE_TEST_SUITE_P(Places, DesktopTest, ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed),
+    [](const ::testing::TestParamInfo<Place>& info) {
+        switch (info.param) {
+        case Place::Floating:
+            return std::string("Floating");
+        case Place::DockedLeft:
+            return std::string("DockedLeft");
+        case Place::Closed:
+            return std::string("Closed");
+        }
+        return std::string("Unknown");
+    });
 
 TEST(DesktopSection, ReadsFallBackToDefaultsOnMissingOrBadValues)
 {

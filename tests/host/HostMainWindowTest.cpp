@@ -4,6 +4,8 @@
 #include "HostTestFixture.h"
 
 #include "TestSupport.h"
+#include "classlib/Dialogs.h"
+#include "classlib/SysUtils.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -138,6 +140,12 @@ TEST_F(HostWindowTest, ErrorsOfCommandsReachTheErrorBox)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter("testplugin.asyncFinished"), 1);
     EXPECT_EQ(errors, QStringList{"Async command failed"});
+}
+
+TEST_F(HostWindowTest, ShowExceptionOfPluginsUsesTheHostErrorBox)
+{
+    ShowException(Exception("from a plugin"));
+    EXPECT_EQ(errors, QStringList{"from a plugin"});
 }
 
 TEST_F(HostWindowTest, ScreenshotShowsMenuProjectManagerAndDockedForm)
