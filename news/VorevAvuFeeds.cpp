@@ -99,6 +99,14 @@ QString ConvertURLTweetDescription(const QString& TweetDesc)
     return Result;
 }
 
+bool IsWebLink(const QString& Link)
+{
+    const QUrl Url(Link.trimmed(), QUrl::StrictMode);
+    const QString Scheme = Url.scheme().toLower();
+    return Url.isValid() && (Scheme == QLatin1String("http") || Scheme == QLatin1String("https"))
+        && !Url.host().isEmpty();
+}
+
 QString VersionRowCaption(const QString& Title)
 {
     if (Title.toUpper() == QLatin1String("ID OR VERSION NOT FOUND."))

@@ -116,6 +116,10 @@ bool IsOnline();
 // The tweet text with its first "http://" link turned into an anchor.
 QString ConvertURLTweetDescription(const QString& TweetDesc);
 
+// Whether a link taken from a feed may be handed to the desktop to open:
+// only http and https addresses with a host are.
+bool IsWebLink(const QString& Link);
+
 // Caption of the version-query row with this title.
 QString VersionRowCaption(const QString& Title);
 // Picture of a version-query row by its "updateType"; empty for none.

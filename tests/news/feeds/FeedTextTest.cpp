@@ -30,6 +30,27 @@ TEST(NewsFeedsTweetLink, ConvertsOnlyTheFirstHttpLink)
         EXPECT_EQ(ConvertURLTweetDescription(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;
 }
 
+TEST(NewsFeedsLinks, OnlyWebAddressesMayBeOpened)
+{
+    struct Case {
+        const char* Link;
+        bool Web;
+    };
+    const Case Cases[] = {
+        { "http://www.kelvo.example/blog/x", true },
+        { "HTTPS://www.kelvo.example/p?id=1", true },
+        { " http://x/1 ", true },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "ftp://files.example/x", false },
+        { "/usr/bin/xterm", false },
+        { "http://", false },
+        { "", false },
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(IsWebLink(QString::fromUtf8(C.Link)), C.Web) << C.Link;
+}
+
 TEST(NewsFeedsVersionRows, CaptionAndPictureFollowTitleAndUpdateType)
 {
     EXPECT_EQ(VersionRowCaption("id or version not found."), "No new information found.");
