@@ -467,7 +467,7 @@ void TCustomControl::keyPressEvent(QKeyEvent* Event)
     });
     // Return and Escape nobody took go on to the window (default and
     // cancel buttons); everything else stays with the focused control.
-    if (key != 0 && (original == VK_RETURN || original == VK_ESCAPE))
+    if (key != 0 && (original == VK_RETURN || original == VK_ESCAPE) && !WantAllKeys())
         Event->ignore();
     else
         Event->accept();

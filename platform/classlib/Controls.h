@@ -193,6 +193,10 @@ protected:
     virtual void HintShow(THintInfo& Info, bool& CanShow);
     // Whether the Tab and Backtab keys reach KeyDown instead of moving focus.
     virtual bool WantTabs() const { return false; }
+    // Whether Return and Escape stay with the control even when KeyDown
+    // leaves them (the class library's "wants all keys"); otherwise they go
+    // on to the window, whose default and cancel buttons answer them.
+    virtual bool WantAllKeys() const { return false; }
 
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCursor>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +197,35 @@ TEST_F(Control, KeyDownThatTakesTheKeySuppressesTheCharacter)
     probe->log.clear();
     QTest::keyClick(probe, Qt::Key_B);
     EXPECT_EQ(events(), (Log{"KeyDown 66 -", "KeyUp 66"}));
+}
+
+class TGreedy : public TProbe {
+public:
+    using TProbe::TProbe;
+    bool greedy = false;
+
+protected:
+    bool WantAllKeys() const override { return greedy; }
+};
+
+TEST(ControlKeys, ReturnReachesTheDefaultButtonUnlessTheControlWantsAllKeys)
+{
+    for (bool greedy : {false, true}) {
+        QDialog dialog;
+        auto* ok = new QPushButton("OK", &dialog);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto* c = new TGreedy(&dialog);
+        c->greedy = greedy;
+        c->SetBounds(0, 30, 50, 50);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        c->SetFocus();
+        QTest::keyClick(c, Qt::Key_Return);
+        EXPECT_NE(std::find(c->log.begin(), c->log.end(), "KeyDown 13 -"), c->log.end()) << greedy; // the control sees it first either way
+        EXPECT_EQ(dialog.isVisible(), greedy);
+        EXPECT_EQ(dialog.result(), greedy ? QDialog::Rejected : QDialog::Accepted);
+    }
 }
 
 TEST_F(Control, FocusMovesRaiseEnterAndExit)
