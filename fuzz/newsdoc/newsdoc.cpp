@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             } catch (const EConvertError&) {
             }
             ConvertURLTweetDescription(Text);
+            IsWebLink(Text);
             TranslateSupported(Text);
             VersionRowCaption(Text);
             VersionRowPicture(Text);
