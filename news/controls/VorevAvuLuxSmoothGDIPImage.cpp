@@ -445,8 +445,11 @@ bool Skip(QIODevice* S, qint64 N)
 {
     if (N <= 0)
         return true;
-    if (!S->isSequential())
-        return S->seek(S->pos() + N) && S->pos() <= S->size();
+    if (!S->isSequential()) {
+        if (S->pos() + N > S->size())
+            return false;
+        return S->seek(S->pos() + N);
+    }
     return S->skip(N) == N;
 }
 
@@ -552,7 +555,7 @@ void GetTifSize(QIODevice* S, Word& Width, Word& Height)
         return;
     const uint32_t ifd = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) |
                          (uint32_t(head[7]) << 24);
-    if (!S->seek(qint64(ifd)))
+    if ((!S->isSequential() && qint64(ifd) > S->size()) || !S->seek(qint64(ifd)))
         return;
     uint16_t count;
     if (!ReadLE16(S, count))
