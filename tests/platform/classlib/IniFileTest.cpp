@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -189,9 +190,13 @@ TEST_F(IniFile, EveryWriteReplacesTheFileInsteadOfRewritingIt)
     // content was written beside it and renamed over it.
     const QString link = dir.filePath("old-copy.ini");
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     TIniFile ini(path);
     ini.WriteString("Application Settings", "LastUpdate", "changed");
     EXPECT_EQ(ReadAll(link), QByteArray(kSample));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the user's choice survives
     EXPECT_TRUE(QString::fromUtf8(ReadAll(path)).contains("LastUpdate=changed"));
     // Nothing is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
