@@ -1,10 +1,12 @@
 // Arbitrary bytes as markup, measured, hit-tested and drawn. The first two
 // bytes pick the flags and the hit point; the rest is the text (UTF-8).
 
+#include "VorevAvuGDIPPictureContainer.h"
 #include "VorevAvuLuxSmoothGDIP.h"
 #include "VorevAvuLuxSmoothMarkup.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 
 #include <cstdint>
@@ -13,15 +15,17 @@
 
 namespace {
 
+// Never destroyed: the fuzzer ends the process from its exit handlers,
+// after Qt's own globals may be gone.
 QApplication& App()
 {
     static int argc = 1;
     static char name[] = "fuzz_markup";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *app;
 }
@@ -40,6 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return l;
     }();
     static QImage canvas(160, 80, QImage::Format_ARGB32_Premultiplied);
+    // Pictures named "p" (8 by 6) and "e" (empty).
+    static TGDIPPictureContainer* pictures = [] {
+        auto* c = new TGDIPPictureContainer();
+        QImage img(8, 6, QImage::Format_ARGB32);
+        img.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        TLuxGDIPPicture pic;
+        pic.SetData(png);
+        TPictureItem* item = c->Items()->Add();
+        item->SetName("p");
+        item->SetPicture(&pic);
+        c->Items()->Add()->SetName("e");
+        return c;
+    }();
 
     const uint8_t flags = size > 0 ? data[0] : 0;
     const uint8_t point = size > 1 ? data[1] : 0;
@@ -70,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DrawMarkup(g.get(), &font, text, rect, &images, hitX, hitY, point % 3, point % 4, 1, hitTestOnly,
                    measureOnly, printing, selected, blink, hoverEffects, wordWrap, 1.5, clBlue, clYellow,
                    clRed, clGray, anchor, plain, info, width, height, count, number, anchorRect, nullptr,
-                   nullptr, 2);
+                   pictures, 2);
         if (height <= 0 || width < 0 || count < 0)
             std::abort();
     }

@@ -73,12 +73,13 @@ constexpr int kMaxCachedRunLength = 64;
 
 QHash<FontKey, std::shared_ptr<TFontEntry>>& fontCache()
 {
-    // Fonts and glyphs must go before the application's font database does.
-    static QHash<FontKey, std::shared_ptr<TFontEntry>> cache = [] {
+    // Fonts and glyphs must go while the application's font database is
+    // still there: with the application, never in the exit handlers.
+    static auto* cache = [] {
         qAddPostRoutine([] { fontCache().clear(); });
-        return QHash<FontKey, std::shared_ptr<TFontEntry>>();
+        return new QHash<FontKey, std::shared_ptr<TFontEntry>>();
     }();
-    return cache;
+    return *cache;
 }
 
 } // namespace
@@ -222,8 +223,10 @@ QIcon systemIcon(const QString& What)
             return style->standardIcon(QStyle::StandardPixmap(index));
         return QIcon();
     }
-    const QFileInfo fi(What);
-    if (What.endsWith(u'/') || fi.isDir()) {
+    // A name with a NUL character names no file.
+    const bool usable = !What.contains(QChar(0));
+    const QFileInfo fi(usable ? What : QString());
+    if (What.endsWith(u'/') || (usable && fi.isDir())) {
         QIcon icon = QIcon::fromTheme(QStringLiteral("folder"));
         if (icon.isNull() && style)
             icon = style->standardIcon(QStyle::SP_DirIcon);
@@ -239,11 +242,11 @@ QIcon systemIcon(const QString& What)
 
 QHash<QString, QPixmap>& pixmapCache()
 {
-    static QHash<QString, QPixmap> cache = [] {
+    static auto* cache = [] {
         qAddPostRoutine([] { pixmapCache().clear(); });
-        return QHash<QString, QPixmap>();
+        return new QHash<QString, QPixmap>();
     }();
-    return cache;
+    return *cache;
 }
 
 QPixmap systemPixmap(const QString& What, int Size)
