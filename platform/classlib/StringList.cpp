@@ -142,11 +142,12 @@ void TStrings::Move(int CurIndex, int NewIndex)
         return;
     CheckIndex(CurIndex);
     CheckIndex(NewIndex);
+    // Moved in place: a list that owns its objects must not free this one.
+    Changing();
     const TStringItem it = FList[size_t(CurIndex)];
-    BeginUpdate();
-    Delete(CurIndex);
-    InsertObject(NewIndex, it.S, it.Obj);
-    EndUpdate();
+    FList.erase(FList.begin() + CurIndex);
+    FList.insert(FList.begin() + NewIndex, it);
+    Changed();
 }
 
 QString TStrings::Strings(int Index) const

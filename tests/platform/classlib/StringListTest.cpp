@@ -252,6 +252,10 @@ TEST(StringList, OwnsObjectsFreesThemOnDeleteClearAndDestruction)
         list.Delete(0);
         EXPECT_EQ(deaths, 1);
         EXPECT_NE(list.Objects(0), nullptr);
+        list.Move(0, 1); // moving is not deleting
+        list.Exchange(0, 1);
+        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(list.ToStringList(), QStringList({"b", "c"}));
     }
     EXPECT_EQ(deaths, 3);
 }
