@@ -133,8 +133,9 @@ void ShowException(const Exception& E)
         g_exceptionHandler(E);
         return;
     }
+    // A full stop closes the sentence unless it already ends in punctuation.
     QString msg = E.Message().trimmed();
-    if (!msg.isEmpty() && !msg.endsWith('.'))
+    if (!msg.isEmpty() && msg.back() > QChar('.'))
         msg += '.';
     QMessageBox::critical(DialogParent(), Title(), msg);
 }
