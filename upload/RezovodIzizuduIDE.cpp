@@ -11,6 +11,8 @@
 #include "classlib/SysUtils.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +87,19 @@ void TProjectContextMenu::ZipAndEmail(IInterfaceList* MenuContextList)
     RunCommand(MenuContextList, 2);
 }
 
+namespace {
+// Owns the queued command starts; deleted when the package unloads, which
+// drops a start that has not run yet.
+QPointer<QObject> g_commandQueue;
+
+QObject* CommandQueue()
+{
+    if (!g_commandQueue)
+        g_commandQueue = new QObject(QCoreApplication::instance());
+    return g_commandQueue;
+}
+} // namespace
+
 void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMode)
 {
     if (!MenuContextList || MenuContextList->Count() == 0)
@@ -101,15 +116,26 @@ void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMod
         NotifyCommandResult(false, QStringLiteral("Another project command is still running."));
         return;
     }
-    if (!project->Save(false, true)) {
+    // The work starts once the click that chose the entry has been handled:
+    // the event loops the command runs must not delete the menu that is
+    // still delivering that click.
+    FBusy = true;
+    NotifyCommandPending();
+    ComPtr<TProjectContextMenu> self(this);
+    QTimer::singleShot(0, CommandQueue(), [self, project, ZipMode] { self->RunQueued(project.get(), ZipMode); });
+}
+
+void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
+{
+    if (!Project->Save(false, true)) {
+        FBusy = false;
         NotifyCommandResult(false, QStringLiteral("The project was not saved, so it was not zipped."));
         return;
     }
-    FBusy = true;
     bool ok = false;
     {
         TCursorScope hourglass(crHourGlass);
-        ok = ProcessProject(project.get(), ZipMode);
+        ok = ProcessProject(Project, ZipMode);
     }
     FBusy = false;
     NotifyCommandResult(ok, ok ? QString() : FLastError);
@@ -228,6 +254,7 @@ void Finalize()
             manager->RemoveMenuItemCreatorNotifier(FNotifierIndex);
         FNotifierIndex = -1;
     }
+    delete g_commandQueue;
     UploadSettings().Clear();
 }
 

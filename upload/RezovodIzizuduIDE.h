@@ -122,6 +122,7 @@ public:
 
 private:
     void RunCommand(IInterfaceList* MenuContextList, int ZipMode);
+    void RunQueued(IOTAProject* Project, int ZipMode);
     bool Fail(const QString& Message);
 
     QString FLastError;

@@ -68,9 +68,10 @@ class TResultRecorder : public ICommandResultSink {
 public:
     TResultRecorder() { SetCommandResultSink(this); }
     ~TResultRecorder() { SetCommandResultSink(nullptr); }
-    void CommandPending() override { }
+    void CommandPending() override { Pending = true; }
     void CommandResult(bool Ok, const QString& Message) override { Results << qMakePair(Ok, Message); }
     QList<QPair<bool, QString>> Results;
+    bool Pending = false;
 };
 
 class WorkflowTest : public ::testing::Test {
@@ -132,9 +133,14 @@ protected:
         ComPtr<TInterfaceList> context(new TInterfaceList);
         ComPtr<TTestContext> node(new TTestContext(project));
         context->Add(static_cast<IOTAProjectMenuContext*>(node.get()));
+        const qsizetype before = results.Results.size();
         ASSERT_TRUE(entries[index]->PreExecute(context.get()));
         entries[index]->Execute(context.get());
         EXPECT_TRUE(entries[index]->PostExecute(context.get()));
+        EXPECT_TRUE(results.Pending) << "the command goes on after the click has been handled";
+        // The command starts from the event loop; run it until it reports.
+        for (int i = 0; i < 100000 && results.Results.size() == before; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     QTemporaryDir dir;
@@ -254,12 +260,15 @@ TEST_F(WorkflowTest, UploadWithoutHostShowsTheOptionsAndStops)
     Store("ZIPFilter", "*.pas");
     QStringList shown;
     // Closes the options dialog once it runs modally.
-    QTimer::singleShot(0, [&] {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* dlg = qobject_cast<TFTPUploaderConfigurationFrm*>(QApplication::activeModalWidget())) {
+            closer.stop();
             shown << dlg->windowTitle();
             dlg->Button2->click();
         }
     });
+    closer.start(0);
     Click(1);
     EXPECT_EQ(shown, (QStringList{"Project Manager Options"}));
     ASSERT_EQ(results.Results.size(), 1);

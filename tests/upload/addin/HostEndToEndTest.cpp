@@ -1,0 +1,282 @@
+// The add-in inside the real host: loaded as a package, its commands run
+// through the host's automation entry (a separate process) and through a
+// real right-click on the project node of the host's project manager.
+
+#include "AddinTestSupport.h"
+#include "TestSupport.h"
+
+#include "HostMainWindow.h"
+#include "HostOptions.h"
+
+#include "classlib/Registry.h"
+#include "classlib/Shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace addintest;
+
+namespace {
+
+const QString KeyPath = QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro");
+
+QString PluginFile()
+{
+    return QStringLiteral(KELVO_PLUGIN_DIR) + QStringLiteral("/libcargobay.so");
+}
+
+class HostEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(PluginFile())) << qPrintable(PluginFile());
+        ASSERT_TRUE(dir.isValid());
+        TRegistry().DeleteKey(KeyPath);
+        work = dir.path() + "/Work";
+        project = work + "/App.dproj";
+        ASSERT_TRUE(WriteFile(project, "<Project/>"));
+        ASSERT_TRUE(WriteFile(work + "/Unit1.pas", "unit Unit1;"));
+        ASSERT_TRUE(WriteFile(work + "/Main.dfm", "object Main"));
+        ASSERT_TRUE(WriteFile(work + "/notes.txt", "not packed"));
+        ASSERT_TRUE(WriteFile(work + "/output/keep.pas", "keep"));
+    }
+    void TearDown() override { TRegistry().DeleteKey(KeyPath); }
+
+    static void Store(const QString& name, const QString& value)
+    {
+        TRegistry reg;
+        reg.OpenKey(KeyPath, true);
+        reg.WriteString(name, value);
+    }
+
+    // Runs the host's automation entry. The desktop's "open" handler is
+    // replaced on PATH by a recorder, so what the host asks to open is seen.
+    int RunHost(const QString& caption, QString* errors = nullptr)
+    {
+        const QString bin = dir.path() + "/bin";
+        EXPECT_TRUE(WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$OPEN_RECORD\"\n"));
+        QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", bin + ":" + env.value("PATH"));
+        env.insert("OPEN_RECORD", dir.path() + "/opened.txt");
+        host.setProcessEnvironment(env);
+        host.start(kelvotest::binaryPath("bin/idehost"),
+                   {"--no-plugins", "--no-desktop", "--package", PluginFile(), "--project", project, "--exec", caption});
+        EXPECT_TRUE(host.waitForFinished(60000));
+        if (errors)
+            *errors = QString::fromLocal8Bit(host.readAllStandardError());
+        return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    }
+    QStringList Opened() const
+    {
+        return QString::fromUtf8(ReadFile(dir.path() + "/opened.txt")).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    QString work;
+    QString project;
+};
+
+TEST_F(HostEndToEndTest, ZipProjectThroughTheAutomationEntry)
+{
+    Store("ZIPFilter", "*.PAS;*.DFM");
+    QString errors;
+    ASSERT_EQ(RunHost("Zip Project", &errors), 0) << qPrintable(errors);
+    bool ok = false;
+    const auto entries = ReadArchive(work + "/App.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.keys(), (QStringList{"Main.dfm", "Unit1.pas"}));
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+    EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
+    EXPECT_EQ(Opened(), (QStringList{work + "/"}));
+}
+
+TEST_F(HostEndToEndTest, NoFilterGivesTheEmptyArchive)
+{
+    ASSERT_EQ(RunHost("Zip Project"), 0);
+    EXPECT_EQ(ReadFile(work + "/App.zip").size(), 24);
+    EXPECT_EQ(Opened(), (QStringList{work + "/"}));
+}
+
+TEST_F(HostEndToEndTest, UploadThroughTheAutomationEntry)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(WriteFile(root.filePath("App.zip"), "one"));
+    ASSERT_TRUE(WriteFile(root.filePath("App_1.zip"), "two"));
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+                                    {"--root", root.path(), "--anonymous"});
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    Store("ZIPFilter", "*.pas");
+    Store("FTPHost", "127.0.0.1");
+    {
+        TRegistry reg;
+        reg.OpenKey(KeyPath, true);
+        reg.WriteInteger("FTPPort", server.port());
+    }
+    QString errors;
+    ASSERT_EQ(RunHost("Zip & Upload Project", &errors), 0) << qPrintable(errors);
+    EXPECT_EQ(ReadFile(root.filePath("App_2.zip")), ReadFile(work + "/App.zip"));
+    EXPECT_EQ(ReadFile(root.filePath("App.zip")), QByteArray("one"));
+    EXPECT_TRUE(Opened().isEmpty());
+}
+
+TEST_F(HostEndToEndTest, FailedCommandEndsWithAStatusAndAMessage)
+{
+    int port = 0;
+    {
+        QTemporaryDir root;
+        kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+                                        {"--root", root.path(), "--anonymous"});
+        port = server.port();
+    }
+    Store("FTPHost", "127.0.0.1");
+    {
+        TRegistry reg;
+        reg.OpenKey(KeyPath, true);
+        reg.WriteInteger("FTPPort", port);
+    }
+    QString errors;
+    EXPECT_EQ(RunHost("Zip & Upload Project", &errors), 1);
+    EXPECT_TRUE(errors.contains("127.0.0.1")) << qPrintable(errors);
+}
+
+// The host's main window in this process, with the package loaded.
+class HostWindowTest : public HostEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        HostEndToEndTest::SetUp();
+        previousShell = SetShellOpenHandler([this](const QString& target) {
+            opened << target;
+            return true;
+        });
+        kelvo::host::HostOptions options;
+        options.Packages = {PluginFile()};
+        options.NoPlugins = true;
+        options.UseDesktop = false;
+        window = std::make_unique<kelvo::host::THostMainWindow>(options);
+        window->Start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(window->OpenProject(project));
+    }
+    void TearDown() override
+    {
+        window->Shutdown();
+        window.reset();
+        SetShellOpenHandler(previousShell);
+        HostEndToEndTest::TearDown();
+    }
+
+    // Right-clicks the project node and returns the menu that opens.
+    QMenu* RightClickProject()
+    {
+        QTreeWidget* tree = window->ProjectManager()->Tree();
+        QTreeWidgetItem* node = window->ProjectManager()->ProjectNode(project);
+        EXPECT_NE(node, nullptr);
+        if (!node)
+            return nullptr;
+        const QPoint pos = tree->visualItemRect(node).center();
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pos);
+        if (!window->ProjectManager()->CurrentMenu()) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        return window->ProjectManager()->CurrentMenu();
+    }
+    static QStringList Captions(const QMenu* menu)
+    {
+        QStringList out;
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    }
+    static QAction* FindAction(const QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    std::unique_ptr<kelvo::host::THostMainWindow> window;
+    TShellOpenHandler previousShell;
+    QStringList opened;
+};
+
+TEST_F(HostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
+{
+    Store("ZIPFilter", "*.pas");
+    QMenu* menu = RightClickProject();
+    ASSERT_NE(menu, nullptr);
+    const QStringList captions = Captions(menu);
+    EXPECT_EQ(captions.filter("Zip").size(), 3) << qPrintable(captions.join('|'));
+    QAction* zip = FindAction(menu, "Zip Project");
+    ASSERT_NE(zip, nullptr) << qPrintable(captions.join('|'));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zip).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 10000);
+    EXPECT_EQ(opened, (QStringList{work + "/"}));
+    bool ok = false;
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList{"Unit1.pas"}));
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+}
+
+TEST_F(HostWindowTest, ReloadingThePackageKeepsOneSetOfEntries)
+{
+    auto& packages = window->Packages();
+    ASSERT_EQ(packages.Packages().size(), 1u);
+    const auto id = packages.Packages().front()->Id;
+    ASSERT_TRUE(packages.Reload(id));
+    QMenu* menu = RightClickProject();
+    ASSERT_NE(menu, nullptr);
+    const QStringList captions = Captions(menu);
+    EXPECT_EQ(captions.filter("Zip").size(), 3) << qPrintable(captions.join('|'));
+    menu->close();
+}
+
+TEST_F(HostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
+{
+    QAction* options = nullptr;
+    emit window->ToolsMenu()->aboutToShow();
+    for (QAction* a : window->ToolsMenu()->actions())
+        if (a->text() == "Kelvo Project Manager Options")
+            options = a;
+    ASSERT_NE(options, nullptr);
+    QStringList hosts;
+    for (const char* stored : {"first.test", "second.test"}) {
+        Store("FTPHost", stored);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                closer.stop();
+                for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+                    if (edit->toolTip().startsWith("The FTP/HTTP Host"))
+                        hosts << edit->text();
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->text() == "Cancel")
+                        b->click();
+            }
+        });
+        closer.start(0);
+        options->trigger();
+    }
+    EXPECT_EQ(hosts, (QStringList{"first.test", "second.test"}));
+}
+
+} // namespace
