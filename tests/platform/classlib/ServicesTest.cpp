@@ -2,7 +2,11 @@
 #include "classlib/Dialogs.h"
 #include "classlib/Shell.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -108,6 +112,46 @@ TEST_F(Dialogs, ShowExceptionReachesTheHookWithTheMessage)
     const ERegistryException derived("Invalid data type for 'FTPPort'");
     ShowException(static_cast<const std::exception&>(derived));
     EXPECT_EQ(shown, QStringList({"No Hex-Number", "plain", "Invalid data type for 'FTPPort'"}));
+}
+
+// Runs Answer on the modal box as soon as it is up (no waiting on a clock:
+// the zero timer fires on the box's own event loop).
+void WhenModalShows(std::function<void(QMessageBox*)> Answer)
+{
+    QTimer::singleShot(0, qApp, [Answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        Answer(box);
+    });
+}
+
+TEST_F(Dialogs, DefaultBoxesAreRealMessageBoxes)
+{
+    QString text, title;
+    WhenModalShows([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowException(EConvertError("No Hex-Number"));
+    EXPECT_EQ(text, QString("No Hex-Number."));
+    EXPECT_EQ(title, QApplication::applicationName());
+
+    WhenModalShows([&](QMessageBox* box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowException(Exception("Connection failed!"));
+    EXPECT_EQ(text, QString("Connection failed!"));
+
+    WhenModalShows([&](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QString("Confirm"));
+        EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+        EXPECT_EQ(box->button(QMessageBox::Cancel), nullptr);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrNo);
 }
 
 TEST(Clipboard, TextAndPrivateFormatsByName)
