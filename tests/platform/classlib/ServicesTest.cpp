@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,45 @@ TEST(Shell, OpenGoesThroughTheInstalledHandler)
     EXPECT_FALSE(ShellOpen("/tmp/some folder"));
     SetShellOpenHandler(old);
     EXPECT_EQ(opened, QStringList({"https://example.org/a b?x=1&y=2", "/tmp/some folder"}));
+}
+
+// The default opener is xdg-open found on PATH; a stand-in records how it
+// was called.
+TEST(Shell, DefaultOpenerGetsTheTargetAsItsOnlyArgument)
+{
+    QTemporaryDir bin;
+    const QString out = bin.filePath("calls.txt");
+    {
+        QFile script(bin.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // One write per call, so calls running at once do not interleave.
+        script.write("#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$*\" >> \"$KELVO_OPEN_LOG\"\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+    qputenv("KELVO_OPEN_LOG", out.toLocal8Bit());
+    const QStringList targets = {"https://example.org/x?a=1&b=$(touch pwned);echo", "/tmp/My Project/out", "-rf"};
+    for (const QString& t : targets)
+        EXPECT_TRUE(ShellOpen(t));
+    qputenv("PATH", oldPath);
+
+    // The stand-in runs detached; give it a bounded moment to write.
+    QStringList lines;
+    for (int i = 0; i < 200 && lines.size() < 3; ++i) {
+        QThread::msleep(25);
+        QFile f(out);
+        if (f.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Detached runs may finish in any order: compare as sets of calls.
+    QStringList calls = lines;
+    calls.sort();
+    QStringList expected = {"1 https://example.org/x?a=1&b=$(touch pwned);echo", "1 /tmp/My Project/out", "1 ./-rf"};
+    expected.sort();
+    EXPECT_EQ(calls, expected);
+    EXPECT_FALSE(QFileInfo::exists("pwned"));
+    EXPECT_FALSE(ShellOpen("   "));
 }
 
 TEST(Shell, MoveToTrashUsesTheUsersTrash)
