@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -192,6 +193,23 @@ TEST_F(Dialogs, DefaultBoxesAreRealMessageBoxes)
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrNo);
+}
+
+TEST_F(Dialogs, DefaultInputBoxReturnsWhatWasTyped)
+{
+    for (bool accept : {true, false}) {
+        QTimer::singleShot(0, qApp, [accept] {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->labelText(), QString("User name"));
+            EXPECT_EQ(dlg->textValue(), QString("old"));
+            dlg->setTextValue("typed");
+            accept ? dlg->accept() : dlg->reject();
+        });
+        QString value = "old";
+        EXPECT_EQ(InputQuery("Login", "User name", value), accept);
+        EXPECT_EQ(value, accept ? QString("typed") : QString("old"));
+    }
 }
 
 TEST(Clipboard, TextAndPrivateFormatsByName)
