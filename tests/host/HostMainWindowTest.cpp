@@ -75,6 +75,7 @@ TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
                                      "Async Entry", "Async Failing Entry"}));
     EXPECT_FALSE(recorded("testplugin.lastMultiSelect").toBool());
     EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList{"ProjectContainer"});
+    kelvotest::saveScreenshot(kelvotest::renderWidget(menu), "host_project_menu");
 
     clickEntry(menu, "Third Entry");
     EXPECT_EQ(recorded("testplugin.lastCommand").toString(), "Third Entry");
