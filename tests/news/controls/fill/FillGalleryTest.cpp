@@ -29,7 +29,7 @@ void Label(QImage& img, int x, int y, const QString& text)
 
 TEST(FillGallery, RendersEveryLookIntoOnePicture)
 {
-    QImage img(900, 560, QImage::Format_ARGB32_Premultiplied);
+    QImage img(900, 580, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(236, 236, 236));
     const TColor blue = TColor(0xC07030), orange = TColor(0x2080F0);
 
@@ -119,6 +119,26 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
             x += 145;
         }
 
+        // A button wearing a badge in its upper right corner, as the smooth
+        // button shows a count.
+        TGDIPStatus counter;
+        counter.Fill()->SetColor(clRed);
+        counter.Fill()->SetGradientType(gtSolid);
+        counter.Fill()->SetBorderColor(clWhite);
+        counter.Font()->SetColor(clWhite);
+        button.Draw(&g, "Updates", 10, 302, 130, 44, 6, 6, TColor(0x806040), clNone, clWhite, true, false, false,
+                    false, false, rtBoth, nullptr, 0, 0, true);
+        counter.CalculateSize(&g, "5");
+        counter.Draw(&g, 10 + 130 - counter.Width(), 302, 0, 0, true, "5");
+        // A focused fill: the dotted outline inside the border.
+        TGDIPFill focused;
+        focused.SetColor(clWhite);
+        focused.SetColorTo(TColor(0xE0E0E0));
+        focused.SetBorderColor(clGray);
+        focused.SetRounding(6);
+        focused.SetFocus(true);
+        focused.Fill(&g, TGPRectF(160, 304, 130, 40));
+
         // Row 5: badges.
         TGDIPStatus badge;
         badge.Fill()->SetColor(clRed);
@@ -130,7 +150,7 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         x = 10;
         for (const char* caption : {"7", "42", "128", "new"}) {
             badge.CalculateSize(&g, caption);
-            badge.Draw(&g, x, 320, 0, 0, true, caption);
+            badge.Draw(&g, x, 375, 0, 0, true, caption);
             x += badge.Width() + 20;
         }
         TGDIPStatus green;
@@ -138,7 +158,7 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         green.Fill()->SetColor(TColor(0x30A030));
         green.SetSpacing(4);
         green.CalculateSize(&g, "3");
-        green.Draw(&g, x, 320, 0, 0, true, "3");
+        green.Draw(&g, x, 375, 0, 0, true, "3");
 
         // Row 6: progress bars.
         TGDIPProgress progress;
@@ -150,7 +170,7 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         progress.SetValueVisible(true);
         progress.SetValueType(TGDIPProgressValueType::vtPercentage);
         progress.ProgressFont()->SetColor(clWhite);
-        int y = 370;
+        int y = 420;
         for (double pos : {0.0, 25.0, 62.0, 100.0}) {
             progress.Draw(&g, TRect(10, y, 410, y + 22), 0, 100, pos);
             y += 30;
@@ -158,17 +178,17 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         TGDIPProgress thin;
         thin.Assign(&progress);
         thin.SetTransparent(true);
-        thin.Draw(&g, TRect(450, 370, 850, 392), 0, 100, 70);
+        thin.Draw(&g, TRect(450, 420, 850, 442), 0, 100, 70);
     }
     Label(img, 10, 14, "gradient kinds; second row with mirror halves");
     Label(img, 10, 171, "hatch styles 0..52");
     Label(img, 10, 246, "glass buttons");
-    Label(img, 10, 316, "badges");
-    Label(img, 10, 366, "progress bars");
+    Label(img, 10, 371, "badges");
+    Label(img, 10, 416, "progress bars");
     const QString path = kelvotest::saveScreenshot(img, "fill_gallery");
     EXPECT_FALSE(path.isEmpty());
     // Buttons and badges three times as large, to judge edges and glass.
-    const QImage zoom = img.copy(0, 240, 900, 110);
+    const QImage zoom = img.copy(0, 240, 900, 160);
     kelvotest::saveScreenshot(zoom.scaled(zoom.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation),
                               "fill_gallery_zoom");
 

@@ -347,6 +347,39 @@ TEST(FillPixels, RadialGlowRunsFromItsCentreColourAtTheTopEdge)
     EXPECT_GT(At(img, 50, 10).green(), At(img, 10, 35).green());
 }
 
+TEST(FillPixels, StepsThatClipOnTheirOwnKeepTheCallersClip)
+{
+    const std::vector<std::pair<const char*, std::function<void(TGDIPFill&)>>> looks{
+        {"radial", [](TGDIPFill& f) { f.SetGradientType(gtRadial); }},
+        {"radial halves",
+         [](TGDIPFill& f) {
+             f.SetGradientType(gtRadial);
+             f.SetColorMirror(clBlue);
+             f.SetGradientMirrorType(gtRadial);
+         }},
+        {"picture inside the outline",
+         [](TGDIPFill& f) {
+             f.SetGradientType(gtTexture);
+             f.SetBackGroundPictureMode(TFillPictureMode::pmInsideFill);
+             f.SetBackGroundPicturePosition(ppStretched);
+             LoadBytes(f.BackGroundPicture(), SolidPng(4, 4, Qt::green));
+         }},
+    };
+    for (const auto& [name, setup] : looks) {
+        TGDIPFill f;
+        setup(f);
+        f.SetRounding(6);
+        const QImage img = Render(100, 40, [&](TGPGraphics& g) {
+            g.SetClip(TGPRectF(0, 0, 50, 40));
+            f.Fill(&g, TGPRectF(0, 0, 100, 40));
+            TGPSolidBrush after(MakeColor(255, 255, 0, 255));
+            g.FillRectangle(&after, TGPRectF(0, 0, 100, 40));
+        });
+        EXPECT_EQ(Alpha(img, 75, 20), 0) << name << ": painted outside the caller's clip";
+        EXPECT_GT(Alpha(img, 25, 20), 0) << name;
+    }
+}
+
 struct PictureCase {
     TFillPicturePosition position;
     int left, top;
