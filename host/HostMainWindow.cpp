@@ -279,7 +279,7 @@ bool THostMainWindow::OpenProject(const QString& FileName)
 void THostMainWindow::OpenProjectDialog()
 {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), QString(),
-        QStringLiteral("Project files (*.dproj *.cbproj *.groupproj *.dpk *.pro *.proj);;All files (*)"));
+        QStringLiteral("Project files (*.dproj *.proj *.pro);;All files (*)"));
     if (!file.isEmpty())
         OpenProject(file);
 }

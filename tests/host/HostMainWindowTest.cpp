@@ -104,7 +104,7 @@ TEST_F(HostWindowTest, SeveralSelectedNodesGetOnlyMultiSelectableEntriesAndAllCo
 {
     QTreeWidget* tree = host->ProjectManager()->Tree();
     tree->clearSelection();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(fileNode("Main.pas")).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(fileNode("Main.cpp")).center());
     ctrlClick(projectNode());
     ASSERT_EQ(tree->selectedItems().size(), 2);
 

@@ -44,7 +44,7 @@ void HostFixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     resetPluginRecords();
     projectFile = dir.filePath(QStringLiteral("App.dproj"));
-    for (const QString& name : {QStringLiteral("App.dproj"), QStringLiteral("Main.pas"), QStringLiteral("readme.txt")}) {
+    for (const QString& name : {QStringLiteral("App.dproj"), QStringLiteral("Main.cpp"), QStringLiteral("readme.txt")}) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");

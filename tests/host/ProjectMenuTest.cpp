@@ -13,7 +13,7 @@ using namespace kelvo::host;
 
 namespace {
 
-struct ItemSpec {
+struct ItemDef {
     QString caption;
     int position;
     QString name;
@@ -23,18 +23,18 @@ struct ItemSpec {
 
 class TItem : public TNotifierObject, public IOTARezovodIzizuduMenu {
 public:
-    explicit TItem(const ItemSpec& s) : FSpec(s) { }
+    explicit TItem(const ItemDef& s) : FDef(s) { }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTARezovodIzizuduMenu, IOTALocalMenu, IOTANotifier, IInterface>(this, iid, obj);
     }
-    QString GetCaption() override { return FSpec.caption; }
+    QString GetCaption() override { return FDef.caption; }
     bool GetChecked() override { return false; }
     bool GetEnabled() override { return true; }
     int32_t GetHelpContext() override { return 0; }
-    QString GetName() override { return FSpec.name; }
-    QString GetParent() override { return FSpec.parent; }
-    int32_t GetPosition() override { return FSpec.position; }
+    QString GetName() override { return FDef.name; }
+    QString GetParent() override { return FDef.parent; }
+    int32_t GetPosition() override { return FDef.position; }
     QString GetVerb() override { return {}; }
     void SetCaption(const QString&) override { }
     void SetChecked(bool) override { }
@@ -44,33 +44,33 @@ public:
     void SetParent(const QString&) override { }
     void SetPosition(int32_t) override { }
     void SetVerb(const QString&) override { }
-    bool GetIsMultiSelectable() override { return FSpec.multi; }
+    bool GetIsMultiSelectable() override { return FDef.multi; }
     void SetIsMultiSelectable(bool) override { }
     void Execute(IInterfaceList*) override { }
     bool PreExecute(IInterfaceList*) override { return true; }
     bool PostExecute(IInterfaceList*) override { return true; }
 
 private:
-    ItemSpec FSpec;
+    ItemDef FDef;
 };
 
 class TCreator : public TNotifierObject, public IOTAProjectMenuItemCreatorNotifier {
 public:
-    TCreator(std::vector<ItemSpec> items, bool raiseAfter) : FItems(std::move(items)), FRaise(raiseAfter) { }
+    TCreator(std::vector<ItemDef> items, bool raiseAfter) : FItems(std::move(items)), FRaise(raiseAfter) { }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProjectMenuItemCreatorNotifier, IOTANotifier, IInterface>(this, iid, obj);
     }
     void AddMenu(IOTAProject*, const QStringList&, IInterfaceList* list, bool) override
     {
-        for (const ItemSpec& s : FItems)
+        for (const ItemDef& s : FItems)
             list->Add(static_cast<IOTARezovodIzizuduMenu*>(new TItem(s)));
         if (FRaise)
             throw Exception("creator broke");
     }
 
 private:
-    std::vector<ItemSpec> FItems;
+    std::vector<ItemDef> FItems;
     bool FRaise;
 };
 
@@ -90,7 +90,7 @@ protected:
     ComPtr<THostServices> services{new THostServices};
     ComPtr<IOTAProject> project{new THostProject("/tmp/App.dproj")};
     NodeRef node{project, {"ProjectContainer"}, "/tmp/App.dproj"};
-    NodeRef file{project, {"FileContainer"}, "/tmp/Main.pas"};
+    NodeRef file{project, {"FileContainer"}, "/tmp/Main.cpp"};
 };
 
 TEST_F(ProjectMenuTest, EntriesOfAllCreatorsAreSortedAndNestedUnderTheirParent)
