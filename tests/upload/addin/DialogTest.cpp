@@ -26,7 +26,7 @@
 
 namespace {
 
-class DialogTest : public ::testing::Test {
+class OptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,7 +86,7 @@ protected:
     QStringList exceptions;
 };
 
-TEST_F(DialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
+TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
 {
     auto dlg = Open();
     EXPECT_TRUE(TRegistry().KeyExists(RegistryKeyPath)) << "opening creates the key";
@@ -109,7 +109,7 @@ TEST_F(DialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     EXPECT_TRUE(exceptions.isEmpty());
 }
 
-TEST_F(DialogTest, BaseUrlGainsExactlyOneSlash)
+TEST_F(OptionsDialogTest, BaseUrlGainsExactlyOneSlash)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"http://dl.test/files", "http://dl.test/files/"},
@@ -125,7 +125,7 @@ TEST_F(DialogTest, BaseUrlGainsExactlyOneSlash)
     EXPECT_EQ(TFTPUploaderConfigurationFrm::ApplyForwardSlash(QString()), QStringLiteral("/"));
 }
 
-TEST_F(DialogTest, FieldsRoundTripThroughTheStore)
+TEST_F(OptionsDialogTest, FieldsRoundTripThroughTheStore)
 {
     const QString user = QString::fromUtf8("j\u00f6rg;\"x\" y");
     const QString pwd = QString(255, QLatin1Char('p'));
@@ -176,7 +176,7 @@ TEST_F(DialogTest, FieldsRoundTripThroughTheStore)
     EXPECT_EQ(s.SMTPSecurity, TSmtpSecurity::ssTls);
 }
 
-TEST_F(DialogTest, CancelWritesNothing)
+TEST_F(OptionsDialogTest, CancelWritesNothing)
 {
     {
         TRegistry reg;
@@ -194,7 +194,7 @@ TEST_F(DialogTest, CancelWritesNothing)
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("<absent>"));
 }
 
-TEST_F(DialogTest, NewAndRemoveEditTheFilterList)
+TEST_F(OptionsDialogTest, NewAndRemoveEditTheFilterList)
 {
     QStringList asked;
     QString answer = QStringLiteral("*.inc");
@@ -233,7 +233,7 @@ TEST_F(DialogTest, NewAndRemoveEditTheFilterList)
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
 }
 
-TEST_F(DialogTest, ValueOfWrongTypeShowsTheErrorAndStopsLoading)
+TEST_F(OptionsDialogTest, ValueOfWrongTypeShowsTheErrorAndStopsLoading)
 {
     {
         TRegistry reg;
@@ -247,7 +247,7 @@ TEST_F(DialogTest, ValueOfWrongTypeShowsTheErrorAndStopsLoading)
     EXPECT_TRUE(dlg->host->text().isEmpty()) << "loading stops at the bad value";
 }
 
-TEST_F(DialogTest, LayoutAsDesigned)
+TEST_F(OptionsDialogTest, LayoutAsDesigned)
 {
     auto dlg = Open();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Project Manager Options"));
@@ -299,7 +299,7 @@ TEST_F(DialogTest, LayoutAsDesigned)
             }
 }
 
-TEST_F(DialogTest, TestConnectionUsesTheValuesInTheDialog)
+TEST_F(OptionsDialogTest, TestConnectionUsesTheValuesInTheDialog)
 {
     QStringList messages;
     const TMessageDlgHandler previous = SetMessageDlgHandler(

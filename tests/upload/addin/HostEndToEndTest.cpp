@@ -39,7 +39,7 @@ QString PluginFile()
     return QStringLiteral(KELVO_PLUGIN_DIR) + QStringLiteral("/libcargobay.so");
 }
 
-class HostEndToEndTest : public ::testing::Test {
+class AddinInHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,7 +92,7 @@ protected:
     QString project;
 };
 
-TEST_F(HostEndToEndTest, ZipProjectThroughTheAutomationEntry)
+TEST_F(AddinInHostTest, ZipProjectThroughTheAutomationEntry)
 {
     Store("ZIPFilter", "*.PAS;*.DFM");
     QString errors;
@@ -106,14 +106,14 @@ TEST_F(HostEndToEndTest, ZipProjectThroughTheAutomationEntry)
     EXPECT_EQ(Opened(), (QStringList{work + "/"}));
 }
 
-TEST_F(HostEndToEndTest, NoFilterGivesTheEmptyArchive)
+TEST_F(AddinInHostTest, NoFilterGivesTheEmptyArchive)
 {
     ASSERT_EQ(RunHost("Zip Project"), 0);
     EXPECT_EQ(ReadFile(work + "/App.zip").size(), 24);
     EXPECT_EQ(Opened(), (QStringList{work + "/"}));
 }
 
-TEST_F(HostEndToEndTest, UploadThroughTheAutomationEntry)
+TEST_F(AddinInHostTest, UploadThroughTheAutomationEntry)
 {
     QTemporaryDir root;
     ASSERT_TRUE(WriteFile(root.filePath("App.zip"), "one"));
@@ -135,7 +135,7 @@ TEST_F(HostEndToEndTest, UploadThroughTheAutomationEntry)
     EXPECT_TRUE(Opened().isEmpty());
 }
 
-TEST_F(HostEndToEndTest, FailedCommandEndsWithAStatusAndAMessage)
+TEST_F(AddinInHostTest, FailedCommandEndsWithAStatusAndAMessage)
 {
     int port = 0;
     {
@@ -156,11 +156,11 @@ TEST_F(HostEndToEndTest, FailedCommandEndsWithAStatusAndAMessage)
 }
 
 // The host's main window in this process, with the package loaded.
-class HostWindowTest : public HostEndToEndTest {
+class AddinHostWindowTest : public AddinInHostTest {
 protected:
     void SetUp() override
     {
-        HostEndToEndTest::SetUp();
+        AddinInHostTest::SetUp();
         previousShell = SetShellOpenHandler([this](const QString& target) {
             opened << target;
             return true;
@@ -180,7 +180,7 @@ protected:
         window->Shutdown();
         window.reset();
         SetShellOpenHandler(previousShell);
-        HostEndToEndTest::TearDown();
+        AddinInHostTest::TearDown();
     }
 
     // Right-clicks the project node and returns the menu that opens.
@@ -220,7 +220,7 @@ protected:
     QStringList opened;
 };
 
-TEST_F(HostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
+TEST_F(AddinHostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
 {
     Store("ZIPFilter", "*.pas");
     QMenu* menu = RightClickProject();
@@ -235,9 +235,10 @@ TEST_F(HostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
     bool ok = false;
     EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList{"Unit1.pas"}));
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+    EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
 }
 
-TEST_F(HostWindowTest, ReloadingThePackageKeepsOneSetOfEntries)
+TEST_F(AddinHostWindowTest, ReloadingThePackageKeepsOneSetOfEntries)
 {
     auto& packages = window->Packages();
     ASSERT_EQ(packages.Packages().size(), 1u);
@@ -250,7 +251,7 @@ TEST_F(HostWindowTest, ReloadingThePackageKeepsOneSetOfEntries)
     menu->close();
 }
 
-TEST_F(HostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
+TEST_F(AddinHostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
 {
     QAction* options = nullptr;
     emit window->ToolsMenu()->aboutToShow();

@@ -53,7 +53,7 @@ QJsonObject ParseMail(const QString& eml)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
-class MailTest : public ::testing::Test {
+class ArchiveMailTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,7 +101,7 @@ TEST(SplitRecipientsTest, SplitsAtSemicolonsAndBlanks)
     EXPECT_EQ(list.Strings(1), QStringLiteral("two three"));
 }
 
-TEST_F(MailTest, SendsWithoutAskingThroughTheServer)
+TEST_F(ArchiveMailTest, SendsWithoutAskingThroughTheServer)
 {
     const QString inbox = dir.path() + "/inbox";
     kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"),
@@ -133,7 +133,7 @@ TEST_F(MailTest, SendsWithoutAskingThroughTheServer)
     EXPECT_EQ(QByteArray::fromBase64(attachments.value("App.zip").toString().toLatin1()), ReadFile(archive));
 }
 
-TEST_F(MailTest, RefusedLoginIsReportedAndTheComposerTakesOver)
+TEST_F(ArchiveMailTest, RefusedLoginIsReportedAndTheComposerTakesOver)
 {
     const QString inbox = dir.path() + "/inbox";
     kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"),
@@ -154,7 +154,7 @@ TEST_F(MailTest, RefusedLoginIsReportedAndTheComposerTakesOver)
     EXPECT_FALSE(QFile::exists(inbox + "/1.eml"));
 }
 
-TEST_F(MailTest, DirectRouteNeedsAutoSendAndAServer)
+TEST_F(ArchiveMailTest, DirectRouteNeedsAutoSendAndAServer)
 {
     TRezovodIzizuduSettings noAuto = s;
     noAuto.EmailAuto = false;
@@ -170,7 +170,7 @@ TEST_F(MailTest, DirectRouteNeedsAutoSendAndAServer)
     EXPECT_FALSE(SendByOutlook(noSender, archive).Error.isEmpty());
 }
 
-TEST_F(MailTest, ComposerGetsEveryRecipientSubjectBodyAndAttachment)
+TEST_F(ArchiveMailTest, ComposerGetsEveryRecipientSubjectBodyAndAttachment)
 {
     s.EmailAuto = false;
     s.EmailCC = QStringLiteral("c@z.test;e@v.test");
@@ -192,7 +192,7 @@ TEST_F(MailTest, ComposerGetsEveryRecipientSubjectBodyAndAttachment)
     EXPECT_EQ(query.allQueryItemValues("attach", QUrl::FullyDecoded), (QStringList{archive}));
 }
 
-TEST_F(MailTest, MissingComposerGivesMinusOneAndAClearError)
+TEST_F(ArchiveMailTest, MissingComposerGivesMinusOneAndAClearError)
 {
     s.EmailAuto = false;
     QTemporaryDir emptyBin;

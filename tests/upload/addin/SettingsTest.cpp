@@ -10,7 +10,7 @@
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class UploadSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { TRegistry().DeleteKey(RegistryKeyPath); }
     void TearDown() override { TRegistry().DeleteKey(RegistryKeyPath); }
@@ -72,7 +72,7 @@ TEST(ScramblerTest, LongTextsAreProcessedCompletely)
     EXPECT_EQ(Decrypt(scrambled), plain);
 }
 
-TEST_F(SettingsTest, ScrambledValueWithZeroCharacterSurvivesTheStore)
+TEST_F(UploadSettingsTest, ScrambledValueWithZeroCharacterSurvivesTheStore)
 {
     // Find a login whose scrambled form holds a 0 character.
     QString plain;
@@ -96,7 +96,7 @@ TEST_F(SettingsTest, ScrambledValueWithZeroCharacterSurvivesTheStore)
     EXPECT_EQ(reg.ReadString(QStringLiteral("FTPUserName")), Encrypt(QStringLiteral("alice")));
 }
 
-TEST_F(SettingsTest, FreshUserGetsDefaultPortsAndKeepsOtherFields)
+TEST_F(UploadSettingsTest, FreshUserGetsDefaultPortsAndKeepsOtherFields)
 {
     TRezovodIzizuduSettings s;
     s.FTPHt = QStringLiteral("kept");
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, FreshUserGetsDefaultPortsAndKeepsOtherFields)
     EXPECT_TRUE(TRegistry().KeyExists(RegistryKeyPath)) << "the reader creates the key";
 }
 
-TEST_F(SettingsTest, ReadsEveryStoredValue)
+TEST_F(UploadSettingsTest, ReadsEveryStoredValue)
 {
     {
         TRegistry reg;
@@ -160,7 +160,7 @@ TEST_F(SettingsTest, ReadsEveryStoredValue)
     EXPECT_EQ(s.SMTPSender, QStringLiteral("me@test"));
 }
 
-TEST_F(SettingsTest, ValueOfWrongTypeRaisesTheRegistryError)
+TEST_F(UploadSettingsTest, ValueOfWrongTypeRaisesTheRegistryError)
 {
     {
         TRegistry reg;

@@ -74,7 +74,7 @@ public:
     bool Pending = false;
 };
 
-class WorkflowTest : public ::testing::Test {
+class ProjectCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -153,7 +153,7 @@ protected:
     TResultRecorder results;
 };
 
-TEST_F(WorkflowTest, ProjectNodeGetsTheThreeEntries)
+TEST_F(ProjectCommandTest, ProjectNodeGetsTheThreeEntries)
 {
     const auto entries = Entries(project.get(), {"FileContainer", "ProjectContainer"}, false);
     ASSERT_EQ(entries.size(), 3);
@@ -172,7 +172,7 @@ TEST_F(WorkflowTest, ProjectNodeGetsTheThreeEntries)
     EXPECT_EQ(LoadResString(65521), captions[1]);
 }
 
-TEST_F(WorkflowTest, OtherNodesAndSelectionsGetNoEntries)
+TEST_F(ProjectCommandTest, OtherNodesAndSelectionsGetNoEntries)
 {
     EXPECT_TRUE(Entries(project.get(), {"ProjectContainer"}, true).isEmpty()) << "several nodes selected";
     EXPECT_TRUE(Entries(project.get(), {"FileContainer"}, false).isEmpty());
@@ -183,7 +183,7 @@ TEST_F(WorkflowTest, OtherNodesAndSelectionsGetNoEntries)
     EXPECT_FALSE(menu->CanHandle("FileContainer"));
 }
 
-TEST_F(WorkflowTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
+TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
 {
     Store("ZIPFilter", "*.PAS;*.DFM;*.pas");
     ASSERT_TRUE(WriteFile(work + "/App.zip", "previous archive"));
@@ -202,14 +202,14 @@ TEST_F(WorkflowTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
-TEST_F(WorkflowTest, NoFilterGivesTheEmptyArchive)
+TEST_F(ProjectCommandTest, NoFilterGivesTheEmptyArchive)
 {
     Click(0);
     EXPECT_EQ(ReadFile(work + "/App.zip"), EmptyArchiveBytes());
     EXPECT_EQ(opened, (QStringList{work + "/"}));
 }
 
-TEST_F(WorkflowTest, ProjectFileWithoutExtensionIsNeverItsOwnArchive)
+TEST_F(ProjectCommandTest, ProjectFileWithoutExtensionIsNeverItsOwnArchive)
 {
     const QString bare = work + "/Makefile";
     ASSERT_TRUE(WriteFile(bare, "all:"));
@@ -224,7 +224,7 @@ TEST_F(WorkflowTest, ProjectFileWithoutExtensionIsNeverItsOwnArchive)
     EXPECT_FALSE(entries.contains("Makefile.zip"));
 }
 
-TEST_F(WorkflowTest, FailuresAreReportedClearly)
+TEST_F(ProjectCommandTest, FailuresAreReportedClearly)
 {
     Store("ZIPFilter", "*.pas");
     // A folder where the archive should go cannot be replaced by it.
@@ -255,7 +255,7 @@ TEST_F(WorkflowTest, FailuresAreReportedClearly)
     EXPECT_TRUE(results.Results[0].second.contains("FTPPort")) << qPrintable(results.Results[0].second);
 }
 
-TEST_F(WorkflowTest, UploadWithoutHostShowsTheOptionsAndStops)
+TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
 {
     Store("ZIPFilter", "*.pas");
     QStringList shown;
@@ -276,7 +276,7 @@ TEST_F(WorkflowTest, UploadWithoutHostShowsTheOptionsAndStops)
     EXPECT_FALSE(QFileInfo::exists(work + "/App.zip")) << "nothing is zipped in this run";
 }
 
-TEST_F(WorkflowTest, EmailModeSendsTheArchive)
+TEST_F(ProjectCommandTest, EmailModeSendsTheArchive)
 {
     const QString inbox = dir.path() + "/inbox";
     kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"), {inbox});
@@ -299,7 +299,7 @@ TEST_F(WorkflowTest, EmailModeSendsTheArchive)
 }
 
 // Starts the FTP fixture on root with one user and stores its login.
-class FtpWorkflowTest : public WorkflowTest {
+class ProjectUploadTest : public ProjectCommandTest {
 protected:
     std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root)
     {
@@ -319,7 +319,7 @@ protected:
     }
 };
 
-TEST_F(FtpWorkflowTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
+TEST_F(ProjectUploadTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
 {
     struct Case {
         QStringList existing;
@@ -351,7 +351,7 @@ TEST_F(FtpWorkflowTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(FtpWorkflowTest, FreeNameIsSoughtInTheUploadFolder)
+TEST_F(ProjectUploadTest, FreeNameIsSoughtInTheUploadFolder)
 {
     QTemporaryDir root;
     ASSERT_TRUE(WriteFile(root.filePath("App.zip"), "login folder"));
@@ -367,7 +367,7 @@ TEST_F(FtpWorkflowTest, FreeNameIsSoughtInTheUploadFolder)
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("http://dl.kelvo.test/files/App_1.zip"));
 }
 
-TEST_F(FtpWorkflowTest, FailedUploadIsReportedAndLeavesTheClipboard)
+TEST_F(ProjectUploadTest, FailedUploadIsReportedAndLeavesTheClipboard)
 {
     int port = 0;
     {

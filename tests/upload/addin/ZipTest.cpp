@@ -1,11 +1,17 @@
 // Paths of a project command, mask matching, staging and the archive.
 
 #include "AddinTestSupport.h"
+#include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduZip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +52,7 @@ struct MaskCase {
     bool match;
 };
 
-TEST(MaskTest, MatchesLikeTheDesktopFileSearch)
+TEST(ProjectMaskTest, MatchesLikeTheDesktopFileSearch)
 {
     const MaskCase cases[] = {
         {"Unit1.pas", "*.PAS", true},
@@ -67,7 +73,7 @@ TEST(MaskTest, MatchesLikeTheDesktopFileSearch)
             << c.name << " ~ " << c.mask;
 }
 
-class StagingTest : public ::testing::Test {
+class ProjectStagingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -90,7 +96,7 @@ protected:
     QString staging;
 };
 
-TEST_F(StagingTest, CopiesMatchesOfTheProjectFolderOnly)
+TEST_F(ProjectStagingTest, CopiesMatchesOfTheProjectFolderOnly)
 {
     const QStringList copied = StageProjectFiles(root, {"*.PAS", "*.pas", "*.dfm"}, staging);
     // Two masks differing in case take the same files twice, onto themselves.
@@ -99,7 +105,7 @@ TEST_F(StagingTest, CopiesMatchesOfTheProjectFolderOnly)
     EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
 }
 
-TEST_F(StagingTest, MasksCannotReachOutsideTheFolder)
+TEST_F(ProjectStagingTest, MasksCannotReachOutsideTheFolder)
 {
     const QStringList copied = StageProjectFiles(
         root, {"../*.pas", "..\\*.pas", "sub/*.pas", root + "/*.txt", "..", "."}, staging);
@@ -107,7 +113,7 @@ TEST_F(StagingTest, MasksCannotReachOutsideTheFolder)
     EXPECT_TRUE(Staged().isEmpty());
 }
 
-TEST_F(StagingTest, ExcludedFileAndStagingFolderItselfAreNotCopied)
+TEST_F(ProjectStagingTest, ExcludedFileAndStagingFolderItselfAreNotCopied)
 {
     ASSERT_TRUE(WriteFile(root + "/App.zip", "old archive"));
     StageProjectFiles(root, {"*.*"}, staging, root + "/App.zip");
@@ -165,6 +171,22 @@ TEST(ZipFolderTest, FailureLeavesNoArchive)
     EXPECT_FALSE(ZipFolder(archive, folder, "*.*", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(archive));
+}
+
+TEST(KeepingUiAliveTest, MainThreadHandlesEventsWhileTheWorkRuns)
+{
+    // The work can only finish once the main thread has handled an event
+    // posted before it started: proof that the window stays responsive.
+    std::atomic<bool> handled{false};
+    QTimer::singleShot(0, [&] { handled = true; });
+    bool sawEvent = false;
+    RunKeepingUiAlive([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!handled && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        sawEvent = handled;
+    });
+    EXPECT_TRUE(sawEvent);
 }
 
 } // namespace
