@@ -1,6 +1,7 @@
 // Brushes: solid, hatch, linear gradient, path gradient and texture.
 #include "VorevAvuLuxSmoothGDIP.h"
 
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
@@ -628,8 +629,12 @@ TGPPathGradientBrush::TGPPathGradientBrush(const TGPPointF* Points, int Count, W
 
 void TGPPathGradientBrush::SetOutline(const QPolygonF& Outline)
 {
-    FOutline = Outline;
-    if (FOutline.size() > 1 && FOutline.first() == FOutline.last())
+    // Repeated points (where segments meet) would make empty edges.
+    FOutline.clear();
+    for (const QPointF& p : Outline)
+        if (FOutline.isEmpty() || QLineF(FOutline.last(), p).length() > 1e-6)
+            FOutline << p;
+    while (FOutline.size() > 1 && QLineF(FOutline.first(), FOutline.last()).length() <= 1e-6)
         FOutline.removeLast();
     FOutlinePath = QPainterPath();
     FOutlinePath.addPolygon(FOutline);
@@ -816,6 +821,7 @@ struct Fan {
     std::vector<Edge> Edges;
     std::vector<double> StartAngle; // pseudo-angle of each edge's start, ascending
     bool Star = false;
+    mutable size_t Last = 0;
 
     // Cheap monotonic stand-in for atan2, in [0, 4).
     static double PseudoAngle(double X, double Y)
@@ -892,13 +898,28 @@ struct Fan {
         }
     }
 
+    // Whether edge K spans pseudo-angle Pa (the last edge wraps round).
+    bool Spans(size_t K, double Pa) const
+    {
+        const size_t n = StartAngle.size();
+        if (K + 1 < n)
+            return StartAngle[K] <= Pa && Pa < StartAngle[K + 1];
+        return Pa >= StartAngle[K] || Pa < StartAngle[0];
+    }
+
     // s for a point relative to the centre, and the edge that was hit.
+    // Neighbouring pixels mostly hit the same edge, so the last one is
+    // tried first.
     double S(double X, double Y, const Edge*& Hit) const
     {
         if (Star) {
             const double pa = PseudoAngle(X, Y);
-            auto it = std::upper_bound(StartAngle.begin(), StartAngle.end(), pa);
-            const size_t k = it == StartAngle.begin() ? Edges.size() - 1 : size_t(it - StartAngle.begin()) - 1;
+            size_t k = Last;
+            if (k >= Edges.size() || !Spans(k, pa)) {
+                auto it = std::upper_bound(StartAngle.begin(), StartAngle.end(), pa);
+                k = it == StartAngle.begin() ? Edges.size() - 1 : size_t(it - StartAngle.begin()) - 1;
+                Last = k;
+            }
             const Edge& ed = Edges[k];
             Hit = &ed;
             if (std::abs(ed.D) < 1e-12)
@@ -984,10 +1005,11 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
     }
     const double m11 = toBrush.m11(), m12 = toBrush.m12(), m21 = toBrush.m21(), m22 = toBrush.m22();
     const double cx = FCenter.x(), cy = FCenter.y();
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         const double dy = DeviceRect.top() + y + 0.5;
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const double dx = DeviceRect.left() + x + 0.5;
             const double bx = dx * m11 + dy * m21 + toBrush.dx() - cx;
             const double by = dx * m12 + dy * m22 + toBrush.dy() - cy;
@@ -997,7 +1019,7 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
                 continue;
             const double t = 1.0 - std::clamp(s, 0.0, 1.0);
             if (uniform) {
-                line[x] = lut[size_t(std::lround(t * lutSize))];
+                line[x] = lut[size_t(t * lutSize + 0.5)];
             } else {
                 ARGB surround = FSurround[0];
                 if (hit) {

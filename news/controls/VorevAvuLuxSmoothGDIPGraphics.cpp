@@ -55,7 +55,14 @@ TGPGraphics::TGPGraphics(QPaintDevice* Device)
         SetStatus(InvalidParameter);
         return;
     }
-    FPainter = new QPainter(Device);
+    FPainter = new QPainter();
+    if (!FPainter->begin(Device)) {
+        // A widget outside its paint event, a null image: nothing to paint on.
+        delete FPainter;
+        FPainter = nullptr;
+        SetStatus(WrongState);
+        return;
+    }
     FOwnsPainter = true;
     Init();
 }
