@@ -143,6 +143,7 @@ private:
     TCall& C;
     TMode FMode = TMode::Measure;
     bool FDrawing = false;
+    qsizetype FLineEnd = 0;
     int FX = 0;
     int FLineWidth = 0;
     int FRunBottom = 0;

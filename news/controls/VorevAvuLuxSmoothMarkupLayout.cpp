@@ -46,6 +46,7 @@ qsizetype TLineEngine::Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End
                             TLineMetrics& M)
 {
     FMode = Mode;
+    FLineEnd = End;
     FDrawing = Mode == TMode::Draw && C.Painter;
     FX = R.Left + (Mode != TMode::Measure ? St.LineOffset : 0);
     FRunBottom = R.Bottom - M.SubExtra;
@@ -204,9 +205,9 @@ void TLineEngine::DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsiz
     TFontEntry* fe = St.font();
     const TColor bk = St.Bk;
     // The painter underlines trailing blanks; they are underlined only while
-    // the underlined text goes on with a further word.
+    // the underlined text goes on with a further word on the same line.
     QString shown = Run;
-    if (St.Font.HasStyle(fsUnderline) && !ContinueUnderline(RunStart, RunEnd))
+    if (St.Font.HasStyle(fsUnderline) && (RunEnd >= FLineEnd || !ContinueUnderline(RunStart, RunEnd)))
         while (shown.endsWith(u' '))
             shown.chop(1);
     if (St.Shadow)

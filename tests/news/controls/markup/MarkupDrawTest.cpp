@@ -139,6 +139,17 @@ TEST_F(MarkupDraw, AnchorsAreUnderlinedInTheAnchorColour)
     EXPECT_LT(CountPixels(img, QRect(after.left(), bestRow, after.width(), 1), IsDark), after.width() / 2);
 }
 
+TEST_F(MarkupDraw, UnderlineStopsWithTheLastWordOfALine)
+{
+    In.Text = "<A href=\"x\">alpha beta</A>";
+    In.AnchorColor = clRed;
+    In.Rect = TRect(0, 0, Wd("alpha beta") - 2, 200);
+    const QImage img = Draw(In);
+    const int alphaEnd = 1 + Wd("alpha");
+    EXPECT_GT(CountPixels(img, QRect(1, 0, Wd("alpha"), Gh()), IsReddish), 20);
+    EXPECT_EQ(CountPixels(img, QRect(alphaEnd + 1, 0, Wd(" ") - 1, Gh()), IsReddish), 0);
+}
+
 TEST_F(MarkupDraw, HoverEffectsOnlyForTheHoveredAnchor)
 {
     In.Text = "<A href=\"a\">MM</A> <A href=\"b\">MM</A>";
