@@ -35,7 +35,8 @@ void FillBand(TGPGraphics* g, const TGPRectF& Band, ARGB From, ARGB To, LinearGr
 // the mirrored bottom.
 void GlassOutlines(int x, int y, int W, int HS, int VS, int h, int m, TGPGraphicsPath& Upper, TGPGraphicsPath& Lower)
 {
-    if (h == 0)
+    // A face less than 6 pixels high has no glass (and a negative one none either).
+    if (h <= 0)
         return;
     const float Left = float(x + HS), Top = float(y + VS), Right = float(x + W - 1 - HS), Bottom = float(y + m);
     const float w = Right - Left;
@@ -265,7 +266,7 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
     }
     TGPGraphicsPath upper(FillModeAlternate), lower(FillModeAlternate);
     GlassOutlines(x, y, W, HS, VS, h, m, upper, lower);
-    if (h != 0) {
+    if (h > 0) {
         {
             TGPLinearGradientBrush b(
                 TGPRectF(float(x + HS - 1), float(y + m - h - 1), float(W - 2 * HS + 1), float(m + h + 2)),

@@ -438,7 +438,10 @@ void TGDIPFill::WriteStreamProperties(QList<TStreamProperty>& Out, const QString
     };
     for (const auto& p : TGDIPFillProps::All()) {
         const qint64 v = p.Get(*this);
-        if (p.Default && *p.Default == v) {
+        // An ordinal outside its enumeration has no name to be written by;
+        // it goes as the default, like a value that was never set.
+        const bool unnamed = p.EnumNames && !OrdinalInRange(p, v);
+        if ((p.Default && *p.Default == v) || unnamed) {
             // Left out, as the streaming rules leave out default values; the
             // pictures stand at their published places among the others.
         } else {

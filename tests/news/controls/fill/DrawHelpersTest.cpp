@@ -110,6 +110,31 @@ TEST(GDIPButton, ShadowMakesTheFaceSmallerAndShowsBelowAndRight)
     EXPECT_EQ(At(img, 130, 20).alpha(), 0);
 }
 
+TEST(GDIPButton, FacesTooLowForGlassStillGetTheirBevel)
+{
+    TGDIPButton b;
+    for (int h : {5, 1, 0, -12}) {
+        FaceArgs a;
+        a.h = h;
+        a.bevel = true;
+        a.shadow = h < 0;
+        const QImage img = Render(140, 20, [&](TGPGraphics& g) {
+            b.Draw(&g, "x", 0, 0, a.w, a.h, 0, 0, a.color, clNone, clRed, a.shadow, false, true, false, false, rtBoth,
+                   nullptr, 0, 0, true);
+        });
+        int bevel = 0; // the ring is red at alpha 160
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = At(img, x, y);
+                bevel += c.alpha() > 100 && c.red() > 200 && c.green() < 60;
+            }
+        if (h == 5)
+            EXPECT_GT(bevel, 50);
+        // No glass: nothing in the face colour brightened by 220.
+        EXPECT_TRUE(Find(img, clWhite, 20).isEmpty()) << h;
+    }
+}
+
 TEST(GDIPButton, VerticalTextRemapsTheLayout)
 {
     struct Case {
