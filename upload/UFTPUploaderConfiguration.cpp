@@ -48,6 +48,15 @@ void FitText(QWidget* w, const QString& text, int room)
     }
 }
 
+// A login field: limited to what the scrambler stores, masked when secret.
+QLineEdit* LoginEdit(QLineEdit* edit, bool secret)
+{
+    edit->setMaxLength(LoginMaxLength);
+    if (secret)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
 // A label at left, top whose text ends before fieldLeft.
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, int fieldLeft)
 {
@@ -116,14 +125,11 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     ftpportspin->setRange(0, 65535);
     ftpportspin->setValue(DefaultFTPPort);
     Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
-    userid = Place(new QLineEdit(GroupBox1), 95, 74, 210, 21,
+    userid = Place(LoginEdit(new QLineEdit(GroupBox1), false), 95, 74, 210, 21,
                    QStringLiteral("The FTP/HTTP Username to login when building project"));
-    userid->setMaxLength(LoginMaxLength);
     Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102, 95);
-    passwd = Place(new QLineEdit(GroupBox1), 95, 101, 210, 21,
+    passwd = Place(LoginEdit(new QLineEdit(GroupBox1), true), 95, 101, 210, 21,
                    QStringLiteral("The FTP/HTTP Password to login when building project"));
-    passwd->setEchoMode(QLineEdit::Password);
-    passwd->setMaxLength(LoginMaxLength);
     Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129, 95);
     ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
                    QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
@@ -164,14 +170,11 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21,
                        QStringLiteral("The address the e-mail is sent from"));
     Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49, 95);
-    smtpuser = Place(new QLineEdit(GroupBox4), 95, 46, 210, 21,
+    smtpuser = Place(LoginEdit(new QLineEdit(GroupBox4), false), 95, 46, 210, 21,
                      QStringLiteral("The Username to login to the mail server (empty: no login)"));
-    smtpuser->setMaxLength(LoginMaxLength);
     Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49, 428);
-    smtppasswd = Place(new QLineEdit(GroupBox4), 428, 46, 210, 21,
+    smtppasswd = Place(LoginEdit(new QLineEdit(GroupBox4), true), 428, 46, 210, 21,
                        QStringLiteral("The Password to login to the mail server"));
-    smtppasswd->setEchoMode(QLineEdit::Password);
-    smtppasswd->setMaxLength(LoginMaxLength);
     Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76, 95);
     smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22,
                          QStringLiteral("The Port of the mail server"));
