@@ -96,12 +96,13 @@ bool ParseMlsdLine(QStringView line, TFtpListEntry& e)
         return false;
     e = TFtpListEntry{};
     e.Name = line.mid(space + 1).toString();
-    bool typed = false;
+    bool anyFact = false;
     const QStringView facts = line.left(space);
     for (QStringView fact : facts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype eq = fact.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
+        anyFact = true;
         const QString key = fact.left(eq).toString().toLower();
         const QStringView value = fact.mid(eq + 1);
         if (key == QLatin1String("type")) {
@@ -109,7 +110,6 @@ bool ParseMlsdLine(QStringView line, TFtpListEntry& e)
             if (v == QLatin1String("cdir") || v == QLatin1String("pdir"))
                 return false;
             e.IsDir = v == QLatin1String("dir");
-            typed = true;
         } else if (key == QLatin1String("size") || key == QLatin1String("sizd")) {
             bool ok = false;
             const qulonglong sz = value.toULongLong(&ok);
@@ -125,7 +125,8 @@ bool ParseMlsdLine(QStringView line, TFtpListEntry& e)
             }
         }
     }
-    if (!typed && facts.isEmpty())
+    // A line without a single "fact=value" is no MLSD line.
+    if (!anyFact)
         return false;
     e.Attributes = e.IsDir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     return finishName(e);
@@ -136,7 +137,7 @@ bool ParseUnixListLine(QStringView line, const QDate& today, TFtpListEntry& e)
     if (line.size() < 10)
         return false;
     const QChar kind = line[0];
-    if (!QStringView(u"-dlcbpsDn").contains(kind))
+    if (!QStringView(u"-dlcbpsD").contains(kind))
         return false;
     const QList<Token> t = tokenize(line, 9);
     // Find "<size> <month> <day> <time|year>" anywhere after the mode column:

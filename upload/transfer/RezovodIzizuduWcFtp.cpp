@@ -90,7 +90,8 @@ QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
     QString host = FLogin.Host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    QString url = QStringLiteral("ftp://%1:%2/%2F").arg(host).arg(FLogin.Port);
+    // "%2F" makes the path absolute (and must not meet QString::arg).
+    QString url = QStringLiteral("ftp://%1:%2/").arg(host).arg(FLogin.Port) + QLatin1String("%2F");
     QStringList parts;
     for (const QString& part : absPath.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         parts.append(QString::fromLatin1(QUrl::toPercentEncoding(part)));

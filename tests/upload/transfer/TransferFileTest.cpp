@@ -1,0 +1,143 @@
+// File copies between local folders.
+
+#include "TransferTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tt;
+using enum TRezovodIzizuduWebCopyProtocol;
+
+namespace {
+
+class FileCopyTest : public ::testing::Test {
+protected:
+    TRezovodIzizuduWebCopyItem* add(const QString& url, const QString& target = {})
+    {
+        auto* item = copy.Items()->Add();
+        item->SetProtocol(wpFile);
+        item->SetURL(url);
+        item->SetTargetDir(target.isEmpty() ? dst.path() : target);
+        return item;
+    }
+    TRezovodIzizuduWebCopy copy;
+    QTemporaryDir src, dst;
+};
+
+TEST_F(FileCopyTest, PlainPathsAndFileAddressesInAnyCase)
+{
+    WriteFile(src.filePath(QStringLiteral("a.bin")), Pattern(100000));
+    const QString path = src.filePath(QStringLiteral("a.bin"));
+    const QString prefixes[] = {QString(), QStringLiteral("FILE://"), QStringLiteral("file://"), QStringLiteral("File://")};
+    for (int i = 0; i < 4; ++i)
+        add(prefixes[i] + path, dst.filePath(QString::number(i)));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(copy.Items()->Items(i)->Success()) << i;
+        EXPECT_EQ(ReadFile(dst.filePath(QStringLiteral("%1/a.bin").arg(i))), Pattern(100000)) << i;
+    }
+    // 100000 bytes in 32 KiB blocks: four blocks and the empty last read.
+    EXPECT_EQ(r.progressCalls, 4 * 5);
+}
+
+TEST_F(FileCopyTest, FailuresHaveTheirCodes)
+{
+    WriteFile(src.filePath(QStringLiteral("s.txt")), "s");
+    const QString same = src.filePath(QStringLiteral("s.txt"));
+    auto* identical = add(same, src.path());
+    auto* missing = add(src.filePath(QStringLiteral("none.txt")));
+    QFile blocker(dst.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto* uncreatable = add(same, dst.filePath(QStringLiteral("blocked")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(identical->Success());
+    EXPECT_FALSE(missing->Success());
+    EXPECT_FALSE(uncreatable->Success());
+    EXPECT_EQ(r.errors(),
+              (QStringList{QStringLiteral("Error 0"), QStringLiteral("ErrorInfo 0 Cannot copy identical files ") + same,
+                           QStringLiteral("Error 1"),
+                           QStringLiteral("ErrorInfo 1 Cannot open source file ") + missing->URL(),
+                           QStringLiteral("Error 3"),
+                           QStringLiteral("ErrorInfo 3 Cannot create target file ") +
+                               dst.filePath(QStringLiteral("blocked/s.txt"))}));
+}
+
+TEST_F(FileCopyTest, NewerOnlyComparesTheSourceDate)
+{
+    WriteFile(src.filePath(QStringLiteral("n.txt")), "n");
+    const TDateTime sourceDate =
+        QDateTimeToDateTime(QFileInfo(src.filePath(QStringLiteral("n.txt"))).lastModified().toLocalTime());
+    auto* same = add(src.filePath(QStringLiteral("n.txt")), dst.filePath(QStringLiteral("same")));
+    same->SetCopyNewerOnly(true);
+    same->SetFileDate(sourceDate);
+    auto* older = add(src.filePath(QStringLiteral("n.txt")), dst.filePath(QStringLiteral("older")));
+    older->SetCopyNewerOnly(true);
+    older->SetFileDate(sourceDate - 1);
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(same->Success());
+    EXPECT_TRUE(same->NoNewVersion());
+    EXPECT_TRUE(r.has(QStringLiteral("NoNewFileFound ") + same->URL()));
+    EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("same/n.txt"))));
+    EXPECT_TRUE(older->Success());
+    EXPECT_NEAR(older->NewFileDate(), sourceDate, 1e-6);
+}
+
+TEST_F(FileCopyTest, DateCheckHandlerDecides)
+{
+    WriteFile(src.filePath(QStringLiteral("d.txt")), "d");
+    auto* item = add(src.filePath(QStringLiteral("d.txt")));
+    int asked = -1;
+    copy.OnFileDateCheck = [&](TObject*, int idx, TDateTime, bool& allow) {
+        asked = idx;
+        allow = false;
+    };
+    copy.Execute();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(item->Success());
+    EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("d.txt"))));
+}
+
+TEST_F(FileCopyTest, ShareThatCannotBeConnectedRaisesConnectError)
+{
+    auto* item = add(QStringLiteral("dir\\file.txt"));
+    item->SetFTPHost(QStringLiteral("\\\\server\\share"));
+    item->SetFTPUserID(QStringLiteral("u"));
+    item->SetFTPPassword(QStringLiteral("wrong"));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("ConnectError")));
+    EXPECT_TRUE(QDir(dst.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FileCopyTest, AFullLocalDiskIsReportedAndLeavesNothingBehind)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a small file system mounted for the test";
+    QTemporaryDir mountPoint;
+    const QByteArray mp = mountPoint.path().toLocal8Bit();
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mp + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    WriteFile(src.filePath(QStringLiteral("big.bin")), Pattern(300000));
+    auto* item = add(src.filePath(QStringLiteral("big.bin")), mountPoint.path());
+    Recorder r(copy);
+    copy.Execute();
+    const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
+    std::system(("umount " + mp).constData());
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 8"),
+                                       QStringLiteral("ErrorInfo 8 Not enough space on the local disk for ") +
+                                           mountPoint.path() + QStringLiteral("/big.bin")}));
+    EXPECT_TRUE(left.isEmpty());
+}
+
+} // namespace

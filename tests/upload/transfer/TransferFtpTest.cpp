@@ -1,0 +1,434 @@
+// FTP items against a real pyftpdlib server on loopback.
+
+#include "TransferTestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tt;
+using enum TRezovodIzizuduWebCopyProtocol;
+
+namespace {
+
+class FtpTest : public ::testing::Test {
+protected:
+    void start(const QStringList& extra = {})
+    {
+        server = StartFtp(extra);
+        ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    }
+    TRezovodIzizuduWebCopyItem* add(TRezovodIzizuduWebCopyProtocol p, const QString& user = QStringLiteral("bob"),
+                                    const QString& password = QStringLiteral("secret"))
+    {
+        return AddFtpItem(copy, p, *server, user, password);
+    }
+    std::unique_ptr<Server> server;
+    TRezovodIzizuduWebCopy copy;
+    QTemporaryDir local;
+};
+
+class FtpModeTest : public FtpTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FtpModeTest, UploadThenDownloadGivesTheSameBytes)
+{
+    start();
+    copy.SetFTPPassive(GetParam());
+    const QByteArray data = Pattern(700000);
+    WriteFile(local.filePath(QStringLiteral("up.bin")), data);
+    QDir(server->root()).mkdir(QStringLiteral("in"));
+
+    auto* up = add(wpFtpUpload);
+    up->SetURL(local.filePath(QStringLiteral("up.bin")));
+    up->SetTargetDir(QStringLiteral("in"));
+    up->SetTargetFilename(QStringLiteral("stored name.bin"));
+    auto* down = add(wpFtp);
+    down->SetURL(QStringLiteral("in/stored name.bin"));
+    down->SetTargetDir(local.filePath(QStringLiteral("down")));
+    Recorder r(copy);
+    QStringList fileLines;
+    copy.OnCopyProgress = [&](TObject*, int, uint32_t, uint32_t) {
+        ++r.progressCalls;
+        fileLines << copy.ProgressFileLabel()->text();
+    };
+    copy.Execute();
+
+    EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    EXPECT_TRUE(up->Success()) << qPrintable(server->log().join(QLatin1Char('\n')));
+    EXPECT_TRUE(down->Success());
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("in/stored name.bin"))), data);
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("down/stored name.bin"))), data);
+    EXPECT_GE(r.progressCalls, 2);
+    EXPECT_TRUE(fileLines.contains(QStringLiteral("File : 1 of 2 : up.bin to 127.0.0.1")));
+    EXPECT_TRUE(fileLines.contains(QStringLiteral("File : 2 of 2 : stored name.bin from 127.0.0.1")));
+    const int passive = server->count(QStringLiteral("CMD EPSV")) + server->count(QStringLiteral("CMD PASV"));
+    const int active = server->count(QStringLiteral("CMD EPRT")) + server->count(QStringLiteral("CMD PORT"));
+    EXPECT_EQ(passive > 0, GetParam());
+    EXPECT_EQ(active > 0, !GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpModeTest, ::testing::Values(true, false));
+
+TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
+{
+    WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(1000));
+    struct Case {
+        const char* secondPassword;
+        int connects;
+        bool secondOk;
+    } cases[] = {{"secret", 1, true}, {"wrong", 2, false}};
+    for (const Case& c : cases) {
+        start();
+        TRezovodIzizuduWebCopy run;
+        for (const char* pw : {"secret", c.secondPassword}) {
+            auto* item = AddFtpItem(run, wpFtpUpload, *server, QStringLiteral("bob"), QString::fromLatin1(pw));
+            item->SetURL(local.filePath(QStringLiteral("a.bin")));
+        }
+        Recorder r(run);
+        run.Execute();
+        EXPECT_EQ(server->count(QStringLiteral("CONNECT")), c.connects) << c.secondPassword;
+        EXPECT_TRUE(run.Items()->Items(0)->Success());
+        EXPECT_EQ(run.Items()->Items(1)->Success(), c.secondOk);
+        if (!c.secondOk) {
+            EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 6"),
+                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1")}));
+        }
+    }
+}
+
+TEST_F(FtpTest, KeepConnectionFlagHoldsBeforeAnInactiveItemOfTheSameLogin)
+{
+    WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(10));
+    for (bool sameLogin : {true, false}) {
+        start();
+        TRezovodIzizuduWebCopy run;
+        auto* first = AddFtpItem(run, wpFtpUpload, *server);
+        first->SetURL(local.filePath(QStringLiteral("a.bin")));
+        auto* second = AddFtpItem(run, wpFtpUpload, *server, sameLogin ? QStringLiteral("bob") : QStringLiteral("eve"),
+                                  sameLogin ? QStringLiteral("secret") : QStringLiteral("other"));
+        second->SetActive(false);
+        int quitsAtDone = -1;
+        run.OnFileDone = [&](TObject*, int) { quitsAtDone = server->count(QStringLiteral("CMD QUIT")); };
+        run.Execute();
+        EXPECT_TRUE(first->Success());
+        // Kept: still open after the item, ended with the run.
+        EXPECT_EQ(quitsAtDone, sameLogin ? 0 : 1);
+        EXPECT_EQ(server->count(QStringLiteral("CMD QUIT")), 1);
+    }
+}
+
+TEST_F(FtpTest, UploadCreatesMissingFoldersPartByPart)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("a"));
+    WriteFile(local.filePath(QStringLiteral("p.zip")), Pattern(5000));
+    // Two uploads over one kept connection: the second resolves the same
+    // relative folder because the first went back where it started.
+    for (int i = 0; i < 2; ++i) {
+        auto* item = add(wpFtpUpload);
+        item->SetURL(local.filePath(QStringLiteral("p.zip")));
+        item->SetTargetDir(QStringLiteral("a\\b\\c"));
+        item->SetTargetFilename(QStringLiteral("p%1.zip").arg(i));
+    }
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("a/b/c/p0.zip"))), Pattern(5000));
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("a/b/c/p1.zip"))), Pattern(5000));
+    EXPECT_EQ(server->log().count(QStringLiteral("CMD MKD /a/b")), 1);
+    EXPECT_EQ(server->log().count(QStringLiteral("CMD MKD /a/b/c")), 1);
+    EXPECT_EQ(server->count(QStringLiteral("CMD MKD")), 2);
+    EXPECT_EQ(server->count(QStringLiteral("CONNECT")), 1);
+}
+
+TEST_F(FtpTest, EmptyPasswordLogsInAnonymously)
+{
+    start({QStringLiteral("--anonymous")});
+    WriteFile(server->root(QStringLiteral("pub.txt")), "public");
+    auto* item = add(wpFtp, QStringLiteral("bob"), QString());
+    item->SetURL(QStringLiteral("pub.txt"));
+    item->SetTargetDir(local.path());
+    copy.Execute();
+    EXPECT_TRUE(item->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("pub.txt"))), QByteArray("public"));
+    EXPECT_EQ(server->count(QStringLiteral("LOGIN anonymous")), 1);
+    EXPECT_EQ(server->count(QStringLiteral("CMD USER bob")), 0);
+}
+
+TEST_F(FtpTest, NewerOnlyDownloadSkipsWhatIsNotNewer)
+{
+    const QDateTime stamp(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::UTC);
+    start({QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch())});
+    WriteFile(server->root(QStringLiteral("v.txt")), "v2");
+    const TDateTime remote = EncodeDate(2024, 3, 5) + EncodeTime(10, 20, 30, 0);
+    struct Case {
+        TDateTime fileDate;
+        bool downloads;
+    } cases[] = {{remote, false}, {remote - 1.0 / 86400, true}};
+    for (const Case& c : cases) {
+        TRezovodIzizuduWebCopy run;
+        auto* item = AddFtpItem(run, wpFtp, *server);
+        item->SetURL(QStringLiteral("v.txt"));
+        item->SetTargetDir(local.path());
+        item->SetCopyNewerOnly(true);
+        item->SetFileDate(c.fileDate);
+        Recorder r(run);
+        run.Execute();
+        EXPECT_EQ(item->Success(), c.downloads);
+        EXPECT_EQ(item->NoNewVersion(), !c.downloads);
+        EXPECT_NEAR(item->NewFileDate(), remote, 1e-6);
+        EXPECT_EQ(r.has(QStringLiteral("NoNewFileFound v.txt")), !c.downloads);
+        EXPECT_EQ(QFileInfo::exists(local.filePath(QStringLiteral("v.txt"))), c.downloads);
+    }
+}
+
+TEST_F(FtpTest, ListingFillsNamesAndDetails)
+{
+    start();
+    WriteFile(server->root(QStringLiteral("list/a.zip")), {});
+    QDir(server->root()).mkpath(QStringLiteral("list/sub"));
+    QDir(server->root()).mkpath(QStringLiteral("empty"));
+    WriteFile(server->root(QStringLiteral("list/a.zip")), "12345");
+    WriteFile(server->root(QStringLiteral("list/b c.zip")), "1");
+    WriteFile(server->root(QStringLiteral("list/n.txt")), "1");
+
+    auto* all = add(wpFtpList);
+    all->SetURL(QStringLiteral("list/*.*"));
+    auto* zips = add(wpFtpList);
+    zips->SetURL(QStringLiteral("list\\*.zip"));
+    auto* empty = add(wpFtpList);
+    empty->SetURL(QStringLiteral("empty/*.*"));
+    auto* missing = add(wpFtpList);
+    missing->SetURL(QStringLiteral("nosuchfolder/*.zip"));
+    copy.Execute();
+
+    ASSERT_NE(all->FileList(), nullptr);
+    QStringList names = all->FileList()->ToStringList();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.zip"), QStringLiteral("b c.zip"), QStringLiteral("n.txt"),
+                                  QStringLiteral("sub")}));
+    ASSERT_EQ(all->FileDetails()->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TFileDetailItem* d = all->FileDetails()->Items(i);
+        EXPECT_EQ(d->Filename(), all->FileList()->Strings(i));
+        if (d->Filename() == QLatin1String("a.zip")) {
+            EXPECT_EQ(d->FileSizeLow(), 5u);
+            EXPECT_EQ(d->FileAttributes() & 0x10u, 0u);
+            // The date is today's (the file was just written), in calendar fields.
+            EXPECT_NEAR(FileTimeToDateTime(d->FileDate()), QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
+        }
+        if (d->Filename() == QLatin1String("sub")) {
+            EXPECT_EQ(d->FileAttributes() & 0x10u, 0x10u);
+        }
+    }
+    ASSERT_NE(zips->FileList(), nullptr);
+    EXPECT_EQ(zips->FileList()->Count(), 2);
+    for (auto* item : {empty, missing}) {
+        EXPECT_TRUE(item->Success());
+        ASSERT_NE(item->FileList(), nullptr);
+        EXPECT_EQ(item->FileList()->Count(), 0);
+        EXPECT_EQ(item->FileDetails()->Count(), 0);
+    }
+}
+
+TEST_F(FtpTest, ListingThatCannotConnectLeavesTheListsAbsent)
+{
+    start();
+    auto* item = add(wpFtpList, QStringLiteral("bob"), QStringLiteral("wrong"));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(item->FileList(), nullptr);
+    EXPECT_EQ(item->FileDetails(), nullptr);
+    EXPECT_TRUE(r.has(QStringLiteral("Error 6")));
+}
+
+TEST_F(FtpTest, RemovalReportsEachOutcome)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("d"));
+    WriteFile(server->root(QStringLiteral("d/old.zip")), "x");
+    auto* present = add(wpFtpDelete);
+    present->SetTargetDir(QStringLiteral("d"));
+    present->SetURL(QStringLiteral("whatever/old.zip"));
+    auto* absent = add(wpFtpDelete);
+    absent->SetTargetDir(QStringLiteral("d"));
+    absent->SetTargetFilename(QStringLiteral("missing.zip"));
+    auto* badFolder = add(wpFtpDelete);
+    badFolder->SetTargetDir(QStringLiteral("nope"));
+    badFolder->SetTargetFilename(QStringLiteral("x"));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(QFileInfo::exists(server->root(QStringLiteral("d/old.zip"))));
+    EXPECT_TRUE(present->Success());
+    EXPECT_TRUE(absent->Success());
+    EXPECT_FALSE(badFolder->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("RemovedFile 0")));
+    EXPECT_TRUE(r.has(QStringLiteral("RemovedFileFailed 1")));
+    EXPECT_FALSE(r.has(QStringLiteral("RemovedFileFailed 2")));
+}
+
+TEST_F(FtpTest, TestItemReportsWhetherALoginWorks)
+{
+    start();
+    auto* good = add(wpFtpTest);
+    auto* bad = add(wpFtpTest, QStringLiteral("bob"), QStringLiteral("bad"));
+    auto* closed = add(wpFtpTest);
+    closed->SetFTPPort(1); // nothing listens there
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_TRUE(good->Success());
+    EXPECT_FALSE(bad->Success());
+    EXPECT_FALSE(closed->Success());
+    EXPECT_EQ(r.errors().count(QStringLiteral("Error 6")), 2);
+}
+
+class FtpFullTest : public FtpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FtpFullTest, AFullServerIsAnErrorOfItsOwn)
+{
+    start({QStringLiteral("--full-after"), QStringLiteral("20000"), QStringLiteral("--full-code"),
+           QString::fromLatin1(GetParam())});
+    WriteFile(local.filePath(QStringLiteral("big.bin")), Pattern(300000));
+    auto* item = add(wpFtpUpload);
+    item->SetURL(local.filePath(QStringLiteral("big.bin")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("Error 7"))) << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_FALSE(r.has(QStringLiteral("Error 8")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FtpFullTest, ::testing::Values("552", "452"));
+
+TEST_F(FtpTest, ADroppedDownloadIsAnErrorAndKeepsTheOldFile)
+{
+    start({QStringLiteral("--drop-after"), QStringLiteral("100000")});
+    WriteFile(server->root(QStringLiteral("f.bin")), Pattern(400000));
+    WriteFile(local.filePath(QStringLiteral("f.bin")), "good old content");
+    auto* item = add(wpFtp);
+    item->SetURL(QStringLiteral("f.bin"));
+    item->SetTargetDir(local.path());
+    Recorder r(copy);
+    int overwriteAsked = 0;
+    copy.OnCopyOverWrite = [&](TObject*, const QString&, bool& allow) {
+        ++overwriteAsked;
+        allow = true;
+    };
+    copy.Execute();
+    EXPECT_EQ(overwriteAsked, 1);
+    EXPECT_FALSE(item->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("Error 4"))) << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("f.bin"))), QByteArray("good old content"));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.bin")});
+}
+
+TEST_F(FtpTest, CancelStopsTheDownloadAndKeepsTheOldFile)
+{
+    start({QStringLiteral("--rate"), QStringLiteral("200000")});
+    WriteFile(server->root(QStringLiteral("slow.bin")), Pattern(2000000));
+    WriteFile(local.filePath(QStringLiteral("slow.bin")), "previous");
+    auto* item = add(wpFtp);
+    item->SetURL(QStringLiteral("slow.bin"));
+    item->SetTargetDir(local.path());
+    copy.OnCopyProgress = [&](TObject*, int, uint32_t size, uint32_t) {
+        if (size > 0 && copy.CancelButton())
+            QTest::mouseClick(copy.CancelButton(), Qt::LeftButton);
+    };
+    copy.Execute();
+    EXPECT_TRUE(item->Cancelled());
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("slow.bin"))), QByteArray("previous"));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{QStringLiteral("slow.bin")});
+}
+
+TEST_F(FtpTest, MissingRemoteFileIsReportedAsNotFound)
+{
+    start();
+    auto* item = add(wpFtp);
+    item->SetURL(QStringLiteral("dir/none.bin"));
+    item->SetTargetDir(local.path());
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(r.errors(), QStringList{QStringLiteral("URLNotFound dir/none.bin")});
+    EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FtpTest, MissingLocalSourceIsReportedTwice)
+{
+    start();
+    auto* item = add(wpFtpUpload);
+    item->SetURL(local.filePath(QStringLiteral("gone.zip")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("URLNotFound ") + item->URL(), QStringLiteral("Error 1"),
+                                       QStringLiteral("ErrorInfo 1 Cannot open source file ") + item->URL()}));
+    EXPECT_EQ(server->count(QStringLiteral("CMD STOR")), 0);
+}
+
+TEST_F(FtpTest, MultiFileItemsMoveEveryMatchAndNoNameLeavesTheTarget)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("m"));
+    WriteFile(server->root(QStringLiteral("m/one.txt")), "1");
+    WriteFile(server->root(QStringLiteral("m/two.txt")), "22");
+    WriteFile(server->root(QStringLiteral("m/skip.bin")), "x");
+    // A server-side name that would climb out of the target folder here.
+    WriteFile(server->root(QStringLiteral("m/..\\evil.txt")), "evil");
+    auto* down = add(wpMultiFtp);
+    down->SetURL(QStringLiteral("m\\*.txt"));
+    down->SetTargetDir(local.filePath(QStringLiteral("got")));
+
+    QTemporaryDir upDir;
+    WriteFile(upDir.filePath(QStringLiteral("u1.log")), "u1");
+    WriteFile(upDir.filePath(QStringLiteral("u2.log")), "u2");
+    WriteFile(upDir.filePath(QStringLiteral("u3.txt")), "u3");
+    auto* up = add(wpMultiFtpUpload);
+    up->SetURL(upDir.filePath(QStringLiteral("*.log")));
+    up->SetTargetDir(QStringLiteral("uploads/logs"));
+    Recorder r(copy);
+    copy.Execute();
+
+    EXPECT_TRUE(down->Success());
+    QStringList got = QDir(local.filePath(QStringLiteral("got"))).entryList(QDir::Files);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(r.has(QStringLiteral("MultiFTPFileDone one.txt")));
+    EXPECT_TRUE(up->Success()) << qPrintable(server->log().join(QLatin1Char('\n')));
+    QStringList sent = QDir(server->root(QStringLiteral("uploads/logs"))).entryList(QDir::Files);
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("u1.log"), QStringLiteral("u2.log")}));
+}
+
+TEST_F(FtpTest, AFullLocalDiskIsAnErrorOfItsOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a small file system mounted for the test";
+    QTemporaryDir mountPoint;
+    const QByteArray mp = mountPoint.path().toLocal8Bit();
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mp + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    start();
+    WriteFile(server->root(QStringLiteral("big.bin")), Pattern(400000));
+    auto* item = add(wpFtp);
+    item->SetURL(QStringLiteral("big.bin"));
+    item->SetTargetDir(mountPoint.path());
+    Recorder r(copy);
+    copy.Execute();
+    const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
+    std::system(("umount " + mp).constData());
+    EXPECT_FALSE(item->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("Error 8"))) << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_FALSE(r.has(QStringLiteral("Error 7")));
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char(' ')));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Shared pieces of the transfer tests: fixture servers with their own
+// folders and logs, and a recorder of the component's events.
+
+#include "RezovodIzizuduWebCopy.h"
+
+#include "TestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tt {
+
+// Bytes that differ at every offset, so a shifted or cut copy shows.
+QByteArray Pattern(qsizetype size);
+void WriteFile(const QString& path, const QByteArray& data);
+QByteArray ReadFile(const QString& path);
+
+// A fixture server (ftp_server.py or http_server.py) with a served folder and
+// a log of what it was asked.
+class Server {
+public:
+    Server(const QString& script, QStringList args);
+    bool ok() const { return FServer && FServer->ok(); }
+    QString error() const;
+    int port() const { return FServer->port(); }
+    QString root(const QString& rel = {}) const { return rel.isEmpty() ? FRoot.path() : FRoot.filePath(rel); }
+    QStringList log() const;
+    int count(const QString& prefix) const;
+
+private:
+    QTemporaryDir FRoot;
+    QTemporaryDir FLogDir;
+    QString FLog;
+    std::unique_ptr<kelvotest::FixtureServer> FServer;
+};
+
+std::unique_ptr<Server> StartFtp(const QStringList& extra = {});
+std::unique_ptr<Server> StartHttp(const QStringList& extra = {});
+
+// Records every event of a component as one line of text.
+class Recorder {
+public:
+    explicit Recorder(TRezovodIzizuduWebCopy& copy);
+    QStringList events;
+    int progressCalls = 0;
+    QStringList errors() const; // the "Error..." and "ErrorInfo..." lines
+    bool has(const QString& line) const { return events.contains(line); }
+};
+
+TRezovodIzizuduWebCopyItem* AddFtpItem(TRezovodIzizuduWebCopy& copy, TRezovodIzizuduWebCopyProtocol protocol,
+                                       const Server& server, const QString& user = QStringLiteral("bob"),
+                                       const QString& password = QStringLiteral("secret"));
+
+} // namespace tt
