@@ -60,6 +60,8 @@ protected:
 class TOOLSAPI_EXPORT TDockableForm : public QWidget, public TObject {
     Q_OBJECT
 public:
+    // With a host, the form lives in a dock widget of the host's main window
+    // (hidden until shown) whatever Owner is; the creator still frees it.
     explicit TDockableForm(QWidget* Owner = nullptr);
     ~TDockableForm() override;
 

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -94,6 +96,21 @@ INSTANTIATE_TEST_SUITE_P(Places, DesktopTest, ::testing::Values(Place::Floating,
         }
         return std::string("Unknown");
     });
+
+TEST_F(DesktopTest, DamagedDesktopFileStartsWithTheDefaultPlaces)
+{
+    QDir().mkpath(QFileInfo(desktopFile).absolutePath());
+    QFile f(desktopFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[MainWindow]\nState=@@@not base64\nGeometry=\x01\x02\n[TestDockForm]\nVisible=yes\nWidth=-5\n\x00\xff[[\n");
+    f.close();
+    startHost();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_FALSE(form()->isVisible());
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    EXPECT_FALSE(form()->GetFloating());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
 
 TEST(DesktopSection, ReadsFallBackToDefaultsOnMissingOrBadValues)
 {
