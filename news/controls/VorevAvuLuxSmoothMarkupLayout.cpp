@@ -86,7 +86,7 @@ qsizetype TLineEngine::Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End
                 const int w = fe->Width(run);
                 bool stays = true;
                 if (Mode == TMode::Measure) {
-                    FLineWidth += w;
+                    FLineWidth = clampCoord((long long)FLineWidth + w);
                     // A word wider than the line is never wrapped, and a
                     // word is not broken where a tag sits inside it.
                     const int avail = R.Width() - St.LineOffset;
@@ -97,7 +97,7 @@ qsizetype TLineEngine::Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End
                     }
                 } else {
                     if (Mode == TMode::HitTest) {
-                        FLineWidth += w;
+                        FLineWidth = clampCoord((long long)FLineWidth + w);
                         if (St.InAnchor && C.HitX >= FX && C.HitX <= FX + w) {
                             FHitText = true;
                             if (R.Top < C.HitY && C.HitY < R.Top + h) {
