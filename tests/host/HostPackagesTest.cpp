@@ -3,7 +3,9 @@
 #include "HostTestFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 using namespace hosttest;
@@ -113,12 +115,12 @@ TEST_F(PackagesTest, PackageWhoseRegisterRaisesIsTakenBack)
     EXPECT_EQ(entriesNamed("Second Entry"), 1);
 }
 
-TEST_F(PackagesTest, StartReportsLoadErrorsInOneBox)
+TEST_F(PackagesTest, StartLoadsThePluginFolderAndReportsErrorsInOneBox)
 {
+    // The test plugin folder holds the test plugin and the broken one.
     HostOptions o;
-    o.NoPlugins = true;
     o.UseDesktop = false;
-    o.Packages = {brokenPluginPath(), testPluginPath()};
+    o.PluginDir = QFileInfo(testPluginPath()).absolutePath();
     o.Projects = {dir.filePath("NoSuch.dproj")};
     host.reset();
     host = std::make_unique<THostMainWindow>(o);
@@ -128,6 +130,31 @@ TEST_F(PackagesTest, StartReportsLoadErrorsInOneBox)
     EXPECT_TRUE(errors[0].contains("NoSuch.dproj was not found")) << errors[0].toStdString();
     // The good package is loaded all the same.
     EXPECT_EQ(host->Services().Creators().size(), 1u);
+    EXPECT_EQ(counter("testplugin.registered"), 1);
+}
+
+TEST_F(PackagesTest, PackagesMenuUnloadsAndReloads)
+{
+    loadTestPlugin();
+    auto packageAction = [&](const QString& text) -> QAction* {
+        for (QAction* a : host->PackagesMenu()->actions())
+            if (a->menu() && a->menu()->objectName() == "Package_kelvo_testplugin")
+                return findAction(a->menu(), text);
+        return nullptr;
+    };
+    ASSERT_NE(packageAction("&Unload"), nullptr);
+    packageAction("&Unload")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter("testplugin.wizardDestroyed"), 1);
+    EXPECT_EQ(entriesNamed("Second Entry"), 0);
+    ASSERT_NE(packageAction("&Unload"), nullptr);
+    EXPECT_FALSE(packageAction("&Unload")->isEnabled());
+
+    packageAction("&Reload")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter("testplugin.registered"), 2);
+    EXPECT_EQ(entriesNamed("Second Entry"), 1);
+    EXPECT_TRUE(packageAction("&Unload")->isEnabled());
 }
 
 } // namespace
