@@ -128,8 +128,9 @@ TEST(GDIPButton, FacesTooLowForGlassStillGetTheirBevel)
                 const QColor c = At(img, x, y);
                 bevel += c.alpha() > 100 && c.red() > 200 && c.green() < 60;
             }
-        if (h == 5)
+        if (h == 5) {
             EXPECT_GT(bevel, 50);
+        }
         // No glass: nothing in the face colour brightened by 220.
         EXPECT_TRUE(Find(img, clWhite, 20).isEmpty()) << h;
     }
