@@ -11,11 +11,11 @@
 #include "classlib/SysUtils.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,7 +43,7 @@ bool TProjectContextMenu::CanHandle(const QString& Ident) const
 }
 
 void TProjectContextMenu::AddMenu(IOTAProject* Project, const QStringList& IdentList,
-                                  IInterfaceList* RezovodIzizuduMenuList, bool IsMultiSelect)
+    IInterfaceList* RezovodIzizuduMenuList, bool IsMultiSelect)
 {
     if (IsMultiSelect || !Project || !RezovodIzizuduMenuList)
         return;
@@ -57,9 +57,9 @@ void TProjectContextMenu::AddMenu(IOTAProject* Project, const QStringList& Ident
         void (TProjectContextMenu::*Handler)(IInterfaceList*);
     };
     static constexpr Entry entries[] = {
-        {SZipProject, 1500000, &TProjectContextMenu::ZipOnly},
-        {SZipUploadProject, 1500001, &TProjectContextMenu::ZipAndUpload},
-        {SZipEmailProject, 1500001, &TProjectContextMenu::ZipAndEmail},
+        { SZipProject, 1500000, &TProjectContextMenu::ZipOnly },
+        { SZipUploadProject, 1500001, &TProjectContextMenu::ZipAndUpload },
+        { SZipEmailProject, 1500001, &TProjectContextMenu::ZipAndEmail },
     };
     for (const Entry& e : entries) {
         ComPtr<TProjectContextMenuItem> item(new TProjectContextMenuItem(
@@ -122,7 +122,8 @@ void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMod
     FBusy = true;
     NotifyCommandPending();
     ComPtr<TProjectContextMenu> self(this);
-    QTimer::singleShot(0, CommandQueue(), [self, project, ZipMode] { self->RunQueued(project.get(), ZipMode); });
+    QTimer::singleShot(
+        0, CommandQueue(), [self, project, ZipMode] { self->RunQueued(project.get(), ZipMode); });
 }
 
 void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
@@ -183,16 +184,19 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
         if (!QDir().mkpath(paths.StagingFolder))
-            return Fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(paths.StagingFolder)));
+            return Fail(QStringLiteral("The folder %1 cannot be created.")
+                            .arg(QDir::toNativeSeparators(paths.StagingFolder)));
         // The previous archive is never packed into the new one.
         StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
 
         if (QFileInfo::exists(paths.ArchivePath) && !QFile::remove(paths.ArchivePath)) {
             RecycleFolder(paths.StagingFolder);
-            return Fail(QStringLiteral("The archive %1 cannot be replaced.").arg(QDir::toNativeSeparators(paths.ArchivePath)));
+            return Fail(QStringLiteral("The archive %1 cannot be replaced.")
+                            .arg(QDir::toNativeSeparators(paths.ArchivePath)));
         }
         QString zipError;
-        const bool zipped = ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &zipError);
+        const bool zipped
+            = ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &zipError);
         if (QFileInfo::exists(paths.StagingFolder))
             RecycleFolder(paths.StagingFolder);
         if (!zipped || !QFileInfo::exists(paths.ArchivePath))
@@ -202,7 +206,8 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         switch (ZipMode) {
         case 0:
             if (!ShellOpen(paths.ProjectFolder + QLatin1Char('/')))
-                return Fail(QStringLiteral("The folder %1 could not be opened.").arg(QDir::toNativeSeparators(paths.ProjectFolder)));
+                return Fail(QStringLiteral("The folder %1 could not be opened.")
+                                .arg(QDir::toNativeSeparators(paths.ProjectFolder)));
             return true;
         case 1:
             return FTPUploadFile(paths.ArchivePath);
@@ -210,7 +215,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
             QString mailError;
             const bool mailed = SendArchiveMail(settings, paths.ArchivePath, &mailError);
             if (!mailError.isEmpty() && mailed)
-                MessageDlg(mailError, mtWarning, TMsgDlgButtons{mbOK});
+                MessageDlg(mailError, mtWarning, TMsgDlgButtons { mbOK });
             return mailed ? true : Fail(mailError);
         }
         default:

@@ -65,7 +65,8 @@ public:
     }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
-        return QueryInterfaces<IOTARezovodIzizuduMenu, IOTALocalMenu, IOTANotifier, IInterface>(this, iid, obj);
+        return QueryInterfaces<IOTARezovodIzizuduMenu, IOTALocalMenu, IOTANotifier, IInterface>(
+            this, iid, obj);
     }
     bool GetIsMultiSelectable() override { return FIsMultiSelectable; }
     void SetIsMultiSelectable(bool Value) override { FIsMultiSelectable = Value; }
@@ -93,7 +94,7 @@ public:
         return QueryInterfaces<IOTAProjectMenuItemCreatorNotifier, IOTANotifier, IInterface>(this, iid, obj);
     }
     void AddMenu(IOTAProject* Project, const QStringList& IdentList, IInterfaceList* RezovodIzizuduMenuList,
-                 bool IsMultiSelect) override;
+        bool IsMultiSelect) override;
     bool CanHandle(const QString& Ident) const;
 
     // The menu handlers: mode 0, 1 and 2 of ProcessProject.

@@ -24,7 +24,8 @@ void CollectErrors(TRezovodIzizuduWebCopy* wCopy, QString* sink)
     };
 }
 
-TRezovodIzizuduWebCopyItem* AddLoginItem(TRezovodIzizuduWebCopy* wCopy, TRezovodIzizuduWebCopyProtocol protocol)
+TRezovodIzizuduWebCopyItem* AddLoginItem(
+    TRezovodIzizuduWebCopy* wCopy, TRezovodIzizuduWebCopyProtocol protocol)
 {
     const TRezovodIzizuduSettings& s = UploadSettings();
     TRezovodIzizuduWebCopyItem* item = wCopy->Items()->Add();
@@ -58,9 +59,9 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
     if (!list || !item->Success()) {
         wCopy->Items()->Clear();
         FLastError = item->Cancelled()
-                         ? QStringLiteral("The upload was cancelled.")
-                         : QStringLiteral("The folder on %1 could not be listed, so nothing was uploaded%2")
-                               .arg(UploadSettings().FTPHt, error.isEmpty() ? QStringLiteral(".") : ": " + error);
+            ? QStringLiteral("The upload was cancelled.")
+            : QStringLiteral("The folder on %1 could not be listed, so nothing was uploaded%2")
+                  .arg(UploadSettings().FTPHt, error.isEmpty() ? QStringLiteral(".") : ": " + error);
         return {};
     }
     auto taken = [list](const QString& candidate) {

@@ -93,7 +93,8 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     const QStringList to = SplitRecipients(s.EmailTo);
     const QStringList cc = SplitRecipients(s.EmailCC);
     const QStringList bcc = SplitRecipients(s.EmailBCC);
-    const QString sender = !s.SMTPSender.trimmed().isEmpty() ? s.SMTPSender.trimmed() : s.SMTPUserName.trimmed();
+    const QString sender
+        = !s.SMTPSender.trimmed().isEmpty() ? s.SMTPSender.trimmed() : s.SMTPUserName.trimmed();
     if (to.isEmpty() && cc.isEmpty() && bcc.isEmpty()) {
         outcome.Error = QStringLiteral("The e-mail has no recipients.");
         return outcome;
@@ -111,11 +112,11 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     CURL* curl = send.curl;
     const bool implicitTls = s.SMTPSecurity == TSmtpSecurity::ssTls;
     const int port = s.SMTPPort > 0 ? s.SMTPPort : (implicitTls ? 465 : DefaultSMTPPort);
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(implicitTls ? QLatin1String("smtps") : QLatin1String("smtp"),
-                                    s.SMTPHost.trimmed())
-                               .arg(port)
-                               .toUtf8();
+    const QByteArray url
+        = QStringLiteral("%1://%2:%3")
+              .arg(implicitTls ? QLatin1String("smtps") : QLatin1String("smtp"), s.SMTPHost.trimmed())
+              .arg(port)
+              .toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (s.SMTPSecurity == TSmtpSecurity::ssStartTls)
@@ -128,7 +129,7 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     }
     const QByteArray from = EnvelopeAddress(sender);
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    for (const QStringList* list : {&to, &cc, &bcc})
+    for (const QStringList* list : { &to, &cc, &bcc })
         for (const QString& r : *list)
             send.recipients = curl_slist_append(send.recipients, EnvelopeAddress(r).constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, send.recipients);
@@ -149,7 +150,7 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     headerLines.push_back("Subject: " + EncodeHeaderWord(s.EmailSubject).toUtf8());
     const QString domain = sender.section(QLatin1Char('@'), 1);
     headerLines.push_back("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + "@"
-                          + OneLine(domain).toUtf8() + ">");
+        + OneLine(domain).toUtf8() + ">");
     for (const QByteArray& line : headerLines)
         send.headers = curl_slist_append(send.headers, line.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, send.headers);
@@ -176,8 +177,8 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     CURLcode rc = CURLE_OK;
     RunKeepingUiAlive([&] { rc = curl_easy_perform(curl); });
     if (rc != CURLE_OK) {
-        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                              : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString detail
+            = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         outcome.Error = QStringLiteral("Sending the e-mail through %1 failed: %2").arg(s.SMTPHost, detail);
         return outcome;
     }
@@ -190,7 +191,7 @@ int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
     const QString composer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (composer.isEmpty())
         return -1;
-    QStringList args{QStringLiteral("--utf8")};
+    QStringList args { QStringLiteral("--utf8") };
     // An entry that looks like an option would change what the composer does.
     auto recipients = [](const QString& text) {
         QStringList out;
@@ -249,9 +250,9 @@ bool SendArchiveMail(const TRezovodIzizuduSettings& s, const QString& archive, Q
     const int composed = SendByMapi(s, archive);
     if (composed == 0)
         return true;
-    const QString reason
-        = composed == -1 ? QStringLiteral("No mail program could be started (xdg-email is missing).")
-                         : QStringLiteral("The mail program could not compose the e-mail (code %1).").arg(composed);
+    const QString reason = composed == -1
+        ? QStringLiteral("No mail program could be started (xdg-email is missing).")
+        : QStringLiteral("The mail program could not compose the e-mail (code %1).").arg(composed);
     if (error)
         *error = direct.Error.isEmpty() ? reason : direct.Error + QLatin1Char('\n') + reason;
     return false;

@@ -87,7 +87,9 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
     s.SMTPPort = has("SMTPPort") ? reg.ReadInteger(QStringLiteral("SMTPPort")) : DefaultSMTPPort;
     if (has("SMTPSecurity")) {
         const int v = reg.ReadInteger(QStringLiteral("SMTPSecurity"));
-        s.SMTPSecurity = v == 0 ? TSmtpSecurity::ssNone : v == 2 ? TSmtpSecurity::ssTls : TSmtpSecurity::ssStartTls;
+        s.SMTPSecurity = v == 0 ? TSmtpSecurity::ssNone
+            : v == 2            ? TSmtpSecurity::ssTls
+                                : TSmtpSecurity::ssStartTls;
     }
     if (has("SMTPUserName"))
         s.SMTPUserName = ReadScrambled(reg, QStringLiteral("SMTPUserName"));

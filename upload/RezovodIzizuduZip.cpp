@@ -77,7 +77,7 @@ static QRegularExpression MaskExpression(const QString& mask)
     if (anyExtension)
         pattern += QLatin1String("(\\..*)?");
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 bool MatchesProjectMask(const QString& fileName, const QString& mask)
@@ -91,8 +91,8 @@ static QFileInfoList FolderFiles(const QString& folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
-                              const QString& excludeFile)
+QStringList StageProjectFiles(
+    const QString& folder, const QStringList& masks, const QString& staging, const QString& excludeFile)
 {
     QStringList staged;
     const QFileInfoList files = FolderFiles(folder);
@@ -156,8 +156,9 @@ ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStrin
     for (const QString& name : names) {
         const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name);
         zip_source_t* src = zip_source_file(za, file.constData(), 0, -1);
-        const zip_int64_t idx
-            = src ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        const zip_int64_t idx = src
+            ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+            : -1;
         if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, DeflateLevel) < 0) {
             if (src && idx < 0)
                 zip_source_free(src);
@@ -180,8 +181,8 @@ ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStrin
 // final archive takes the compressed entries over without recompressing
 // them, in the folder's order. libzip writes every archive into a temporary
 // file and renames it on success, so a failed run leaves no partial archive.
-ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, const QStringList& names,
-                                const QList<qint64>& sizes)
+ZipOutcome WriteArchiveParallel(
+    const QString& archive, const QString& folder, const QStringList& names, const QList<qint64>& sizes)
 {
     const int workers = int(qMin<qsizetype>(qMax(1, QThread::idealThreadCount()), names.size()));
     if (workers <= 1)
@@ -196,7 +197,7 @@ ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, c
     QList<QPair<int, int>> where(names.size()); // file -> (part, index in part)
     for (int i : order) {
         const int w = int(std::min_element(load.begin(), load.end()) - load.begin());
-        where[i] = {w, int(parts[w].size())};
+        where[i] = { w, int(parts[w].size()) };
         parts[w] << names[i];
         load[w] += sizes[i] + 1;
     }
@@ -211,9 +212,8 @@ ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, c
     {
         std::vector<std::unique_ptr<QThread>> threads;
         for (int w = 0; w < workers; ++w) {
-            threads.emplace_back(QThread::create([&, w] {
-                results[w] = WriteArchive(temp.filePath(QString::number(w)), folder, parts[w]);
-            }));
+            threads.emplace_back(QThread::create(
+                [&, w] { results[w] = WriteArchive(temp.filePath(QString::number(w)), folder, parts[w]); }));
             threads.back()->start();
         }
         for (auto& t : threads)
@@ -230,7 +230,8 @@ ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, c
     };
     for (int w = 0; w < workers; ++w) {
         int code = 0;
-        zip_t* p = zip_open(QFile::encodeName(temp.filePath(QString::number(w))).constData(), ZIP_RDONLY, &code);
+        zip_t* p
+            = zip_open(QFile::encodeName(temp.filePath(QString::number(w))).constData(), ZIP_RDONLY, &code);
         if (!p) {
             closeParts();
             outcome.error = OpenError(code);
@@ -246,9 +247,11 @@ ZipOutcome WriteArchiveParallel(const QString& archive, const QString& folder, c
         return outcome;
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
-        zip_source_t* src
-            = zip_source_zip(za, partArchives[size_t(where[i].first)], zip_uint64_t(where[i].second), ZIP_FL_COMPRESSED, 0, -1);
-        if (!src || zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_t* src = zip_source_zip(za, partArchives[size_t(where[i].first)],
+            zip_uint64_t(where[i].second), ZIP_FL_COMPRESSED, 0, -1);
+        if (!src
+            || zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                < 0) {
             if (src)
                 zip_source_free(src);
             outcome.error = QString::fromLocal8Bit(zip_strerror(za));

@@ -8,11 +8,11 @@
 
 // Paths of one project command, derived from the project file name.
 struct TProjectPaths {
-    QString ProjectFile;   // as the IDE reports it
+    QString ProjectFile; // as the IDE reports it
     QString ProjectFolder; // without a trailing separator
-    QString ArchiveName;   // "App.zip"
-    QString ArchivePath;   // ProjectFolder + "/" + ArchiveName
-    QString BaseName;      // "App"
+    QString ArchiveName; // "App.zip"
+    QString ArchivePath; // ProjectFolder + "/" + ArchiveName
+    QString BaseName; // "App"
     QString StagingFolder; // ProjectFolder + "/" + BaseName + "output"
 };
 
@@ -39,8 +39,8 @@ bool MatchesProjectMask(const QString& fileName, const QString& mask);
 // path) is never copied. Files that cannot be copied are left out. Returns
 // the names of the files staged, in copy order (a name matched by two masks
 // appears twice).
-QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
-                              const QString& excludeFile = {});
+QStringList StageProjectFiles(
+    const QString& folder, const QStringList& masks, const QString& staging, const QString& excludeFile = {});
 
 // Writes the files of folder matching mask (an empty mask takes all) into a
 // flat archive. A missing archive first gets the empty archive, which stays

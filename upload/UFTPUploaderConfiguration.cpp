@@ -26,8 +26,7 @@ namespace {
 // the field.
 constexpr int LoginMaxLength = 255;
 
-template <class W>
-W* Place(W* w, int left, int top, int width, int height, const QString& hint = {})
+template <class W> W* Place(W* w, int left, int top, int width, int height, const QString& hint = {})
 {
     w->setGeometry(left, top, width, height);
     if (!hint.isEmpty())
@@ -75,8 +74,8 @@ QCheckBox* MakeLeftCheckBox(QWidget* parent, const QString& caption, int left, i
     box->setGeometry(left, top, width, height);
     const QStyle* st = box->style();
     FitText(box, caption,
-            width - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
-                - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2);
+        width - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+            - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2);
     return box;
 }
 
@@ -117,34 +116,34 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     GroupBox1 = Place(new QGroupBox(QStringLiteral("FTP Options"), this), 8, 8, 320, 233);
     Label12 = MakeLabel(GroupBox1, QStringLiteral("Host :"), 12, 22, 95);
     host = Place(new QLineEdit(GroupBox1), 95, 19, 210, 21,
-                 QStringLiteral("The FTP/HTTP Host address to use when building project"));
+        QStringLiteral("The FTP/HTTP Host address to use when building project"));
     Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47, 95);
     ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
-                        QStringLiteral("The FTP/HTTP Port to use when building project"));
+        QStringLiteral("The FTP/HTTP Port to use when building project"));
     // Every TCP port is a valid FTP port, not only those below 10000.
     ftpportspin->setRange(0, 65535);
     ftpportspin->setValue(DefaultFTPPort);
     Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
     userid = Place(LoginEdit(new QLineEdit(GroupBox1), false), 95, 74, 210, 21,
-                   QStringLiteral("The FTP/HTTP Username to login when building project"));
+        QStringLiteral("The FTP/HTTP Username to login when building project"));
     Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102, 95);
     passwd = Place(LoginEdit(new QLineEdit(GroupBox1), true), 95, 101, 210, 21,
-                   QStringLiteral("The FTP/HTTP Password to login when building project"));
+        QStringLiteral("The FTP/HTTP Password to login when building project"));
     Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129, 95);
     ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
-                   QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
+        QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
     CheckBox1 = MakeLeftCheckBox(GroupBox1, QStringLiteral("FTP Passive"), 12, 155, 98, 17);
     Label41 = MakeLabel(GroupBox1, QStringLiteral("HTTP base URL :"), 12, 181, 95);
     baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
-                    QStringLiteral("The HTTP base URL necessary to tell Upwell where to download the new files"));
+        QStringLiteral("The HTTP base URL necessary to tell Upwell where to download the new files"));
     Button5 = Place(new QPushButton(QStringLiteral("Test Connection"), GroupBox1), 192, 202, 113, 25);
 
     GroupBox2 = Place(new QGroupBox(QStringLiteral("ZIP File Options"), this), 8, 247, 320, 138);
     Label1 = MakeLabel(GroupBox2, QStringLiteral("File Filter:"), 12, 28, 95);
     ListBox1 = Place(new QListWidget(GroupBox2), 95, 24, 210, 97);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->addItems({QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
-                        QStringLiteral("*.res"), QStringLiteral("*.dfm")});
+    ListBox1->addItems({ QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
+        QStringLiteral("*.res"), QStringLiteral("*.dfm") });
     Button3 = Place(new QPushButton(QStringLiteral("New"), GroupBox2), 12, 48, 70, 25);
     Button4 = Place(new QPushButton(QStringLiteral("Remove"), GroupBox2), 12, 79, 70, 25);
 
@@ -165,25 +164,25 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     GroupBox4 = Place(new QGroupBox(QStringLiteral("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
     Label7 = MakeLabel(GroupBox4, QStringLiteral("Server :"), 12, 22, 95);
     smtphost = Place(new QLineEdit(GroupBox4), 95, 19, 210, 21,
-                     QStringLiteral("The mail server that sends the e-mail when Auto Send Email is checked"));
+        QStringLiteral("The mail server that sends the e-mail when Auto Send Email is checked"));
     Label8 = MakeLabel(GroupBox4, QStringLiteral("Sender :"), 338, 22, 428);
-    smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21,
-                       QStringLiteral("The address the e-mail is sent from"));
+    smtpsender = Place(
+        new QLineEdit(GroupBox4), 428, 19, 210, 21, QStringLiteral("The address the e-mail is sent from"));
     Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49, 95);
     smtpuser = Place(LoginEdit(new QLineEdit(GroupBox4), false), 95, 46, 210, 21,
-                     QStringLiteral("The Username to login to the mail server (empty: no login)"));
+        QStringLiteral("The Username to login to the mail server (empty: no login)"));
     Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49, 428);
     smtppasswd = Place(LoginEdit(new QLineEdit(GroupBox4), true), 428, 46, 210, 21,
-                       QStringLiteral("The Password to login to the mail server"));
+        QStringLiteral("The Password to login to the mail server"));
     Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76, 95);
-    smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22,
-                         QStringLiteral("The Port of the mail server"));
+    smtpportspin
+        = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22, QStringLiteral("The Port of the mail server"));
     smtpportspin->setRange(0, 65535);
     smtpportspin->setValue(DefaultSMTPPort);
     Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76, 428);
     smtpsecurity = Place(new QComboBox(GroupBox4), 428, 73, 210, 21,
-                         QStringLiteral("How the connection to the mail server is protected"));
-    smtpsecurity->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});
+        QStringLiteral("How the connection to the mail server is protected"));
+    smtpsecurity->addItems({ QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
     smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
 
     Button1 = Place(new QPushButton(QStringLiteral("Ok"), this), 509, 505, 75, 25);

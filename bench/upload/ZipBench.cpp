@@ -40,9 +40,9 @@ void WriteFile(const QString& path, const QByteArray& data)
 // real source code does.
 QByteArray SourceText(QRandomGenerator& rng, qsizetype size)
 {
-    static const char* words[] = {"begin", "end;", "procedure", "function", "var", "const", "if", "then", "else",
-                                  "FList.Add(Item);", "Result :=", "inherited Create(AOwner);", "for I := 0 to",
-                                  "Count - 1 do", "TStringList", "Canvas.TextOut(X, Y, S);", "// comment", "\n  "};
+    static const char* words[] = { "begin", "end;", "procedure", "function", "var", "const", "if", "then",
+        "else", "FList.Add(Item);", "Result :=", "inherited Create(AOwner);", "for I := 0 to", "Count - 1 do",
+        "TStringList", "Canvas.TextOut(X, Y, S);", "// comment", "\n  " };
     QByteArray out;
     out.reserve(size + 64);
     while (out.size() < size) {
@@ -83,7 +83,10 @@ void MakeProject(const QString& work)
 
 class TBenchProject : public TInterfacedObject, public IOTAProject {
 public:
-    explicit TBenchProject(QString F) : FFile(std::move(F)) { }
+    explicit TBenchProject(QString F)
+        : FFile(std::move(F))
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
@@ -138,7 +141,7 @@ void BM_ZipCommand(benchmark::State& state)
         QFile::remove(out);
         const auto start = std::chrono::steady_clock::now();
         QProcess p;
-        p.start(zip, QStringList{QStringLiteral("-q"), QStringLiteral("-j"), out} + files);
+        p.start(zip, QStringList { QStringLiteral("-q"), QStringLiteral("-j"), out } + files);
         p.waitForFinished(-1);
         total += Seconds(start);
         if (p.exitCode() != 0)
@@ -172,6 +175,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (g_workflowSeconds > 0 && g_zipSeconds > 0)
         std::printf("workflow / zip command time ratio: %.2f (workflow %.2f s, zip %.2f s)\n",
-                    g_workflowSeconds / g_zipSeconds, g_workflowSeconds, g_zipSeconds);
+            g_workflowSeconds / g_zipSeconds, g_workflowSeconds, g_zipSeconds);
     return 0;
 }

@@ -27,7 +27,8 @@ QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok, bool strict
     if (ok)
         *ok = false;
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | (strict ? ZIP_CHECKCONS : 0), &code);
+    zip_t* za
+        = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | (strict ? ZIP_CHECKCONS : 0), &code);
     if (!za)
         return entries;
     bool good = true;

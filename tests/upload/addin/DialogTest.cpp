@@ -91,7 +91,7 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     auto dlg = Open();
     EXPECT_TRUE(TRegistry().KeyExists(RegistryKeyPath)) << "opening creates the key";
     EXPECT_EQ(dlg->ftpportspin->value(), 21);
-    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm"}));
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList { "*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm" }));
     EXPECT_TRUE(dlg->host->text().isEmpty());
     EXPECT_FALSE(dlg->CheckBox1->isChecked());
 
@@ -101,8 +101,8 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPK;*.DPR;*.RES;*.DFM"));
     EXPECT_EQ(StoredInt("FTPPort"), 21);
     EXPECT_EQ(Stored("FTPBaseUrl"), QStringLiteral("/"));
-    for (const char* name : {"FTPUserName", "FTPpwd", "FTPHost", "FTPDirectory", "EMAILTo", "EMAILCC", "EMAILBCC",
-                             "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender"})
+    for (const char* name : { "FTPUserName", "FTPpwd", "FTPHost", "FTPDirectory", "EMAILTo", "EMAILCC",
+             "EMAILBCC", "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
         EXPECT_EQ(Stored(name), QString()) << name;
     EXPECT_EQ(StoredInt("FTPPassive"), 0);
     EXPECT_EQ(StoredInt("EMAILAuto"), 0);
@@ -112,8 +112,8 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
 TEST_F(OptionsDialogTest, BaseUrlGainsExactlyOneSlash)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"http://dl.test/files", "http://dl.test/files/"},
-        {"http://dl.test/files/", "http://dl.test/files/"},
+        { "http://dl.test/files", "http://dl.test/files/" },
+        { "http://dl.test/files/", "http://dl.test/files/" },
     };
     for (const auto& [typed, stored] : cases) {
         auto dlg = Open();
@@ -205,10 +205,10 @@ TEST_F(OptionsDialogTest, NewAndRemoveEditTheFilterList)
     });
     auto dlg = Open();
     Click(dlg->Button3);
-    EXPECT_EQ(asked, (QStringList{"New Filter|Please insert a new filter|"}));
+    EXPECT_EQ(asked, (QStringList { "New Filter|Please insert a new filter|" }));
     answer.clear();
     Click(dlg->Button3); // an empty answer adds nothing
-    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm", "*.inc"}));
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList { "*.pas", "*.dpk", "*.dpr", "*.res", "*.dfm", "*.inc" }));
 
     // Select "*.dpk" and "*.res" with real clicks, then remove them.
     auto clickItem = [&](int row, Qt::KeyboardModifiers mods) {
@@ -218,14 +218,14 @@ TEST_F(OptionsDialogTest, NewAndRemoveEditTheFilterList)
     clickItem(1, {});
     clickItem(3, Qt::ControlModifier);
     Click(dlg->Button4);
-    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.pas", "*.dpr", "*.dfm", "*.inc"}));
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList { "*.pas", "*.dpr", "*.dfm", "*.inc" }));
     Click(dlg->Button1);
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
 
     // The stored list loads by the delimited-text rules; emptied and saved,
     // the stored filters stay.
     dlg = Open();
-    EXPECT_EQ(Items(dlg->ListBox1), (QStringList{"*.PAS", "*.DPR", "*.DFM", "*.INC"}));
+    EXPECT_EQ(Items(dlg->ListBox1), (QStringList { "*.PAS", "*.DPR", "*.DFM", "*.INC" }));
     dlg->ListBox1->selectAll();
     Click(dlg->Button4);
     EXPECT_EQ(dlg->ListBox1->count(), 0);
@@ -260,7 +260,8 @@ TEST_F(OptionsDialogTest, LayoutAsDesigned)
     EXPECT_EQ(dlg->ListBox1->geometry(), QRect(95, 24, 210, 97));
     EXPECT_EQ(dlg->Memo1->geometry(), QRect(102, 128, 210, 153));
     EXPECT_EQ(dlg->Button5->geometry(), QRect(192, 202, 113, 25));
-    EXPECT_EQ(dlg->ftpdir->toolTip(), QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
+    EXPECT_EQ(
+        dlg->ftpdir->toolTip(), QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
     EXPECT_EQ(dlg->Edit3->toolTip(), QStringLiteral("Enter"));
     EXPECT_TRUE(dlg->Button1->isDefault());
     // Every control sits inside the client area and its group.
@@ -274,7 +275,7 @@ TEST_F(OptionsDialogTest, LayoutAsDesigned)
     kelvotest::saveScreenshot(shot, "upload_options_dialog");
     // The check boxes have their text left of the box: checking changes
     // pixels only in the right part (the box), the text's ink is left of it.
-    for (QCheckBox* box : {dlg->CheckBox1, dlg->CheckBox2}) {
+    for (QCheckBox* box : { dlg->CheckBox1, dlg->CheckBox2 }) {
         box->setChecked(false);
         const QImage off = kelvotest::renderWidget(box);
         box->setChecked(true);
@@ -302,16 +303,16 @@ TEST_F(OptionsDialogTest, LayoutAsDesigned)
 TEST_F(OptionsDialogTest, TestConnectionUsesTheValuesInTheDialog)
 {
     QStringList messages;
-    const TMessageDlgHandler previous = SetMessageDlgHandler(
-        [&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
-            messages << msg;
-            return mrOk;
-        });
+    const TMessageDlgHandler previous
+        = SetMessageDlgHandler([&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
+              messages << msg;
+              return mrOk;
+          });
     QTemporaryDir root;
     int stoppedPort = 0;
     {
         kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-                                        {"--root", root.path(), "--user", "tester:secret"});
+            { "--root", root.path(), "--user", "tester:secret" });
         ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
         stoppedPort = server.port();
         auto dlg = Open();
@@ -330,8 +331,9 @@ TEST_F(OptionsDialogTest, TestConnectionUsesTheValuesInTheDialog)
     dlg->ftpportspin->setValue(stoppedPort);
     Click(dlg->Button5);
     SetMessageDlgHandler(previous);
-    EXPECT_EQ(messages, (QStringList{"Connection succeeded", "Connection failed, please verify FTP settings",
-                                     "Connection failed, please verify FTP settings"}));
+    EXPECT_EQ(messages,
+        (QStringList { "Connection succeeded", "Connection failed, please verify FTP settings",
+            "Connection failed, please verify FTP settings" }));
 }
 
 } // namespace

@@ -76,7 +76,8 @@ protected:
         env.insert("OPEN_RECORD", dir.path() + "/opened.txt");
         host.setProcessEnvironment(env);
         host.start(kelvotest::binaryPath("bin/idehost"),
-                   {"--no-plugins", "--no-desktop", "--package", PluginFile(), "--project", project, "--exec", caption});
+            { "--no-plugins", "--no-desktop", "--package", PluginFile(), "--project", project, "--exec",
+                caption });
         EXPECT_TRUE(host.waitForFinished(60000));
         if (errors)
             *errors = QString::fromLocal8Bit(host.readAllStandardError());
@@ -100,17 +101,17 @@ TEST_F(AddinInHostTest, ZipProjectThroughTheAutomationEntry)
     bool ok = false;
     const auto entries = ReadArchive(work + "/App.zip", &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(entries.keys(), (QStringList{"Main.dfm", "Unit1.pas"}));
+    EXPECT_EQ(entries.keys(), (QStringList { "Main.dfm", "Unit1.pas" }));
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
     EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
-    EXPECT_EQ(Opened(), (QStringList{work + "/"}));
+    EXPECT_EQ(Opened(), (QStringList { work + "/" }));
 }
 
 TEST_F(AddinInHostTest, NoFilterGivesTheEmptyArchive)
 {
     ASSERT_EQ(RunHost("Zip Project"), 0);
     EXPECT_EQ(ReadFile(work + "/App.zip").size(), 24);
-    EXPECT_EQ(Opened(), (QStringList{work + "/"}));
+    EXPECT_EQ(Opened(), (QStringList { work + "/" }));
 }
 
 TEST_F(AddinInHostTest, UploadThroughTheAutomationEntry)
@@ -118,8 +119,8 @@ TEST_F(AddinInHostTest, UploadThroughTheAutomationEntry)
     QTemporaryDir root;
     ASSERT_TRUE(WriteFile(root.filePath("App.zip"), "one"));
     ASSERT_TRUE(WriteFile(root.filePath("App_1.zip"), "two"));
-    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-                                    {"--root", root.path(), "--anonymous"});
+    kelvotest::FixtureServer server(
+        kelvotest::sourcePath("tests/fixtures/ftp_server.py"), { "--root", root.path(), "--anonymous" });
     ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
     Store("ZIPFilter", "*.pas");
     Store("FTPHost", "127.0.0.1");
@@ -140,8 +141,8 @@ TEST_F(AddinInHostTest, FailedCommandEndsWithAStatusAndAMessage)
     int port = 0;
     {
         QTemporaryDir root;
-        kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-                                        {"--root", root.path(), "--anonymous"});
+        kelvotest::FixtureServer server(
+            kelvotest::sourcePath("tests/fixtures/ftp_server.py"), { "--root", root.path(), "--anonymous" });
         port = server.port();
     }
     Store("FTPHost", "127.0.0.1");
@@ -166,7 +167,7 @@ protected:
             return true;
         });
         kelvo::host::HostOptions options;
-        options.Packages = {PluginFile()};
+        options.Packages = { PluginFile() };
         options.NoPlugins = true;
         options.UseDesktop = false;
         window = std::make_unique<kelvo::host::THostMainWindow>(options);
@@ -231,9 +232,9 @@ TEST_F(AddinHostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
     ASSERT_NE(zip, nullptr) << qPrintable(captions.join('|'));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zip).center());
     QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 10000);
-    EXPECT_EQ(opened, (QStringList{work + "/"}));
+    EXPECT_EQ(opened, (QStringList { work + "/" }));
     bool ok = false;
-    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList{"Unit1.pas"}));
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList { "Unit1.pas" }));
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
     EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
 }
@@ -260,7 +261,7 @@ TEST_F(AddinHostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
             options = a;
     ASSERT_NE(options, nullptr);
     QStringList hosts;
-    for (const char* stored : {"first.test", "second.test"}) {
+    for (const char* stored : { "first.test", "second.test" }) {
         Store("FTPHost", stored);
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -277,7 +278,7 @@ TEST_F(AddinHostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
         closer.start(0);
         options->trigger();
     }
-    EXPECT_EQ(hosts, (QStringList{"first.test", "second.test"}));
+    EXPECT_EQ(hosts, (QStringList { "first.test", "second.test" }));
 }
 
 } // namespace

@@ -27,7 +27,9 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const QByteArray& value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
+        : FName(name)
+        , FHad(qEnvironmentVariableIsSet(name))
+        , FOld(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -48,7 +50,7 @@ private:
 QJsonObject ParseMail(const QString& eml)
 {
     QProcess p;
-    p.start(kelvotest::systemPython(), {kelvotest::sourcePath("tests/upload/addin/parse_mail.py"), eml});
+    p.start(kelvotest::systemPython(), { kelvotest::sourcePath("tests/upload/addin/parse_mail.py"), eml });
     p.waitForFinished(20000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
@@ -91,8 +93,8 @@ protected:
 
 TEST(SplitRecipientsTest, SplitsAtSemicolonsAndBlanks)
 {
-    EXPECT_EQ(SplitRecipients("a@x; b@y"), (QStringList{"a@x", "b@y"}));
-    EXPECT_EQ(SplitRecipients("a@x;;b@y;"), (QStringList{"a@x", "b@y"}));
+    EXPECT_EQ(SplitRecipients("a@x; b@y"), (QStringList { "a@x", "b@y" }));
+    EXPECT_EQ(SplitRecipients("a@x;;b@y;"), (QStringList { "a@x", "b@y" }));
     EXPECT_TRUE(SplitRecipients("").isEmpty());
     TStringList list;
     list.Add("stale");
@@ -105,7 +107,7 @@ TEST_F(ArchiveMailTest, SendsWithoutAskingThroughTheServer)
 {
     const QString inbox = dir.path() + "/inbox";
     kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"),
-                                    {inbox, "--user", s.SMTPUserName, "--password", s.SMTPPwd});
+        { inbox, "--user", s.SMTPUserName, "--password", s.SMTPPwd });
     ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
     s.SMTPPort = server.port();
 
@@ -120,14 +122,15 @@ TEST_F(ArchiveMailTest, SendsWithoutAskingThroughTheServer)
     QStringList rcpts;
     for (const auto& v : envelope.value("rcpt_tos").toArray())
         rcpts << v.toString();
-    EXPECT_EQ(rcpts, (QStringList{"a@x.test", "b@y.test", "c@z.test", "d@w.test"}));
+    EXPECT_EQ(rcpts, (QStringList { "a@x.test", "b@y.test", "c@z.test", "d@w.test" }));
 
     const QJsonObject mail = ParseMail(inbox + "/1.eml");
     EXPECT_EQ(mail.value("to").toString(), QStringLiteral("a@x.test, b@y.test"));
     EXPECT_EQ(mail.value("cc").toString(), QStringLiteral("c@z.test"));
     EXPECT_EQ(mail.value("bcc").toString(), QString()) << "blind copies stay out of the headers";
     EXPECT_EQ(mail.value("subject").toString(), s.EmailSubject);
-    EXPECT_EQ(mail.value("body").toString().replace("\r\n", "\n"), QStringLiteral("Here it is.\nSecond line\n"));
+    EXPECT_EQ(
+        mail.value("body").toString().replace("\r\n", "\n"), QStringLiteral("Here it is.\nSecond line\n"));
     const QJsonObject attachments = mail.value("attachments").toObject();
     ASSERT_TRUE(attachments.contains("App.zip")) << qPrintable(QJsonDocument(mail).toJson());
     EXPECT_EQ(QByteArray::fromBase64(attachments.value("App.zip").toString().toLatin1()), ReadFile(archive));
@@ -137,7 +140,7 @@ TEST_F(ArchiveMailTest, RefusedLoginIsReportedAndTheComposerTakesOver)
 {
     const QString inbox = dir.path() + "/inbox";
     kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"),
-                                    {inbox, "--user", "mailer", "--password", "other"});
+        { inbox, "--user", "mailer", "--password", "other" });
     ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
     s.SMTPPort = server.port();
     ScopedEnv mailer("MAILER", recorder.toLocal8Bit());
@@ -160,7 +163,7 @@ TEST_F(ArchiveMailTest, DirectRouteNeedsAutoSendAndAServer)
     noAuto.EmailAuto = false;
     TRezovodIzizuduSettings noServer = s;
     noServer.SMTPHost.clear();
-    for (const auto* settings : {&noAuto, &noServer}) {
+    for (const auto* settings : { &noAuto, &noServer }) {
         const TMailOutcome outcome = SendByOutlook(*settings, archive);
         EXPECT_FALSE(outcome.Sent);
         EXPECT_TRUE(outcome.Error.isEmpty());
@@ -182,14 +185,15 @@ TEST_F(ArchiveMailTest, ComposerGetsEveryRecipientSubjectBodyAndAttachment)
     const QUrl url(QString::fromUtf8(ReadFile(record)));
     ASSERT_EQ(url.scheme(), QStringLiteral("mailto")) << qPrintable(url.toString());
     const QUrlQuery query(url);
-    QStringList to{url.path()};
+    QStringList to { url.path() };
     to += query.allQueryItemValues("to", QUrl::FullyDecoded);
-    EXPECT_EQ(to, (QStringList{"a@x.test", "b@y.test"}));
-    EXPECT_EQ(query.allQueryItemValues("cc", QUrl::FullyDecoded), (QStringList{"c@z.test", "e@v.test"}));
-    EXPECT_EQ(query.allQueryItemValues("bcc", QUrl::FullyDecoded), (QStringList{"d@w.test"}));
+    EXPECT_EQ(to, (QStringList { "a@x.test", "b@y.test" }));
+    EXPECT_EQ(query.allQueryItemValues("cc", QUrl::FullyDecoded), (QStringList { "c@z.test", "e@v.test" }));
+    EXPECT_EQ(query.allQueryItemValues("bcc", QUrl::FullyDecoded), (QStringList { "d@w.test" }));
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), s.EmailSubject);
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded).trimmed(), QStringLiteral("Here it is.\r\nSecond line"));
-    EXPECT_EQ(query.allQueryItemValues("attach", QUrl::FullyDecoded), (QStringList{archive}));
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded).trimmed(),
+        QStringLiteral("Here it is.\r\nSecond line"));
+    EXPECT_EQ(query.allQueryItemValues("attach", QUrl::FullyDecoded), (QStringList { archive }));
 }
 
 TEST_F(ArchiveMailTest, MissingComposerGivesMinusOneAndAClearError)

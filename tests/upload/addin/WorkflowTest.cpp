@@ -31,7 +31,10 @@ namespace {
 // A project as the IDE hands it to the commands.
 class TTestProject : public TInterfacedObject, public IOTAProject {
 public:
-    explicit TTestProject(QString FileName) : FFileName(std::move(FileName)) { }
+    explicit TTestProject(QString FileName)
+        : FFileName(std::move(FileName))
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
@@ -51,7 +54,10 @@ private:
 
 class TTestContext : public TInterfacedObject, public IOTAProjectMenuContext {
 public:
-    explicit TTestContext(ComPtr<IOTAProject> Project) : FProject(std::move(Project)) { }
+    explicit TTestContext(ComPtr<IOTAProject> Project)
+        : FProject(std::move(Project))
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProjectMenuContext, IInterface>(this, iid, obj);
@@ -128,7 +134,7 @@ protected:
     // Clicks the entry at index as the IDE does.
     void Click(int index)
     {
-        const auto entries = Entries(project.get(), {"ProjectContainer"}, false);
+        const auto entries = Entries(project.get(), { "ProjectContainer" }, false);
         ASSERT_EQ(entries.size(), 3);
         ComPtr<TInterfaceList> context(new TInterfaceList);
         ComPtr<TTestContext> node(new TTestContext(project));
@@ -155,10 +161,10 @@ protected:
 
 TEST_F(ProjectCommandTest, ProjectNodeGetsTheThreeEntries)
 {
-    const auto entries = Entries(project.get(), {"FileContainer", "ProjectContainer"}, false);
+    const auto entries = Entries(project.get(), { "FileContainer", "ProjectContainer" }, false);
     ASSERT_EQ(entries.size(), 3);
-    const QString captions[] = {"Zip Project", "Zip && Upload Project", "Zip && Email Project"};
-    const int32_t positions[] = {1500000, 1500001, 1500001};
+    const QString captions[] = { "Zip Project", "Zip && Upload Project", "Zip && Email Project" };
+    const int32_t positions[] = { 1500000, 1500001, 1500001 };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(entries[i]->GetCaption(), captions[i]);
         EXPECT_EQ(entries[i]->GetPosition(), positions[i]);
@@ -167,18 +173,18 @@ TEST_F(ProjectCommandTest, ProjectNodeGetsTheThreeEntries)
         EXPECT_FALSE(entries[i]->GetChecked());
         EXPECT_EQ(entries[i]->GetHelpContext(), 0);
         EXPECT_TRUE(entries[i]->GetName().isEmpty() && entries[i]->GetParent().isEmpty()
-                    && entries[i]->GetVerb().isEmpty());
+            && entries[i]->GetVerb().isEmpty());
     }
     EXPECT_EQ(LoadResString(65521), captions[1]);
 }
 
 TEST_F(ProjectCommandTest, OtherNodesAndSelectionsGetNoEntries)
 {
-    EXPECT_TRUE(Entries(project.get(), {"ProjectContainer"}, true).isEmpty()) << "several nodes selected";
-    EXPECT_TRUE(Entries(project.get(), {"FileContainer"}, false).isEmpty());
-    EXPECT_TRUE(Entries(project.get(), {"projectcontainer"}, false).isEmpty()) << "exact text";
-    EXPECT_TRUE(Entries(nullptr, {"ProjectContainer"}, false).isEmpty());
-    menu->AddMenu(project.get(), {"ProjectContainer"}, nullptr, false); // no list: nothing to do
+    EXPECT_TRUE(Entries(project.get(), { "ProjectContainer" }, true).isEmpty()) << "several nodes selected";
+    EXPECT_TRUE(Entries(project.get(), { "FileContainer" }, false).isEmpty());
+    EXPECT_TRUE(Entries(project.get(), { "projectcontainer" }, false).isEmpty()) << "exact text";
+    EXPECT_TRUE(Entries(nullptr, { "ProjectContainer" }, false).isEmpty());
+    menu->AddMenu(project.get(), { "ProjectContainer" }, nullptr, false); // no list: nothing to do
     EXPECT_TRUE(menu->CanHandle("ProjectContainer"));
     EXPECT_FALSE(menu->CanHandle("FileContainer"));
 }
@@ -190,15 +196,15 @@ TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
     Click(0);
     ASSERT_EQ(results.Results.size(), 1);
     EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
-    EXPECT_EQ(project->SaveCalls, (QStringList{"0,1"}));
+    EXPECT_EQ(project->SaveCalls, (QStringList { "0,1" }));
     bool ok = false;
     const auto entries = ReadArchive(work + "/App.zip", &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(entries.keys(), (QStringList{"UNIT2.PAS", "Unit1.dfm", "Unit1.pas"}));
+    EXPECT_EQ(entries.keys(), (QStringList { "UNIT2.PAS", "Unit1.dfm", "Unit1.pas" }));
     EXPECT_EQ(entries.value("Unit1.pas"), QByteArray("unit Unit1;"));
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
     EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
-    EXPECT_EQ(opened, (QStringList{work + "/"}));
+    EXPECT_EQ(opened, (QStringList { work + "/" }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
@@ -206,7 +212,7 @@ TEST_F(ProjectCommandTest, NoFilterGivesTheEmptyArchive)
 {
     Click(0);
     EXPECT_EQ(ReadFile(work + "/App.zip"), EmptyArchiveBytes());
-    EXPECT_EQ(opened, (QStringList{work + "/"}));
+    EXPECT_EQ(opened, (QStringList { work + "/" }));
 }
 
 TEST_F(ProjectCommandTest, ProjectFileWithoutExtensionIsNeverItsOwnArchive)
@@ -270,7 +276,7 @@ TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
     });
     closer.start(0);
     Click(1);
-    EXPECT_EQ(shown, (QStringList{"Project Manager Options"}));
+    EXPECT_EQ(shown, (QStringList { "Project Manager Options" }));
     ASSERT_EQ(results.Results.size(), 1);
     EXPECT_EQ(results.Results[0], qMakePair(false, QStringLiteral("upload settings")));
     EXPECT_FALSE(QFileInfo::exists(work + "/App.zip")) << "nothing is zipped in this run";
@@ -279,7 +285,7 @@ TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
 TEST_F(ProjectCommandTest, EmailModeSendsTheArchive)
 {
     const QString inbox = dir.path() + "/inbox";
-    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"), {inbox});
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"), { inbox });
     ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
     Store("ZIPFilter", "*.pas");
     Store("EMAILTo", "lead@kelvo.test");
@@ -303,8 +309,9 @@ class ProjectUploadTest : public ProjectCommandTest {
 protected:
     std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root)
     {
-        auto server = std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-                                                                 QStringList{"--root", root, "--user", "kelvo:pw;1"});
+        auto server = std::make_unique<kelvotest::FixtureServer>(
+            kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+            QStringList { "--root", root, "--user", "kelvo:pw;1" });
         EXPECT_TRUE(server->ok()) << qPrintable(server->errorText());
         TRegistry reg;
         reg.OpenKey(RegistryKeyPath, true);
@@ -326,9 +333,9 @@ TEST_F(ProjectUploadTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
         QString expected;
     };
     const Case cases[] = {
-        {{"App.zip", "App_1.zip"}, "App_2.zip"},
-        {{"app.zip"}, "App.zip"}, // names are compared with case
-        {{}, "App.zip"},
+        { { "App.zip", "App_1.zip" }, "App_2.zip" },
+        { { "app.zip" }, "App.zip" }, // names are compared with case
+        { {}, "App.zip" },
     };
     for (const Case& c : cases) {
         QTemporaryDir root;
@@ -347,7 +354,8 @@ TEST_F(ProjectUploadTest, UploadTakesAFreeNameAndPutsTheLinkOnTheClipboard)
         EXPECT_EQ(menu->LastLink(), "http://dl.kelvo.test/files/" + c.expected);
     }
     bool ok = false;
-    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList{"UNIT2.PAS", "Unit1.dfm", "Unit1.pas"}));
+    EXPECT_EQ(
+        ReadArchive(work + "/App.zip", &ok).keys(), (QStringList { "UNIT2.PAS", "Unit1.dfm", "Unit1.pas" }));
     EXPECT_TRUE(opened.isEmpty());
 }
 

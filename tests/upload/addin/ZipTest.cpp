@@ -28,14 +28,14 @@ struct PathCase {
 TEST(ProjectPathsTest, DerivesArchiveAndStagingFolder)
 {
     const PathCase cases[] = {
-        {"/w/Work/App.dproj", "/w/Work/App.zip", "/w/Work/Appoutput"},
-        {"/w/Work/My.Big.App.dpr", "/w/Work/My.Big.App.zip", "/w/Work/My.Big.Appoutput"},
+        { "/w/Work/App.dproj", "/w/Work/App.zip", "/w/Work/Appoutput" },
+        { "/w/Work/My.Big.App.dpr", "/w/Work/My.Big.App.zip", "/w/Work/My.Big.Appoutput" },
         // Plain text replacement of every occurrence of the extension.
-        {"/w/a.dpr.x.dpr", "/w/a.zip.x.zip", "/w/a.xoutput"},
+        { "/w/a.dpr.x.dpr", "/w/a.zip.x.zip", "/w/a.xoutput" },
         // Without an extension the archive must not be the project file.
-        {"/w/Makefile", "/w/Makefile.zip", "/w/Makefileoutput"},
-        {"/w/Pack.zip", "/w/Pack.zip.zip", "/w/Packoutput"},
-        {"/w/.hidden", "/w/.hidden.zip", "/w/.hiddenoutput"},
+        { "/w/Makefile", "/w/Makefile.zip", "/w/Makefileoutput" },
+        { "/w/Pack.zip", "/w/Pack.zip.zip", "/w/Packoutput" },
+        { "/w/.hidden", "/w/.hidden.zip", "/w/.hiddenoutput" },
     };
     for (const PathCase& c : cases) {
         const TProjectPaths p = ProjectPaths(QString::fromUtf8(c.project));
@@ -55,18 +55,18 @@ struct MaskCase {
 TEST(ProjectMaskTest, MatchesLikeTheDesktopFileSearch)
 {
     const MaskCase cases[] = {
-        {"Unit1.pas", "*.PAS", true},
-        {"UNIT1.PAS", "*.pas", true},
-        {"Unit1.pas.bak", "*.pas", false},
-        {"Unit1.dfm", "*.pas", false},
-        {"README", "*.*", true},
-        {"a.b.c", "*.*", true},
-        {"README", "READ*.*", true},
-        {"Unit12.pas", "Unit?.pas", false},
-        {"Unit1.pas", "Unit?.pas", true},
-        {"[x].pas", "[x].pas", true},
-        {"x.pas", "[x].pas", false},
-        {"a+b.res", "a+b.*", true},
+        { "Unit1.pas", "*.PAS", true },
+        { "UNIT1.PAS", "*.pas", true },
+        { "Unit1.pas.bak", "*.pas", false },
+        { "Unit1.dfm", "*.pas", false },
+        { "README", "*.*", true },
+        { "a.b.c", "*.*", true },
+        { "README", "READ*.*", true },
+        { "Unit12.pas", "Unit?.pas", false },
+        { "Unit1.pas", "Unit?.pas", true },
+        { "[x].pas", "[x].pas", true },
+        { "x.pas", "[x].pas", false },
+        { "a+b.res", "a+b.*", true },
     };
     for (const MaskCase& c : cases)
         EXPECT_EQ(MatchesProjectMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match)
@@ -98,17 +98,17 @@ protected:
 
 TEST_F(ProjectStagingTest, CopiesMatchesOfTheProjectFolderOnly)
 {
-    const QStringList copied = StageProjectFiles(root, {"*.PAS", "*.pas", "*.dfm"}, staging);
+    const QStringList copied = StageProjectFiles(root, { "*.PAS", "*.pas", "*.dfm" }, staging);
     // Two masks differing in case take the same files twice, onto themselves.
-    EXPECT_EQ(copied, (QStringList{".hidden.pas", "Unit1.pas", ".hidden.pas", "Unit1.pas", "Unit1.dfm"}));
-    EXPECT_EQ(Staged(), (QStringList{".hidden.pas", "Unit1.dfm", "Unit1.pas"}));
+    EXPECT_EQ(copied, (QStringList { ".hidden.pas", "Unit1.pas", ".hidden.pas", "Unit1.pas", "Unit1.dfm" }));
+    EXPECT_EQ(Staged(), (QStringList { ".hidden.pas", "Unit1.dfm", "Unit1.pas" }));
     EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
 }
 
 TEST_F(ProjectStagingTest, MasksCannotReachOutsideTheFolder)
 {
     const QStringList copied = StageProjectFiles(
-        root, {"../*.pas", "..\\*.pas", "sub/*.pas", root + "/*.txt", "..", "."}, staging);
+        root, { "../*.pas", "..\\*.pas", "sub/*.pas", root + "/*.txt", "..", "." }, staging);
     EXPECT_TRUE(copied.isEmpty()) << qPrintable(copied.join(','));
     EXPECT_TRUE(Staged().isEmpty());
 }
@@ -116,8 +116,8 @@ TEST_F(ProjectStagingTest, MasksCannotReachOutsideTheFolder)
 TEST_F(ProjectStagingTest, ExcludedFileAndStagingFolderItselfAreNotCopied)
 {
     ASSERT_TRUE(WriteFile(root + "/App.zip", "old archive"));
-    StageProjectFiles(root, {"*.*"}, staging, root + "/App.zip");
-    EXPECT_EQ(Staged(), (QStringList{".hidden.pas", "App.dproj", "Unit1.dfm", "Unit1.pas", "notes.txt"}));
+    StageProjectFiles(root, { "*.*" }, staging, root + "/App.zip");
+    EXPECT_EQ(Staged(), (QStringList { ".hidden.pas", "App.dproj", "Unit1.dfm", "Unit1.pas", "notes.txt" }));
 }
 
 TEST(ZipFolderTest, EmptyFolderGivesThe24ByteArchive)
@@ -155,7 +155,8 @@ TEST(ZipFolderTest, WritesAFlatArchiveOfTheFolderFiles)
     bool ok = false;
     const auto entries = ReadArchive(archive, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(entries.keys(), (QStringList{"Unit1.pas", "big.res", QString::fromUtf8("\u00dcbersicht.dfm")}));
+    EXPECT_EQ(
+        entries.keys(), (QStringList { "Unit1.pas", "big.res", QString::fromUtf8("\u00dcbersicht.dfm") }));
     EXPECT_EQ(entries.value("big.res"), big);
     EXPECT_EQ(entries.value("Unit1.pas"), QByteArray("unit Unit1;"));
 }
@@ -177,7 +178,7 @@ TEST(KeepingUiAliveTest, MainThreadHandlesEventsWhileTheWorkRuns)
 {
     // The work can only finish once the main thread has handled an event
     // posted before it started: proof that the window stays responsive.
-    std::atomic<bool> handled{false};
+    std::atomic<bool> handled { false };
     QTimer::singleShot(0, [&] { handled = true; });
     bool sawEvent = false;
     RunKeepingUiAlive([&] {
