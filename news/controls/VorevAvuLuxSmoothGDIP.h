@@ -719,6 +719,22 @@ private:
     ARGB FBack;
 };
 
+// Brushes with a transform of their own (brush coordinates to world).
+class TGPTransformBrush : public TGPBrush {
+public:
+    TStatus SetTransform(const TGPMatrix* Matrix);
+    TStatus GetTransform(TGPMatrix* Matrix) const;
+    TStatus ResetTransform();
+    TStatus MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order = MatrixOrderPrepend);
+    TStatus TranslateTransform(float Dx, float Dy, MatrixOrder Order = MatrixOrderPrepend);
+    TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
+    TStatus RotateTransform(float Angle, MatrixOrder Order = MatrixOrderPrepend);
+
+protected:
+    using TGPBrush::TGPBrush;
+    QTransform FTransform;
+};
+
 // Colour stops shared by the gradient brushes: blend factors at positions,
 // or preset interpolation colours; positions run from 0 to 1.
 struct TGPGradientStops {
@@ -732,7 +748,25 @@ struct TGPGradientStops {
     QRgb ColorAt(float T, ARGB From, ARGB To) const;
 };
 
-class TGPLinearGradientBrush : public TGPBrush {
+// The gradient brushes share blends, preset colours and gamma correction.
+class TGPGradientBrush : public TGPTransformBrush {
+public:
+    TStatus SetGammaCorrection(bool UseGammaCorrection);
+    bool GetGammaCorrection() const { return FStops.GammaCorrection; }
+    // Positions run from 0 to 1 (first to last, or outline to centre).
+    TStatus SetBlend(const float* BlendFactors, const float* BlendPositions, int Count);
+    int GetBlendCount() const { return int(FStops.BlendFactors.size()); }
+    TStatus SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions, int Count);
+    int GetInterpolationColorCount() const { return int(FStops.PresetColors.size()); }
+    TStatus SetBlendBellShape(float Focus, float Scale = 1.0f);
+    TStatus SetBlendTriangularShape(float Focus, float Scale = 1.0f);
+
+protected:
+    using TGPTransformBrush::TGPTransformBrush;
+    TGPGradientStops FStops;
+};
+
+class TGPLinearGradientBrush : public TGPGradientBrush {
 public:
     TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1, ARGB Color2);
     TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, LinearGradientMode Mode);
@@ -745,23 +779,8 @@ public:
     TStatus SetLinearColors(ARGB Color1, ARGB Color2);
     TStatus GetLinearColors(ARGB* Colors) const;
     TStatus GetRectangle(TGPRectF& Rect) const;
-    TStatus SetGammaCorrection(bool UseGammaCorrection);
-    bool GetGammaCorrection() const { return FStops.GammaCorrection; }
-    TStatus SetBlend(const float* BlendFactors, const float* BlendPositions, int Count);
-    int GetBlendCount() const { return int(FStops.BlendFactors.size()); }
-    TStatus SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions, int Count);
-    int GetInterpolationColorCount() const { return int(FStops.PresetColors.size()); }
-    TStatus SetBlendBellShape(float Focus, float Scale = 1.0f);
-    TStatus SetBlendTriangularShape(float Focus, float Scale = 1.0f);
     TStatus SetWrapMode(WrapMode Mode);
     WrapMode GetWrapMode() const { return FWrapMode; }
-    TStatus SetTransform(const TGPMatrix* Matrix);
-    TStatus GetTransform(TGPMatrix* Matrix) const;
-    TStatus ResetTransform();
-    TStatus MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus TranslateTransform(float Dx, float Dy, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus RotateTransform(float Angle, MatrixOrder Order = MatrixOrderPrepend);
 
     QBrush QtBrush(const TGPPaintContext& C) const override;
     // The gradient position (0 at the first colour, 1 at the second; outside
@@ -769,17 +788,15 @@ public:
     float PositionAt(const QPointF& P) const;
 
 private:
-    TGPLinearGradientBrush() : TGPBrush(BrushTypeLinearGradient) {}
+    TGPLinearGradientBrush() : TGPGradientBrush(BrushTypeLinearGradient) {}
     TGPRectF FRect;
     ARGB FColor1 = 0, FColor2 = 0;
     // Maps gradient space (position along x, 0..1) to brush coordinates.
     QTransform FGradientToBrush;
-    QTransform FTransform;
-    TGPGradientStops FStops;
     WrapMode FWrapMode = WrapModeTile;
 };
 
-class TGPPathGradientBrush : public TGPBrush {
+class TGPPathGradientBrush : public TGPGradientBrush {
 public:
     explicit TGPPathGradientBrush(const TGPGraphicsPath* Path);
     TGPPathGradientBrush(const TGPPointF* Points, int Count, WrapMode Mode = WrapModeClamp);
@@ -795,22 +812,9 @@ public:
     TStatus SetSurroundColors(const ARGB* Colors, int& Count);
     TStatus GetSurroundColors(ARGB* Colors, int& Count) const;
     TStatus GetRectangle(TGPRectF& Rect) const;
-    TStatus SetGammaCorrection(bool UseGammaCorrection);
-    bool GetGammaCorrection() const { return FStops.GammaCorrection; }
     // Positions: 0 is the outline, 1 the centre point.
-    TStatus SetBlend(const float* BlendFactors, const float* BlendPositions, int Count);
-    int GetBlendCount() const { return int(FStops.BlendFactors.size()); }
-    TStatus SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions, int Count);
-    int GetInterpolationColorCount() const { return int(FStops.PresetColors.size()); }
-    TStatus SetBlendBellShape(float Focus, float Scale = 1.0f);
-    TStatus SetBlendTriangularShape(float Focus, float Scale = 1.0f);
     TStatus SetWrapMode(WrapMode Mode);
     WrapMode GetWrapMode() const { return FWrapMode; }
-    TStatus SetTransform(const TGPMatrix* Matrix);
-    TStatus GetTransform(TGPMatrix* Matrix) const;
-    TStatus ResetTransform();
-    TStatus TranslateTransform(float Dx, float Dy, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
 
     void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const override;
     QBrush QtBrush(const TGPPaintContext& C) const override;
@@ -820,7 +824,7 @@ public:
     bool ColorAt(const QPointF& P, QRgb& Color) const;
 
 private:
-    TGPPathGradientBrush() : TGPBrush(BrushTypePathGradient) {}
+    TGPPathGradientBrush() : TGPGradientBrush(BrushTypePathGradient) {}
     void SetOutline(const QPolygonF& Outline);
     // Renders the gradient over DeviceRect (device pixels).
     QImage Render(const TGPPaintContext& C, const QRect& DeviceRect) const;
@@ -830,24 +834,15 @@ private:
     QPointF FCenter;
     ARGB FCenterColor = MakeColor(255, 0, 0, 0);
     std::vector<ARGB> FSurround{MakeColor(255, 255, 255, 255)};
-    TGPGradientStops FStops;
     WrapMode FWrapMode = WrapModeClamp;
-    QTransform FTransform;
 };
 
-class TGPTextureBrush : public TGPBrush {
+class TGPTextureBrush : public TGPTransformBrush {
 public:
     explicit TGPTextureBrush(const TGPImage* Image, WrapMode Mode = WrapModeTile);
     TGPTextureBrush(const TGPImage* Image, WrapMode Mode, const TGPRectF& DstRect);
     TGPBrush* Clone() const override;
 
-    TStatus SetTransform(const TGPMatrix* Matrix);
-    TStatus GetTransform(TGPMatrix* Matrix) const;
-    TStatus ResetTransform();
-    TStatus MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus TranslateTransform(float Dx, float Dy, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus ScaleTransform(float Sx, float Sy, MatrixOrder Order = MatrixOrderPrepend);
-    TStatus RotateTransform(float Angle, MatrixOrder Order = MatrixOrderPrepend);
     TStatus SetWrapMode(WrapMode Mode);
     WrapMode GetWrapMode() const { return FWrapMode; }
     const QImage& Image() const { return FImage; }
@@ -856,9 +851,8 @@ public:
     QBrush QtBrush(const TGPPaintContext& C) const override;
 
 private:
-    TGPTextureBrush() : TGPBrush(BrushTypeTextureFill) {}
+    TGPTextureBrush() : TGPTransformBrush(BrushTypeTextureFill) {}
     QImage FImage;
-    QTransform FTransform;
     WrapMode FWrapMode = WrapModeTile;
 };
 

@@ -351,6 +351,108 @@ QBrush TGPHatchBrush::QtBrush(const TGPPaintContext&) const
     return QBrush(PatternImage(FStyle, FFore, FBack));
 }
 
+// ---------------------------------------------------------------- transform and gradient bases
+
+TStatus TGPTransformBrush::SetTransform(const TGPMatrix* Matrix)
+{
+    if (!Matrix)
+        return SetStatus(InvalidParameter);
+    FTransform = Matrix->Transform();
+    return Ok;
+}
+
+TStatus TGPTransformBrush::GetTransform(TGPMatrix* Matrix) const
+{
+    if (!Matrix)
+        return SetStatus(InvalidParameter);
+    Matrix->SetTransform(FTransform);
+    return Ok;
+}
+
+TStatus TGPTransformBrush::ResetTransform()
+{
+    FTransform.reset();
+    return Ok;
+}
+
+TStatus TGPTransformBrush::MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order)
+{
+    if (!Matrix)
+        return SetStatus(InvalidParameter);
+    TGPMatrix m(FTransform);
+    m.Multiply(Matrix, Order);
+    FTransform = m.Transform();
+    return Ok;
+}
+
+TStatus TGPTransformBrush::TranslateTransform(float Dx, float Dy, MatrixOrder Order)
+{
+    TGPMatrix m(FTransform);
+    m.Translate(Dx, Dy, Order);
+    FTransform = m.Transform();
+    return Ok;
+}
+
+TStatus TGPTransformBrush::ScaleTransform(float Sx, float Sy, MatrixOrder Order)
+{
+    TGPMatrix m(FTransform);
+    m.Scale(Sx, Sy, Order);
+    FTransform = m.Transform();
+    return Ok;
+}
+
+TStatus TGPTransformBrush::RotateTransform(float Angle, MatrixOrder Order)
+{
+    TGPMatrix m(FTransform);
+    m.Rotate(Angle, Order);
+    FTransform = m.Transform();
+    return Ok;
+}
+
+TStatus TGPGradientBrush::SetGammaCorrection(bool UseGammaCorrection)
+{
+    FStops.GammaCorrection = UseGammaCorrection;
+    return Ok;
+}
+
+TStatus TGPGradientBrush::SetBlend(const float* BlendFactors, const float* BlendPositions, int Count)
+{
+    if (!BlendFactors || !ValidPositions(BlendPositions, Count))
+        return SetStatus(InvalidParameter);
+    FStops.BlendFactors.assign(BlendFactors, BlendFactors + Count);
+    FStops.BlendPositions.assign(BlendPositions, BlendPositions + Count);
+    FStops.PresetColors.clear();
+    FStops.PresetPositions.clear();
+    return Ok;
+}
+
+TStatus TGPGradientBrush::SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions, int Count)
+{
+    if (!PresetColors || !ValidPositions(BlendPositions, Count))
+        return SetStatus(InvalidParameter);
+    FStops.PresetColors.assign(PresetColors, PresetColors + Count);
+    FStops.PresetPositions.assign(BlendPositions, BlendPositions + Count);
+    FStops.BlendFactors.clear();
+    FStops.BlendPositions.clear();
+    return Ok;
+}
+
+TStatus TGPGradientBrush::SetBlendBellShape(float Focus, float Scale)
+{
+    BellShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
+    FStops.PresetColors.clear();
+    FStops.PresetPositions.clear();
+    return Ok;
+}
+
+TStatus TGPGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
+{
+    TriangleShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
+    FStops.PresetColors.clear();
+    FStops.PresetPositions.clear();
+    return Ok;
+}
+
 // ---------------------------------------------------------------- linear gradient
 
 namespace {
@@ -393,7 +495,7 @@ QGradient::Spread SpreadOf(WrapMode Mode)
 
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1,
                                                ARGB Color2)
-    : TGPBrush(BrushTypeLinearGradient), FColor1(Color1), FColor2(Color2)
+    : TGPGradientBrush(BrushTypeLinearGradient), FColor1(Color1), FColor2(Color2)
 {
     const QPointF p1(Point1.X, Point1.Y), p2(Point2.X, Point2.Y);
     const QPointF d = p2 - p1;
@@ -407,7 +509,7 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TG
 
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2,
                                                LinearGradientMode Mode)
-    : TGPBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
+    : TGPGradientBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
 {
     if (Rect.Width <= 0 || Rect.Height <= 0)
         SetStatus(OutOfMemory);
@@ -418,7 +520,7 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1
 
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, float Angle,
                                                bool IsAngleScalable)
-    : TGPBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
+    : TGPGradientBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
 {
     if (Rect.Width <= 0 || Rect.Height <= 0)
         SetStatus(OutOfMemory);
@@ -460,106 +562,12 @@ TStatus TGPLinearGradientBrush::GetRectangle(TGPRectF& Rect) const
     return Ok;
 }
 
-TStatus TGPLinearGradientBrush::SetGammaCorrection(bool UseGammaCorrection)
-{
-    FStops.GammaCorrection = UseGammaCorrection;
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::SetBlend(const float* BlendFactors, const float* BlendPositions, int Count)
-{
-    if (!BlendFactors || !ValidPositions(BlendPositions, Count))
-        return SetStatus(InvalidParameter);
-    FStops.BlendFactors.assign(BlendFactors, BlendFactors + Count);
-    FStops.BlendPositions.assign(BlendPositions, BlendPositions + Count);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions,
-                                                       int Count)
-{
-    if (!PresetColors || !ValidPositions(BlendPositions, Count))
-        return SetStatus(InvalidParameter);
-    FStops.PresetColors.assign(PresetColors, PresetColors + Count);
-    FStops.PresetPositions.assign(BlendPositions, BlendPositions + Count);
-    FStops.BlendFactors.clear();
-    FStops.BlendPositions.clear();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::SetBlendBellShape(float Focus, float Scale)
-{
-    BellShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
-{
-    TriangleShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
 TStatus TGPLinearGradientBrush::SetWrapMode(WrapMode Mode)
 {
     if (Mode == WrapModeClamp)
         return SetStatus(InvalidParameter); // as the classic brush: clamping is not offered
     FWrapMode = Mode;
     return Ok;
-}
-
-TStatus TGPLinearGradientBrush::SetTransform(const TGPMatrix* Matrix)
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    FTransform = Matrix->Transform();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::GetTransform(TGPMatrix* Matrix) const
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    Matrix->SetTransform(FTransform);
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::ResetTransform()
-{
-    FTransform.reset();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order)
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    FTransform = Order == MatrixOrderPrepend ? Matrix->Transform() * FTransform : FTransform * Matrix->Transform();
-    return Ok;
-}
-
-TStatus TGPLinearGradientBrush::TranslateTransform(float Dx, float Dy, MatrixOrder Order)
-{
-    TGPMatrix m(1, 0, 0, 1, Dx, Dy);
-    return MultiplyTransform(&m, Order);
-}
-
-TStatus TGPLinearGradientBrush::ScaleTransform(float Sx, float Sy, MatrixOrder Order)
-{
-    TGPMatrix m(Sx, 0, 0, Sy, 0, 0);
-    return MultiplyTransform(&m, Order);
-}
-
-TStatus TGPLinearGradientBrush::RotateTransform(float Angle, MatrixOrder Order)
-{
-    TGPMatrix m;
-    m.Rotate(Angle);
-    return MultiplyTransform(&m, Order);
 }
 
 float TGPLinearGradientBrush::PositionAt(const QPointF& P) const
@@ -600,7 +608,7 @@ QBrush TGPLinearGradientBrush::QtBrush(const TGPPaintContext& C) const
 
 // ---------------------------------------------------------------- path gradient
 
-TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path) : TGPBrush(BrushTypePathGradient)
+TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path) : TGPGradientBrush(BrushTypePathGradient)
 {
     if (!Path) {
         SetStatus(InvalidParameter);
@@ -615,7 +623,7 @@ TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path) : TGPBru
 }
 
 TGPPathGradientBrush::TGPPathGradientBrush(const TGPPointF* Points, int Count, WrapMode Mode)
-    : TGPBrush(BrushTypePathGradient), FWrapMode(Mode)
+    : TGPGradientBrush(BrushTypePathGradient), FWrapMode(Mode)
 {
     if (!Points || Count < 3) {
         SetStatus(OutOfMemory);
@@ -719,90 +727,9 @@ TStatus TGPPathGradientBrush::GetRectangle(TGPRectF& Rect) const
     return Ok;
 }
 
-TStatus TGPPathGradientBrush::SetGammaCorrection(bool UseGammaCorrection)
-{
-    FStops.GammaCorrection = UseGammaCorrection;
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::SetBlend(const float* BlendFactors, const float* BlendPositions, int Count)
-{
-    if (!BlendFactors || !ValidPositions(BlendPositions, Count))
-        return SetStatus(InvalidParameter);
-    FStops.BlendFactors.assign(BlendFactors, BlendFactors + Count);
-    FStops.BlendPositions.assign(BlendPositions, BlendPositions + Count);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions,
-                                                     int Count)
-{
-    if (!PresetColors || !ValidPositions(BlendPositions, Count))
-        return SetStatus(InvalidParameter);
-    FStops.PresetColors.assign(PresetColors, PresetColors + Count);
-    FStops.PresetPositions.assign(BlendPositions, BlendPositions + Count);
-    FStops.BlendFactors.clear();
-    FStops.BlendPositions.clear();
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::SetBlendBellShape(float Focus, float Scale)
-{
-    BellShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::SetBlendTriangularShape(float Focus, float Scale)
-{
-    TriangleShape(FStops.BlendFactors, FStops.BlendPositions, Focus, Scale);
-    FStops.PresetColors.clear();
-    FStops.PresetPositions.clear();
-    return Ok;
-}
-
 TStatus TGPPathGradientBrush::SetWrapMode(WrapMode Mode)
 {
     FWrapMode = Mode;
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::SetTransform(const TGPMatrix* Matrix)
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    FTransform = Matrix->Transform();
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::GetTransform(TGPMatrix* Matrix) const
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    Matrix->SetTransform(FTransform);
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::ResetTransform()
-{
-    FTransform.reset();
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::TranslateTransform(float Dx, float Dy, MatrixOrder Order)
-{
-    const QTransform op = QTransform::fromTranslate(Dx, Dy);
-    FTransform = Order == MatrixOrderPrepend ? op * FTransform : FTransform * op;
-    return Ok;
-}
-
-TStatus TGPPathGradientBrush::ScaleTransform(float Sx, float Sy, MatrixOrder Order)
-{
-    const QTransform op = QTransform::fromScale(Sx, Sy);
-    FTransform = Order == MatrixOrderPrepend ? op * FTransform : FTransform * op;
     return Ok;
 }
 
@@ -1072,7 +999,7 @@ QBrush TGPPathGradientBrush::QtBrush(const TGPPaintContext& C) const
 // ---------------------------------------------------------------- texture
 
 TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode)
-    : TGPBrush(BrushTypeTextureFill), FWrapMode(Mode)
+    : TGPTransformBrush(BrushTypeTextureFill), FWrapMode(Mode)
 {
     if (!Image || Image->Image().isNull()) {
         SetStatus(InvalidParameter);
@@ -1082,7 +1009,7 @@ TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode)
 }
 
 TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode, const TGPRectF& DstRect)
-    : TGPBrush(BrushTypeTextureFill), FWrapMode(Mode)
+    : TGPTransformBrush(BrushTypeTextureFill), FWrapMode(Mode)
 {
     if (!Image || Image->Image().isNull()) {
         SetStatus(InvalidParameter);
@@ -1104,55 +1031,6 @@ TGPBrush* TGPTextureBrush::Clone() const
     b->FTransform = FTransform;
     b->FWrapMode = FWrapMode;
     return b;
-}
-
-TStatus TGPTextureBrush::SetTransform(const TGPMatrix* Matrix)
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    FTransform = Matrix->Transform();
-    return Ok;
-}
-
-TStatus TGPTextureBrush::GetTransform(TGPMatrix* Matrix) const
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    Matrix->SetTransform(FTransform);
-    return Ok;
-}
-
-TStatus TGPTextureBrush::ResetTransform()
-{
-    FTransform.reset();
-    return Ok;
-}
-
-TStatus TGPTextureBrush::MultiplyTransform(const TGPMatrix* Matrix, MatrixOrder Order)
-{
-    if (!Matrix)
-        return SetStatus(InvalidParameter);
-    FTransform = Order == MatrixOrderPrepend ? Matrix->Transform() * FTransform : FTransform * Matrix->Transform();
-    return Ok;
-}
-
-TStatus TGPTextureBrush::TranslateTransform(float Dx, float Dy, MatrixOrder Order)
-{
-    TGPMatrix m(1, 0, 0, 1, Dx, Dy);
-    return MultiplyTransform(&m, Order);
-}
-
-TStatus TGPTextureBrush::ScaleTransform(float Sx, float Sy, MatrixOrder Order)
-{
-    TGPMatrix m(Sx, 0, 0, Sy, 0, 0);
-    return MultiplyTransform(&m, Order);
-}
-
-TStatus TGPTextureBrush::RotateTransform(float Angle, MatrixOrder Order)
-{
-    TGPMatrix m;
-    m.Rotate(Angle);
-    return MultiplyTransform(&m, Order);
 }
 
 TStatus TGPTextureBrush::SetWrapMode(WrapMode Mode)

@@ -256,4 +256,12 @@ TEST(GdipBrush, TextureTilesFromTheWorldOriginWithItsWrapMode)
             EXPECT_EQ(got, c.Row[x]) << "mode " << c.Mode << " x " << x;
         }
     }
+    // The brush's own transform moves the tiles.
+    TGPTextureBrush moved(&bmp, WrapModeTile);
+    moved.TranslateTransform(1, 0);
+    moved.ScaleTransform(2, 1, MatrixOrderPrepend); // scale first, then move
+    const QImage img = FillWith(moved, 8, 1, TGPRectF(0, 0, 8, 1));
+    const char* row = "brrbbrrb";
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(At(img, x, 0).red() > 128 ? 'r' : 'b', row[x]) << "moved x " << x;
 }
