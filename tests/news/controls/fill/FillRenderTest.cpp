@@ -428,6 +428,58 @@ TEST(FillPixels, ForegroundPictureGoesWhereItsPositionSays)
     }
 }
 
+TEST(FillGDIP, KindsWithoutABrushPaintOnlyTheOutline)
+{
+    struct Case {
+        TLuxGradientType gt;
+        ::HatchStyle hatch;
+    };
+    for (const Case c : {Case{gtRadial, HatchStyleHorizontal}, Case{gtPath, HatchStyleHorizontal},
+                         Case{gtNone, HatchStyleHorizontal}, Case{gtTexture, HatchStyleHorizontal},
+                         Case{gtHatch, HatchStyleTotal}, Case{gtHatch, ::HatchStyle(-3)}}) {
+        for (TColor border : {clNone, clBlue}) {
+            const QImage img = Render(60, 30, [&](TGPGraphics& g) {
+                g.SetPixelOffsetMode(PixelOffsetModeHalf);
+                TGDIPFillParameters p;
+                p.Graphics = &g;
+                p.R = TGPRectF(10, 5, 40, 20);
+                p.GT = c.gt;
+                p.HatchStyle = c.hatch;
+                p.ColorFrom = clRed;
+                p.ColorTo = clYellow;
+                p.BorderColor = border;
+                p.BorderWidth = 1;
+                FillGDIP(p);
+            });
+            EXPECT_EQ(Alpha(img, 30, 15), 0) << int(c.gt) << " filled its area";
+            EXPECT_EQ(AnyPixel(img, QRect(9, 4, 43, 2), [](const QColor& px) { return px.blue() > 150; }),
+                      border == clBlue)
+                << int(c.gt);
+        }
+    }
+}
+
+TEST(FillGDIP, SolidFillsThePathOrTheRectangle)
+{
+    auto path = CreateRoundRectangle(TGPRectF(0, 0, 40, 30), 10, rtBoth);
+    for (bool usePath : {false, true}) {
+        const QImage img = Render(40, 30, [&](TGPGraphics& g) {
+            g.SetPixelOffsetMode(PixelOffsetModeHalf);
+            TGDIPFillParameters p;
+            p.Graphics = &g;
+            p.R = TGPRectF(0, 0, 40, 30);
+            p.Path = path.get();
+            p.Fillpath = usePath;
+            p.GT = gtSolid;
+            p.ColorFrom = clRed;
+            p.OpacityFrom = 128;
+            FillGDIP(p);
+        });
+        EXPECT_NEAR(Alpha(img, 20, 15), 128, 1);
+        EXPECT_EQ(Alpha(img, 0, 0), usePath ? 0 : 128);
+    }
+}
+
 // ---------------------------------------------------------------- colour routines
 
 TEST(FillColours, RgbAndHsvConvertBothWays)
