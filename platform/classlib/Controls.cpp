@@ -363,12 +363,15 @@ void TCustomControl::mousePressEvent(QMouseEvent* Event)
     FLastPressTime = Event->timestamp();
     FLastPressPos = global;
     FLastPressButton = isDouble ? Qt::NoButton : Event->button();
-    if (isDouble) {
-        FSkipDoubleClickEvent = true;
+    FSkipDoubleClickEvent = isDouble;
+    if (isDouble && FControlStyle.Contains(csDoubleClicks))
         DoubleClickPress(Event);
-        return;
-    }
-    FSkipDoubleClickEvent = false;
+    else
+        SinglePress(Event);
+}
+
+void TCustomControl::SinglePress(QMouseEvent* Event)
+{
     const QPoint pos = Event->position().toPoint();
     const TMouseButton button = MouseButtonFromQt(Event->button());
     if (Event->button() == Qt::LeftButton)
@@ -381,13 +384,16 @@ void TCustomControl::mousePressEvent(QMouseEvent* Event)
 void TCustomControl::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     if (FSkipDoubleClickEvent) {
-        // Its press already went out as the double press.
+        // Its press already went out.
         FSkipDoubleClickEvent = false;
         Event->accept();
         return;
     }
     FLastPressButton = Qt::NoButton;
-    DoubleClickPress(Event);
+    if (FControlStyle.Contains(csDoubleClicks))
+        DoubleClickPress(Event);
+    else
+        SinglePress(Event);
 }
 
 void TCustomControl::DoubleClickPress(QMouseEvent* Event)
@@ -422,7 +428,8 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* Event)
     const QPoint pos = Event->position().toPoint();
     const TMouseButton button = MouseButtonFromQt(Event->button());
     const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
-    const bool click = Event->button() == Qt::LeftButton && FClickPending && rect().contains(pos);
+    const bool click = Event->button() == Qt::LeftButton && FClickPending && rect().contains(pos) &&
+                       FControlStyle.Contains(csClickEvents);
     if (Event->button() == Qt::LeftButton)
         FClickPending = false;
     QPointer<TCustomControl> self(this);

@@ -65,6 +65,13 @@ struct THintInfo {
 // Hides a tooltip that is showing (the class library's Application.CancelHint).
 void CancelHint();
 
+// How the control layer treats a control's input. Only these two change
+// anything here: without csClickEvents a left release does not call Click
+// (controls that click by themselves); without csDoubleClicks the press that
+// completes a double click is an ordinary press (no DblClick, no ssDouble).
+enum TControlStyleElement : uint8_t { csClickEvents, csDoubleClicks };
+using TControlStyle = TSet<TControlStyleElement>;
+
 enum TComponentStateElement : uint8_t { csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating };
 using TComponentState = TSet<TComponentStateElement>;
 
@@ -141,6 +148,9 @@ public:
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
 
+    // {csClickEvents, csDoubleClicks} for a new control.
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
     TComponentState ComponentState() const { return FComponentState; }
     void SetComponentState(TComponentState Value) { FComponentState = Value; }
 
@@ -218,6 +228,7 @@ private:
     void FontPropertyChanged();
     void TakeParentFont();
     void DoubleClickPress(QMouseEvent* Event);
+    void SinglePress(QMouseEvent* Event);
 
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TCanvas> FCanvas;
@@ -227,6 +238,7 @@ private:
     TColor FColor = clBtnFace;
     intptr_t FTag = 0;
     TComponentState FComponentState;
+    TControlStyle FControlStyle{csClickEvents, csDoubleClicks};
     bool FShowHint = false;
     bool FParentFont = true;
     bool FApplyingParentFont = false;

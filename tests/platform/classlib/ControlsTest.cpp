@@ -178,6 +178,37 @@ TEST_F(Control, DoubleClickRaisesDblClickBeforeTheSecondPressAndNoSecondClick)
     EXPECT_EQ(events()[1], "Down 0 Left+Double 5,6");
 }
 
+struct StyleCase {
+    TControlStyle style;
+    long clicks;
+    long dblClicks;
+    long doublePresses;
+};
+
+class ControlStyles : public Control, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(ControlStyles, DecideClicksAndDoubleClicks)
+{
+    probe->SetControlStyle(GetParam().style);
+    const QPoint p(5, 6);
+    SendMouse(probe, QEvent::MouseButtonPress, p, 1000);
+    SendMouse(probe, QEvent::MouseButtonRelease, p, 1050);
+    SendMouse(probe, QEvent::MouseButtonPress, p, 1150);
+    SendMouse(probe, QEvent::MouseButtonDblClick, p, 1150);
+    SendMouse(probe, QEvent::MouseButtonRelease, p, 1200);
+    const auto& log = probe->log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Click"), GetParam().clicks);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DblClick"), GetParam().dblClicks);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Down 0 Left+Double 5,6"), GetParam().doublePresses);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Down", 0) == 0; }), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ControlStyles,
+                         ::testing::Values(StyleCase{TControlStyle{csClickEvents, csDoubleClicks}, 1, 1, 1},
+                                           StyleCase{TControlStyle{csDoubleClicks}, 0, 1, 1},
+                                           StyleCase{TControlStyle{csClickEvents}, 2, 0, 0},
+                                           StyleCase{TControlStyle{}, 0, 0, 0}));
+
 TEST_F(Control, KeysArriveAsVirtualKeysThenCharacters)
 {
     probe->SetFocus();
