@@ -964,9 +964,20 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
 
 void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const
 {
+    const QRectF outline = (FTransform * C.Geometry).map(FOutlinePath).boundingRect();
+    if (FWrapMode != WrapModeClamp) {
+        // Tiled: the outline's bounds repeat over the shape (mirrored for
+        // the flip modes).
+        const QRect tile = outline.toAlignedRect();
+        if (tile.isEmpty() || qint64(tile.width()) * tile.height() > 16 * 1024 * 1024)
+            return;
+        QBrush b(FlipTiled(Render(C, tile), FWrapMode));
+        b.setTransform(QTransform::fromTranslate(tile.left(), tile.top()));
+        C.Painter->fillPath(Shape, b);
+        return;
+    }
     // Outside its outline the brush paints nothing (clamped), so only the
     // part of the shape over the outline is rendered.
-    const QRectF outline = (FTransform * C.Geometry).map(FOutlinePath).boundingRect();
     QRectF area = Shape.boundingRect().intersected(outline);
     if (C.Visible.isValid())
         area = area.intersected(C.Visible);

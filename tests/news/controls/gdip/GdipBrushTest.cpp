@@ -131,8 +131,13 @@ TEST(GdipBrush, PathGradientRunsFromTheOutlineToTheCentre)
         EXPECT_LE(At(img, x, 25).red(), last + 1) << "x " << x;
         last = At(img, x, 25).red();
     }
-    // Outside the outline nothing is painted (clamped).
+    // Outside the outline nothing is painted (clamped) ...
     EXPECT_EQ(At(img, 1, 1).alpha(), 0);
+    // ... while a tiled brush repeats its outline's bounds.
+    b.SetWrapMode(WrapModeTile);
+    const QImage tiled = FillWith(b, 200, 50, TGPRectF(0, 0, 200, 50));
+    EXPECT_EQ(At(tiled, 1, 1).alpha(), 0);
+    EXPECT_GT(At(tiled, 150, 25).red(), 245); // centre of the second tile
 }
 
 TEST(GdipBrush, PathGradientShadowStopsFadeTheOutlineBand)
