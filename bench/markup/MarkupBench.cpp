@@ -22,12 +22,12 @@ constexpr int kWidth = 300;
 const std::vector<QString>& Notes()
 {
     static const std::vector<QString> notes = [] {
-        const QStringList words = QString(
-            "the new release brings faster charts grids and reports with better printing "
-            "support for high resolution screens improved docking themes editors wizards "
-            "updates fixes for several reported issues our customers asked about this "
-            "version adds export to spreadsheets and documents download it today from")
-                                      .split(' ');
+        const QStringList words
+            = QString("the new release brings faster charts grids and reports with better printing "
+                      "support for high resolution screens improved docking themes editors wizards "
+                      "updates fixes for several reported issues our customers asked about this "
+                      "version adds export to spreadsheets and documents download it today from")
+                  .split(' ');
         QRandomGenerator rng(42);
         std::vector<QString> out;
         out.reserve(kNotes);
@@ -69,19 +69,17 @@ struct MarkupOutputs {
 
 int MarkupMeasure(const QString& Text, MarkupOutputs& O)
 {
-    DrawMarkup(nullptr, &NotesFont(), Text, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0,
-               false, true, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray,
-               O.AnchorAtPoint, O.PlainText, O.AnchorInfo, O.Width, O.Height, O.Count, O.Number,
-               O.AnchorRect, nullptr, nullptr, 2);
+    DrawMarkup(nullptr, &NotesFont(), Text, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0, false,
+        true, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, O.AnchorAtPoint,
+        O.PlainText, O.AnchorInfo, O.Width, O.Height, O.Count, O.Number, O.AnchorRect, nullptr, nullptr, 2);
     return O.Height;
 }
 
 void MarkupDraw(TGPGraphics& G, const QString& Text, int Height, MarkupOutputs& O)
 {
-    DrawMarkup(&G, &NotesFont(), Text, TRect(0, 0, kWidth, Height), nullptr, -1, -1, -1, -1, 0,
-               false, false, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray,
-               O.AnchorAtPoint, O.PlainText, O.AnchorInfo, O.Width, O.Height, O.Count, O.Number,
-               O.AnchorRect, nullptr, nullptr, 2);
+    DrawMarkup(&G, &NotesFont(), Text, TRect(0, 0, kWidth, Height), nullptr, -1, -1, -1, -1, 0, false, false,
+        false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, O.AnchorAtPoint, O.PlainText,
+        O.AnchorInfo, O.Width, O.Height, O.Count, O.Number, O.AnchorRect, nullptr, nullptr, 2);
 }
 
 void BM_Markup_Measure(benchmark::State& state)
@@ -105,7 +103,6 @@ void BM_Markup_MeasureAndDraw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
-
 
 void SetUpDocument(QTextDocument& D, const QString& Html)
 {

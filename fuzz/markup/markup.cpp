@@ -21,7 +21,7 @@ QApplication& App()
 {
     static int argc = 1;
     static char name[] = "fuzz_markup";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t flags = size > 0 ? data[0] : 0;
     const uint8_t point = size > 1 ? data[1] : 0;
-    const QString text = size > 2 ? QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)) : QString();
+    const QString text = size > 2
+        ? QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2))
+        : QString();
 
     TFont font;
     font.SetSize(6 + (flags >> 5));
@@ -89,9 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             g = std::make_unique<TGPGraphics>(&canvas);
         }
         DrawMarkup(g.get(), &font, text, rect, &images, hitX, hitY, point % 3, point % 4, 1, hitTestOnly,
-                   measureOnly, printing, selected, blink, hoverEffects, wordWrap, 1.5, clBlue, clYellow,
-                   clRed, clGray, anchor, plain, info, width, height, count, number, anchorRect, nullptr,
-                   pictures, 2);
+            measureOnly, printing, selected, blink, hoverEffects, wordWrap, 1.5, clBlue, clYellow, clRed,
+            clGray, anchor, plain, info, width, height, count, number, anchorRect, nullptr, pictures, 2);
         if (height <= 0 || width < 0 || count < 0)
             std::abort();
     }

@@ -44,14 +44,12 @@ private:
 // hit point lies on an anchor (text or image). Graphics may be null when
 // only measuring or hit-testing. PictureCache is not used.
 bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, const TRect& Rect,
-                const TCustomImageList* Images, int HitX, int HitY, int FocusAnchor,
-                int HoverAnchor, int ShadowOffset, bool HitTestOnly, bool MeasureOnly,
-                bool Printing, bool Selected, bool Blink, bool HoverEffects, bool WordWrap,
-                double Scale, TColor AnchorColor, TColor HoverColor, TColor HoverTextColor,
-                TColor ShadowColor, QString& AnchorAtPoint, QString& PlainText,
-                QString& AnchorInfo, int& MarkupWidth, int& MarkupHeight, int& AnchorCount,
-                int& AnchorNumberAtPoint, TRect& AnchorRectAtPoint, void* PictureCache,
-                TGDIPPictureContainer* Pictures, int LineSpacing);
+    const TCustomImageList* Images, int HitX, int HitY, int FocusAnchor, int HoverAnchor, int ShadowOffset,
+    bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool Blink, bool HoverEffects,
+    bool WordWrap, double Scale, TColor AnchorColor, TColor HoverColor, TColor HoverTextColor,
+    TColor ShadowColor, QString& AnchorAtPoint, QString& PlainText, QString& AnchorInfo, int& MarkupWidth,
+    int& MarkupHeight, int& AnchorCount, int& AnchorNumberAtPoint, TRect& AnchorRectAtPoint,
+    void* PictureCache, TGDIPPictureContainer* Pictures, int LineSpacing);
 
 // The three pure routines of the markup language.
 

@@ -19,7 +19,8 @@
 // ---------------------------------------------------------------- image list
 
 TCustomImageList::TCustomImageList(int AWidth, int AHeight)
-    : FWidth(std::max(0, AWidth)), FHeight(std::max(0, AHeight))
+    : FWidth(std::max(0, AWidth))
+    , FHeight(std::max(0, AHeight))
 {
 }
 
@@ -84,7 +85,9 @@ QHash<FontKey, std::shared_ptr<TFontEntry>>& fontCache()
 
 } // namespace
 
-TFontEntry::TFontEntry(const QFont& F) : Font(F), Metrics(F)
+TFontEntry::TFontEntry(const QFont& F)
+    : Font(F)
+    , Metrics(F)
 {
     Height = Metrics.height();
 }
@@ -124,7 +127,7 @@ QList<QGlyphRun> TFontEntry::Shaped(const QString& Text)
 TFontEntry* FontFor(const TFontState& F)
 {
     auto& cache = fontCache();
-    const FontKey key{F.Name, F.Size, F.Style};
+    const FontKey key { F.Name, F.Size, F.Style };
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return it->get();
@@ -150,8 +153,8 @@ void TrimFontCache()
 
 // ---------------------------------------------------------------- painting
 
-void PaintText(QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk,
-               int FillWidth)
+void PaintText(
+    QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int FillWidth)
 {
     if (!P)
         return;
@@ -329,8 +332,11 @@ void PaintImage(const TCall& C, const TImageRef& Img, int X, int Y)
         }
         break;
     }
-    case TImageRef::Picture: PaintPicture(C, Img.Name, TRect(X, Y, X + Img.W, Y + Img.H)); break;
-    case TImageRef::None: break;
+    case TImageRef::Picture:
+        PaintPicture(C, Img.Name, TRect(X, Y, X + Img.W, Y + Img.H));
+        break;
+    case TImageRef::None:
+        break;
     }
 }
 

@@ -81,11 +81,9 @@ struct TCall {
     int HitX = 0, HitY = 0;
     int FocusAnchor = -1, HoverAnchor = -1;
     int ShadowOffset = 0;
-    bool Printing = false, Selected = false, Blink = false, HoverEffects = false,
-         WordWrap = false;
+    bool Printing = false, Selected = false, Blink = false, HoverEffects = false, WordWrap = false;
     double Scale = 1.0;
-    TColor AnchorColor = clBlue, HoverColor = clNone, HoverTextColor = clNone,
-           ShadowColor = clGray;
+    TColor AnchorColor = clBlue, HoverColor = clNone, HoverTextColor = clNone, ShadowColor = clGray;
 
     QString* AnchorAtPoint = nullptr;
     QString* PlainText = nullptr;
@@ -103,8 +101,7 @@ struct TCall {
 struct TNextFinder {
     qsizetype From = -1;
     qsizetype Found = -1;
-    template <typename F>
-    qsizetype next(qsizetype Pos, F Search)
+    template <typename F> qsizetype next(qsizetype Pos, F Search)
     {
         if (From < 0 || Pos < From || (Found >= 0 && Pos > Found)) {
             From = Pos;
@@ -121,8 +118,7 @@ public:
     // One pass over the line starting at Pos (measure mode takes the line
     // out of the text, up to End; the other modes work on exactly [Pos, End)).
     // Returns the position after the line.
-    qsizetype Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End, const TRect& R,
-                   TLineMetrics& M);
+    qsizetype Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End, const TRect& R, TLineMetrics& M);
 
     int LineWidth() const { return FLineWidth; }
     bool HitOnText() const { return FHitText; }
@@ -132,11 +128,10 @@ private:
     enum class TTagResult : uint8_t { Consumed, EndsLine, EndsLineBefore };
 
     TTagResult ApplyTag(TState& St, QStringView Tag, const TRect& R, TLineMetrics& M);
-    TTagResult ApplyImage(TState& St, QStringView Tag, int AttrStart, const TRect& R,
-                          TLineMetrics& M);
+    TTagResult ApplyImage(TState& St, QStringView Tag, int AttrStart, const TRect& R, TLineMetrics& M);
     TTagResult ApplyListItem(TState& St, QStringView Tag, int AttrStart, const TRect& R);
-    void DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsizetype RunStart,
-                 int Width, const TRect& R, const TLineMetrics& M);
+    void DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsizetype RunStart, int Width,
+        const TRect& R, const TLineMetrics& M);
     void EndTracking(TState& St, const TRect& R);
     bool ContinueUnderline(qsizetype RunStart, qsizetype RunEnd);
 
@@ -166,8 +161,8 @@ QPainter* BeginSurface(TGPGraphics* Graphics);
 void EndSurface(QPainter* Painter);
 // Text with its top-left corner at (X, Y); Bk (unless clNone) fills
 // FillWidth pixels behind it.
-void PaintText(QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color,
-               TColor Bk, int FillWidth);
+void PaintText(
+    QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int FillWidth);
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom);
 void PaintLine(QPainter* P, int X1, int Y1, int X2, int Y2, TColor Color);
 void PaintSquare(QPainter* P, int X, int Y, TColor Color, bool Round);

@@ -17,7 +17,10 @@ namespace {
 constexpr int kMaxCoord = 1 << 20;
 constexpr int kMaxFontSize = 400;
 
-QLatin1StringView L(const char* s) { return QLatin1StringView(s); }
+QLatin1StringView L(const char* s)
+{
+    return QLatin1StringView(s);
+}
 
 int clampCoord(long long v)
 {
@@ -33,7 +36,8 @@ int xNumber(QStringView Tag, int From)
 
 } // namespace
 
-TLineEngine::TLineEngine(TCall& Call) : C(Call)
+TLineEngine::TLineEngine(TCall& Call)
+    : C(Call)
 {
     for (qsizetype i = C.S.size() - 1; i >= 0; --i)
         if (C.S[i] != u' ') {
@@ -42,8 +46,8 @@ TLineEngine::TLineEngine(TCall& Call) : C(Call)
         }
 }
 
-qsizetype TLineEngine::Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End, const TRect& R,
-                            TLineMetrics& M)
+qsizetype TLineEngine::Line(
+    TMode Mode, TState& St, qsizetype Pos, qsizetype End, const TRect& R, TLineMetrics& M)
 {
     FMode = Mode;
     FLineEnd = End;
@@ -148,12 +152,16 @@ qsizetype TLineEngine::Line(TMode Mode, TState& St, qsizetype Pos, qsizetype End
         }
         const QStringView tag(S.constData() + Pos, tagEnd - Pos);
         switch (ApplyTag(St, tag, R, M)) {
-        case TTagResult::Consumed: Pos = tagEnd; break;
+        case TTagResult::Consumed:
+            Pos = tagEnd;
+            break;
         case TTagResult::EndsLine:
             Pos = tagEnd;
             ended = true;
             break;
-        case TTagResult::EndsLineBefore: ended = true; break;
+        case TTagResult::EndsLineBefore:
+            ended = true;
+            break;
         }
     }
 
@@ -181,13 +189,14 @@ bool TLineEngine::ContinueUnderline(qsizetype RunStart, qsizetype RunEnd)
     if (blank < 0)
         return false;
     const qsizetype closeA = FNextCloseA.next(RunStart, [&](qsizetype from) {
-        return qsizetype(FindNoCase(S, L("</A"), int(std::min<qsizetype>(from, std::numeric_limits<int>::max()))));
+        return qsizetype(
+            FindNoCase(S, L("</A"), int(std::min<qsizetype>(from, std::numeric_limits<int>::max()))));
     });
     return closeA < 0 || blank < closeA;
 }
 
-void TLineEngine::DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsizetype RunStart,
-                          int Width, const TRect& R, const TLineMetrics& M)
+void TLineEngine::DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsizetype RunStart, int Width,
+    const TRect& R, const TLineMetrics& M)
 {
     if (!FDrawing)
         return;
@@ -211,16 +220,14 @@ void TLineEngine::DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsiz
         while (shown.endsWith(u' '))
             shown.chop(1);
     if (St.Shadow)
-        PaintText(C.Painter, fe, shown, FX + C.ShadowOffset, top + C.ShadowOffset, C.ShadowColor, bk,
-                  Width);
+        PaintText(C.Painter, fe, shown, FX + C.ShadowOffset, top + C.ShadowOffset, C.ShadowColor, bk, Width);
     if (Run != QLatin1StringView(" "))
         PaintText(C.Painter, fe, shown, FX, top, St.Font.Color, bk, Width);
     if (St.Error)
         PaintZigzag(C.Painter, FX, FX + Width, bottom);
 }
 
-TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const TRect& R,
-                                              TLineMetrics& M)
+TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const TRect& R, TLineMetrics& M)
 {
     const TTagInfo ti = ClassifyTag(Tag);
     const bool drawing = FMode == TMode::Draw;
@@ -260,7 +267,9 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
             St.Font.SetStyle(fsBold, false);
             St.fontChanged();
             break;
-        case TTag::Blink: St.Font.Color = C.Base.Color; break;
+        case TTag::Blink:
+            St.Font.Color = C.Base.Color;
+            break;
         case TTag::Error:
             if (drawing)
                 St.Error = false;
@@ -284,14 +293,21 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
             St.Font.SetStyle(fsItalic, false);
             St.fontChanged();
             break;
-        case TTag::ListItem: return TTagResult::EndsLine;
-        case TTag::Offset: St.LineOffset = 0; break;
+        case TTag::ListItem:
+            return TTagResult::EndsLine;
+        case TTag::Offset:
+            St.LineOffset = 0;
+            break;
         case TTag::Paragraph:
             if (drawing)
                 St.Bk = St.ParaSavedBk;
             return TTagResult::EndsLine;
-        case TTag::SubSup: St.Sub = St.Sup = false; break;
-        case TTag::Shadow: St.Shadow = false; break;
+        case TTag::SubSup:
+            St.Sub = St.Sup = false;
+            break;
+        case TTag::Shadow:
+            St.Shadow = false;
+            break;
         case TTag::Strike:
             St.Font.SetStyle(fsStrikeOut, false);
             St.fontChanged();
@@ -304,8 +320,11 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
             if (St.ListDepth > 0)
                 --St.ListDepth;
             break;
-        case TTag::Hidden: St.Hidden = false; break;
-        default: break;
+        case TTag::Hidden:
+            St.Hidden = false;
+            break;
+        default:
+            break;
         }
         return TTagResult::Consumed;
     }
@@ -391,7 +410,7 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
                 if (v.startsWith(u'"'))
                     v = v.mid(1);
                 const int n = ReadNumber(v, kMaxFontSize);
-                static const int kSizes[] = {8, 10, 12, 14, 16};
+                static const int kSizes[] = { 8, 10, 12, 14, 16 };
                 const int size = (n >= 1 && n <= 5) ? kSizes[n - 1] : n;
                 // A size of 0 or less cannot be drawn; it leaves the size.
                 if (size > 0) {
@@ -426,8 +445,10 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
         }
         break;
     }
-    case TTag::Image: return ApplyImage(St, Tag, from, R, M);
-    case TTag::ListItem: return ApplyListItem(St, Tag, from, R);
+    case TTag::Image:
+        return ApplyImage(St, Tag, from, R, M);
+    case TTag::ListItem:
+        return ApplyListItem(St, Tag, from, R);
     case TTag::Offset: {
         const int v = xNumber(Tag, from);
         St.LineOffset = v;
@@ -462,9 +483,15 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
         St.Font.SetStyle(fsStrikeOut, true);
         St.fontChanged();
         break;
-    case TTag::Shadow: St.Shadow = true; break;
-    case TTag::Sub: St.Sub = true; break;
-    case TTag::Sup: St.Sup = true; break;
+    case TTag::Shadow:
+        St.Shadow = true;
+        break;
+    case TTag::Sub:
+        St.Sub = true;
+        break;
+    case TTag::Sup:
+        St.Sup = true;
+        break;
     case TTag::Underline:
         St.Font.SetStyle(fsUnderline, true);
         St.fontChanged();
@@ -473,14 +500,17 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
         if (St.ListDepth < kMaxCoord)
             ++St.ListDepth;
         return TTagResult::EndsLine;
-    case TTag::Hidden: St.Hidden = true; break;
-    default: break;
+    case TTag::Hidden:
+        St.Hidden = true;
+        break;
+    default:
+        break;
     }
     return TTagResult::Consumed;
 }
 
-TLineEngine::TTagResult TLineEngine::ApplyImage(TState& St, QStringView Tag, int AttrStart,
-                                                const TRect& R, TLineMetrics& M)
+TLineEngine::TTagResult TLineEngine::ApplyImage(
+    TState& St, QStringView Tag, int AttrStart, const TRect& R, TLineMetrics& M)
 {
     TImageRef img = ResolveImage(C, AttrValue(Tag, L("SRC"), AttrStart));
     if (img.K == TImageRef::Picture) {
@@ -501,8 +531,8 @@ TLineEngine::TTagResult TLineEngine::ApplyImage(TState& St, QStringView Tag, int
     ++St.ImageCounter;
     if (FDrawing)
         PaintImage(C, img, FX, R.Top);
-    if (FMode == TMode::HitTest && St.InAnchor && FX < C.HitX && C.HitX < FX + img.W &&
-        R.Top < C.HitY && C.HitY < R.Top + img.H) {
+    if (FMode == TMode::HitTest && St.InAnchor && FX < C.HitX && C.HitX < FX + img.W && R.Top < C.HitY
+        && C.HitY < R.Top + img.H) {
         FHitImage = true;
         *C.AnchorAtPoint = St.Link;
         if (!St.Title.isEmpty())
@@ -527,8 +557,7 @@ TLineEngine::TTagResult TLineEngine::ApplyImage(TState& St, QStringView Tag, int
     return TTagResult::Consumed;
 }
 
-TLineEngine::TTagResult TLineEngine::ApplyListItem(TState& St, QStringView Tag, int AttrStart,
-                                                   const TRect& R)
+TLineEngine::TTagResult TLineEngine::ApplyListItem(TState& St, QStringView Tag, int AttrStart, const TRect& R)
 {
     if (FMode == TMode::Measure && FListItems > 0)
         return TTagResult::EndsLineBefore; // one item per line
@@ -544,8 +573,7 @@ TLineEngine::TTagResult TLineEngine::ApplyListItem(TState& St, QStringView Tag, 
         if (type.isNull()) {
             // The bullet character of the depth, in the text font.
             const QString bullet = (depth % 2 == 1) ? QString(QChar(0x2022)) : QStringLiteral("o");
-            PaintText(C.Painter, St.font(), bullet, FX, R.Top, hasColor ? color : St.Font.Color,
-                      clNone, 0);
+            PaintText(C.Painter, St.font(), bullet, FX, R.Top, hasColor ? color : St.Font.Color, clNone, 0);
         } else if (type == L("SQUARE") || type == L("CIRCLE")) {
             PaintSquare(C.Painter, FX, R.Top + 2, hasColor ? color : clWhite, type == L("CIRCLE"));
         } else if (type == L("IMAGE")) {
@@ -569,14 +597,12 @@ TLineEngine::TTagResult TLineEngine::ApplyListItem(TState& St, QStringView Tag, 
 using namespace markup;
 
 bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, const TRect& Rect,
-                const TCustomImageList* Images, int HitX, int HitY, int FocusAnchor,
-                int HoverAnchor, int ShadowOffset, bool HitTestOnly, bool MeasureOnly,
-                bool Printing, bool Selected, bool Blink, bool HoverEffects, bool WordWrap,
-                double Scale, TColor AnchorColor, TColor HoverColor, TColor HoverTextColor,
-                TColor ShadowColor, QString& AnchorAtPoint, QString& PlainText,
-                QString& AnchorInfo, int& MarkupWidth, int& MarkupHeight, int& AnchorCount,
-                int& AnchorNumberAtPoint, TRect& AnchorRectAtPoint, void* PictureCache,
-                TGDIPPictureContainer* Pictures, int LineSpacing)
+    const TCustomImageList* Images, int HitX, int HitY, int FocusAnchor, int HoverAnchor, int ShadowOffset,
+    bool HitTestOnly, bool MeasureOnly, bool Printing, bool Selected, bool Blink, bool HoverEffects,
+    bool WordWrap, double Scale, TColor AnchorColor, TColor HoverColor, TColor HoverTextColor,
+    TColor ShadowColor, QString& AnchorAtPoint, QString& PlainText, QString& AnchorInfo, int& MarkupWidth,
+    int& MarkupHeight, int& AnchorCount, int& AnchorNumberAtPoint, TRect& AnchorRectAtPoint,
+    void* PictureCache, TGDIPPictureContainer* Pictures, int LineSpacing)
 {
     (void)PictureCache;
     AnchorAtPoint.clear();
@@ -645,7 +671,8 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
         m.Height = th;
         const qsizetype lineStart = pos;
         const int top = clampCoord(y);
-        pos = engine.Line(TMode::Measure, measureState, pos, n, TRect(lineLeft, top, Rect.Right, Rect.Bottom), m);
+        pos = engine.Line(
+            TMode::Measure, measureState, pos, n, TRect(lineLeft, top, Rect.Right, Rect.Bottom), m);
         if (pos == lineStart)
             break; // cannot happen: every line takes at least one token
         const int lineWidth = engine.LineWidth();
@@ -668,8 +695,9 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
         if (!MeasureOnly) {
             TLineMetrics dm = m;
             engine.Line(HitTestOnly ? TMode::HitTest : TMode::Draw, drawState, lineStart, pos,
-                        TRect(startX, top, Rect.Right, lineBottom), dm);
-            if (engine.HitOnText() && lineBottom - m.TextOffset - th < HitY && HitY < lineBottom - m.TextOffset)
+                TRect(startX, top, Rect.Right, lineBottom), dm);
+            if (engine.HitOnText() && lineBottom - m.TextOffset - th < HitY
+                && HitY < lineBottom - m.TextOffset)
                 result = true;
             if (engine.HitOnImage())
                 result = true;

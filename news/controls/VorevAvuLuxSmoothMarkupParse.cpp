@@ -38,11 +38,15 @@ struct Entity {
 
 // In the order the decoding pass replaces them.
 const Entity kEntities[] = {
-    {QLatin1StringView("&amp;"), u'&'},     {QLatin1StringView("&quot;"), u'"'},
-    {QLatin1StringView("&sect;"), u'\u00A7'}, {QLatin1StringView("&permil;"), u'\u2030'},
-    {QLatin1StringView("&reg;"), u'\u00AE'},  {QLatin1StringView("&copy;"), u'\u00A9'},
-    {QLatin1StringView("&para;"), u'\u00B6'}, {QLatin1StringView("&trade;"), u'\u2122'},
-    {QLatin1StringView("&euro;"), u'\u20AC'},
+    { QLatin1StringView("&amp;"), u'&' },
+    { QLatin1StringView("&quot;"), u'"' },
+    { QLatin1StringView("&sect;"), u'\u00A7' },
+    { QLatin1StringView("&permil;"), u'\u2030' },
+    { QLatin1StringView("&reg;"), u'\u00AE' },
+    { QLatin1StringView("&copy;"), u'\u00A9' },
+    { QLatin1StringView("&para;"), u'\u00B6' },
+    { QLatin1StringView("&trade;"), u'\u2122' },
+    { QLatin1StringView("&euro;"), u'\u20AC' },
 };
 
 // Decodes every entity, as the repeated first-occurrence passes would, in
@@ -89,46 +93,46 @@ struct NamedColor {
 };
 
 const NamedColor kColorNames[] = {
-    {QLatin1StringView("clred"), clRed},
-    {QLatin1StringView("clblack"), clBlack},
-    {QLatin1StringView("clblue"), clBlue},
-    {QLatin1StringView("clgreen"), clGreen},
-    {QLatin1StringView("claqua"), clAqua},
-    {QLatin1StringView("clyellow"), clYellow},
-    {QLatin1StringView("clfuchsia"), clFuchsia},
-    {QLatin1StringView("clwhite"), clWhite},
-    {QLatin1StringView("cllime"), clLime},
-    {QLatin1StringView("clsilver"), clSilver},
-    {QLatin1StringView("clgray"), clGray},
-    {QLatin1StringView("clolive"), clOlive},
-    {QLatin1StringView("clnavy"), clNavy},
-    {QLatin1StringView("clpurple"), clPurple},
-    {QLatin1StringView("clteal"), clTeal},
-    {QLatin1StringView("clmaroon"), clMaroon},
-    {QLatin1StringView("clbackground"), clBackground},
-    {QLatin1StringView("clactivecaption"), clActiveCaption},
-    {QLatin1StringView("clinactivecaption"), clInactiveCaption},
-    {QLatin1StringView("clmenu"), clMenu},
-    {QLatin1StringView("clwindow"), clWindow},
-    {QLatin1StringView("clwindowframe"), clWindowFrame},
-    {QLatin1StringView("clmenutext"), clMenuText},
-    {QLatin1StringView("clwindowtext"), clWindowText},
-    {QLatin1StringView("clcaptiontext"), clCaptionText},
-    {QLatin1StringView("clactiveborder"), clActiveBorder},
-    {QLatin1StringView("clinactiveborder"), clInactiveBorder},
-    {QLatin1StringView("clappworkspace"), clAppWorkSpace},
-    {QLatin1StringView("clhighlight"), clHighlight},
-    {QLatin1StringView("clhighlighttext"), clHighlightText},
-    {QLatin1StringView("clbtnface"), clBtnFace},
-    {QLatin1StringView("clbtnshadow"), clBtnShadow},
-    {QLatin1StringView("clgraytext"), clGrayText},
-    {QLatin1StringView("clbtntext"), clBtnText},
-    {QLatin1StringView("clinactivecaptiontext"), clInactiveCaptionText},
-    {QLatin1StringView("clbtnhighlight"), clBtnHighlight},
-    {QLatin1StringView("cl3ddkshadow"), cl3DDkShadow},
-    {QLatin1StringView("cl3dlight"), cl3DLight},
-    {QLatin1StringView("clinfotext"), clInfoText},
-    {QLatin1StringView("clinfobk"), clInfoBk},
+    { QLatin1StringView("clred"), clRed },
+    { QLatin1StringView("clblack"), clBlack },
+    { QLatin1StringView("clblue"), clBlue },
+    { QLatin1StringView("clgreen"), clGreen },
+    { QLatin1StringView("claqua"), clAqua },
+    { QLatin1StringView("clyellow"), clYellow },
+    { QLatin1StringView("clfuchsia"), clFuchsia },
+    { QLatin1StringView("clwhite"), clWhite },
+    { QLatin1StringView("cllime"), clLime },
+    { QLatin1StringView("clsilver"), clSilver },
+    { QLatin1StringView("clgray"), clGray },
+    { QLatin1StringView("clolive"), clOlive },
+    { QLatin1StringView("clnavy"), clNavy },
+    { QLatin1StringView("clpurple"), clPurple },
+    { QLatin1StringView("clteal"), clTeal },
+    { QLatin1StringView("clmaroon"), clMaroon },
+    { QLatin1StringView("clbackground"), clBackground },
+    { QLatin1StringView("clactivecaption"), clActiveCaption },
+    { QLatin1StringView("clinactivecaption"), clInactiveCaption },
+    { QLatin1StringView("clmenu"), clMenu },
+    { QLatin1StringView("clwindow"), clWindow },
+    { QLatin1StringView("clwindowframe"), clWindowFrame },
+    { QLatin1StringView("clmenutext"), clMenuText },
+    { QLatin1StringView("clwindowtext"), clWindowText },
+    { QLatin1StringView("clcaptiontext"), clCaptionText },
+    { QLatin1StringView("clactiveborder"), clActiveBorder },
+    { QLatin1StringView("clinactiveborder"), clInactiveBorder },
+    { QLatin1StringView("clappworkspace"), clAppWorkSpace },
+    { QLatin1StringView("clhighlight"), clHighlight },
+    { QLatin1StringView("clhighlighttext"), clHighlightText },
+    { QLatin1StringView("clbtnface"), clBtnFace },
+    { QLatin1StringView("clbtnshadow"), clBtnShadow },
+    { QLatin1StringView("clgraytext"), clGrayText },
+    { QLatin1StringView("clbtntext"), clBtnText },
+    { QLatin1StringView("clinactivecaptiontext"), clInactiveCaptionText },
+    { QLatin1StringView("clbtnhighlight"), clBtnHighlight },
+    { QLatin1StringView("cl3ddkshadow"), cl3DDkShadow },
+    { QLatin1StringView("cl3dlight"), cl3DLight },
+    { QLatin1StringView("clinfotext"), clInfoText },
+    { QLatin1StringView("clinfobk"), clInfoBk },
 };
 
 int hexDigit(QChar c)
@@ -212,21 +216,44 @@ TTagInfo ClassifyTag(QStringView T)
         r.Closing = true;
         const char16_t c = up(2), c2 = up(3);
         switch (c) {
-        case 'A': r.Tag = TTag::Anchor; break;
-        case 'B': r.Tag = c2 == '>' ? TTag::Bold : TTag::Blink; break;
-        case 'E': r.Tag = TTag::Error; break;
-        case 'F': r.Tag = TTag::Font; break;
-        case 'H': r.Tag = TTag::Highlight; break;
-        case 'I': r.Tag = TTag::Italic; break;
-        case 'L': r.Tag = TTag::ListItem; break;
-        case 'O': r.Tag = TTag::Offset; break;
-        case 'P': r.Tag = TTag::Paragraph; break;
+        case 'A':
+            r.Tag = TTag::Anchor;
+            break;
+        case 'B':
+            r.Tag = c2 == '>' ? TTag::Bold : TTag::Blink;
+            break;
+        case 'E':
+            r.Tag = TTag::Error;
+            break;
+        case 'F':
+            r.Tag = TTag::Font;
+            break;
+        case 'H':
+            r.Tag = TTag::Highlight;
+            break;
+        case 'I':
+            r.Tag = TTag::Italic;
+            break;
+        case 'L':
+            r.Tag = TTag::ListItem;
+            break;
+        case 'O':
+            r.Tag = TTag::Offset;
+            break;
+        case 'P':
+            r.Tag = TTag::Paragraph;
+            break;
         case 'S':
             r.Tag = c2 == 'U' ? TTag::SubSup : c2 == 'H' ? TTag::Shadow : TTag::Strike;
             break;
-        case 'U': r.Tag = c2 == '>' ? TTag::Underline : TTag::List; break;
-        case 'Z': r.Tag = TTag::Hidden; break;
-        default: break;
+        case 'U':
+            r.Tag = c2 == '>' ? TTag::Underline : TTag::List;
+            break;
+        case 'Z':
+            r.Tag = TTag::Hidden;
+            break;
+        default:
+            break;
         }
         return r;
     }
@@ -234,16 +261,20 @@ TTagInfo ClassifyTag(QStringView T)
     const char16_t c = up(1), c2 = up(2);
     r.AttrStart = 2;
     switch (c) {
-    case 'A': r.Tag = TTag::Anchor; break;
+    case 'A':
+        r.Tag = TTag::Anchor;
+        break;
     case 'B':
         r.AttrStart = 3;
-        r.Tag = c2 == '>'   ? TTag::Bold
-                : c2 == 'L' ? TTag::Blink
-                : c2 == 'O' ? TTag::Body
-                : c2 == 'R' ? TTag::Break
-                            : TTag::None;
+        r.Tag = c2 == '>' ? TTag::Bold
+            : c2 == 'L'   ? TTag::Blink
+            : c2 == 'O'   ? TTag::Body
+            : c2 == 'R'   ? TTag::Break
+                          : TTag::None;
         break;
-    case 'E': r.Tag = TTag::Error; break;
+    case 'E':
+        r.Tag = TTag::Error;
+        break;
     case 'F':
         r.Tag = TTag::Font;
         r.AttrStart = 5; // "<FONT" and then the attributes
@@ -254,17 +285,18 @@ TTagInfo ClassifyTag(QStringView T)
         break;
     case 'I':
         r.AttrStart = 3;
-        r.Tag = c2 == '>'   ? TTag::Italic
-                : c2 == 'N' ? TTag::Indent
-                : c2 == 'M' ? TTag::Image
-                            : TTag::None;
+        r.Tag = c2 == '>' ? TTag::Italic : c2 == 'N' ? TTag::Indent : c2 == 'M' ? TTag::Image : TTag::None;
         break;
-    case 'L': r.Tag = TTag::ListItem; break;
+    case 'L':
+        r.Tag = TTag::ListItem;
+        break;
     case 'O':
         r.AttrStart = 3;
         r.Tag = c2 == 'F' ? TTag::Offset : TTag::None;
         break;
-    case 'P': r.Tag = TTag::Paragraph; break;
+    case 'P':
+        r.Tag = TTag::Paragraph;
+        break;
     case 'S':
         r.AttrStart = 3;
         if (c2 == '>')
@@ -276,9 +308,14 @@ TTagInfo ClassifyTag(QStringView T)
         else if (T.size() == 5 && c2 == 'U' && up(3) == 'P' && up(4) == '>')
             r.Tag = TTag::Sup;
         break;
-    case 'U': r.Tag = c2 == '>' ? TTag::Underline : TTag::List; break;
-    case 'Z': r.Tag = TTag::Hidden; break;
-    default: break;
+    case 'U':
+        r.Tag = c2 == '>' ? TTag::Underline : TTag::List;
+        break;
+    case 'Z':
+        r.Tag = TTag::Hidden;
+        break;
+    default:
+        break;
     }
     return r;
 }

@@ -41,9 +41,12 @@ struct ColorCase {
     bool ExpectRed;
 };
 
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const ColorCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
-class MarkupTextColor : public MarkupDraw, public ::testing::WithParamInterface<ColorCase> {};
+class MarkupTextColor : public MarkupDraw, public ::testing::WithParamInterface<ColorCase> { };
 
 TEST_P(MarkupTextColor, RunHasTheTaggedColour)
 {
@@ -63,14 +66,13 @@ TEST_P(MarkupTextColor, RunHasTheTaggedColour)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, MarkupTextColor,
-    ::testing::Values(ColorCase{"Hex", "<FONT color=\"#ff0000\">MMMM</FONT>", false, true},
-                      ColorCase{"Name", "<FONT COLOR=\"clRed\">MMMM</FONT>", false, true},
-                      ColorCase{"UnknownNameIsBlack", "<FONT color=\"red\">MMMM</FONT>", false, false},
-                      ColorCase{"BgColorIsNotColor", "<FONT bgcolor=\"clRed\"></FONT>MMMM", false, false},
-                      ColorCase{"SelectedIgnoresColours", "<FONT color=\"clRed\">MMMM", true, false},
-                      ColorCase{"ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false}));
+INSTANTIATE_TEST_SUITE_P(Markup, MarkupTextColor,
+    ::testing::Values(ColorCase { "Hex", "<FONT color=\"#ff0000\">MMMM</FONT>", false, true },
+        ColorCase { "Name", "<FONT COLOR=\"clRed\">MMMM</FONT>", false, true },
+        ColorCase { "UnknownNameIsBlack", "<FONT color=\"red\">MMMM</FONT>", false, false },
+        ColorCase { "BgColorIsNotColor", "<FONT bgcolor=\"clRed\"></FONT>MMMM", false, false },
+        ColorCase { "SelectedIgnoresColours", "<FONT color=\"clRed\">MMMM", true, false },
+        ColorCase { "ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false }));
 
 TEST_F(MarkupDraw, BackgroundTagsFillBehindTheRun)
 {
@@ -79,10 +81,10 @@ TEST_F(MarkupDraw, BackgroundTagsFillBehindTheRun)
         QString Markup;
         QColor Bk;
     } const cases[] = {
-        {"<FONT bgcolor=\"clYellow\">MMMM</FONT>", QColor(255, 255, 0)},
-        {"<P bgcolor=\"#00FF00\">MMMM</P>", QColor(0, 255, 0)},
-        {"<BODY bgcolor=\"clAqua\">MMMM", QColor(0, 255, 255)},
-        {"<HI>MMMM</HI>", highlight},
+        { "<FONT bgcolor=\"clYellow\">MMMM</FONT>", QColor(255, 255, 0) },
+        { "<P bgcolor=\"#00FF00\">MMMM</P>", QColor(0, 255, 0) },
+        { "<BODY bgcolor=\"clAqua\">MMMM", QColor(0, 255, 255) },
+        { "<HI>MMMM</HI>", highlight },
     };
     for (const auto& c : cases) {
         In.Text = c.Markup;

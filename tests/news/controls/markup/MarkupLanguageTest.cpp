@@ -15,9 +15,12 @@ struct TextCase {
     QString Plain;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
-class PlainTextTest : public ::testing::TestWithParam<TextCase> {};
+class PlainTextTest : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(PlainTextTest, CallerSeesTheTextWithoutMarkup)
 {
@@ -28,38 +31,34 @@ TEST_P(PlainTextTest, CallerSeesTheTextWithoutMarkup)
     EXPECT_EQ(HitTest(in, 0, 0).PlainText, GetParam().Plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, PlainTextTest,
-    ::testing::Values(
-        TextCase{"EscapedTagIsText", "a &lt;b&gt; c", "a <b> c"},
-        TextCase{"UnclosedTagEndsText", "a<b", "a"},
-        TextCase{"LoneLessThanAtEnd", "ab<", "ab"},
-        TextCase{"LessThanNextToLast", "ab<x", "ab"},
-        TextCase{"EntityCaseIgnored", "&AMP;|&amp;|&Quot;", "&|&|\""},
-        TextCase{"EntityDecodedAgain", "&amp;copy; &amp;amp;reg;", QString::fromUtf8("\u00A9 \u00AE")},
-        TextCase{"AllEntities", "&sect;&permil;&para;&trade;&euro;",
-                 QString::fromUtf8("\u00A7\u2030\u00B6\u2122\u20AC")},
-        TextCase{"UnknownEntityKept", "&foo; &amp", "&foo; &amp"},
-        TextCase{"NbspIsBlankAfterCutting", "a&nbsp;b", "a b"},
-        TextCase{"EncodedLtNeverStartsTag", "&amp;lt;B&amp;gt;x", "<B>x"},
-        TextCase{"FirstPlaceholderRemoved", "x<#field>y<#other>z", "xyz"},
-        TextCase{"PlaceholderWithoutEnd", "keep<#gone", "keep"},
-        TextCase{"CrLfIsOneBreak", "a\r\nb\nc", "a\rbc"},
-        TextCase{"BrAddsCarriageReturn", "one<BR>two<br/>", "one\rtwo\r"},
-        TextCase{"HiddenRunsStayInPlainText", "<Z>secret</Z> shown", "secret shown"},
-        TextCase{"UnlistedTagsConsumed", "<q>a<xyz attr=\">\">b</>c", "a\">bc"},
-        TextCase{"TagContentIgnored", "<A href=\"x<y\">link</A>", "link"}));
+INSTANTIATE_TEST_SUITE_P(Markup, PlainTextTest,
+    ::testing::Values(TextCase { "EscapedTagIsText", "a &lt;b&gt; c", "a <b> c" },
+        TextCase { "UnclosedTagEndsText", "a<b", "a" }, TextCase { "LoneLessThanAtEnd", "ab<", "ab" },
+        TextCase { "LessThanNextToLast", "ab<x", "ab" },
+        TextCase { "EntityCaseIgnored", "&AMP;|&amp;|&Quot;", "&|&|\"" },
+        TextCase { "EntityDecodedAgain", "&amp;copy; &amp;amp;reg;", QString::fromUtf8("\u00A9 \u00AE") },
+        TextCase { "AllEntities", "&sect;&permil;&para;&trade;&euro;",
+            QString::fromUtf8("\u00A7\u2030\u00B6\u2122\u20AC") },
+        TextCase { "UnknownEntityKept", "&foo; &amp", "&foo; &amp" },
+        TextCase { "NbspIsBlankAfterCutting", "a&nbsp;b", "a b" },
+        TextCase { "EncodedLtNeverStartsTag", "&amp;lt;B&amp;gt;x", "<B>x" },
+        TextCase { "FirstPlaceholderRemoved", "x<#field>y<#other>z", "xyz" },
+        TextCase { "PlaceholderWithoutEnd", "keep<#gone", "keep" },
+        TextCase { "CrLfIsOneBreak", "a\r\nb\nc", "a\rbc" },
+        TextCase { "BrAddsCarriageReturn", "one<BR>two<br/>", "one\rtwo\r" },
+        TextCase { "HiddenRunsStayInPlainText", "<Z>secret</Z> shown", "secret shown" },
+        TextCase { "UnlistedTagsConsumed", "<q>a<xyz attr=\">\">b</>c", "a\">bc" },
+        TextCase { "TagContentIgnored", "<A href=\"x<y\">link</A>", "link" }));
 
 TEST(MarkupPrepare, EntityPassesGiveTheSameAsRepeatedFirstReplacement)
 {
     // The decoding in one sweep must match the repeated passes of
     // first-occurrence replacement on texts where the passes interact.
-    const QString names[] = {"&amp;", "&quot;", "&sect;", "&permil;", "&reg;",
-                             "&copy;", "&para;", "&trade;", "&euro;"};
-    const QString chars[] = {"&", "\"", QString::fromUtf8("\u00A7"), QString::fromUtf8("\u2030"),
-                             QString::fromUtf8("\u00AE"), QString::fromUtf8("\u00A9"),
-                             QString::fromUtf8("\u00B6"), QString::fromUtf8("\u2122"),
-                             QString::fromUtf8("\u20AC")};
+    const QString names[]
+        = { "&amp;", "&quot;", "&sect;", "&permil;", "&reg;", "&copy;", "&para;", "&trade;", "&euro;" };
+    const QString chars[] = { "&", "\"", QString::fromUtf8("\u00A7"), QString::fromUtf8("\u2030"),
+        QString::fromUtf8("\u00AE"), QString::fromUtf8("\u00A9"), QString::fromUtf8("\u00B6"),
+        QString::fromUtf8("\u2122"), QString::fromUtf8("\u20AC") };
     auto reference = [&](QString s) {
         bool again = true;
         while (again) {
@@ -69,9 +68,8 @@ TEST(MarkupPrepare, EntityPassesGiveTheSameAsRepeatedFirstReplacement)
         }
         return s;
     };
-    const QString texts[] = {"&amp;amp;amp;copy;", "&&amp;;amp;", "&am&amp;p;", "&AMP;AmP;Copy;x",
-                             "x &amp;quot; &amp;&amp;reg;; &amp", "&amp;&amp;&amp;euro;euro;",
-                             "&co&amp;py; &amp;amp;amp;amp;"};
+    const QString texts[] = { "&amp;amp;amp;copy;", "&&amp;;amp;", "&am&amp;p;", "&AMP;AmP;Copy;x",
+        "x &amp;quot; &amp;&amp;reg;; &amp", "&amp;&amp;&amp;euro;euro;", "&co&amp;py; &amp;amp;amp;amp;" };
     for (const QString& t : texts)
         EXPECT_EQ(PrepareMarkupText(t), reference(t)) << t.toStdString();
 }
@@ -91,10 +89,10 @@ TEST(MarkupColours, NamesAndHexValues)
         QString Name;
         TColor Color;
     } const names[] = {
-        {"clred", clRed},         {"clgreen", clGreen},     {"clnavy", clNavy},
-        {"clmaroon", clMaroon},   {"clbtnface", clBtnFace}, {"clinfobk", clInfoBk},
-        {"clhighlight", clHighlight}, {"cl3ddkshadow", cl3DDkShadow},
-        {"red", clBlack},         {"", clBlack},            {"clRed", clBlack}, // not lower case
+        { "clred", clRed }, { "clgreen", clGreen }, { "clnavy", clNavy }, { "clmaroon", clMaroon },
+        { "clbtnface", clBtnFace }, { "clinfobk", clInfoBk }, { "clhighlight", clHighlight },
+        { "cl3ddkshadow", cl3DDkShadow }, { "red", clBlack }, { "", clBlack },
+        { "clRed", clBlack }, // not lower case
     };
     for (const auto& c : names)
         EXPECT_EQ(MarkupColorByName(c.Name), c.Color) << c.Name.toStdString();
@@ -115,9 +113,12 @@ struct FontCase {
     QString Measured; // the text measured in that font
 };
 
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FontCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
-class TagFontTest : public ::testing::TestWithParam<FontCase> {};
+class TagFontTest : public ::testing::TestWithParam<FontCase> { };
 
 TEST_P(TagFontTest, WidthAndHeightComeFromTheTaggedFont)
 {
@@ -130,24 +131,22 @@ TEST_P(TagFontTest, WidthAndHeightComeFromTheTaggedFont)
     EXPECT_EQ(o.Height, std::max(fm.height(), GH()) + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, TagFontTest,
-    ::testing::Values(
-        FontCase{"Plain", "MMMM", 8, {}, "MMMM"},
-        FontCase{"Bold", "<B>MMMM</B>", 8, fsBold, "MMMM"},
-        FontCase{"BoldNeedsCloseBracket", "<b >MMMM", 8, {}, "MMMM"},
-        FontCase{"BoldPrefixIsBody", "<Bold>MMMM", 8, {}, "MMMM"},
-        FontCase{"Italic", "<i>MMMM</i>", 8, fsItalic, "MMMM"},
-        FontCase{"BoldItalic", "<B><I>MMMM", 8, fsBold | fsItalic, "MMMM"},
-        FontCase{"SizeQuoted", "<FONT size=\"3\">MMMM</FONT>", 12, {}, "MMMM"},
-        FontCase{"SizeUnquoted", "<FONT SIZE=3>MMMM</FONT>", 12, {}, "MMMM"},
-        FontCase{"SizeOneToFive", "<FONT size=\"5\">MMMM", 16, {}, "MMMM"},
-        FontCase{"SizeIsPoints", "<FONT size=\"20\">MMMM</FONT>", 20, {}, "MMMM"},
-        FontCase{"SizeZeroIgnored", "<FONT size=\"0\">MMMM</FONT>", 8, {}, "MMMM"},
-        FontCase{"FontCloseRestoresSize", "<FONT size=\"20\"></FONT>MMMM", 8, {}, "MMMM"},
-        FontCase{"BoldCloseEndsBold", "<B></B>MMMM", 8, {}, "MMMM"},
-        FontCase{"BlinkCloseIsNotBoldClose", "<B></BLINK>MMMM", 8, fsBold, "MMMM"},
-        FontCase{"HiddenNotMeasured", "<Z>WWWWWWWW</Z>MMMM", 8, {}, "MMMM"}));
+INSTANTIATE_TEST_SUITE_P(Markup, TagFontTest,
+    ::testing::Values(FontCase { "Plain", "MMMM", 8, {}, "MMMM" },
+        FontCase { "Bold", "<B>MMMM</B>", 8, fsBold, "MMMM" },
+        FontCase { "BoldNeedsCloseBracket", "<b >MMMM", 8, {}, "MMMM" },
+        FontCase { "BoldPrefixIsBody", "<Bold>MMMM", 8, {}, "MMMM" },
+        FontCase { "Italic", "<i>MMMM</i>", 8, fsItalic, "MMMM" },
+        FontCase { "BoldItalic", "<B><I>MMMM", 8, fsBold | fsItalic, "MMMM" },
+        FontCase { "SizeQuoted", "<FONT size=\"3\">MMMM</FONT>", 12, {}, "MMMM" },
+        FontCase { "SizeUnquoted", "<FONT SIZE=3>MMMM</FONT>", 12, {}, "MMMM" },
+        FontCase { "SizeOneToFive", "<FONT size=\"5\">MMMM", 16, {}, "MMMM" },
+        FontCase { "SizeIsPoints", "<FONT size=\"20\">MMMM</FONT>", 20, {}, "MMMM" },
+        FontCase { "SizeZeroIgnored", "<FONT size=\"0\">MMMM</FONT>", 8, {}, "MMMM" },
+        FontCase { "FontCloseRestoresSize", "<FONT size=\"20\"></FONT>MMMM", 8, {}, "MMMM" },
+        FontCase { "BoldCloseEndsBold", "<B></B>MMMM", 8, {}, "MMMM" },
+        FontCase { "BlinkCloseIsNotBoldClose", "<B></BLINK>MMMM", 8, fsBold, "MMMM" },
+        FontCase { "HiddenNotMeasured", "<Z>WWWWWWWW</Z>MMMM", 8, {}, "MMMM" }));
 
 TEST(MarkupTags, FontFaceChangesTheMeasuringFont)
 {

@@ -14,11 +14,11 @@ namespace {
 TEST(MarkupLayout, EmptyTextIsOneFontHeightHigh)
 {
     In in;
-    for (const QString& text : {QString(), QString("<B></B>")}) {
+    for (const QString& text : { QString(), QString("<B></B>") }) {
         in.Text = text;
         const Out m = Measure(in);
         const Out h = HitTest(in, 5, 5);
-        for (const Out& o : {m, h}) {
+        for (const Out& o : { m, h }) {
             EXPECT_EQ(o.Height, GH() + 2);
             EXPECT_EQ(o.Width, 0);
             EXPECT_EQ(o.Count, 0);
@@ -124,9 +124,12 @@ struct AlignCase {
     std::function<int(int Width)> Left; // expected start in Rect(0, 0, 100, 200)
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const AlignCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
-class MarkupAlignTest : public ::testing::TestWithParam<AlignCase> {};
+class MarkupAlignTest : public ::testing::TestWithParam<AlignCase> { };
 
 TEST_P(MarkupAlignTest, AnchorStartsWhereTheLineIsAligned)
 {
@@ -144,22 +147,20 @@ TEST_P(MarkupAlignTest, AnchorStartsWhereTheLineIsAligned)
     EXPECT_EQ(o.AnchorRect, TRect(left, lineTop, left + w, lineTop + GH()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, MarkupAlignTest,
-    ::testing::Values(
-        AlignCase{"Left", "", 0, [](int) { return 1; }},
-        AlignCase{"Right", "<P align=\"right\">", 0, [](int w) { return 100 - w; }},
-        AlignCase{"Center", "<P align=\"center\">", 0, [](int w) { return 1 + (100 - 1 - w) / 2; }},
-        AlignCase{"CenterCarriesOver", "<P align=\"center\">a<BR>", 1,
-                  [](int w) { return 1 + (100 - 1 - w) / 2; }},
-        AlignCase{"LastMatchWins", "<P align=\"rightcenter\">", 0,
-                  [](int w) { return 1 + (100 - 1 - w) / 2; }},
-        AlignCase{"BackToLeft", "<P align=\"right\">a</P><P align=\"left\">", 1, [](int) { return 1; }},
-        AlignCase{"ParagraphIndent", "<P indent=\"10\">", 0, [](int) { return 11; }},
-        AlignCase{"IndentTag", "<IN x=\"40\">", 0, [](int) { return 41; }},
-        AlignCase{"OffsetTag", "<OF x=\"30\">", 0, [](int) { return 31; }},
-        AlignCase{"OffsetOnFollowingLines", "<OF x=\"30\">a<BR>", 1, [](int) { return 31; }},
-        AlignCase{"OffsetClosed", "<OF x=\"30\">a</OF><BR>", 1, [](int) { return 1; }}));
+INSTANTIATE_TEST_SUITE_P(Markup, MarkupAlignTest,
+    ::testing::Values(AlignCase { "Left", "", 0, [](int) { return 1; } },
+        AlignCase { "Right", "<P align=\"right\">", 0, [](int w) { return 100 - w; } },
+        AlignCase { "Center", "<P align=\"center\">", 0, [](int w) { return 1 + (100 - 1 - w) / 2; } },
+        AlignCase { "CenterCarriesOver", "<P align=\"center\">a<BR>", 1,
+            [](int w) { return 1 + (100 - 1 - w) / 2; } },
+        AlignCase {
+            "LastMatchWins", "<P align=\"rightcenter\">", 0, [](int w) { return 1 + (100 - 1 - w) / 2; } },
+        AlignCase { "BackToLeft", "<P align=\"right\">a</P><P align=\"left\">", 1, [](int) { return 1; } },
+        AlignCase { "ParagraphIndent", "<P indent=\"10\">", 0, [](int) { return 11; } },
+        AlignCase { "IndentTag", "<IN x=\"40\">", 0, [](int) { return 41; } },
+        AlignCase { "OffsetTag", "<OF x=\"30\">", 0, [](int) { return 31; } },
+        AlignCase { "OffsetOnFollowingLines", "<OF x=\"30\">a<BR>", 1, [](int) { return 31; } },
+        AlignCase { "OffsetClosed", "<OF x=\"30\">a</OF><BR>", 1, [](int) { return 1; } }));
 
 TEST(MarkupHitTest, PointOnAnchorTextFindsItsLink)
 {
@@ -176,8 +177,8 @@ TEST(MarkupHitTest, PointOnAnchorTextFindsItsLink)
     EXPECT_EQ(o.Count, 1);
     EXPECT_EQ(o.AnchorRect, TRect(hereLeft, 0, hereLeft + W("here"), GH()));
 
-    for (const QPoint p : {QPoint(1 + W("cl"), y), QPoint(hereLeft + W("here") + W(" no"), y),
-                           QPoint(hereLeft + 2, GH() + 3)}) {
+    for (const QPoint p : { QPoint(1 + W("cl"), y), QPoint(hereLeft + W("here") + W(" no"), y),
+             QPoint(hereLeft + 2, GH() + 3) }) {
         o = HitTest(in, p.x(), p.y());
         EXPECT_FALSE(o.Hit) << p.x() << "," << p.y();
         EXPECT_TRUE(o.AnchorAtPoint.isEmpty());

@@ -38,7 +38,10 @@ protected:
     markuptest::In In;
 };
 
-bool IsPicture(QColor C) { return C == kPictureColor; }
+bool IsPicture(QColor C)
+{
+    return C == kPictureColor;
+}
 
 TEST_F(MarkupPictures, SizeComesFromThePictureOrWidthAndHeight)
 {
@@ -46,12 +49,12 @@ TEST_F(MarkupPictures, SizeComesFromThePictureOrWidthAndHeight)
         QString Tag;
         int W, H;
     } const cases[] = {
-        {"<IMG src=\"LOGO\">", 20, 10}, // names match without regard to case
-        {"<IMG src=\"logo\" width=\"40\" height=\"30\">", 40, 30},
-        {"<IMG src=\"logo\" width=\"40\">", 20, 10}, // both are needed
-        {"<IMG src=\"empty\">", 0, 0},
-        {"<IMG src=\"missing\">", 0, 0},
-        {"<IMG src=\"file:logo\">", 0, 0},
+        { "<IMG src=\"LOGO\">", 20, 10 }, // names match without regard to case
+        { "<IMG src=\"logo\" width=\"40\" height=\"30\">", 40, 30 },
+        { "<IMG src=\"logo\" width=\"40\">", 20, 10 }, // both are needed
+        { "<IMG src=\"empty\">", 0, 0 },
+        { "<IMG src=\"missing\">", 0, 0 },
+        { "<IMG src=\"file:logo\">", 0, 0 },
     };
     for (const auto& c : cases) {
         In.Text = "a" + c.Tag;
@@ -93,10 +96,9 @@ TEST_F(MarkupPictures, DrawingFollowsTheSurfaceTransform)
         TGPGraphics g(&img);
         g.TranslateTransform(30, 20);
         Out o;
-        DrawMarkup(&g, nullptr, In.Text, In.Rect, nullptr, -1, -1, -1, -1, 0, false, false, false,
-                   false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint,
-                   o.PlainText, o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect,
-                   nullptr, &Pictures, 2);
+        DrawMarkup(&g, nullptr, In.Text, In.Rect, nullptr, -1, -1, -1, -1, 0, false, false, false, false,
+            false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint, o.PlainText,
+            o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr, &Pictures, 2);
     }
     EXPECT_EQ(CountPixels(img, QRect(31, 20, 20, 10), IsPicture), 200);
     EXPECT_EQ(CountPixels(img, QRect(0, 0, 200, 20), IsInk), 0);

@@ -10,19 +10,23 @@ Out call(const In& I, TGPGraphics* G, bool MeasureOnly, bool HitTestOnly, int X,
 {
     Out o;
     o.Hit = DrawMarkup(G, I.Font, I.Text, I.Rect, I.Images, X, Y, I.FocusAnchor, I.HoverAnchor,
-                       I.ShadowOffset, HitTestOnly, MeasureOnly, I.Printing, I.Selected, I.Blink,
-                       I.HoverEffects, I.WordWrap, 1.0, I.AnchorColor, I.HoverColor,
-                       I.HoverTextColor, I.ShadowColor, o.AnchorAtPoint, o.PlainText,
-                       o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr,
-                       I.Pictures, I.LineSpacing);
+        I.ShadowOffset, HitTestOnly, MeasureOnly, I.Printing, I.Selected, I.Blink, I.HoverEffects, I.WordWrap,
+        1.0, I.AnchorColor, I.HoverColor, I.HoverTextColor, I.ShadowColor, o.AnchorAtPoint, o.PlainText,
+        o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr, I.Pictures, I.LineSpacing);
     return o;
 }
 
 } // namespace
 
-Out Measure(const In& I) { return call(I, nullptr, true, false, -1, -1); }
+Out Measure(const In& I)
+{
+    return call(I, nullptr, true, false, -1, -1);
+}
 
-Out HitTest(const In& I, int X, int Y) { return call(I, nullptr, false, true, X, Y); }
+Out HitTest(const In& I, int X, int Y)
+{
+    return call(I, nullptr, false, true, X, Y);
+}
 
 QImage Draw(const In& I, QSize Size, Out* Result)
 {
@@ -47,7 +51,10 @@ QFontMetrics Metrics(int Size, TFontStyles Style, const QString& Name)
     return QFontMetrics(f.ToQFont());
 }
 
-int GH(int Size, TFontStyles Style) { return Metrics(Size, Style).height(); }
+int GH(int Size, TFontStyles Style)
+{
+    return Metrics(Size, Style).height();
+}
 
 int W(const QString& Text, int Size, TFontStyles Style)
 {
@@ -65,11 +72,20 @@ int CountPixels(const QImage& Img, const QRect& R, const std::function<bool(QCol
     return n;
 }
 
-bool IsReddish(QColor C) { return C.red() > 180 && C.green() < 90 && C.blue() < 90; }
+bool IsReddish(QColor C)
+{
+    return C.red() > 180 && C.green() < 90 && C.blue() < 90;
+}
 
-bool IsDark(QColor C) { return C.red() < 90 && C.green() < 90 && C.blue() < 90; }
+bool IsDark(QColor C)
+{
+    return C.red() < 90 && C.green() < 90 && C.blue() < 90;
+}
 
-bool IsInk(QColor C) { return C.red() < 250 || C.green() < 250 || C.blue() < 250; }
+bool IsInk(QColor C)
+{
+    return C.red() < 250 || C.green() < 250 || C.blue() < 250;
+}
 
 QRect InkBox(const QImage& Img, const QRect& R)
 {

@@ -13,7 +13,7 @@ namespace markuptest {
 
 struct In {
     QString Text;
-    TRect Rect{0, 0, 400, 300};
+    TRect Rect { 0, 0, 400, 300 };
     bool WordWrap = true;
     int FocusAnchor = -1;
     int HoverAnchor = -1;
