@@ -259,6 +259,34 @@ TEST(FillPixels, GradientsRunFromColorToColorTo)
     EXPECT_TRUE(Near(At(img, 50, 10), clWhite, 2));
 }
 
+TEST(FillPixels, OpacityArgumentsBelow255OverrideTheProperties)
+{
+    // The same opacity given as property or as argument paints the same.
+    auto paint = [](int property, int argument) {
+        TGDIPFill f;
+        SolidWhite(f);
+        f.SetColorMirror(clWhite);
+        f.SetOpacity(uint8_t(property));
+        f.SetOpacityMirror(uint8_t(property));
+        f.SetBorderColor(clBlack);
+        f.SetBorderOpacity(uint8_t(property));
+        return Render(100, 40, [&](TGPGraphics& g) {
+            g.SetPixelOffsetMode(PixelOffsetModeHalf);
+            f.Fill(&g, TGPRectF(0, 0, 100, 40), argument, argument, 255, argument, 255);
+        });
+    };
+    for (int v : {0, 50, 200}) {
+        const QImage byProperty = paint(v, 255), byArgument = paint(255, v), both = paint(90, v);
+        for (const QPoint p : {QPoint(50, 8), QPoint(50, 32), QPoint(0, 20), QPoint(50, 0)}) {
+            EXPECT_EQ(byProperty.pixel(p), byArgument.pixel(p)) << v << " at " << p.x() << "," << p.y();
+            EXPECT_EQ(both.pixel(p), byArgument.pixel(p)) << v << " at " << p.x() << "," << p.y();
+        }
+        EXPECT_NEAR(Alpha(byArgument, 50, 8), v, 1);
+        EXPECT_NEAR(Alpha(byArgument, 50, 32), v, 1);
+    }
+    EXPECT_EQ(Alpha(paint(255, 255), 50, 8), 255);
+}
+
 TEST(FillPixels, HatchIsNeverSplitAndShowsItsCells)
 {
     TGDIPFill f;
