@@ -1321,9 +1321,9 @@ QString ImageTypeMimeType(TImageType Type);
 
 enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 
-// One image file's raw bytes, decoded whenever the picture is measured or
-// drawn (decoded pixels of the same bytes are shared through a small cache
-// that never changes a result).
+// One image file's raw bytes, decoded when the picture is measured or
+// drawn. The decoded image is kept until the bytes change, so a picture
+// drawn often decodes once; what is drawn is always the current bytes.
 class TLuxGDIPPicture : public TPersistent {
 public:
     TLuxGDIPPicture();
@@ -1394,7 +1394,7 @@ public:
     TNotifyEvent OnClear;
 
     // Decoded pixels of the current bytes (null image when empty or
-    // undecodable); shared with the cache.
+    // undecodable); kept until the bytes change.
     std::shared_ptr<const TGPBitmap> Decoded() const;
 
 protected:
@@ -1429,7 +1429,7 @@ private:
 namespace LuxGDIPDecodeCache {
 // Drops every kept image.
 void Clear();
-// Images decoded since start (for tests and benchmarks of the cache).
+// Images decoded since start (for tests and benchmarks of the kept images).
 int DecodeCount();
 void SetEnabled(bool Enabled);
 // Data larger than this is refused with "Could not allocate memory for

@@ -108,6 +108,36 @@ TEST(GdipRender, PathClipKeepsRoundCornersAndAddsToAPainterClip)
     EXPECT_EQ(At(img, 20, 30).alpha(), 0);   // inside the circle, outside the painter's clip
 }
 
+TEST(GdipRender, BorrowedPainterKeepsItsTransformAndGetsItsStateBack)
+{
+    QImage img = Canvas(40, 20);
+    QPainter painter(&img);
+    painter.translate(20, 0); // a control painting at its own origin
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    {
+        TGPGraphics g(&painter);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.SetClip(TGPRectF(0, 0, 5, 5));
+        TGPSolidBrush b(MakeColor(255, 0, 0, 0));
+        g.FillRectangle(&b, 0.0f, 0.0f, 10.0f, 10.0f);
+        TGPHatchBrush h(HatchStyleVertical, MakeColor(255, 255, 0, 0), 0);
+        g.ResetClip();
+        g.FillRectangle(&h, 6.0f, 10.0f, 14.0f, 8.0f);
+    }
+    EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+    EXPECT_FALSE(painter.hasClipping());
+    EXPECT_EQ(painter.worldTransform(), QTransform::fromTranslate(20, 0));
+    painter.end();
+    EXPECT_EQ(At(img, 22, 2).alpha(), 255);
+    EXPECT_EQ(At(img, 2, 2).alpha(), 0);
+    EXPECT_EQ(At(img, 27, 7).alpha(), 0); // clipped
+    // Hatch cells sit on the painter's own grid: columns 28 and 36 of the
+    // image are column 8 and 16 in its coordinates.
+    EXPECT_EQ(At(img, 28, 12).red(), 255);
+    EXPECT_EQ(At(img, 36, 12).red(), 255);
+    EXPECT_EQ(At(img, 29, 12).alpha(), 0);
+}
+
 TEST(GdipRender, SaveAndRestoreBringBackTransformAndClip)
 {
     QImage img = Canvas(30, 10);
