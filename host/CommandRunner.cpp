@@ -27,15 +27,15 @@ CommandOutcome TCommandRunner::Run(const std::function<void()>& Call, bool Wait)
     const bool ok = HostErrors::Guard(Call, &error);
     if (!ok) {
         FState = State::Idle;
-        return {false, false, error};
+        return { false, false, error };
     }
     if (FHaveResult || !FPendingAsked) {
         FState = State::Idle;
-        return FHaveResult ? FResult : CommandOutcome{};
+        return FHaveResult ? FResult : CommandOutcome {};
     }
     FState = State::Pending;
     if (!Wait)
-        return {true, true, {}};
+        return { true, true, {} };
     QEventLoop loop;
     FLoop = &loop;
     loop.exec();
@@ -55,7 +55,7 @@ void TCommandRunner::CommandResult(bool Ok, const QString& Message)
     if (FState == State::Idle || FHaveResult)
         return;
     FHaveResult = true;
-    FResult = {Ok, false, OwnedCopy(Message)};
+    FResult = { Ok, false, OwnedCopy(Message) };
     if (FState != State::Pending)
         return;
     if (FLoop) {

@@ -24,7 +24,8 @@ THostDesktop::THostDesktop(QMainWindow* Window, THostServices& Services, THostDo
 
 QString THostDesktop::DefaultFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kelvo/desktop.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kelvo/desktop.ini");
 }
 
 bool THostDesktop::Load(const QString& FileName)

@@ -44,14 +44,13 @@ void THostDockSite::FormCreated(TDockableForm* Form)
     // Hidden explicitly, after the dock took it in: the form's Show is what
     // shows the dock (see eventFilter).
     Form->hide();
-    FForms[Form] = Entry{dock, FServices.CurrentPackage(), {}};
+    FForms[Form] = Entry { dock, FServices.CurrentPackage(), {} };
     Form->installEventFilter(this);
     dock->installEventFilter(this);
 
     // Names and captions are set by the derived constructor, after this.
-    connect(Form, &QObject::objectNameChanged, dock, [dock](const QString& name) {
-        dock->setObjectName(QStringLiteral("Dock_") + name);
-    });
+    connect(Form, &QObject::objectNameChanged, dock,
+        [dock](const QString& name) { dock->setObjectName(QStringLiteral("Dock_") + name); });
     connect(Form, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
     connect(dock, &QDockWidget::topLevelChanged, this, [this, Form](bool floating) {
         if (FForms.count(Form))
@@ -146,7 +145,8 @@ void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
         dock->setFloating(true);
         QRect g = State.FloatingGeometry.isValid() ? State.FloatingGeometry : it->second.LastFloatingGeometry;
         if (!g.isValid())
-            g = QRect(FWindow->geometry().center() - QPoint(Form->width() / 2, Form->height() / 2), Form->size());
+            g = QRect(
+                FWindow->geometry().center() - QPoint(Form->width() / 2, Form->height() / 2), Form->size());
         dock->setGeometry(g);
         it->second.LastFloatingGeometry = g;
     } else {
@@ -172,7 +172,8 @@ void THostDockSite::ResizeDocked(QDockWidget* Dock, QSize Size)
 {
     const Qt::DockWidgetArea area = FWindow->dockWidgetArea(Dock);
     const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-    FWindow->resizeDocks({Dock}, {vertical ? Size.width() : Size.height()}, vertical ? Qt::Horizontal : Qt::Vertical);
+    FWindow->resizeDocks(
+        { Dock }, { vertical ? Size.width() : Size.height() }, vertical ? Qt::Horizontal : Qt::Vertical);
 }
 
 int THostDockSite::DeleteFormsOf(PackageId Package)
@@ -182,7 +183,8 @@ int THostDockSite::DeleteFormsOf(PackageId Package)
         if (e.Package == Package)
             left.push_back(const_cast<TDockableForm*>(form));
     for (TDockableForm* f : left) {
-        std::fprintf(stderr, "idehost: freeing the form \"%s\" its package left behind\n", qPrintable(f->objectName()));
+        std::fprintf(stderr, "idehost: freeing the form \"%s\" its package left behind\n",
+            qPrintable(f->objectName()));
         delete f;
     }
     return int(left.size());
@@ -202,8 +204,7 @@ bool THostDockSite::eventFilter(QObject* Watched, QEvent* Event)
             dock->show();
             if (firstShow && !dock->isFloating() && designed.isValid())
                 ResizeDocked(dock, designed);
-        }
-        else if (dock && Event->type() == QEvent::HideToParent)
+        } else if (dock && Event->type() == QEvent::HideToParent)
             dock->hide();
     } else if (auto* dock = qobject_cast<QDockWidget*>(Watched)) {
         // Closing the dock hides the form, so a later Show shows it again.

@@ -22,7 +22,7 @@ namespace {
 QIcon hostIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 64}) {
+    for (int size : { 16, 32, 64 }) {
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -91,7 +91,7 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FProjectDock->setObjectName(QStringLiteral("ProjectManagerDock"));
     FProjectDock->setWidget(FProjectView);
     addDockWidget(Qt::LeftDockWidgetArea, FProjectDock);
-    resizeDocks({FProjectDock}, {260}, Qt::Horizontal);
+    resizeDocks({ FProjectDock }, { 260 }, Qt::Horizontal);
 
     auto* centre = new QLabel(QStringLiteral("Open a project with File > Open Project..."), this);
     centre->setObjectName(QStringLiteral("EditorArea"));
@@ -126,9 +126,11 @@ void THostMainWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    QAction* open = file->addAction(QStringLiteral("&Open Project..."), this, &THostMainWindow::OpenProjectDialog);
+    QAction* open
+        = file->addAction(QStringLiteral("&Open Project..."), this, &THostMainWindow::OpenProjectDialog);
     open->setShortcut(QKeySequence::Open);
-    file->addAction(QStringLiteral("&Close All Projects"), this, [this] { FProjectView->CloseAllProjects(); });
+    file->addAction(
+        QStringLiteral("&Close All Projects"), this, [this] { FProjectView->CloseAllProjects(); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -150,7 +152,8 @@ void THostMainWindow::BuildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About"), this, [this] {
         QMessageBox::about(this, QStringLiteral("About Kelvo IDE"),
-            QStringLiteral("Kelvo IDE %1\nA small IDE host for the Kelvo add-ins.").arg(QApplication::applicationVersion()));
+            QStringLiteral("Kelvo IDE %1\nA small IDE host for the Kelvo add-ins.")
+                .arg(QApplication::applicationVersion()));
     });
 }
 
@@ -213,13 +216,17 @@ void THostMainWindow::RebuildPackagesMenu()
         sub->setToolTip(p->FileName);
         const PackageId id = p->Id;
         // Queued: the unload frees the menu that is emitting the click.
-        QAction* unload = sub->addAction(QStringLiteral("&Unload"), this, [this, id] { FPackages->Unload(id); }, Qt::QueuedConnection);
+        QAction* unload = sub->addAction(
+            QStringLiteral("&Unload"), this, [this, id] { FPackages->Unload(id); }, Qt::QueuedConnection);
         unload->setEnabled(p->Loaded);
-        sub->addAction(QStringLiteral("&Reload"), this, [this, id] {
-            QString error;
-            if (!FPackages->Reload(id, &error))
-                HostErrors::Show(error);
-        }, Qt::QueuedConnection);
+        sub->addAction(
+            QStringLiteral("&Reload"), this,
+            [this, id] {
+                QString error;
+                if (!FPackages->Reload(id, &error))
+                    HostErrors::Show(error);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -240,7 +247,9 @@ void THostMainWindow::Start()
     QStringList errors;
     QStringList files;
     if (!FOptions.NoPlugins) {
-        const QString dir = FOptions.PluginDir.isEmpty() ? QApplication::applicationDirPath() + QStringLiteral("/plugins") : FOptions.PluginDir;
+        const QString dir = FOptions.PluginDir.isEmpty()
+            ? QApplication::applicationDirPath() + QStringLiteral("/plugins")
+            : FOptions.PluginDir;
         files = THostPackages::PluginFiles(dir);
     }
     files += FOptions.Packages;
@@ -311,8 +320,8 @@ void THostMainWindow::OpenProjectDialog()
 
 void THostMainWindow::LoadPackageDialog()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load Package"), QString(),
-        QStringLiteral("Packages (*.so);;All files (*)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Load Package"), QString(), QStringLiteral("Packages (*.so);;All files (*)"));
     if (!file.isEmpty())
         LoadPackage(file);
 }
@@ -326,7 +335,7 @@ int THostMainWindow::RunProjectCommand(const QString& ProjectFile, const QString
     }
     QTreeWidgetItem* node = FProjectView->ProjectNode(ProjectFile);
     const NodeRef ref = FProjectView->NodeOf(node);
-    const ProjectMenu menu = BuildProjectMenu(*FServices, ref, {ref});
+    const ProjectMenu menu = BuildProjectMenu(*FServices, ref, { ref });
     for (const QString& e : menu.Errors)
         HostErrors::Show(e);
     const MenuEntry* entry = menu.Find(Caption);
@@ -334,11 +343,14 @@ int THostMainWindow::RunProjectCommand(const QString& ProjectFile, const QString
         const QStringList captions = menu.Captions();
         HostErrors::Show(QStringLiteral("The project %1 has no command \"%2\". Its commands: %3")
                              .arg(QFileInfo(ProjectFile).fileName(), Caption,
-                                 captions.isEmpty() ? QStringLiteral("none") : QStringLiteral("\"") + captions.join(QStringLiteral("\", \"")) + QStringLiteral("\"")));
+                                 captions.isEmpty() ? QStringLiteral("none")
+                                                    : QStringLiteral("\"")
+                                         + captions.join(QStringLiteral("\", \"")) + QStringLiteral("\"")));
         return 2;
     }
     if (!entry->Enabled) {
-        HostErrors::Show(QStringLiteral("The command \"%1\" is disabled.").arg(DisplayCaption(entry->Caption)));
+        HostErrors::Show(
+            QStringLiteral("The command \"%1\" is disabled.").arg(DisplayCaption(entry->Caption)));
         return 2;
     }
     const CommandOutcome outcome = RunMenuEntry(*FServices, FRunner, *entry, menu.Context.get(), true);

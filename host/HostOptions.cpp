@@ -8,23 +8,34 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
 {
     ParsedCommandLine r;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Kelvo IDE host: loads the add-in packages and opens projects."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-    const QCommandLineOption package(QStringLiteral("package"), QStringLiteral("Loads the package (plugin module) at PATH; may be repeated."), QStringLiteral("PATH"));
-    const QCommandLineOption noPlugins(QStringLiteral("no-plugins"), QStringLiteral("Does not load the packages of the plugin folder."));
-    const QCommandLineOption pluginDir(QStringLiteral("plugin-dir"), QStringLiteral("Loads the packages of DIR instead of the plugin folder."), QStringLiteral("DIR"));
-    const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("The project a command given with --exec runs on."), QStringLiteral("P"));
+    parser.setApplicationDescription(
+        QStringLiteral("The Kelvo IDE host: loads the add-in packages and opens projects."));
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
+    const QCommandLineOption package(QStringLiteral("package"),
+        QStringLiteral("Loads the package (plugin module) at PATH; may be repeated."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption noPlugins(
+        QStringLiteral("no-plugins"), QStringLiteral("Does not load the packages of the plugin folder."));
+    const QCommandLineOption pluginDir(QStringLiteral("plugin-dir"),
+        QStringLiteral("Loads the packages of DIR instead of the plugin folder."), QStringLiteral("DIR"));
+    const QCommandLineOption project(QStringLiteral("project"),
+        QStringLiteral("The project a command given with --exec runs on."), QStringLiteral("P"));
     const QCommandLineOption exec(QStringLiteral("exec"),
-        QStringLiteral("Runs the context-menu command CAPTION of the project given with --project, then exits "
-                       "(status 0: done, 1: the command failed, 2: it could not be run)."),
+        QStringLiteral(
+            "Runs the context-menu command CAPTION of the project given with --project, then exits "
+            "(status 0: done, 1: the command failed, 2: it could not be run)."),
         QStringLiteral("CAPTION"));
-    const QCommandLineOption noDesktop(QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
-    const QCommandLineOption desktop(QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
-    parser.addOptions({help, package, noPlugins, pluginDir, project, exec, noDesktop, desktop});
-    parser.addPositionalArgument(QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
+    const QCommandLineOption noDesktop(
+        QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
+    const QCommandLineOption desktop(
+        QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
+    parser.addOptions({ help, package, noPlugins, pluginDir, project, exec, noDesktop, desktop });
+    parser.addPositionalArgument(
+        QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
     r.HelpText = parser.helpText();
 
-    if (!parser.parse(QStringList{QStringLiteral("idehost")} + Arguments)) {
+    if (!parser.parse(QStringList { QStringLiteral("idehost") } + Arguments)) {
         r.Ok = false;
         r.Error = parser.errorText();
         return r;

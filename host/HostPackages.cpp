@@ -27,7 +27,8 @@ QStringList THostPackages::PluginFiles(const QString& Folder)
 {
     QStringList files;
     const QDir dir(Folder);
-    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.so")}, QDir::Files | QDir::Readable, QDir::Name))
+    for (const QFileInfo& fi :
+        dir.entryInfoList({ QStringLiteral("*.so") }, QDir::Files | QDir::Readable, QDir::Name))
         files << fi.absoluteFilePath();
     return files;
 }
@@ -84,15 +85,17 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
     p.Library = std::make_unique<QLibrary>(p.FileName);
     if (!p.Library->load()) {
         if (Error)
-            *Error = QStringLiteral("The package %1 could not be loaded: %2").arg(QFileInfo(p.FileName).fileName(), p.Library->errorString());
+            *Error = QStringLiteral("The package %1 could not be loaded: %2")
+                         .arg(QFileInfo(p.FileName).fileName(), p.Library->errorString());
         p.Library.reset();
         return false;
     }
     auto reg = reinterpret_cast<plugin::EntryPoint>(p.Library->resolve(plugin::RegisterSymbol));
     if (!reg) {
         if (Error)
-            *Error = QStringLiteral("The package %1 has no Register routine; it is not a plugin of this host.")
-                         .arg(QFileInfo(p.FileName).fileName());
+            *Error
+                = QStringLiteral("The package %1 has no Register routine; it is not a plugin of this host.")
+                      .arg(QFileInfo(p.FileName).fileName());
         p.Library->unload();
         p.Library.reset();
         return false;
@@ -107,7 +110,8 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
         // What Register did before it failed is taken back with the module.
         TakeBack(p, true);
         if (Error)
-            *Error = QStringLiteral("The package %1 failed to register: %2").arg(QFileInfo(p.FileName).fileName(), failure);
+            *Error = QStringLiteral("The package %1 failed to register: %2")
+                         .arg(QFileInfo(p.FileName).fileName(), failure);
         return false;
     }
     p.Loaded = true;

@@ -39,9 +39,8 @@ void THostServices::Install()
     g_installed = this;
     BorlandIDEServices = this;
     SetRegisterPackageWizardHandler(&registerWizardThunk);
-    SetRegisterDesktopFormClassHandler([this](const TDockableFormClass& c, const QString& n, const QString& i) {
-        AddFormClass(c, n, i);
-    });
+    SetRegisterDesktopFormClassHandler(
+        [this](const TDockableFormClass& c, const QString& n, const QString& i) { AddFormClass(c, n, i); });
     RegisterFieldAddress = &registerFieldThunk;
     UnregisterFieldAddress = &unregisterFieldThunk;
 }
@@ -65,13 +64,14 @@ int THostServices::AddMenuItemCreatorNotifier(IOTAProjectMenuItemCreatorNotifier
     // Indexes are never reused: a package that removes a stale index must
     // not take out another package's creator.
     const int index = FNextCreatorIndex++;
-    FCreators.push_back({index, ComPtr<IOTAProjectMenuItemCreatorNotifier>(Notifier), FCurrentPackage});
+    FCreators.push_back({ index, ComPtr<IOTAProjectMenuItemCreatorNotifier>(Notifier), FCurrentPackage });
     return index;
 }
 
 void THostServices::RemoveMenuItemCreatorNotifier(int Index)
 {
-    auto it = std::find_if(FCreators.begin(), FCreators.end(), [&](const RegisteredCreator& c) { return c.Index == Index; });
+    auto it = std::find_if(
+        FCreators.begin(), FCreators.end(), [&](const RegisteredCreator& c) { return c.Index == Index; });
     if (it == FCreators.end())
         return;
     // Release after the entry is gone, so a creator's destructor that calls
@@ -84,16 +84,17 @@ void THostServices::AddWizard(IOTAWizard* Wizard)
 {
     if (!Wizard)
         return;
-    FWizards.push_back({ComPtr<IOTAWizard>(Wizard), FCurrentPackage});
+    FWizards.push_back({ ComPtr<IOTAWizard>(Wizard), FCurrentPackage });
     if (OnWizardsChanged)
         OnWizardsChanged();
 }
 
-void THostServices::AddFormClass(const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)
+void THostServices::AddFormClass(
+    const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)
 {
     // A second registration of the same name replaces the first.
     std::erase_if(FFormClasses, [&](const RegisteredFormClass& c) { return c.Name == Name; });
-    FFormClasses.push_back({FormClass, Name, InstanceName, FCurrentPackage});
+    FFormClasses.push_back({ FormClass, Name, InstanceName, FCurrentPackage });
     if (OnFormClassRegistered)
         OnFormClassRegistered(FFormClasses.back());
 }
@@ -102,8 +103,9 @@ void THostServices::AddField(const QString& FieldName, void* Address)
 {
     if (!Address)
         return;
-    std::erase_if(FFields, [&](const RegisteredField& f) { return f.Address == Address || f.FieldName == FieldName; });
-    FFields.push_back({FieldName, Address, FCurrentPackage});
+    std::erase_if(
+        FFields, [&](const RegisteredField& f) { return f.Address == Address || f.FieldName == FieldName; });
+    FFields.push_back({ FieldName, Address, FCurrentPackage });
 }
 
 void THostServices::RemoveField(void* Address)

@@ -6,11 +6,9 @@
 #include "toolsapi/DeskUtil.h"
 #include "toolsapi/ToolsAPI.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace kelvo::host {
@@ -79,7 +77,9 @@ public:
     PackageId CurrentPackage() const { return FCurrentPackage; }
     class PackageScope {
     public:
-        PackageScope(THostServices& s, PackageId p) : FServices(s), FPrevious(s.FCurrentPackage)
+        PackageScope(THostServices& s, PackageId p)
+            : FServices(s)
+            , FPrevious(s.FCurrentPackage)
         {
             s.FCurrentPackage = p;
         }

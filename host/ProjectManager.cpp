@@ -22,7 +22,8 @@ constexpr int MaxChildFiles = 2000;
 
 void sortEntries(std::vector<MenuEntry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const MenuEntry& a, const MenuEntry& b) { return a.Position < b.Position; });
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const MenuEntry& a, const MenuEntry& b) { return a.Position < b.Position; });
     for (MenuEntry& e : entries)
         sortEntries(e.Children);
 }
@@ -43,7 +44,7 @@ std::vector<MenuEntry> nestEntries(std::vector<MenuEntry> flat)
             }
     }
     for (int i = 0; i < n; ++i) {
-        std::set<int> seen{i};
+        std::set<int> seen { i };
         for (int p = parentOf[size_t(i)]; p >= 0; p = parentOf[size_t(p)]) {
             if (!seen.insert(p).second) {
                 parentOf[size_t(i)] = -1;
@@ -120,7 +121,8 @@ QStringList ProjectMenu::Captions() const
     return out;
 }
 
-ProjectMenu BuildProjectMenu(THostServices& Services, const NodeRef& Clicked, const std::vector<NodeRef>& Selection)
+ProjectMenu BuildProjectMenu(
+    THostServices& Services, const NodeRef& Clicked, const std::vector<NodeRef>& Selection)
 {
     ProjectMenu menu;
     menu.Context = ComPtr<TInterfaceList>(new TInterfaceList);
@@ -135,7 +137,8 @@ ProjectMenu BuildProjectMenu(THostServices& Services, const NodeRef& Clicked, co
         THostServices::PackageScope scope(Services, c.Package);
         ComPtr<TInterfaceList> list(new TInterfaceList);
         QString error;
-        const bool ok = HostErrors::Guard([&] { c.Creator->AddMenu(Clicked.Project.get(), Clicked.Idents, list.get(), multi); }, &error);
+        const bool ok = HostErrors::Guard(
+            [&] { c.Creator->AddMenu(Clicked.Project.get(), Clicked.Idents, list.get(), multi); }, &error);
         if (!ok)
             menu.Errors << error;
         // What was added before an error is still shown.
@@ -146,16 +149,18 @@ ProjectMenu BuildProjectMenu(THostServices& Services, const NodeRef& Clicked, co
             MenuEntry e;
             e.Item = item;
             e.Package = c.Package;
-            const bool read = HostErrors::Guard([&] {
-                e.Caption = item->GetCaption();
-                e.Name = item->GetName();
-                e.Parent = item->GetParent();
-                e.Position = item->GetPosition();
-                e.Enabled = item->GetEnabled();
-                e.Checked = item->GetChecked();
-                if (multi && !item->GetIsMultiSelectable())
-                    e.Item.reset();
-            }, &error);
+            const bool read = HostErrors::Guard(
+                [&] {
+                    e.Caption = item->GetCaption();
+                    e.Name = item->GetName();
+                    e.Parent = item->GetParent();
+                    e.Position = item->GetPosition();
+                    e.Enabled = item->GetEnabled();
+                    e.Checked = item->GetChecked();
+                    if (multi && !item->GetIsMultiSelectable())
+                        e.Item.reset();
+                },
+                &error);
             if (!read) {
                 menu.Errors << error;
                 continue;
@@ -169,17 +174,19 @@ ProjectMenu BuildProjectMenu(THostServices& Services, const NodeRef& Clicked, co
     return menu;
 }
 
-CommandOutcome RunMenuEntry(
-    THostServices& Services, TCommandRunner& Runner, const MenuEntry& Entry, IInterfaceList* Context, bool Wait)
+CommandOutcome RunMenuEntry(THostServices& Services, TCommandRunner& Runner, const MenuEntry& Entry,
+    IInterfaceList* Context, bool Wait)
 {
     THostServices::PackageScope scope(Services, Entry.Package);
     ComPtr<IOTARezovodIzizuduMenu> item = Entry.Item;
     ComPtr<IInterfaceList> context(Context);
-    CommandOutcome outcome = Runner.Run([&] {
-        if (item->PreExecute(context.get()))
-            item->Execute(context.get());
-        item->PostExecute(context.get());
-    }, Wait);
+    CommandOutcome outcome = Runner.Run(
+        [&] {
+            if (item->PreExecute(context.get()))
+                item->Execute(context.get());
+            item->PostExecute(context.get());
+        },
+        Wait);
     if (!outcome.Ok && outcome.Message.isEmpty())
         outcome.Message = QStringLiteral("The command \"%1\" failed.").arg(DisplayCaption(Entry.Caption));
     return outcome;
@@ -210,7 +217,8 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     const QFileInfo fi(FileName);
     if (!fi.isFile()) {
         if (Error)
-            *Error = QStringLiteral("The project file %1 was not found.").arg(QDir::toNativeSeparators(FileName));
+            *Error = QStringLiteral("The project file %1 was not found.")
+                         .arg(QDir::toNativeSeparators(FileName));
         return false;
     }
     const QString path = fi.absoluteFilePath();
@@ -220,22 +228,23 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     }
     FProjects.emplace_back(new THostProject(path));
 
-    auto* node = new QTreeWidgetItem(FTree, {fi.fileName()});
+    auto* node = new QTreeWidgetItem(FTree, { fi.fileName() });
     node->setToolTip(0, QDir::toNativeSeparators(path));
     node->setData(0, FileRole, path);
-    node->setData(0, IdentsRole, QStringList{ProjectContainerIdent});
+    node->setData(0, IdentsRole, QStringList { ProjectContainerIdent });
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    const QFileInfoList files = fi.absoluteDir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files
+        = fi.absoluteDir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     int shown = 0;
     for (const QFileInfo& f : files) {
         if (f.absoluteFilePath() == path)
             continue;
         if (++shown > MaxChildFiles)
             break;
-        auto* child = new QTreeWidgetItem(node, {f.fileName()});
+        auto* child = new QTreeWidgetItem(node, { f.fileName() });
         child->setToolTip(0, QDir::toNativeSeparators(f.absoluteFilePath()));
         child->setData(0, FileRole, f.absoluteFilePath());
-        child->setData(0, IdentsRole, QStringList{FileContainerIdent});
+        child->setData(0, IdentsRole, QStringList { FileContainerIdent });
         child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     }
     node->setExpanded(true);
@@ -292,7 +301,7 @@ QMenu* TProjectManagerView::CreateContextMenu(QTreeWidgetItem* Item)
 {
     if (!Item)
         return nullptr;
-    std::vector<NodeRef> selection{NodeOf(Item)};
+    std::vector<NodeRef> selection { NodeOf(Item) };
     for (QTreeWidgetItem* s : FTree->selectedItems())
         if (s != Item)
             selection.push_back(NodeOf(s));
@@ -309,7 +318,8 @@ QMenu* TProjectManagerView::CreateContextMenu(QTreeWidgetItem* Item)
     return menu;
 }
 
-void TProjectManagerView::FillMenu(QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model)
+void TProjectManagerView::FillMenu(
+    QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model)
 {
     for (const MenuEntry& e : Entries) {
         // Qt menus read "&&" as one "&" and "&x" as an access key, as the
@@ -329,7 +339,8 @@ void TProjectManagerView::FillMenu(QMenu* Menu, const std::vector<MenuEntry>& En
             // Model holds the entries and the context list until the command
             // is done, even when the menu is gone by then.
             std::shared_ptr<ProjectMenu> keep = Model;
-            const CommandOutcome outcome = RunMenuEntry(FServices, FRunner, *entry, keep->Context.get(), false);
+            const CommandOutcome outcome
+                = RunMenuEntry(FServices, FRunner, *entry, keep->Context.get(), false);
             if (!outcome.Ok)
                 HostErrors::Show(outcome.Message);
             if (OnEntryExecuted)

@@ -26,7 +26,10 @@ inline const QString FileContainerIdent = QStringLiteral("FileContainer");
 
 class THostProject : public TInterfacedObject, public IOTAProject {
 public:
-    explicit THostProject(const QString& FileName) : FFileName(FileName) { }
+    explicit THostProject(const QString& FileName)
+        : FFileName(FileName)
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
@@ -43,7 +46,9 @@ private:
 class THostMenuContext : public TInterfacedObject, public IOTAProjectMenuContext {
 public:
     THostMenuContext(ComPtr<IOTAProject> Project, QString Ident, QString FileName)
-        : FProject(std::move(Project)), FIdent(std::move(Ident)), FFileName(std::move(FileName))
+        : FProject(std::move(Project))
+        , FIdent(std::move(Ident))
+        , FFileName(std::move(FileName))
     {
     }
     bool QueryInterface(const TGUID& iid, void** obj) override
@@ -93,12 +98,13 @@ struct NodeRef {
 };
 
 // Asks every creator for its entries (errors are collected, not thrown).
-ProjectMenu BuildProjectMenu(THostServices& Services, const NodeRef& Clicked, const std::vector<NodeRef>& Selection);
+ProjectMenu BuildProjectMenu(
+    THostServices& Services, const NodeRef& Clicked, const std::vector<NodeRef>& Selection);
 
 // PreExecute, Execute, PostExecute of one entry as one command. A failure
 // without a message of its own gets one naming the command.
-CommandOutcome RunMenuEntry(
-    THostServices& Services, TCommandRunner& Runner, const MenuEntry& Entry, IInterfaceList* Context, bool Wait);
+CommandOutcome RunMenuEntry(THostServices& Services, TCommandRunner& Runner, const MenuEntry& Entry,
+    IInterfaceList* Context, bool Wait);
 
 class TProjectManagerView : public QWidget {
     Q_OBJECT
@@ -131,7 +137,8 @@ public:
 
 private:
     void ShowContextMenu(const QPoint& Pos);
-    void FillMenu(QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model);
+    void FillMenu(
+        QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model);
 
     THostServices& FServices;
     TCommandRunner& FRunner;

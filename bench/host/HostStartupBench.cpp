@@ -43,9 +43,9 @@ void BM_ProcessStartToExit(benchmark::State& state)
     f.close();
     for (auto _ : state) {
         QProcess p;
-        p.start(QStringLiteral(KELVO_IDEHOST), {QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR),
-                                                QStringLiteral("--project"), project, QStringLiteral("--exec"),
-                                                QStringLiteral("No Such Command")});
+        p.start(QStringLiteral(KELVO_IDEHOST),
+            { QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR), QStringLiteral("--project"),
+                project, QStringLiteral("--exec"), QStringLiteral("No Such Command") });
         p.waitForFinished(30000);
         benchmark::DoNotOptimize(p.exitCode());
     }

@@ -13,7 +13,8 @@ TRegisterDesktopFormClassHandler& desktopHandler()
 }
 } // namespace
 
-void RegisterDesktopFormClass(const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)
+void RegisterDesktopFormClass(
+    const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)
 {
     if (desktopHandler())
         desktopHandler()(FormClass, Name, InstanceName);

@@ -15,12 +15,10 @@ struct TDockableFormClass {
     std::function<TDockableForm*(QWidget* Owner)> Create;
 };
 
-template <class T>
-TDockableFormClass FormClassOf()
+template <class T> TDockableFormClass FormClassOf()
 {
-    return {QString::fromLatin1(T::staticMetaObject.className()), [](QWidget* owner) -> TDockableForm* {
-                return new T(owner);
-            }};
+    return { QString::fromLatin1(T::staticMetaObject.className()),
+        [](QWidget* owner) -> TDockableForm* { return new T(owner); } };
 }
 
 // Name is the desktop name of the form (its component name); InstanceName
@@ -40,6 +38,6 @@ extern TOOLSAPI_EXPORT void (*UnregisterFieldAddress)(void* FieldAddress);
 TOOLSAPI_EXPORT void FocusWindow(QWidget* Window);
 
 // The host's side of RegisterDesktopFormClass.
-using TRegisterDesktopFormClassHandler
-    = std::function<void(const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)>;
+using TRegisterDesktopFormClassHandler = std::function<void(
+    const TDockableFormClass& FormClass, const QString& Name, const QString& InstanceName)>;
 TOOLSAPI_EXPORT void SetRegisterDesktopFormClassHandler(TRegisterDesktopFormClassHandler Handler);

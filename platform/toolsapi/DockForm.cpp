@@ -112,14 +112,16 @@ void TDockableForm::LoadWindowState(const TDesktopSection& Desktop)
     st.Floating = Desktop.ReadBool(QStringLiteral("Floating"), st.Floating);
     if (Desktop.ValueExists(QStringLiteral("DockArea")))
         st.Area = areaFromName(Desktop.ReadString(QStringLiteral("DockArea")));
-    const QRect g(Desktop.ReadInteger(QStringLiteral("Left"), 0), Desktop.ReadInteger(QStringLiteral("Top"), 0),
-        Desktop.ReadInteger(QStringLiteral("Width"), 0), Desktop.ReadInteger(QStringLiteral("Height"), 0));
+    const QRect g(Desktop.ReadInteger(QStringLiteral("Left"), 0),
+        Desktop.ReadInteger(QStringLiteral("Top"), 0), Desktop.ReadInteger(QStringLiteral("Width"), 0),
+        Desktop.ReadInteger(QStringLiteral("Height"), 0));
     // A window saved on a screen that is gone would be out of reach.
     if (g.width() > 0 && g.height() > 0) {
         const QScreen* screen = QGuiApplication::screenAt(g.center());
         st.FloatingGeometry = screen ? g : QRect(QPoint(0, 0), g.size());
     }
-    const QSize docked(Desktop.ReadInteger(QStringLiteral("DockedWidth"), 0), Desktop.ReadInteger(QStringLiteral("DockedHeight"), 0));
+    const QSize docked(Desktop.ReadInteger(QStringLiteral("DockedWidth"), 0),
+        Desktop.ReadInteger(QStringLiteral("DockedHeight"), 0));
     if (docked.isValid() && !docked.isEmpty())
         st.DockedSize = docked;
     if (g_dockHost) {

@@ -22,7 +22,10 @@ public:
     bool ReadBool(const QString& Key, bool Default) const;
     void WriteString(const QString& Key, const QString& Value) { FValues.insert(Key, Value); }
     void WriteInteger(const QString& Key, int Value) { FValues.insert(Key, QString::number(Value)); }
-    void WriteBool(const QString& Key, bool Value) { FValues.insert(Key, Value ? QStringLiteral("1") : QStringLiteral("0")); }
+    void WriteBool(const QString& Key, bool Value)
+    {
+        FValues.insert(Key, Value ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     bool ValueExists(const QString& Key) const { return FValues.contains(Key); }
     bool IsEmpty() const { return FValues.isEmpty(); }
     const QMap<QString, QString>& Values() const { return FValues; }

@@ -11,7 +11,10 @@ ICommandResultSink* g_commandSink = nullptr;
 
 QString TGUID::ToString() const
 {
-    QString s = QStringLiteral("{%1-%2-%3-").arg(D1, 8, 16, QLatin1Char('0')).arg(D2, 4, 16, QLatin1Char('0')).arg(D3, 4, 16, QLatin1Char('0'));
+    QString s = QStringLiteral("{%1-%2-%3-")
+                    .arg(D1, 8, 16, QLatin1Char('0'))
+                    .arg(D2, 4, 16, QLatin1Char('0'))
+                    .arg(D3, 4, 16, QLatin1Char('0'));
     for (size_t i = 0; i < D4.size(); ++i) {
         if (i == 2)
             s += QLatin1Char('-');

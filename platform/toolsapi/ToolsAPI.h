@@ -15,9 +15,9 @@
 #include <QStringList>
 
 #include <array>
-#include <initializer_list>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -31,7 +31,7 @@ struct TGUID {
     uint32_t D1 = 0;
     uint16_t D2 = 0;
     uint16_t D3 = 0;
-    std::array<uint8_t, 8> D4{};
+    std::array<uint8_t, 8> D4 {};
 
     // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces optional, hex
     // digits in either case). Returns false and leaves Out alone on bad text.
@@ -76,7 +76,7 @@ constexpr bool TGUID::TryParse(std::string_view Text, TGUID& Out)
     }
     if (Text.size() != 36)
         return false;
-    for (size_t dash : {8u, 13u, 18u, 23u})
+    for (size_t dash : { 8u, 13u, 18u, 23u })
         if (Text[dash] != '-')
             return false;
     uint8_t bytes[16] = {};
@@ -118,21 +118,27 @@ protected:
 };
 
 // Holds one reference to an interface.
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) { }
-    ComPtr(T* p) : FPtr(p)
+    ComPtr(T* p)
+        : FPtr(p)
     {
         if (FPtr)
             FPtr->_AddRef();
     }
-    ComPtr(const ComPtr& o) : ComPtr(o.FPtr) { }
-    ComPtr(ComPtr&& o) noexcept : FPtr(std::exchange(o.FPtr, nullptr)) { }
+    ComPtr(const ComPtr& o)
+        : ComPtr(o.FPtr)
+    {
+    }
+    ComPtr(ComPtr&& o) noexcept
+        : FPtr(std::exchange(o.FPtr, nullptr))
+    {
+    }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(const ComPtr<U>& o) : ComPtr(static_cast<T*>(o.get()))
+    requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& o)
+        : ComPtr(static_cast<T*>(o.get()))
     {
     }
     ~ComPtr() { reset(); }
@@ -167,8 +173,7 @@ private:
 };
 
 // True when Obj implements I; Out then holds it.
-template <class I>
-bool Supports(IInterface* Obj, ComPtr<I>& Out)
+template <class I> bool Supports(IInterface* Obj, ComPtr<I>& Out)
 {
     void* p = nullptr;
     if (Obj && Obj->QueryInterface(I::IID, &p) && p) {
@@ -178,13 +183,11 @@ bool Supports(IInterface* Obj, ComPtr<I>& Out)
     Out.reset();
     return false;
 }
-template <class I, class T>
-bool Supports(const ComPtr<T>& Obj, ComPtr<I>& Out)
+template <class I, class T> bool Supports(const ComPtr<T>& Obj, ComPtr<I>& Out)
 {
     return Supports<I>(static_cast<IInterface*>(Obj.get()), Out);
 }
-template <class I>
-bool Supports(IInterface* Obj)
+template <class I> bool Supports(IInterface* Obj)
 {
     ComPtr<I> tmp;
     return Supports<I>(Obj, tmp);
@@ -194,8 +197,7 @@ bool Supports(IInterface* Obj)
 // every interface it can be asked for, bases included:
 //   bool QueryInterface(const TGUID& iid, void** obj) override
 //   { return QueryInterfaces<IOTAMenuWizard, IOTAWizard, IOTANotifier, IInterface>(this, iid, obj); }
-template <class... I, class Self>
-bool QueryInterfaces(Self* self, const TGUID& iid, void** obj)
+template <class... I, class Self> bool QueryInterfaces(Self* self, const TGUID& iid, void** obj)
 {
     if (!obj)
         return false;
@@ -222,7 +224,7 @@ protected:
     ~TInterfacedObject() override = default;
 
 private:
-    std::atomic<int> FRefCount{0};
+    std::atomic<int> FRefCount { 0 };
 };
 
 // ---------------------------------------------------------------------------
@@ -257,8 +259,7 @@ public:
     void Clear() override { FItems.clear(); }
 
     // Convenience: the entry at Index as interface I (null when it is not one).
-    template <class I>
-    ComPtr<I> GetAs(int Index) const
+    template <class I> ComPtr<I> GetAs(int Index) const
     {
         ComPtr<I> r;
         Supports<I>(Get(Index).get(), r);
@@ -304,7 +305,10 @@ enum TWizardStateMember : unsigned { wsEnabled = 0x1, wsChecked = 0x2 };
 class TWizardState {
 public:
     constexpr TWizardState() = default;
-    constexpr TWizardState(TWizardStateMember m) : FBits(m) { }
+    constexpr TWizardState(TWizardStateMember m)
+        : FBits(m)
+    {
+    }
     constexpr TWizardState(std::initializer_list<TWizardStateMember> ms)
     {
         for (auto m : ms)
@@ -429,8 +433,8 @@ public:
     // Called each time the host builds a context menu. Project is the
     // clicked node's project, IdentList the identifiers of the node's kinds;
     // entries (IOTARezovodIzizuduMenu) go into RezovodIzizuduMenuList.
-    virtual void AddMenu(IOTAProject* Project, const QStringList& IdentList, IInterfaceList* RezovodIzizuduMenuList,
-        bool IsMultiSelect)
+    virtual void AddMenu(IOTAProject* Project, const QStringList& IdentList,
+        IInterfaceList* RezovodIzizuduMenuList, bool IsMultiSelect)
         = 0;
 };
 

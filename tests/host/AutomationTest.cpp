@@ -5,10 +5,10 @@
 
 #include <QFile>
 
-#include <cctype>
-#include <string>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cctype>
+#include <string>
 
 using namespace hosttest;
 
@@ -29,7 +29,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KELVO_IDEHOST), QStringList{"--no-plugins", "--package", testPluginPath()} + args);
+        p.start(QStringLiteral(KELVO_IDEHOST),
+            QStringList { "--no-plugins", "--package", testPluginPath() } + args);
         EXPECT_TRUE(p.waitForFinished(30000));
         *err = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -40,7 +41,7 @@ TEST_P(AutomationTest, RunsTheCommandAndExitsWithItsOutcome)
 {
     const ExecCase& c = GetParam();
     QString err;
-    EXPECT_EQ(run({"--project", projectFile, "--exec", c.caption}, &err), c.status) << err.toStdString();
+    EXPECT_EQ(run({ "--project", projectFile, "--exec", c.caption }, &err), c.status) << err.toStdString();
     if (*c.stderrHas) {
         EXPECT_TRUE(err.contains(c.stderrHas)) << err.toStdString();
     }
@@ -49,10 +50,11 @@ TEST_P(AutomationTest, RunsTheCommandAndExitsWithItsOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, AutomationTest,
-    ::testing::Values(ExecCase{"Second Entry", 0, ""}, ExecCase{"First & Best", 0, ""}, ExecCase{"First && Best", 0, ""},
-        ExecCase{"Async Entry", 0, ""}, ExecCase{"Failing Entry", 1, "Test command failed"},
-        ExecCase{"Async Failing Entry", 1, "Async command failed"},
-        ExecCase{"No Such Entry", 2, "has no command \"No Such Entry\""}),
+    ::testing::Values(ExecCase { "Second Entry", 0, "" }, ExecCase { "First & Best", 0, "" },
+        ExecCase { "First && Best", 0, "" }, ExecCase { "Async Entry", 0, "" },
+        ExecCase { "Failing Entry", 1, "Test command failed" },
+        ExecCase { "Async Failing Entry", 1, "Async command failed" },
+        ExecCase { "No Such Entry", 2, "has no command \"No Such Entry\"" }),
     [](const ::testing::TestParamInfo<ExecCase>& info) {
         std::string name = std::to_string(info.index) + "_";
         for (const char* c = info.param.caption; *c; ++c)
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, AutomationTest,
 TEST_F(AutomationTest, MissingProjectIsAnError)
 {
     QString err;
-    EXPECT_EQ(run({"--project", dir.filePath("Gone.dproj"), "--exec", "Second Entry"}, &err), 2);
+    EXPECT_EQ(run({ "--project", dir.filePath("Gone.dproj"), "--exec", "Second Entry" }, &err), 2);
     EXPECT_TRUE(err.contains("Gone.dproj was not found")) << err.toStdString();
 }
 

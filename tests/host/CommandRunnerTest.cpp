@@ -22,20 +22,24 @@ struct Case {
 TEST(CommandRunner, OutcomeOfEachWayACommandCanEnd)
 {
     const Case cases[] = {
-        {"returns", [] {}, true, {}},
-        {"raises", [] { throw std::runtime_error("boom"); }, false, "boom"},
-        {"reports failure inside Execute", [] { NotifyCommandResult(false, "no settings"); }, false, "no settings"},
-        {"reports success inside Execute", [] { NotifyCommandResult(true); }, true, {}},
-        {"ends later", [] {
-             NotifyCommandPending();
-             QMetaObject::invokeMethod(qApp, [] { NotifyCommandResult(false, "later"); }, Qt::QueuedConnection);
-         },
-            false, "later"},
-        {"first result counts", [] {
-             NotifyCommandResult(true);
-             NotifyCommandResult(false, "ignored");
-         },
-            true, {}},
+        { "returns", [] {}, true, {} },
+        { "raises", [] { throw std::runtime_error("boom"); }, false, "boom" },
+        { "reports failure inside Execute", [] { NotifyCommandResult(false, "no settings"); }, false,
+            "no settings" },
+        { "reports success inside Execute", [] { NotifyCommandResult(true); }, true, {} },
+        { "ends later",
+            [] {
+                NotifyCommandPending();
+                QMetaObject::invokeMethod(
+                    qApp, [] { NotifyCommandResult(false, "later"); }, Qt::QueuedConnection);
+            },
+            false, "later" },
+        { "first result counts",
+            [] {
+                NotifyCommandResult(true);
+                NotifyCommandResult(false, "ignored");
+            },
+            true, {} },
     };
     TCommandRunner runner;
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 #include "HostTestFixture.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -26,7 +26,7 @@ protected:
         HostOptions o;
         o.NoPlugins = true;
         o.DesktopFile = desktopFile;
-        o.Packages = {testPluginPath()};
+        o.Packages = { testPluginPath() };
         host = std::make_unique<THostMainWindow>(o);
         host->Start();
         host->show();
@@ -84,7 +84,8 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, DesktopTest, ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed),
+INSTANTIATE_TEST_SUITE_P(Places, DesktopTest,
+    ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed),
     [](const ::testing::TestParamInfo<Place>& info) {
         switch (info.param) {
         case Place::Floating:
@@ -102,7 +103,8 @@ TEST_F(DesktopTest, DamagedDesktopFileStartsWithTheDefaultPlaces)
     QDir().mkpath(QFileInfo(desktopFile).absolutePath());
     QFile f(desktopFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[MainWindow]\nState=@@@not base64\nGeometry=\x01\x02\n[TestDockForm]\nVisible=yes\nWidth=-5\n\x00\xff[[\n");
+    f.write("[MainWindow]\nState=@@@not "
+            "base64\nGeometry=\x01\x02\n[TestDockForm]\nVisible=yes\nWidth=-5\n\x00\xff[[\n");
     f.close();
     startHost();
     ASSERT_NE(form(), nullptr);

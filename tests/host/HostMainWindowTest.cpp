@@ -36,7 +36,7 @@ TEST_F(HostWindowTest, ToolsMenuShowsMenuWizardsEnabledByTheirState)
 {
     QMenu* tools = host->ToolsMenu();
     emit tools->aboutToShow();
-    EXPECT_EQ(actionTexts(tools), (QStringList{"Show Test Form", "Disabled Test Command"}));
+    EXPECT_EQ(actionTexts(tools), (QStringList { "Show Test Form", "Disabled Test Command" }));
     EXPECT_TRUE(findAction(tools, "Show Test Form")->isEnabled());
     EXPECT_FALSE(findAction(tools, "Disabled Test Command")->isEnabled());
 }
@@ -71,10 +71,11 @@ TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
     QMenu* menu = rightClick(projectNode());
     ASSERT_NE(menu, nullptr);
     // Equal positions keep the order the creator added them in.
-    EXPECT_EQ(actionTexts(menu), (QStringList{"Multi Entry", "First && Best", "Second Entry", "Third Entry", "Failing Entry",
-                                     "Async Entry", "Async Failing Entry"}));
+    EXPECT_EQ(actionTexts(menu),
+        (QStringList { "Multi Entry", "First && Best", "Second Entry", "Third Entry", "Failing Entry",
+            "Async Entry", "Async Failing Entry" }));
     EXPECT_FALSE(recorded("testplugin.lastMultiSelect").toBool());
-    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList{"ProjectContainer"});
+    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList { "ProjectContainer" });
     kelvotest::saveScreenshot(kelvotest::renderWidget(menu), "host_project_menu");
 
     clickEntry(menu, "Third Entry");
@@ -89,12 +90,12 @@ TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
 TEST(HostCaption, DoubleAmpersandShowsAsOneAndAccessKeysAreHidden)
 {
     const std::pair<QString, QString> cases[] = {
-        {"Zip && Upload Project", "Zip & Upload Project"},
-        {"E&xit", "Exit"},
-        {"A &&& B", "A & B"},
-        {"Trailing &", "Trailing "},
-        {"&&&&", "&&"},
-        {"", ""},
+        { "Zip && Upload Project", "Zip & Upload Project" },
+        { "E&xit", "Exit" },
+        { "A &&& B", "A & B" },
+        { "Trailing &", "Trailing " },
+        { "&&&&", "&&" },
+        { "", "" },
     };
     for (const auto& [raw, shown] : cases)
         EXPECT_EQ(DisplayCaption(raw), shown) << raw.toStdString();
@@ -104,14 +105,15 @@ TEST_F(HostWindowTest, SeveralSelectedNodesGetOnlyMultiSelectableEntriesAndAllCo
 {
     QTreeWidget* tree = host->ProjectManager()->Tree();
     tree->clearSelection();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(fileNode("Main.cpp")).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+        tree->visualItemRect(fileNode("Main.cpp")).center());
     ctrlClick(projectNode());
     ASSERT_EQ(tree->selectedItems().size(), 2);
 
     QMenu* menu = rightClick(projectNode());
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(recorded("testplugin.lastMultiSelect").toBool());
-    EXPECT_EQ(actionTexts(menu), QStringList{"Multi Entry"});
+    EXPECT_EQ(actionTexts(menu), QStringList { "Multi Entry" });
     clickEntry(menu, "Multi Entry");
     EXPECT_EQ(recorded("testplugin.lastContextCount").toInt(), 2);
     // The clicked node comes first in the context list.
@@ -121,7 +123,7 @@ TEST_F(HostWindowTest, SeveralSelectedNodesGetOnlyMultiSelectableEntriesAndAllCo
 TEST_F(HostWindowTest, FileNodeGetsNoEntriesFromTheCreator)
 {
     EXPECT_EQ(rightClick(fileNode("readme.txt")), nullptr);
-    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList{"FileContainer"});
+    EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList { "FileContainer" });
     EXPECT_EQ(counter("testplugin.addMenuCalls"), 1);
 }
 
@@ -130,7 +132,7 @@ TEST_F(HostWindowTest, ErrorsOfCommandsReachTheErrorBox)
     QMenu* menu = rightClick(projectNode());
     ASSERT_NE(menu, nullptr);
     clickEntry(menu, "Failing Entry");
-    EXPECT_EQ(errors, QStringList{"Test command failed"});
+    EXPECT_EQ(errors, QStringList { "Test command failed" });
 
     // A command that reports its failure after Execute returned.
     errors.clear();
@@ -140,13 +142,13 @@ TEST_F(HostWindowTest, ErrorsOfCommandsReachTheErrorBox)
     EXPECT_TRUE(errors.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(counter("testplugin.asyncFinished"), 1);
-    EXPECT_EQ(errors, QStringList{"Async command failed"});
+    EXPECT_EQ(errors, QStringList { "Async command failed" });
 }
 
 TEST_F(HostWindowTest, ShowExceptionOfPluginsUsesTheHostErrorBox)
 {
     ShowException(Exception("from a plugin"));
-    EXPECT_EQ(errors, QStringList{"from a plugin"});
+    EXPECT_EQ(errors, QStringList { "from a plugin" });
 }
 
 TEST_F(HostWindowTest, ScreenshotShowsMenuProjectManagerAndDockedForm)
@@ -161,7 +163,7 @@ TEST_F(HostWindowTest, ScreenshotShowsMenuProjectManagerAndDockedForm)
     QStringList titles;
     for (QAction* a : host->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tools", "&Packages", "&Help"}));
+    EXPECT_EQ(titles, (QStringList { "&File", "&View", "&Tools", "&Packages", "&Help" }));
     EXPECT_EQ(host->menuBar()->geometry().top(), 0);
 
     // Project manager docked on the left, the test form on the right, and

@@ -19,13 +19,15 @@ TEST(HostOptions, CommandLines)
         bool useDesktop;
     };
     const Case cases[] = {
-        {{}, true, {}, {}, {}, {}, false, true},
-        {{"--package", "a.so", "--package", "b.so", "P.dproj"}, true, {"a.so", "b.so"}, {"P.dproj"}, {}, {}, false, true},
-        {{"--no-plugins", "--project", "P.dproj"}, true, {}, {"P.dproj"}, {}, {}, true, true},
-        {{"--project", "P.dproj", "--exec", "Zip && Upload Project"}, true, {}, {}, "P.dproj", "Zip && Upload Project", false, false},
-        {{"--exec", "Zip Project"}, false, {}, {}, {}, {}, false, true},
-        {{"--exec"}, false, {}, {}, {}, {}, false, true},
-        {{"--bogus"}, false, {}, {}, {}, {}, false, true},
+        { {}, true, {}, {}, {}, {}, false, true },
+        { { "--package", "a.so", "--package", "b.so", "P.dproj" }, true, { "a.so", "b.so" }, { "P.dproj" },
+            {}, {}, false, true },
+        { { "--no-plugins", "--project", "P.dproj" }, true, {}, { "P.dproj" }, {}, {}, true, true },
+        { { "--project", "P.dproj", "--exec", "Zip && Upload Project" }, true, {}, {}, "P.dproj",
+            "Zip && Upload Project", false, false },
+        { { "--exec", "Zip Project" }, false, {}, {}, {}, {}, false, true },
+        { { "--exec" }, false, {}, {}, {}, {}, false, true },
+        { { "--bogus" }, false, {}, {}, {}, {}, false, true },
     };
     for (const Case& c : cases) {
         const std::string label = c.args.join(' ').toStdString();

@@ -83,9 +83,9 @@ TEST_F(PackagesTest, ModulesThatAreNotPluginsAreRejectedWithAClearError)
         QString file;
         const char* expected;
     } cases[] = {
-        {brokenPluginPath(), "has no Register routine"},
-        {dir.filePath("junk.so"), "could not be loaded"},
-        {dir.filePath("missing.so"), "was not found"},
+        { brokenPluginPath(), "has no Register routine" },
+        { dir.filePath("junk.so"), "could not be loaded" },
+        { dir.filePath("missing.so"), "was not found" },
     };
     for (const auto& c : cases) {
         QString error;
@@ -121,7 +121,7 @@ TEST_F(PackagesTest, StartLoadsThePluginFolderAndReportsErrorsInOneBox)
     HostOptions o;
     o.UseDesktop = false;
     o.PluginDir = QFileInfo(testPluginPath()).absolutePath();
-    o.Projects = {dir.filePath("NoSuch.dproj")};
+    o.Projects = { dir.filePath("NoSuch.dproj") };
     host.reset();
     host = std::make_unique<THostMainWindow>(o);
     host->Start();

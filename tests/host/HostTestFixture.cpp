@@ -44,7 +44,8 @@ void HostFixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     resetPluginRecords();
     projectFile = dir.filePath(QStringLiteral("App.dproj"));
-    for (const QString& name : {QStringLiteral("App.dproj"), QStringLiteral("Main.cpp"), QStringLiteral("readme.txt")}) {
+    for (const QString& name :
+        { QStringLiteral("App.dproj"), QStringLiteral("Main.cpp"), QStringLiteral("readme.txt") }) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
@@ -105,7 +106,8 @@ QMenu* HostFixture::rightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers mods
 void HostFixture::ctrlClick(QTreeWidgetItem* item)
 {
     QTreeWidget* tree = host->ProjectManager()->Tree();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualItemRect(item).center());
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualItemRect(item).center());
 }
 
 QStringList HostFixture::actionTexts(const QMenu* menu)

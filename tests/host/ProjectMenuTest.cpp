@@ -23,10 +23,14 @@ struct ItemDef {
 
 class TItem : public TNotifierObject, public IOTARezovodIzizuduMenu {
 public:
-    explicit TItem(const ItemDef& s) : FDef(s) { }
+    explicit TItem(const ItemDef& s)
+        : FDef(s)
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
-        return QueryInterfaces<IOTARezovodIzizuduMenu, IOTALocalMenu, IOTANotifier, IInterface>(this, iid, obj);
+        return QueryInterfaces<IOTARezovodIzizuduMenu, IOTALocalMenu, IOTANotifier, IInterface>(
+            this, iid, obj);
     }
     QString GetCaption() override { return FDef.caption; }
     bool GetChecked() override { return false; }
@@ -56,7 +60,11 @@ private:
 
 class TCreator : public TNotifierObject, public IOTAProjectMenuItemCreatorNotifier {
 public:
-    TCreator(std::vector<ItemDef> items, bool raiseAfter) : FItems(std::move(items)), FRaise(raiseAfter) { }
+    TCreator(std::vector<ItemDef> items, bool raiseAfter)
+        : FItems(std::move(items))
+        , FRaise(raiseAfter)
+    {
+    }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return QueryInterfaces<IOTAProjectMenuItemCreatorNotifier, IOTANotifier, IInterface>(this, iid, obj);
@@ -87,23 +95,25 @@ QStringList shape(const std::vector<MenuEntry>& entries)
 
 class ProjectMenuTest : public ::testing::Test {
 protected:
-    ComPtr<THostServices> services{new THostServices};
-    ComPtr<IOTAProject> project{new THostProject("/tmp/App.dproj")};
-    NodeRef node{project, {"ProjectContainer"}, "/tmp/App.dproj"};
-    NodeRef file{project, {"FileContainer"}, "/tmp/Main.cpp"};
+    ComPtr<THostServices> services { new THostServices };
+    ComPtr<IOTAProject> project { new THostProject("/tmp/App.dproj") };
+    NodeRef node { project, { "ProjectContainer" }, "/tmp/App.dproj" };
+    NodeRef file { project, { "FileContainer" }, "/tmp/Main.cpp" };
 };
 
 TEST_F(ProjectMenuTest, EntriesOfAllCreatorsAreSortedAndNestedUnderTheirParent)
 {
-    services->AddMenuItemCreatorNotifier(new TCreator({{"Later", 30, "", ""}, {"Group", 10, "grp", ""}}, false));
-    services->AddMenuItemCreatorNotifier(new TCreator({{"In Group B", 2, "", "grp"}, {"In Group A", 1, "", "grp"},
-                                                          {"Orphan", 20, "", "nosuch"}, {"Loop1", 40, "l1", "l2"},
-                                                          {"Loop2", 41, "l2", "l1"}},
+    services->AddMenuItemCreatorNotifier(
+        new TCreator({ { "Later", 30, "", "" }, { "Group", 10, "grp", "" } }, false));
+    services->AddMenuItemCreatorNotifier(new TCreator(
+        { { "In Group B", 2, "", "grp" }, { "In Group A", 1, "", "grp" }, { "Orphan", 20, "", "nosuch" },
+            { "Loop1", 40, "l1", "l2" }, { "Loop2", 41, "l2", "l1" } },
         false));
-    const ProjectMenu menu = BuildProjectMenu(*services, node, {node});
+    const ProjectMenu menu = BuildProjectMenu(*services, node, { node });
     // A parent name that matches nothing leaves the entry at the top; a loop
     // of parents is cut at its first entry, so nothing is lost.
-    EXPECT_EQ(shape(menu.Entries), (QStringList{"Group", "[In Group A,In Group B]", "Orphan", "Later", "Loop1", "[Loop2]"}));
+    EXPECT_EQ(shape(menu.Entries),
+        (QStringList { "Group", "[In Group A,In Group B]", "Orphan", "Later", "Loop1", "[Loop2]" }));
     EXPECT_TRUE(menu.Errors.isEmpty());
     ASSERT_NE(menu.Find("In Group B"), nullptr);
     EXPECT_EQ(menu.Find("Group"), nullptr) << "a submenu is not a command";
@@ -112,18 +122,19 @@ TEST_F(ProjectMenuTest, EntriesOfAllCreatorsAreSortedAndNestedUnderTheirParent)
 
 TEST_F(ProjectMenuTest, FailingCreatorKeepsWhatItAddedAndDoesNotStopTheOthers)
 {
-    services->AddMenuItemCreatorNotifier(new TCreator({{"Before Error", 1, "", ""}}, true));
-    services->AddMenuItemCreatorNotifier(new TCreator({{"Other", 2, "", ""}}, false));
-    const ProjectMenu menu = BuildProjectMenu(*services, node, {node});
-    EXPECT_EQ(shape(menu.Entries), (QStringList{"Before Error", "Other"}));
-    EXPECT_EQ(menu.Errors, QStringList{"creator broke"});
+    services->AddMenuItemCreatorNotifier(new TCreator({ { "Before Error", 1, "", "" } }, true));
+    services->AddMenuItemCreatorNotifier(new TCreator({ { "Other", 2, "", "" } }, false));
+    const ProjectMenu menu = BuildProjectMenu(*services, node, { node });
+    EXPECT_EQ(shape(menu.Entries), (QStringList { "Before Error", "Other" }));
+    EXPECT_EQ(menu.Errors, QStringList { "creator broke" });
 }
 
 TEST_F(ProjectMenuTest, MultiSelectionKeepsMultiSelectableEntriesAndListsEveryNode)
 {
-    services->AddMenuItemCreatorNotifier(new TCreator({{"Single", 1, "", ""}, {"Many", 2, "", "", true}}, false));
-    const ProjectMenu menu = BuildProjectMenu(*services, node, {node, file});
-    EXPECT_EQ(shape(menu.Entries), QStringList{"Many"});
+    services->AddMenuItemCreatorNotifier(
+        new TCreator({ { "Single", 1, "", "" }, { "Many", 2, "", "", true } }, false));
+    const ProjectMenu menu = BuildProjectMenu(*services, node, { node, file });
+    EXPECT_EQ(shape(menu.Entries), QStringList { "Many" });
     ASSERT_EQ(menu.Context->Count(), 2);
     EXPECT_EQ(menu.Context->GetAs<IOTAProjectMenuContext>(1)->GetIdent(), "FileContainer");
     EXPECT_EQ(menu.Context->GetAs<IOTAProjectMenuContext>(1)->GetProject()->GetFileName(), "/tmp/App.dproj");
@@ -131,13 +142,13 @@ TEST_F(ProjectMenuTest, MultiSelectionKeepsMultiSelectableEntriesAndListsEveryNo
 
 TEST_F(ProjectMenuTest, RemovedIndexesAreNeverReused)
 {
-    const int a = services->AddMenuItemCreatorNotifier(new TCreator({{"A", 1, "", ""}}, false));
+    const int a = services->AddMenuItemCreatorNotifier(new TCreator({ { "A", 1, "", "" } }, false));
     services->RemoveMenuItemCreatorNotifier(a);
-    const int b = services->AddMenuItemCreatorNotifier(new TCreator({{"B", 1, "", ""}}, false));
+    const int b = services->AddMenuItemCreatorNotifier(new TCreator({ { "B", 1, "", "" } }, false));
     EXPECT_NE(a, b);
     // A package removing its stale index again leaves the other creator.
     services->RemoveMenuItemCreatorNotifier(a);
-    EXPECT_EQ(shape(BuildProjectMenu(*services, node, {node}).Entries), QStringList{"B"});
+    EXPECT_EQ(shape(BuildProjectMenu(*services, node, { node }).Entries), QStringList { "B" });
 }
 
 } // namespace

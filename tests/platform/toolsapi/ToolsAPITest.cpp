@@ -1,7 +1,7 @@
 // GUIDs, reference counting, interface queries and the interface list.
 
-#include "classlib/SysUtils.h"
 #include "toolsapi/ToolsAPI.h"
+#include "classlib/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@ TEST(Guid, ParsesTheBraceFormAndRejectsMalformedText)
         const char* text;
         bool ok;
     } cases[] = {
-        {"{ecec33fd-837a-46dc-a0ad-1ffebeea23af}", true},
-        {"ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AF", true},
-        {"{ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AF", false},
-        {"{ECEC33FD837A-46DC-A0AD-1FFEBEEA23AF-}", false},
-        {"{ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AG}", false},
-        {"", false},
+        { "{ecec33fd-837a-46dc-a0ad-1ffebeea23af}", true },
+        { "ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AF", true },
+        { "{ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AF", false },
+        { "{ECEC33FD837A-46DC-A0AD-1FFEBEEA23AF-}", false },
+        { "{ECEC33FD-837A-46DC-A0AD-1FFEBEEA23AG}", false },
+        { "", false },
     };
     for (const auto& c : cases) {
         TGUID g;
@@ -36,10 +36,10 @@ TEST(Guid, ParsesTheBraceFormAndRejectsMalformedText)
 
 TEST(Guid, InterfacesHaveDistinctIds)
 {
-    const TGUID ids[] = {IInterface::IID, IInterfaceList::IID, IOTANotifier::IID, IOTAWizard::IID, IOTAMenuWizard::IID,
-        IOTARepositoryWizard::IID, IOTAProject::IID, IOTALocalMenu::IID, IOTARezovodIzizuduMenu::IID,
-        IOTAProjectMenuContext::IID, IOTAProjectMenuItemCreatorNotifier::IID, IOTAProjectManager::IID,
-        IBorlandIDEServices::IID};
+    const TGUID ids[] = { IInterface::IID, IInterfaceList::IID, IOTANotifier::IID, IOTAWizard::IID,
+        IOTAMenuWizard::IID, IOTARepositoryWizard::IID, IOTAProject::IID, IOTALocalMenu::IID,
+        IOTARezovodIzizuduMenu::IID, IOTAProjectMenuContext::IID, IOTAProjectMenuItemCreatorNotifier::IID,
+        IOTAProjectManager::IID, IBorlandIDEServices::IID };
     for (size_t i = 0; i < std::size(ids); ++i)
         for (size_t j = i + 1; j < std::size(ids); ++j)
             EXPECT_FALSE(ids[i] == ids[j]) << ids[i].ToString().toStdString();
@@ -48,11 +48,15 @@ TEST(Guid, InterfacesHaveDistinctIds)
 // A wizard with both wizard interfaces over one IOTAWizard (a diamond).
 class TBothWizard : public TNotifierObject, public IOTAMenuWizard, public IOTARepositoryWizard {
 public:
-    explicit TBothWizard(bool* freed) : FFreed(freed) { }
+    explicit TBothWizard(bool* freed)
+        : FFreed(freed)
+    {
+    }
     ~TBothWizard() override { *FFreed = true; }
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
-        return QueryInterfaces<IOTAMenuWizard, IOTARepositoryWizard, IOTAWizard, IOTANotifier, IInterface>(this, iid, obj);
+        return QueryInterfaces<IOTAMenuWizard, IOTARepositoryWizard, IOTAWizard, IOTANotifier, IInterface>(
+            this, iid, obj);
     }
     QString GetIDString() override { return "Test.Both"; }
     QString GetName() override { return "Both"; }
