@@ -92,7 +92,9 @@ using TComponentState = TSet<TComponentStateElement>;
 //   paint            -> Paint() with Canvas() drawing on the widget; the
 //                       area is first filled with Color() unless Color()
 //                       is clNone
-// Every default virtual raises the matching On... event.
+// Every default virtual raises the matching On... event. A press does not
+// move the keyboard focus by itself (controls that want it call SetFocus);
+// TabStop lets the Tab key bring it.
 class TCustomControl : public QWidget, public TObject {
     Q_OBJECT
 public:
