@@ -18,7 +18,7 @@ void App()
 {
     static int argc = 1;
     static char name[] = "fuzz_fillstream";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static std::unique_ptr<QGuiApplication> app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Keep painting bounded: huge radii or picture sizes are legal values
     // but only cost time here.
-    if (std::abs(fill.Rounding()) > 200 || std::abs(fill.PictureWidth()) > 200 || std::abs(fill.PictureHeight()) > 200)
+    if (std::abs(fill.Rounding()) > 200 || std::abs(fill.PictureWidth()) > 200
+        || std::abs(fill.PictureHeight()) > 200)
         return 0;
     static QImage canvas(96, 48, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);

@@ -11,9 +11,15 @@ using enum TGDIPProgressValuePosition;
 
 namespace {
 
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int RoundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
 
-ARGB Opaque(TColor c) { return MakeColor(255, c); }
+ARGB Opaque(TColor c)
+{
+    return MakeColor(255, c);
+}
 
 std::unique_ptr<TGPFont> MakeGPFont(TGPGraphics* g, const TFont* Font)
 {
@@ -26,19 +32,22 @@ void FillBand(TGPGraphics* g, const TGPRectF& Band, ARGB From, ARGB To, LinearGr
 {
     if (Band.Width <= 0 || Band.Height <= 0)
         return;
-    TGPLinearGradientBrush b(TGPRectF(Band.X - 1, Band.Y - 1, Band.Width + 2, Band.Height + 2), From, To, Mode);
+    TGPLinearGradientBrush b(
+        TGPRectF(Band.X - 1, Band.Y - 1, Band.Width + 2, Band.Height + 2), From, To, Mode);
     g->FillRectangle(&b, Band);
 }
 
 // The two glass outlines of a button face: the upper one from the top down
 // to an arc that sags to the middle line, the lower one from that arc to
 // the mirrored bottom.
-void GlassOutlines(int x, int y, int W, int HS, int VS, int h, int m, TGPGraphicsPath& Upper, TGPGraphicsPath& Lower)
+void GlassOutlines(
+    int x, int y, int W, int HS, int VS, int h, int m, TGPGraphicsPath& Upper, TGPGraphicsPath& Lower)
 {
     // A face less than 6 pixels high has no glass (and a negative one none either).
     if (h <= 0)
         return;
-    const float Left = float(x + HS), Top = float(y + VS), Right = float(x + W - 1 - HS), Bottom = float(y + m);
+    const float Left = float(x + HS), Top = float(y + VS), Right = float(x + W - 1 - HS),
+                Bottom = float(y + m);
     const float w = Right - Left;
     const float B2 = 2 * Bottom - Top;
     const double Rc = ((w / 2.0) * (w / 2.0) + double(h) * h) / (2.0 * h);
@@ -82,8 +91,8 @@ void FillShadow(TGPGraphics* g, const TGPGraphicsPath* Outline, TColor ShadowCol
 {
     TGPPathGradientBrush b(Outline);
     b.SetWrapMode(WrapModeClamp);
-    const ARGB colors[3] = {0, MakeColor(180, ShadowColor), MakeColor(180, ShadowColor)};
-    const float positions[3] = {0.0f, 0.1f, 1.0f};
+    const ARGB colors[3] = { 0, MakeColor(180, ShadowColor), MakeColor(180, ShadowColor) };
+    const float positions[3] = { 0.0f, 0.1f, 1.0f };
     b.SetInterpolationColors(colors, positions, 3);
     g->FillPath(&b, Outline);
 }
@@ -158,12 +167,16 @@ QString FormatFloatValue(const QString& Format, double Value)
 
 // ---------------------------------------------------------------- TGDIPButton
 
-TGDIPButton::TGDIPButton() : FFont(std::make_unique<TFont>())
+TGDIPButton::TGDIPButton()
+    : FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
 }
 
-TGDIPButton::~TGDIPButton() { FFont->OnChange = nullptr; }
+TGDIPButton::~TGDIPButton()
+{
+    FFont->OnChange = nullptr;
+}
 
 void TGDIPButton::Assign(const TPersistent* Source)
 {
@@ -217,19 +230,24 @@ TColor TGDIPButton::PressedColor(TColor Color)
 TGDIPButtonLayout TGDIPButton::VerticalLayout(TGDIPButtonLayout Layout, bool RightToLeft)
 {
     switch (Layout) {
-    case blPictureLeft: return RightToLeft ? blPictureBottom : blPictureTop;
-    case blPictureRight: return RightToLeft ? blPictureTop : blPictureBottom;
-    case blPictureBottom: return blPictureRight;
-    case blPictureTop: return blPictureLeft;
-    case blNone: return blNone;
+    case blPictureLeft:
+        return RightToLeft ? blPictureBottom : blPictureTop;
+    case blPictureRight:
+        return RightToLeft ? blPictureTop : blPictureBottom;
+    case blPictureBottom:
+        return blPictureRight;
+    case blPictureTop:
+        return blPictureLeft;
+    case blNone:
+        return blNone;
     }
     return Layout;
 }
 
 void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int Width, int Height,
-                       int VerticalSpacing, int HorizontalSpacing, TColor Color, TColor ColorDown, TColor BevelColor,
-                       bool Shadow, bool Down, bool Bevel, bool VerticalText, bool RightToLeft,
-                       TFillRoundingType RoundingType, TLuxGDIPPicture* Picture, int TextW, int TextH, bool WW)
+    int VerticalSpacing, int HorizontalSpacing, TColor Color, TColor ColorDown, TColor BevelColor,
+    bool Shadow, bool Down, bool Bevel, bool VerticalText, bool RightToLeft, TFillRoundingType RoundingType,
+    TLuxGDIPPicture* Picture, int TextW, int TextH, bool WW)
 {
     if (!g)
         return;
@@ -262,7 +280,8 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
     const int h = H / 6, m = H / 2;
     {
         TGPSolidBrush band(Opaque(ChangeBrightness(c, -40)));
-        g->FillRectangle(&band, TGPRectF(float(x + HS), float(y + m - h), float(W - 1 - 2 * HS), float(2 * h)));
+        g->FillRectangle(
+            &band, TGPRectF(float(x + HS), float(y + m - h), float(W - 1 - 2 * HS), float(2 * h)));
     }
     TGPGraphicsPath upper(FillModeAlternate), lower(FillModeAlternate);
     GlassOutlines(x, y, W, HS, VS, h, m, upper, lower);
@@ -272,18 +291,20 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
                 TGPRectF(float(x + HS - 1), float(y + m - h - 1), float(W - 2 * HS + 1), float(m + h + 2)),
                 Opaque(c), Opaque(c), LinearGradientModeVertical);
             b.SetGammaCorrection(true);
-            const ARGB colors[3] = {Opaque(ChangeBrightness(c, -40)), Opaque(ChangeBrightness(c, 100)),
-                                    Opaque(ChangeBrightness(c, 220))};
-            const float positions[3] = {0.0f, 0.9f, 1.0f};
+            const ARGB colors[3] = { Opaque(ChangeBrightness(c, -40)), Opaque(ChangeBrightness(c, 100)),
+                Opaque(ChangeBrightness(c, 220)) };
+            const float positions[3] = { 0.0f, 0.9f, 1.0f };
             b.SetInterpolationColors(colors, positions, 3);
             g->FillPath(&b, &lower);
         }
         {
-            TGPLinearGradientBrush b(TGPRectF(float(x + HS - 1), float(y + VS - 1), float(W - 2 * HS + 1), float(m + 3)),
-                                     Opaque(c), Opaque(c), LinearGradientModeVertical);
+            TGPLinearGradientBrush b(
+                TGPRectF(float(x + HS - 1), float(y + VS - 1), float(W - 2 * HS + 1), float(m + 3)),
+                Opaque(c), Opaque(c), LinearGradientModeVertical);
             b.SetGammaCorrection(true);
-            const ARGB colors[3] = {Opaque(ChangeBrightness(c, 220)), Opaque(ChangeBrightness(c, 100)), Opaque(c)};
-            const float positions[3] = {0.0f, 0.2f, 1.0f};
+            const ARGB colors[3]
+                = { Opaque(ChangeBrightness(c, 220)), Opaque(ChangeBrightness(c, 100)), Opaque(c) };
+            const float positions[3] = { 0.0f, 0.2f, 1.0f };
             b.SetInterpolationColors(colors, positions, 3);
             g->FillPath(&b, &upper);
         }
@@ -328,9 +349,9 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
     if (!VerticalText) {
         font = MakeGPFont(g, FFont.get());
         format = std::make_unique<TGPStringFormat>(0);
-        const StringAlignment a = FAlignment == taLeftJustify    ? StringAlignmentNear
-                                  : FAlignment == taRightJustify ? StringAlignmentFar
-                                                                 : StringAlignmentCenter;
+        const StringAlignment a = FAlignment == taLeftJustify ? StringAlignmentNear
+            : FAlignment == taRightJustify                    ? StringAlignmentFar
+                                                              : StringAlignmentCenter;
         format->SetAlignment(a);
         format->SetLineAlignment(a);
         g->SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
@@ -359,12 +380,15 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
                 R.Width = tw;
             }
             break;
-        case blPictureBottom: P = Q; break;
+        case blPictureBottom:
+            P = Q;
+            break;
         case blPictureTop:
             P = Q;
             P.Y += float(PH + FSpacing);
             break;
-        case blNone: break;
+        case blNone:
+            break;
         }
     }
 
@@ -373,7 +397,8 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
         if (hasPicture && L == blPictureLeft)
             R = TGPRectF(P.X, P.Y, float(W - 8 - HS) - (P.X - float(x)), B.Height);
         else if (hasPicture && L == blPictureRight)
-            R = TGPRectF(float(x + 4 + HS), P.Y, float(W - 8 - PW - FSpacing) - (P.X - float(x)) - float(HS), B.Height);
+            R = TGPRectF(float(x + 4 + HS), P.Y, float(W - 8 - PW - FSpacing) - (P.X - float(x)) - float(HS),
+                B.Height);
         else
             R = TGPRectF(float(x + 4 + HS), P.Y, float(W - 8 - 2 * HS), B.Height);
     }
@@ -384,11 +409,20 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
         int left = x + px, top = y + py;
         if (!Caption.isEmpty() && L != blNone) {
             switch (L) {
-            case blPictureLeft: left = RoundEven(P.X - float(PW) - float(FSpacing)); break;
-            case blPictureRight: left = RoundEven(P.X + tw + float(FSpacing)); break;
-            case blPictureBottom: top = RoundEven(P.Y + th + float(FSpacing)); break;
-            case blPictureTop: top = RoundEven(P.Y - float(PH) - float(FSpacing)); break;
-            case blNone: break;
+            case blPictureLeft:
+                left = RoundEven(P.X - float(PW) - float(FSpacing));
+                break;
+            case blPictureRight:
+                left = RoundEven(P.X + tw + float(FSpacing));
+                break;
+            case blPictureBottom:
+                top = RoundEven(P.Y + th + float(FSpacing));
+                break;
+            case blPictureTop:
+                top = RoundEven(P.Y - float(PH) - float(FSpacing));
+                break;
+            case blNone:
+                break;
             }
         }
         Picture->GDIPDraw(g, Bounds(left, top, PW, PH));
@@ -404,7 +438,9 @@ void TGDIPButton::Draw(TGPGraphics* g, const QString& Caption, int x, int y, int
 
 // ---------------------------------------------------------------- TGDIPStatus
 
-TGDIPStatus::TGDIPStatus() : FFill(std::make_unique<TGDIPFill>()), FFont(std::make_unique<TFont>())
+TGDIPStatus::TGDIPStatus()
+    : FFill(std::make_unique<TGDIPFill>())
+    , FFont(std::make_unique<TFont>())
 {
     FFill->OnChange = [this](TObject*) { DoChange(); };
     FFont->OnChange = [this](TObject*) { DoChange(); };
@@ -503,7 +539,8 @@ void TGDIPStatus::CalculateSize(TGPGraphics* g, const QString& Caption)
     }
 }
 
-void TGDIPStatus::Draw(TGPGraphics* g, int x, int y, int Width, int Height, bool AutoSize, const QString& Caption)
+void TGDIPStatus::Draw(
+    TGPGraphics* g, int x, int y, int Width, int Height, bool AutoSize, const QString& Caption)
 {
     if (!g)
         return;
@@ -524,8 +561,9 @@ void TGDIPStatus::Draw(TGPGraphics* g, int x, int y, int Width, int Height, bool
         TGPStringFormat format(0);
         TGPSolidBrush brush(Opaque(FFont->Color()));
         g->DrawString(Caption, -1, font.get(),
-                      MakePoint(float(x + FSpacing) + (float(w - 2 * FSpacing) - tw) / 2, float(y) + (float(h) - th) / 2),
-                      &format, &brush);
+            MakePoint(
+                float(x + FSpacing) + (float(w - 2 * FSpacing) - tw) / 2, float(y) + (float(h) - th) / 2),
+            &format, &brush);
     }
 
     if (FGlow) {
@@ -544,8 +582,10 @@ void TGDIPStatus::Draw(TGPGraphics* g, int x, int y, int Width, int Height, bool
 // ---------------------------------------------------------------- TGDIPProgress
 
 TGDIPProgress::TGDIPProgress()
-    : FBackGroundFill(std::make_unique<TGDIPFill>()), FProgressFill(std::make_unique<TGDIPFill>()),
-      FFont(std::make_unique<TFont>()), FProgressFont(std::make_unique<TFont>())
+    : FBackGroundFill(std::make_unique<TGDIPFill>())
+    , FProgressFill(std::make_unique<TGDIPFill>())
+    , FFont(std::make_unique<TFont>())
+    , FProgressFont(std::make_unique<TFont>())
 {
     auto relay = [this](TObject*) { DoChange(); };
     FBackGroundFill->OnChange = relay;
@@ -630,8 +670,8 @@ TGPRectF TGDIPProgress::CalculateProgressRectangle(const TRect& r, double Min, d
 {
     const TGPRectF I = GetInsideRectF(r);
     const float bw = (FProgressFill->BorderColor() != clNone && FProgressFill->BorderWidth() != 0)
-                         ? float(FProgressFill->BorderWidth())
-                         : 0.0f;
+        ? float(FProgressFill->BorderWidth())
+        : 0.0f;
     const double total = double(I.Width) - bw;
     double pw = 0;
     if (Max - Min > 0)
@@ -650,9 +690,9 @@ void TGDIPProgress::DrawOverlay(TGPGraphics* g, const TRect& r)
 {
     const TGPRectF I = GetInsideRectF(r);
     FillBand(g, TGPRectF(I.X, I.Y, I.Width, I.Height / 2.5f), MakeColor(180, 255, 255, 255),
-             MakeColor(0, 255, 255, 255), LinearGradientModeVertical);
-    FillBand(g, TGPRectF(I.X, I.Y + I.Height - I.Height / 5, I.Width, I.Height / 5), MakeColor(0, 255, 255, 255),
-             MakeColor(255, 255, 255, 255), LinearGradientModeVertical);
+        MakeColor(0, 255, 255, 255), LinearGradientModeVertical);
+    FillBand(g, TGPRectF(I.X, I.Y + I.Height - I.Height / 5, I.Width, I.Height / 5),
+        MakeColor(0, 255, 255, 255), MakeColor(255, 255, 255, 255), LinearGradientModeVertical);
 }
 
 QString TGDIPProgress::ValueText(double Min, double Max, double Position) const
@@ -684,11 +724,21 @@ void TGDIPProgress::DrawValue(TGPGraphics* g, const TRect& r, double Min, double
     float y = (I.Height - th) / 2;
     float x = 0;
     switch (FValuePosition) {
-    case vpProgressCenter: x = P.Width < tw ? I.X : I.X + (P.Width - tw) / 2; break;
-    case vpProgressRight: x = P.Width < tw ? I.X : I.X + P.Width - tw; break;
-    case vpCenter: x = float(r.Left) + (I.Width - tw) / 2; break;
-    case vpLeft: x = I.X; break;
-    case vpRight: x = float(r.Left) + I.Width - tw; break;
+    case vpProgressCenter:
+        x = P.Width < tw ? I.X : I.X + (P.Width - tw) / 2;
+        break;
+    case vpProgressRight:
+        x = P.Width < tw ? I.X : I.X + P.Width - tw;
+        break;
+    case vpCenter:
+        x = float(r.Left) + (I.Width - tw) / 2;
+        break;
+    case vpLeft:
+        x = I.X;
+        break;
+    case vpRight:
+        x = float(r.Left) + I.Width - tw;
+        break;
     case vpCustom:
         x = float(r.Left + FValuePositionLeft);
         y = float(FValuePositionTop);

@@ -9,7 +9,13 @@
 
 #include <functional>
 
-enum class TGDIPButtonLayout : uint8_t { blPictureLeft, blPictureRight, blPictureBottom, blPictureTop, blNone };
+enum class TGDIPButtonLayout : uint8_t {
+    blPictureLeft,
+    blPictureRight,
+    blPictureBottom,
+    blPictureTop,
+    blNone
+};
 enum class TGDIPProgressValueType : uint8_t { vtPercentage, vtAbsolute };
 enum class TGDIPProgressValuePosition : uint8_t {
     vpProgressCenter,
@@ -70,10 +76,10 @@ public:
     // picture. With Shadow the face is 6 pixels narrower and 4 lower and a
     // shadow shows right and below. With VerticalText no caption is drawn;
     // the picture is placed by the remapped layout around TextW by TextH.
-    void Draw(TGPGraphics* g, const QString& Caption, int x, int y, int Width, int Height, int VerticalSpacing,
-              int HorizontalSpacing, TColor Color, TColor ColorDown, TColor BevelColor, bool Shadow, bool Down,
-              bool Bevel, bool VerticalText, bool RightToLeft, TFillRoundingType RoundingType,
-              TLuxGDIPPicture* Picture, int TextW, int TextH, bool WW);
+    void Draw(TGPGraphics* g, const QString& Caption, int x, int y, int Width, int Height,
+        int VerticalSpacing, int HorizontalSpacing, TColor Color, TColor ColorDown, TColor BevelColor,
+        bool Shadow, bool Down, bool Bevel, bool VerticalText, bool RightToLeft,
+        TFillRoundingType RoundingType, TLuxGDIPPicture* Picture, int TextW, int TextH, bool WW);
 
     // The face colour of a pressed button without a colour of its own: the
     // value (brightness) of Color times 0.8, hue kept.
@@ -85,8 +91,7 @@ protected:
     virtual void Changed();
 
 private:
-    template <typename T>
-    void SetProp(T& Field, T Value)
+    template <typename T> void SetProp(T& Field, T Value)
     {
         if (Field != Value) {
             Field = Value;
@@ -198,8 +203,7 @@ public:
     QString ValueText(double Min, double Max, double Position) const;
 
 private:
-    template <typename T>
-    void SetProp(T& Field, const T& Value)
+    template <typename T> void SetProp(T& Field, const T& Value)
     {
         if (Field != Value) {
             Field = Value;

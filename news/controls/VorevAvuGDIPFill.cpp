@@ -21,93 +21,55 @@ using enum TFillRoundingType;
 
 const QStringList& LuxGradientTypeNames()
 {
-    static const QStringList n{"gtSolid", "gtRadial", "gtVertical", "gtHorizontal", "gtForwardDiagonal",
-                               "gtBackwardDiagonal", "gtAngle", "gtHatch", "gtPath", "gtTexture", "gtNone"};
+    static const QStringList n { "gtSolid", "gtRadial", "gtVertical", "gtHorizontal", "gtForwardDiagonal",
+        "gtBackwardDiagonal", "gtAngle", "gtHatch", "gtPath", "gtTexture", "gtNone" };
     return n;
 }
 
 const QStringList& HatchStyleNames()
 {
-    static const QStringList n{"HatchStyleHorizontal",
-                               "HatchStyleVertical",
-                               "HatchStyleForwardDiagonal",
-                               "HatchStyleBackwardDiagonal",
-                               "HatchStyleCross",
-                               "HatchStyleDiagonalCross",
-                               "HatchStyle05Percent",
-                               "HatchStyle10Percent",
-                               "HatchStyle20Percent",
-                               "HatchStyle25Percent",
-                               "HatchStyle30Percent",
-                               "HatchStyle40Percent",
-                               "HatchStyle50Percent",
-                               "HatchStyle60Percent",
-                               "HatchStyle70Percent",
-                               "HatchStyle75Percent",
-                               "HatchStyle80Percent",
-                               "HatchStyle90Percent",
-                               "HatchStyleLightDownwardDiagonal",
-                               "HatchStyleLightUpwardDiagonal",
-                               "HatchStyleDarkDownwardDiagonal",
-                               "HatchStyleDarkUpwardDiagonal",
-                               "HatchStyleWideDownwardDiagonal",
-                               "HatchStyleWideUpwardDiagonal",
-                               "HatchStyleLightVertical",
-                               "HatchStyleLightHorizontal",
-                               "HatchStyleNarrowVertical",
-                               "HatchStyleNarrowHorizontal",
-                               "HatchStyleDarkVertical",
-                               "HatchStyleDarkHorizontal",
-                               "HatchStyleDashedDownwardDiagonal",
-                               "HatchStyleDashedUpwardDiagonal",
-                               "HatchStyleDashedHorizontal",
-                               "HatchStyleDashedVertical",
-                               "HatchStyleSmallConfetti",
-                               "HatchStyleLargeConfetti",
-                               "HatchStyleZigZag",
-                               "HatchStyleWave",
-                               "HatchStyleDiagonalBrick",
-                               "HatchStyleHorizontalBrick",
-                               "HatchStyleWeave",
-                               "HatchStylePlaid",
-                               "HatchStyleDivot",
-                               "HatchStyleDottedGrid",
-                               "HatchStyleDottedDiamond",
-                               "HatchStyleShingle",
-                               "HatchStyleTrellis",
-                               "HatchStyleSphere",
-                               "HatchStyleSmallGrid",
-                               "HatchStyleSmallCheckerBoard",
-                               "HatchStyleLargeCheckerBoard",
-                               "HatchStyleOutlinedDiamond",
-                               "HatchStyleSolidDiamond",
-                               "HatchStyleTotal"};
+    static const QStringList n { "HatchStyleHorizontal", "HatchStyleVertical", "HatchStyleForwardDiagonal",
+        "HatchStyleBackwardDiagonal", "HatchStyleCross", "HatchStyleDiagonalCross", "HatchStyle05Percent",
+        "HatchStyle10Percent", "HatchStyle20Percent", "HatchStyle25Percent", "HatchStyle30Percent",
+        "HatchStyle40Percent", "HatchStyle50Percent", "HatchStyle60Percent", "HatchStyle70Percent",
+        "HatchStyle75Percent", "HatchStyle80Percent", "HatchStyle90Percent",
+        "HatchStyleLightDownwardDiagonal", "HatchStyleLightUpwardDiagonal", "HatchStyleDarkDownwardDiagonal",
+        "HatchStyleDarkUpwardDiagonal", "HatchStyleWideDownwardDiagonal", "HatchStyleWideUpwardDiagonal",
+        "HatchStyleLightVertical", "HatchStyleLightHorizontal", "HatchStyleNarrowVertical",
+        "HatchStyleNarrowHorizontal", "HatchStyleDarkVertical", "HatchStyleDarkHorizontal",
+        "HatchStyleDashedDownwardDiagonal", "HatchStyleDashedUpwardDiagonal", "HatchStyleDashedHorizontal",
+        "HatchStyleDashedVertical", "HatchStyleSmallConfetti", "HatchStyleLargeConfetti", "HatchStyleZigZag",
+        "HatchStyleWave", "HatchStyleDiagonalBrick", "HatchStyleHorizontalBrick", "HatchStyleWeave",
+        "HatchStylePlaid", "HatchStyleDivot", "HatchStyleDottedGrid", "HatchStyleDottedDiamond",
+        "HatchStyleShingle", "HatchStyleTrellis", "HatchStyleSphere", "HatchStyleSmallGrid",
+        "HatchStyleSmallCheckerBoard", "HatchStyleLargeCheckerBoard", "HatchStyleOutlinedDiamond",
+        "HatchStyleSolidDiamond", "HatchStyleTotal" };
     return n;
 }
 
 const QStringList& FillPictureModeNames()
 {
-    static const QStringList n{"pmInsideFill", "pmOutsideFill"};
+    static const QStringList n { "pmInsideFill", "pmOutsideFill" };
     return n;
 }
 
 const QStringList& FillPicturePositionNames()
 {
-    static const QStringList n{"ppTopLeft",    "ppTopCenter",    "ppTopRight",    "ppBottomLeft",
-                               "ppBottomCenter", "ppBottomRight", "ppTiled",      "ppStretched",
-                               "ppCenterLeft", "ppCenterCenter", "ppCenterRight", "ppCustom"};
+    static const QStringList n { "ppTopLeft", "ppTopCenter", "ppTopRight", "ppBottomLeft", "ppBottomCenter",
+        "ppBottomRight", "ppTiled", "ppStretched", "ppCenterLeft", "ppCenterCenter", "ppCenterRight",
+        "ppCustom" };
     return n;
 }
 
 const QStringList& FillPictureSizeNames()
 {
-    static const QStringList n{"psOriginal", "psCustom"};
+    static const QStringList n { "psOriginal", "psCustom" };
     return n;
 }
 
 const QStringList& FillRoundingTypeNames()
 {
-    static const QStringList n{"rtNone", "rtTop", "rtBottom", "rtBoth", "rtLeft", "rtRight"};
+    static const QStringList n { "rtNone", "rtTop", "rtBottom", "rtBoth", "rtLeft", "rtRight" };
     return n;
 }
 
@@ -133,21 +95,20 @@ struct TGDIPFillProps {
     static const TFillPropInfo* Find(const QString& Name);
 };
 
-#define KELVO_FILL_PROP(NAME, KIND, NAMES, DEFAULT)                                                            \
-    TFillPropInfo{#NAME,                                                                                       \
-                  TFillPropKind::KIND,                                                                         \
-                  NAMES,                                                                                       \
-                  [](const TGDIPFill& f) -> qint64 { return qint64(f.F##NAME); },                              \
-                  [](TGDIPFill& f, qint64 v) { f.Set##NAME(decltype(f.F##NAME)(v)); },                         \
-                  [](TGDIPFill& f, qint64 v) { f.F##NAME = decltype(f.F##NAME)(v); },                          \
-                  DEFAULT}
+#define KELVO_FILL_PROP(NAME, KIND, NAMES, DEFAULT)                                                          \
+    TFillPropInfo                                                                                            \
+    {                                                                                                        \
+#NAME, TFillPropKind::KIND, NAMES, [](const TGDIPFill& f) -> qint64 { return qint64(f.F##NAME); },   \
+            [](TGDIPFill & f, qint64 v) { f.Set##NAME(decltype(f.F##NAME)(v)); },                            \
+                [](TGDIPFill & f, qint64 v) { f.F##NAME = decltype(f.F##NAME)(v); }, DEFAULT                 \
+    }
 
 // In published order (the order of the component stream); the two pictures
 // stand apart.
 const std::vector<TFillPropInfo>& TGDIPFillProps::All()
 {
     static const std::optional<qint64> none;
-    static const std::vector<TFillPropInfo> t{
+    static const std::vector<TFillPropInfo> t {
         KELVO_FILL_PROP(Color, Color, nullptr, clSilver),
         KELVO_FILL_PROP(ColorTo, Color, nullptr, clGray),
         KELVO_FILL_PROP(ColorMirror, Color, nullptr, none),
@@ -198,13 +159,12 @@ const char* const kPictureProp = "Picture";
 const char* const kBackGroundPictureProp = "BackGroundPicture";
 
 // The integer keys of the INI section, in the order they are written.
-constexpr std::array<const char*, 29> kIniKeys{
-    "Color",         "ColorTo",         "ColorMirror",           "ColorMirrorTo",        "GradientType",
-    "GradientMirrorType", "HatchStyle", "HatchStyleMirror",      "BackGroundPictureMode", "BackGroundPicturePosition",
-    "BackGroundPictureLeft", "BackGroundPictureTop", "PicturePosition", "PictureLeft",   "PictureTop",
-    "PictureWidth",  "PictureHeight",   "Opacity",               "OpacityTo",            "OpacityMirror",
-    "OpacityMirrorTo", "BorderColor",   "BorderOpacity",         "BorderWidth",          "Rounding",
-    "RoundingType",  "ShadowOffset",    "ShadowColor",           "Angle"};
+constexpr std::array<const char*, 29> kIniKeys { "Color", "ColorTo", "ColorMirror", "ColorMirrorTo",
+    "GradientType", "GradientMirrorType", "HatchStyle", "HatchStyleMirror", "BackGroundPictureMode",
+    "BackGroundPicturePosition", "BackGroundPictureLeft", "BackGroundPictureTop", "PicturePosition",
+    "PictureLeft", "PictureTop", "PictureWidth", "PictureHeight", "Opacity", "OpacityTo", "OpacityMirror",
+    "OpacityMirrorTo", "BorderColor", "BorderOpacity", "BorderWidth", "Rounding", "RoundingType",
+    "ShadowOffset", "ShadowColor", "Angle" };
 
 // An enumeration ordinal outside its type could reach the painting code
 // (which indexes tables by it); such a value is treated as unreadable.
@@ -213,7 +173,10 @@ bool OrdinalInRange(const TFillPropInfo& p, qint64 v)
     return !p.EnumNames || (v >= 0 && v < p.EnumNames().size());
 }
 
-[[noreturn]] void InvalidProperty() { throw EReadError(QStringLiteral("Invalid property value")); }
+[[noreturn]] void InvalidProperty()
+{
+    throw EReadError(QStringLiteral("Invalid property value"));
+}
 
 TStreamValue ColorValue(TColor c)
 {
@@ -292,7 +255,8 @@ QByteArray HexToBytes(const QString& Text)
 // ---------------------------------------------------------------- lifetime and copying
 
 TGDIPFill::TGDIPFill()
-    : FBackGroundPicture(std::make_unique<TLuxGDIPPicture>()), FPicture(std::make_unique<TLuxGDIPPicture>())
+    : FBackGroundPicture(std::make_unique<TLuxGDIPPicture>())
+    , FPicture(std::make_unique<TLuxGDIPPicture>())
 {
     FBackGroundPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
     FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
@@ -371,7 +335,10 @@ void TGDIPFill::Changed()
         OnChange(this);
 }
 
-void TGDIPFill::PictureChanged(TObject*) { Changed(); }
+void TGDIPFill::PictureChanged(TObject*)
+{
+    Changed();
+}
 
 // ---------------------------------------------------------------- INI form
 
@@ -384,7 +351,8 @@ void TGDIPFill::SaveToFile(const QString& FileName, const QString& Section)
 void TGDIPFill::SaveToFile(TCustomIniFile* Ini, const QString& Section)
 {
     for (const char* key : kIniKeys)
-        Ini->WriteInteger(Section, QLatin1String(key), int(TGDIPFillProps::Find(QLatin1String(key))->Get(*this)));
+        Ini->WriteInteger(
+            Section, QLatin1String(key), int(TGDIPFillProps::Find(QLatin1String(key))->Get(*this)));
     const QString pic = PictureToHex(FPicture.get());
     Ini->WriteString(Section, QStringLiteral("Picture"), pic);
     Ini->WriteInteger(Section, QStringLiteral("PictureSize"), int(pic.size()));
@@ -423,7 +391,8 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const QString& Section)
         LoadPictureBytes(picture, HexToBytes(text));
     };
     loadPicture(QStringLiteral("Picture"), QStringLiteral("PictureSize"), FPicture.get());
-    loadPicture(QStringLiteral("BackgroundPicture"), QStringLiteral("BackgroundPictureSize"), FBackGroundPicture.get());
+    loadPicture(QStringLiteral("BackgroundPicture"), QStringLiteral("BackgroundPictureSize"),
+        FBackGroundPicture.get());
     Changed();
 }
 
@@ -433,8 +402,8 @@ void TGDIPFill::WriteStreamProperties(QList<TStreamProperty>& Out, const QString
 {
     auto writePicture = [&](const char* name, const TLuxGDIPPicture* picture) {
         if (!picture->Empty())
-            Out.append({Prefix + QLatin1String(name) + QLatin1String(".Data"),
-                        TStreamValue::Binary(PictureBytes(picture))});
+            Out.append({ Prefix + QLatin1String(name) + QLatin1String(".Data"),
+                TStreamValue::Binary(PictureBytes(picture)) });
     };
     for (const auto& p : TGDIPFillProps::All()) {
         const qint64 v = p.Get(*this);
@@ -447,13 +416,19 @@ void TGDIPFill::WriteStreamProperties(QList<TStreamProperty>& Out, const QString
         } else {
             TStreamValue value;
             switch (p.Kind) {
-            case TFillPropKind::Color: value = ColorValue(TColor(v)); break;
+            case TFillPropKind::Color:
+                value = ColorValue(TColor(v));
+                break;
             case TFillPropKind::Enum8:
-            case TFillPropKind::Enum32: value = TStreamValue::Ident(p.EnumNames().value(int(v))); break;
+            case TFillPropKind::Enum32:
+                value = TStreamValue::Ident(p.EnumNames().value(int(v)));
+                break;
             case TFillPropKind::Integer:
-            case TFillPropKind::Byte: value = TStreamValue::Integer(v); break;
+            case TFillPropKind::Byte:
+                value = TStreamValue::Integer(v);
+                break;
             }
-            Out.append({Prefix + QLatin1String(p.Name), value});
+            Out.append({ Prefix + QLatin1String(p.Name), value });
         }
         if (p.Name == QLatin1String("BackGroundPictureMode"))
             writePicture(kBackGroundPictureProp, FBackGroundPicture.get());

@@ -82,7 +82,7 @@ public:
 struct TGDIPFillParameters {
     TGPGraphics* Graphics = nullptr;
     TGPGraphicsPath* Path = nullptr; // filled when Fillpath is set
-    bool Fillpath = false;           // false fills the rectangle R
+    bool Fillpath = false; // false fills the rectangle R
     TGPRectF R;
     TLuxGradientType GT = TLuxGradientType::gtSolid;
     TColor ColorFrom = clNone;
@@ -106,8 +106,8 @@ void FillGDIP(const TGDIPFillParameters& P);
 // A closed outline of R with the corners named by RoundingType rounded with
 // Radius (arcs of a 2*Radius square, joined by straight lines). The radius is
 // not limited to the rectangle's size.
-std::unique_ptr<TGPGraphicsPath> CreateRoundRectangle(const TGPRectF& R, int Radius,
-                                                      TFillRoundingType RoundingType);
+std::unique_ptr<TGPGraphicsPath> CreateRoundRectangle(
+    const TGPRectF& R, int Radius, TFillRoundingType RoundingType);
 
 // ---------------------------------------------------------------- colour routines
 // Red, green, blue and value in 0..255; hue in degrees (NaN when there is no
@@ -161,7 +161,10 @@ public:
     // Copies the given picture into the fill's own one.
     void SetBackGroundPicture(const TLuxGDIPPicture* Value);
     TFillPicturePosition BackGroundPicturePosition() const { return FBackGroundPicturePosition; }
-    void SetBackGroundPicturePosition(TFillPicturePosition Value) { SetProp(FBackGroundPicturePosition, Value); }
+    void SetBackGroundPicturePosition(TFillPicturePosition Value)
+    {
+        SetProp(FBackGroundPicturePosition, Value);
+    }
     int BackGroundPictureLeft() const { return FBackGroundPictureLeft; }
     void SetBackGroundPictureLeft(int Value) { SetProp(FBackGroundPictureLeft, Value); }
     int BackGroundPictureTop() const { return FBackGroundPictureTop; }
@@ -244,18 +247,17 @@ public:
     // (R less the shadow). The opacity arguments override the properties
     // when below 255.
     TGPRectF Fill(TGPGraphics* Graphics, const TGPRectF& R, int ABorderOpacity = 255, int AOpacity = 255,
-                  int AOpacityTo = 255, int AOpacityMirror = 255, int AOpacityMirrorTo = 255);
+        int AOpacityTo = 255, int AOpacityMirror = 255, int AOpacityMirrorTo = 255);
 
 protected:
     virtual void Changed();
     void DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R, bool Mirror, int Opacity,
-                                int OpacityTo, int OpacityMirror, int OpacityMirrorTo);
+        int OpacityTo, int OpacityMirror, int OpacityMirrorTo);
 
 private:
     friend struct TGDIPFillProps;
 
-    template <typename T>
-    void SetProp(T& Field, T Value)
+    template <typename T> void SetProp(T& Field, T Value)
     {
         if (Field != Value) {
             Field = Value;

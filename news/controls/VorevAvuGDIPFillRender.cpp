@@ -15,13 +15,20 @@ using enum TFillRoundingType;
 namespace {
 
 // Rounding to nearest with halves to even (the default floating-point mode).
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int RoundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 // Keeps the caller's clip across a step that clips on its own: painting
 // outside it would spill over neighbouring areas of the caller.
 class TClipKeeper {
 public:
-    explicit TClipKeeper(TGPGraphics* G) : FGraphics(G) { G->GetClip(&FRegion); }
+    explicit TClipKeeper(TGPGraphics* G)
+        : FGraphics(G)
+    {
+        G->GetClip(&FRegion);
+    }
     ~TClipKeeper() { FGraphics->SetClip(&FRegion, CombineModeReplace); }
     TClipKeeper(const TClipKeeper&) = delete;
     TClipKeeper& operator=(const TClipKeeper&) = delete;
@@ -42,7 +49,7 @@ void ClipToOutline(TGPGraphics* G, const TGPGraphicsPath* Outline)
 // Draws a picture into the integer rectangle B (left, top, right, bottom)
 // at one of the fixed positions; tiling is the texture brush's business.
 void DrawFillPicture(TGPGraphics* Graphics, TLuxGDIPPicture* Picture, TFillPicturePosition Position,
-                     const TRect& B, int W, int H, int Left, int Top)
+    const TRect& B, int W, int H, int Left, int Top)
 {
     if (!Picture || Picture->Empty())
         return;
@@ -50,31 +57,56 @@ void DrawFillPicture(TGPGraphics* Graphics, TLuxGDIPPicture* Picture, TFillPictu
     const int t = B.Top + (B.Bottom - B.Top - H) / 2;
     TRect target;
     switch (Position) {
-    case ppTopLeft: target = TRect(B.Left, B.Top, B.Left + W, B.Top + H); break;
-    case ppTopCenter: target = TRect(l, B.Top, l + W, B.Top + H); break;
-    case ppTopRight: target = TRect(B.Right - W, B.Top, B.Right, B.Top + H); break;
-    case ppBottomLeft: target = TRect(B.Left, B.Bottom - H, B.Left + W, B.Bottom); break;
-    case ppBottomCenter: target = TRect(l, B.Bottom - H, l + W, B.Bottom); break;
-    case ppBottomRight: target = TRect(B.Right - W, B.Bottom - H, B.Right, B.Bottom); break;
-    case ppTiled: return;
-    case ppStretched: target = B; break;
-    case ppCenterLeft: target = TRect(B.Left, t, B.Left + W, t + H); break;
-    case ppCenterCenter: target = TRect(l, t, l + W, t + H); break;
-    case ppCenterRight: target = TRect(B.Right - W, t, B.Right, t + H); break;
-    case ppCustom: target = TRect(Left, Top, Left + W, Top + H); break;
-    default: return;
+    case ppTopLeft:
+        target = TRect(B.Left, B.Top, B.Left + W, B.Top + H);
+        break;
+    case ppTopCenter:
+        target = TRect(l, B.Top, l + W, B.Top + H);
+        break;
+    case ppTopRight:
+        target = TRect(B.Right - W, B.Top, B.Right, B.Top + H);
+        break;
+    case ppBottomLeft:
+        target = TRect(B.Left, B.Bottom - H, B.Left + W, B.Bottom);
+        break;
+    case ppBottomCenter:
+        target = TRect(l, B.Bottom - H, l + W, B.Bottom);
+        break;
+    case ppBottomRight:
+        target = TRect(B.Right - W, B.Bottom - H, B.Right, B.Bottom);
+        break;
+    case ppTiled:
+        return;
+    case ppStretched:
+        target = B;
+        break;
+    case ppCenterLeft:
+        target = TRect(B.Left, t, B.Left + W, t + H);
+        break;
+    case ppCenterCenter:
+        target = TRect(l, t, l + W, t + H);
+        break;
+    case ppCenterRight:
+        target = TRect(B.Right - W, t, B.Right, t + H);
+        break;
+    case ppCustom:
+        target = TRect(Left, Top, Left + W, Top + H);
+        break;
+    default:
+        return;
     }
     Picture->GDIPDraw(Graphics, target);
 }
 
 // A radial glow over one half: a solid base in the outline, then an
 // elliptic path gradient from the outer edge towards the middle line.
-void DrawRadialHalf(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorFrom, TColor ColorTo, int OpacityFrom,
-                    int OpacityTo, bool Top, int Rounding, TFillRoundingType RoundingType)
+void DrawRadialHalf(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorFrom, TColor ColorTo,
+    int OpacityFrom, int OpacityTo, bool Top, int Rounding, TFillRoundingType RoundingType)
 {
     TClipKeeper keep(Graphics);
     auto outline = CreateRoundRectangle(R, Rounding, RoundingType);
-    TGPSolidBrush base(Top ? MakeColor(uint8_t(OpacityFrom), ColorFrom) : MakeColor(uint8_t(OpacityTo), ColorTo));
+    TGPSolidBrush base(
+        Top ? MakeColor(uint8_t(OpacityFrom), ColorFrom) : MakeColor(uint8_t(OpacityTo), ColorTo));
     Graphics->FillPath(&base, outline.get());
     ClipToOutline(Graphics, outline.get());
 
@@ -119,7 +151,8 @@ void MeasuredSize(TLuxGDIPPicture* Picture, int& W, int& H)
 
 // ---------------------------------------------------------------- outlines
 
-std::unique_ptr<TGPGraphicsPath> CreateRoundRectangle(const TGPRectF& R, int Radius, TFillRoundingType RoundingType)
+std::unique_ptr<TGPGraphicsPath> CreateRoundRectangle(
+    const TGPRectF& R, int Radius, TFillRoundingType RoundingType)
 {
     auto path = std::make_unique<TGPGraphicsPath>(FillModeAlternate);
     const float x0 = R.X, y0 = R.Y, x1 = R.X + R.Width, y1 = R.Y + R.Height;
@@ -210,10 +243,10 @@ void FillGDIP(const TGDIPFillParameters& P)
     case gtHorizontal:
     case gtForwardDiagonal:
     case gtBackwardDiagonal: {
-        const LinearGradientMode mode = P.GT == gtVertical     ? LinearGradientModeVertical
-                                        : P.GT == gtHorizontal ? LinearGradientModeHorizontal
-                                        : P.GT == gtForwardDiagonal ? LinearGradientModeForwardDiagonal
-                                                                    : LinearGradientModeBackwardDiagonal;
+        const LinearGradientMode mode = P.GT == gtVertical ? LinearGradientModeVertical
+            : P.GT == gtHorizontal                         ? LinearGradientModeHorizontal
+            : P.GT == gtForwardDiagonal                    ? LinearGradientModeForwardDiagonal
+                                                           : LinearGradientModeBackwardDiagonal;
         TGPLinearGradientBrush b(band, from, to, mode);
         b.SetGammaCorrection(true);
         fill(&b);
@@ -265,7 +298,7 @@ void FillGDIP(const TGDIPFillParameters& P)
 // ---------------------------------------------------------------- the fill's parts
 
 void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R, bool Mirror, int Opacity,
-                                       int OpacityTo, int OpacityMirror, int OpacityMirrorTo)
+    int OpacityTo, int OpacityMirror, int OpacityMirrorTo)
 {
     TGDIPFillParameters p;
     p.Graphics = Graphics;
@@ -328,7 +361,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
 }
 
 TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABorderOpacity, int AOpacity,
-                         int AOpacityTo, int AOpacityMirror, int AOpacityMirrorTo)
+    int AOpacityTo, int AOpacityMirror, int AOpacityMirrorTo)
 {
     const int op = AOpacity < 255 ? AOpacity : FOpacity;
     const int opTo = AOpacityTo < 255 ? AOpacityTo : FOpacityTo;
@@ -353,8 +386,8 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
             auto outline = CreateRoundRectangle(R, FRounding, FRoundingType);
             TGPPathGradientBrush shadow(outline.get());
             shadow.SetWrapMode(WrapModeClamp);
-            const ARGB colors[3] = {0, MakeColor(180, FShadowColor), MakeColor(180, FShadowColor)};
-            const float positions[3] = {0.0f, 0.1f, 1.0f};
+            const ARGB colors[3] = { 0, MakeColor(180, FShadowColor), MakeColor(180, FShadowColor) };
+            const float positions[3] = { 0.0f, 0.1f, 1.0f };
             shadow.SetInterpolationColors(colors, positions, 3);
             Graphics->FillPath(&shadow, outline.get());
             R.Width -= float(FShadowOffset);
@@ -368,20 +401,21 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
             const TGPRectF mirror(R.X, R.Y + half - 1, R.Width, R.Height - half + 1);
             if (FGradientType == gtRadial) {
                 if (FColor != clNone)
-                    DrawRadialHalf(Graphics, top, FColor, FColorTo == clNone ? FColor : FColorTo, op, opTo, true,
-                                   FRounding, rtTop);
+                    DrawRadialHalf(Graphics, top, FColor, FColorTo == clNone ? FColor : FColorTo, op, opTo,
+                        true, FRounding, rtTop);
             } else {
                 DrawGradientBackGround(Graphics, top, false, op, opTo, opM, opMTo);
             }
             if (FGradientMirrorType == gtRadial)
-                DrawRadialHalf(Graphics, mirror, FColorMirror, FColorMirrorTo == clNone ? FColorMirror : FColorMirrorTo,
-                               opM, opMTo, false, FRounding, rtBottom);
+                DrawRadialHalf(Graphics, mirror, FColorMirror,
+                    FColorMirrorTo == clNone ? FColorMirror : FColorMirrorTo, opM, opMTo, false, FRounding,
+                    rtBottom);
             else
                 DrawGradientBackGround(Graphics, mirror, true, op, opTo, opM, opMTo);
         } else if (FGradientType == gtRadial) {
             if (FColor != clNone)
-                DrawRadialHalf(Graphics, R, FColor, FColorTo == clNone ? FColor : FColorTo, op, opTo, true, FRounding,
-                               FRoundingType);
+                DrawRadialHalf(Graphics, R, FColor, FColorTo == clNone ? FColor : FColorTo, op, opTo, true,
+                    FRounding, FRoundingType);
         } else {
             DrawGradientBackGround(Graphics, R, false, op, opTo, opM, opMTo);
         }
@@ -392,8 +426,8 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
             TClipKeeper keep(Graphics);
             auto outline = CreateRoundRectangle(R, FRounding, FRoundingType);
             ClipToOutline(Graphics, outline.get());
-            DrawFillPicture(Graphics, FBackGroundPicture.get(), FBackGroundPicturePosition, PictureBounds(R), w, h,
-                            FBackGroundPictureLeft, FBackGroundPictureTop);
+            DrawFillPicture(Graphics, FBackGroundPicture.get(), FBackGroundPicturePosition, PictureBounds(R),
+                w, h, FBackGroundPictureLeft, FBackGroundPictureTop);
         }
 
         if (hasBorder) {
@@ -415,8 +449,8 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
     if (FBackGroundPictureMode == pmOutsideFill && FGradientType == gtTexture) {
         int w, h;
         MeasuredSize(FBackGroundPicture.get(), w, h);
-        DrawFillPicture(Graphics, FBackGroundPicture.get(), FBackGroundPicturePosition, PictureBounds(R), w, h,
-                        FBackGroundPictureLeft, FBackGroundPictureTop);
+        DrawFillPicture(Graphics, FBackGroundPicture.get(), FBackGroundPicturePosition, PictureBounds(R), w,
+            h, FBackGroundPictureLeft, FBackGroundPictureTop);
     }
 
     if (!FPicture->Empty()) {
@@ -426,8 +460,8 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
             w = FPictureWidth;
             h = FPictureHeight;
         }
-        DrawFillPicture(Graphics, FPicture.get(), FPicturePosition, PictureBounds(R), w, h, FPictureLeft,
-                        FPictureTop);
+        DrawFillPicture(
+            Graphics, FPicture.get(), FPicturePosition, PictureBounds(R), w, h, FPictureLeft, FPictureTop);
     }
     return R;
 }
@@ -436,8 +470,8 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, int ABord
 
 void RGBtoHSV(double R, double G, double B, double& H, double& S, double& V)
 {
-    const double mx = std::max({R, G, B});
-    const double mn = std::min({R, G, B});
+    const double mx = std::max({ R, G, B });
+    const double mn = std::min({ R, G, B });
     const double delta = mx - mn;
     V = mx;
     S = mx == 0 ? 0 : delta / mx;
@@ -472,11 +506,23 @@ void HSVtoRGB(double H, double S, double V, double& R, double& G, double& B)
     const double q = V * (1 - S * f);
     const double t = V * (1 - S * (1 - f));
     switch (i) {
-    case 0: R = V, G = t, B = p; break;
-    case 1: R = q, G = V, B = p; break;
-    case 2: R = p, G = V, B = t; break;
-    case 3: R = p, G = q, B = V; break;
-    case 4: R = t, G = p, B = V; break;
-    default: R = V, G = p, B = q; break;
+    case 0:
+        R = V, G = t, B = p;
+        break;
+    case 1:
+        R = q, G = V, B = p;
+        break;
+    case 2:
+        R = p, G = V, B = t;
+        break;
+    case 3:
+        R = p, G = q, B = V;
+        break;
+    case 4:
+        R = t, G = p, B = V;
+        break;
+    default:
+        R = V, G = p, B = q;
+        break;
     }
 }

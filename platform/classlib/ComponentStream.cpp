@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kSignature[4] = {'T', 'P', 'F', '0'};
+const char kSignature[4] = { 'T', 'P', 'F', '0' };
 
 // Filer flags that can precede a component's class name.
 constexpr uint8_t kPrefixMask = 0xF0;
@@ -15,8 +15,14 @@ constexpr uint8_t ffChildPos = 0x02;
 // Nesting deeper than any real form; stops a crafted block from exhausting the stack.
 constexpr int kMaxDepth = 64;
 
-[[noreturn]] void ReadFailed() { throw EReadError(QStringLiteral("Stream read error")); }
-[[noreturn]] void InvalidValue() { throw EReadError(QStringLiteral("Invalid property value")); }
+[[noreturn]] void ReadFailed()
+{
+    throw EReadError(QStringLiteral("Stream read error"));
+}
+[[noreturn]] void InvalidValue()
+{
+    throw EReadError(QStringLiteral("Invalid property value"));
+}
 
 // 80-bit extended precision (sign, 15-bit exponent, 64-bit mantissa with an
 // explicit integer bit), little-endian, as older writers store floats.
@@ -98,21 +104,31 @@ TStreamValue TStreamValue::Double(double v)
     return r;
 }
 
-TStreamValue TStreamValue::Nil() { return TStreamValue(); }
+TStreamValue TStreamValue::Nil()
+{
+    return TStreamValue();
+}
 
 bool TStreamValue::operator==(const TStreamValue& o) const
 {
     if (kind != o.kind)
         return false;
     switch (kind) {
-    case Kind::Integer: return intValue == o.intValue;
+    case Kind::Integer:
+        return intValue == o.intValue;
     case Kind::Ident:
-    case Kind::String: return text == o.text;
-    case Kind::Boolean: return boolValue == o.boolValue;
-    case Kind::Binary: return bytes == o.bytes;
-    case Kind::Set: return setItems == o.setItems;
-    case Kind::Double: return doubleValue == o.doubleValue;
-    case Kind::Nil: return true;
+    case Kind::String:
+        return text == o.text;
+    case Kind::Boolean:
+        return boolValue == o.boolValue;
+    case Kind::Binary:
+        return bytes == o.bytes;
+    case Kind::Set:
+        return setItems == o.setItems;
+    case Kind::Double:
+        return doubleValue == o.doubleValue;
+    case Kind::Nil:
+        return true;
     }
     return false;
 }
@@ -133,7 +149,10 @@ void TWriter::Put32(uint32_t v)
         FOut.append(char((v >> (8 * i)) & 0xFF));
 }
 
-void TWriter::WriteSignature() { FOut.append(kSignature, 4); }
+void TWriter::WriteSignature()
+{
+    FOut.append(kSignature, 4);
+}
 
 void TWriter::WriteStr(const QString& s)
 {
@@ -144,7 +163,10 @@ void TWriter::WriteStr(const QString& s)
     FOut.append(u);
 }
 
-void TWriter::WriteValue(TValueType t) { FOut.append(char(t)); }
+void TWriter::WriteValue(TValueType t)
+{
+    FOut.append(char(t));
+}
 
 void TWriter::WriteInteger(qint64 v)
 {
@@ -173,7 +195,10 @@ void TWriter::WriteIdent(const QString& ident)
     WriteStr(ident);
 }
 
-void TWriter::WriteBoolean(bool v) { WriteValue(v ? TValueType::vaTrue : TValueType::vaFalse); }
+void TWriter::WriteBoolean(bool v)
+{
+    WriteValue(v ? TValueType::vaTrue : TValueType::vaFalse);
+}
 
 void TWriter::WriteString(const QString& s)
 {
@@ -231,14 +256,30 @@ void TWriter::WriteStreamValue(const TStreamValue& v)
 {
     using K = TStreamValue::Kind;
     switch (v.kind) {
-    case K::Integer: WriteInteger(v.intValue); break;
-    case K::Ident: WriteIdent(v.text); break;
-    case K::Boolean: WriteBoolean(v.boolValue); break;
-    case K::String: WriteString(v.text); break;
-    case K::Binary: WriteBinary(v.bytes); break;
-    case K::Set: WriteSet(v.setItems); break;
-    case K::Double: WriteDouble(v.doubleValue); break;
-    case K::Nil: WriteValue(TValueType::vaNil); break;
+    case K::Integer:
+        WriteInteger(v.intValue);
+        break;
+    case K::Ident:
+        WriteIdent(v.text);
+        break;
+    case K::Boolean:
+        WriteBoolean(v.boolValue);
+        break;
+    case K::String:
+        WriteString(v.text);
+        break;
+    case K::Binary:
+        WriteBinary(v.bytes);
+        break;
+    case K::Set:
+        WriteSet(v.setItems);
+        break;
+    case K::Double:
+        WriteDouble(v.doubleValue);
+        break;
+    case K::Nil:
+        WriteValue(TValueType::vaNil);
+        break;
     }
 }
 
@@ -317,27 +358,35 @@ void TReader::ReadListEnd()
 TStreamValue TReader::ReadStreamValue()
 {
     switch (ReadValue()) {
-    case TValueType::vaInt8: return TStreamValue::Integer(int8_t(Take(1)[0]));
+    case TValueType::vaInt8:
+        return TStreamValue::Integer(int8_t(Take(1)[0]));
     case TValueType::vaInt16: {
         const QByteArray b = Take(2);
         return TStreamValue::Integer(int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)));
     }
-    case TValueType::vaInt32: return TStreamValue::Integer(int32_t(Get32()));
+    case TValueType::vaInt32:
+        return TStreamValue::Integer(int32_t(Get32()));
     case TValueType::vaInt64: {
         const uint64_t lo = Get32();
         const uint64_t hi = Get32();
         return TStreamValue::Integer(qint64(lo | (hi << 32)));
     }
-    case TValueType::vaIdent: return TStreamValue::Ident(ReadStr());
-    case TValueType::vaFalse: return TStreamValue::Boolean(false);
-    case TValueType::vaTrue: return TStreamValue::Boolean(true);
-    case TValueType::vaNil: return TStreamValue::Nil();
+    case TValueType::vaIdent:
+        return TStreamValue::Ident(ReadStr());
+    case TValueType::vaFalse:
+        return TStreamValue::Boolean(false);
+    case TValueType::vaTrue:
+        return TStreamValue::Boolean(true);
+    case TValueType::vaNil:
+        return TStreamValue::Nil();
     case TValueType::vaString: {
         const int len = uint8_t(Take(1)[0]);
         return TStreamValue::String(QString::fromLatin1(Take(len)));
     }
-    case TValueType::vaLString: return TStreamValue::String(QString::fromLatin1(Take(Get32())));
-    case TValueType::vaUTF8String: return TStreamValue::String(QString::fromUtf8(Take(Get32())));
+    case TValueType::vaLString:
+        return TStreamValue::String(QString::fromLatin1(Take(Get32())));
+    case TValueType::vaUTF8String:
+        return TStreamValue::String(QString::fromUtf8(Take(Get32())));
     case TValueType::vaWString: {
         const qint64 chars = Get32();
         const QByteArray b = Take(chars * 2);
@@ -346,7 +395,8 @@ TStreamValue TReader::ReadStreamValue()
             s[qsizetype(i)] = QChar(char16_t(uint8_t(b[2 * i]) | (uint8_t(b[2 * i + 1]) << 8)));
         return TStreamValue::String(s);
     }
-    case TValueType::vaBinary: return TStreamValue::Binary(Take(Get32()));
+    case TValueType::vaBinary:
+        return TStreamValue::Binary(Take(Get32()));
     case TValueType::vaSet: {
         QStringList members;
         for (;;) {
@@ -371,7 +421,8 @@ TStreamValue TReader::ReadStreamValue()
         std::memcpy(&f, &u, sizeof f);
         return TStreamValue::Double(f);
     }
-    case TValueType::vaExtended: return TStreamValue::Double(ExtendedToDouble(Take(10)));
+    case TValueType::vaExtended:
+        return TStreamValue::Double(ExtendedToDouble(Take(10)));
     case TValueType::vaCurrency: {
         // Currency is a 64-bit integer scaled by 10,000.
         const uint64_t lo = Get32();
@@ -386,7 +437,10 @@ TStreamValue TReader::ReadStreamValue()
     InvalidValue();
 }
 
-TStreamComponent TReader::ReadComponent() { return ReadComponent(0); }
+TStreamComponent TReader::ReadComponent()
+{
+    return ReadComponent(0);
+}
 
 TStreamComponent TReader::ReadComponent(int depth)
 {

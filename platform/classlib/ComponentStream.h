@@ -67,9 +67,9 @@ struct TStreamValue {
     qint64 intValue = 0;
     double doubleValue = 0;
     bool boolValue = false;
-    QString text;        // Ident and String
-    QByteArray bytes;    // Binary
-    QStringList setItems;// Set
+    QString text; // Ident and String
+    QByteArray bytes; // Binary
+    QStringList setItems; // Set
 
     static TStreamValue Integer(qint64 v);
     static TStreamValue Ident(const QString& name);
@@ -102,7 +102,10 @@ struct TStreamComponent {
 // Low-level writer of the stream's pieces, appending to a byte array.
 class TWriter {
 public:
-    explicit TWriter(QByteArray& out) : FOut(out) {}
+    explicit TWriter(QByteArray& out)
+        : FOut(out)
+    {
+    }
 
     void WriteSignature();
     // A short string: one length byte and at most 255 Latin-1 characters.
@@ -129,7 +132,10 @@ private:
 // EReadError.
 class TReader {
 public:
-    explicit TReader(const QByteArray& in) : FIn(in) {}
+    explicit TReader(const QByteArray& in)
+        : FIn(in)
+    {
+    }
 
     void ReadSignature();
     QString ReadStr();

@@ -36,15 +36,15 @@ TStreamComponent Saver(QList<TStreamProperty> props)
 
 TEST(ComponentStream, WritesTheExactBlockOfASaver)
 {
-    const TStreamComponent c = Saver({{"SaveObject.Color", TStreamValue::Ident("clRed")},
-                                      {"SaveObject.Rounding", TStreamValue::Integer(8)},
-                                      {"SaveObject.Picture.Data", TStreamValue::Binary(Bytes({1, 2}))}});
+    const TStreamComponent c = Saver({ { "SaveObject.Color", TStreamValue::Ident("clRed") },
+        { "SaveObject.Rounding", TStreamValue::Integer(8) },
+        { "SaveObject.Picture.Data", TStreamValue::Binary(Bytes({ 1, 2 })) } });
     QByteArray expected = "TPF0";
-    expected += Short("TSaver") + Bytes({0});
-    expected += Short("SaveObject.Color") + Bytes({7}) + Short("clRed");
-    expected += Short("SaveObject.Rounding") + Bytes({2, 8});
-    expected += Short("SaveObject.Picture.Data") + Bytes({10, 2, 0, 0, 0, 1, 2});
-    expected += Bytes({0, 0}); // end of properties, end of children
+    expected += Short("TSaver") + Bytes({ 0 });
+    expected += Short("SaveObject.Color") + Bytes({ 7 }) + Short("clRed");
+    expected += Short("SaveObject.Rounding") + Bytes({ 2, 8 });
+    expected += Short("SaveObject.Picture.Data") + Bytes({ 10, 2, 0, 0, 0, 1, 2 });
+    expected += Bytes({ 0, 0 }); // end of properties, end of children
     EXPECT_EQ(WriteComponentStream(c).toHex(' '), expected.toHex(' '));
 }
 
@@ -54,7 +54,7 @@ struct IntegerCase {
     int payload;
 };
 
-class ComponentStreamIntegers : public ::testing::TestWithParam<IntegerCase> {};
+class ComponentStreamIntegers : public ::testing::TestWithParam<IntegerCase> { };
 
 TEST_P(ComponentStreamIntegers, TakeTheSmallestTagAndReadBack)
 {
@@ -70,38 +70,31 @@ TEST_P(ComponentStreamIntegers, TakeTheSmallestTagAndReadBack)
     EXPECT_TRUE(r.AtEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, ComponentStreamIntegers,
-    ::testing::Values(IntegerCase{0, TValueType::vaInt8, 1}, IntegerCase{127, TValueType::vaInt8, 1},
-                      IntegerCase{-128, TValueType::vaInt8, 1}, IntegerCase{128, TValueType::vaInt16, 2},
-                      IntegerCase{-129, TValueType::vaInt16, 2}, IntegerCase{32767, TValueType::vaInt16, 2},
-                      IntegerCase{-32768, TValueType::vaInt16, 2}, IntegerCase{32768, TValueType::vaInt32, 4},
-                      IntegerCase{536870911, TValueType::vaInt32, 4},
-                      IntegerCase{std::numeric_limits<int32_t>::min(), TValueType::vaInt32, 4},
-                      IntegerCase{qint64(std::numeric_limits<int32_t>::max()) + 1, TValueType::vaInt64, 8}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, ComponentStreamIntegers,
+    ::testing::Values(IntegerCase { 0, TValueType::vaInt8, 1 }, IntegerCase { 127, TValueType::vaInt8, 1 },
+        IntegerCase { -128, TValueType::vaInt8, 1 }, IntegerCase { 128, TValueType::vaInt16, 2 },
+        IntegerCase { -129, TValueType::vaInt16, 2 }, IntegerCase { 32767, TValueType::vaInt16, 2 },
+        IntegerCase { -32768, TValueType::vaInt16, 2 }, IntegerCase { 32768, TValueType::vaInt32, 4 },
+        IntegerCase { 536870911, TValueType::vaInt32, 4 },
+        IntegerCase { std::numeric_limits<int32_t>::min(), TValueType::vaInt32, 4 },
+        IntegerCase { qint64(std::numeric_limits<int32_t>::max()) + 1, TValueType::vaInt64, 8 }));
 
 TEST(ComponentStream, EveryValueKindSurvivesARoundTripInsideNestedComponents)
 {
-    const QList<TStreamValue> values{TStreamValue::Ident("gtHatch"),
-                                     TStreamValue::Boolean(true),
-                                     TStreamValue::Boolean(false),
-                                     TStreamValue::String("short text"),
-                                     TStreamValue::String(QString(300, QChar('x'))),
-                                     TStreamValue::String(QString::fromUtf8("Grüße, € und 漢字")),
-                                     TStreamValue::String(QString()),
-                                     TStreamValue::Binary(QByteArray()),
-                                     TStreamValue::Binary(QByteArray(70000, '\xAB')),
-                                     TStreamValue::Set({"fsBold", "fsItalic"}),
-                                     TStreamValue::Set({}),
-                                     TStreamValue::Double(-1.25e-3),
-                                     TStreamValue::Nil()};
+    const QList<TStreamValue> values { TStreamValue::Ident("gtHatch"), TStreamValue::Boolean(true),
+        TStreamValue::Boolean(false), TStreamValue::String("short text"),
+        TStreamValue::String(QString(300, QChar('x'))),
+        TStreamValue::String(QString::fromUtf8("Grüße, € und 漢字")), TStreamValue::String(QString()),
+        TStreamValue::Binary(QByteArray()), TStreamValue::Binary(QByteArray(70000, '\xAB')),
+        TStreamValue::Set({ "fsBold", "fsItalic" }), TStreamValue::Set({}), TStreamValue::Double(-1.25e-3),
+        TStreamValue::Nil() };
     TStreamComponent root = Saver({});
     root.Name = QStringLiteral("Root");
     for (int i = 0; i < values.size(); ++i)
-        root.Properties.append({QStringLiteral("P%1").arg(i), values[i]});
-    TStreamComponent child = Saver({{"Inner", TStreamValue::Integer(-5)}});
+        root.Properties.append({ QStringLiteral("P%1").arg(i), values[i] });
+    TStreamComponent child = Saver({ { "Inner", TStreamValue::Integer(-5) } });
     child.ClassName = QStringLiteral("TChild");
-    child.Children.append(Saver({{"Deep", TStreamValue::Ident("clNone")}}));
+    child.Children.append(Saver({ { "Deep", TStreamValue::Ident("clNone") } }));
     root.Children.append(child);
 
     const TStreamComponent back = ReadComponentStream(WriteComponentStream(root));
@@ -123,12 +116,14 @@ TEST(ComponentStream, ReadsFormsOtherWritersUse)
     // A filer prefix with a child position, an 80-bit float (1.5), a UTF-8
     // string and a currency value (2.5).
     QByteArray block = "TPF0";
-    block += Bytes({0xF2, 2, 3}); // flags: child position, then vaInt8 3
+    block += Bytes({ 0xF2, 2, 3 }); // flags: child position, then vaInt8 3
     block += Short("TSaver") + Short("S");
-    block += Short("E") + Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F});
-    block += Short("U") + Bytes({20, 3, 0, 0, 0}) + QByteArray("\xC3\xBC" "a");
-    block += Short("C") + Bytes({16, 0xA8, 0x61, 0, 0, 0, 0, 0, 0});
-    block += Bytes({0, 0});
+    block += Short("E") + Bytes({ 5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F });
+    block += Short("U") + Bytes({ 20, 3, 0, 0, 0 })
+        + QByteArray("\xC3\xBC"
+                     "a");
+    block += Short("C") + Bytes({ 16, 0xA8, 0x61, 0, 0, 0, 0, 0, 0 });
+    block += Bytes({ 0, 0 });
     const TStreamComponent c = ReadComponentStream(block);
     EXPECT_EQ(c.Name, "S");
     EXPECT_DOUBLE_EQ(c.Find("E")->Value.doubleValue, 1.5);
@@ -138,22 +133,23 @@ TEST(ComponentStream, ReadsFormsOtherWritersUse)
 
 TEST(ComponentStream, DamagedBlocksRaiseReadErrors)
 {
-    const QByteArray good = WriteComponentStream(Saver({{"SaveObject.Color", TStreamValue::Ident("clRed")},
-                                                        {"SaveObject.Picture.Data", TStreamValue::Binary("abc")}}));
+    const QByteArray good = WriteComponentStream(Saver({ { "SaveObject.Color", TStreamValue::Ident("clRed") },
+        { "SaveObject.Picture.Data", TStreamValue::Binary("abc") } }));
     // Every cut short version of a good block.
     for (int n = 0; n < good.size(); ++n)
         EXPECT_THROW(ReadComponentStream(good.left(n)), EReadError) << "cut at " << n;
 
     QByteArray badSignature = good;
     badSignature[3] = '1';
-    QByteArray unknownTag = "TPF0" + Short("TSaver") + Bytes({0}) + Short("P") + Bytes({0x40, 0, 0});
-    QByteArray hugeBinary = "TPF0" + Short("TSaver") + Bytes({0}) + Short("P") + Bytes({10, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0});
-    QByteArray listValue = "TPF0" + Short("TSaver") + Bytes({0}) + Short("P") + Bytes({1, 0, 0, 0});
-    QByteArray noClass = "TPF0" + Bytes({0, 0, 0, 0});
+    QByteArray unknownTag = "TPF0" + Short("TSaver") + Bytes({ 0 }) + Short("P") + Bytes({ 0x40, 0, 0 });
+    QByteArray hugeBinary = "TPF0" + Short("TSaver") + Bytes({ 0 }) + Short("P")
+        + Bytes({ 10, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0 });
+    QByteArray listValue = "TPF0" + Short("TSaver") + Bytes({ 0 }) + Short("P") + Bytes({ 1, 0, 0, 0 });
+    QByteArray noClass = "TPF0" + Bytes({ 0, 0, 0, 0 });
     QByteArray deep = "TPF0";
     for (int i = 0; i < 200; ++i)
-        deep += Short("T") + Bytes({0, 0}); // class, name, no properties; children follow
-    for (const QByteArray& block : {badSignature, unknownTag, hugeBinary, listValue, noClass, deep})
+        deep += Short("T") + Bytes({ 0, 0 }); // class, name, no properties; children follow
+    for (const QByteArray& block : { badSignature, unknownTag, hugeBinary, listValue, noClass, deep })
         EXPECT_THROW(ReadComponentStream(block), EReadError) << block.left(40).toHex().constData();
 
     try {

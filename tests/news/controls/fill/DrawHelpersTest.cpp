@@ -26,7 +26,7 @@ QImage Face(TGDIPButton& b, const FaceArgs& a, int canvasW = 140, int canvasH = 
     return Render(canvasW, canvasH, [&](TGPGraphics& g) {
         g.SetSmoothingMode(SmoothingModeAntiAlias);
         b.Draw(&g, a.caption, 0, 0, a.w, a.h, 0, 0, a.color, a.colorDown, clWhite, a.shadow, a.down, a.bevel,
-               a.vertical, a.rtl, rtBoth, a.picture, a.textW, a.textH, true);
+            a.vertical, a.rtl, rtBoth, a.picture, a.textW, a.textH, true);
     });
 }
 
@@ -58,7 +58,7 @@ TEST(GDIPButton, PressedFaceWithoutItsOwnColourIsTheColourDarkened)
     FaceArgs plain;
     plain.color = TColor(0x666666);
     const QImage a = Face(b, pressed), c = Face(b, plain);
-    for (const QPoint p : {QPoint(60, 5), QPoint(60, 20), QPoint(60, 35), QPoint(10, 30)})
+    for (const QPoint p : { QPoint(60, 5), QPoint(60, 20), QPoint(60, 35), QPoint(10, 30) })
         EXPECT_EQ(a.pixel(p), c.pixel(p)) << p.x() << "," << p.y();
 
     // With a pressed colour of its own, that colour is used.
@@ -82,7 +82,7 @@ TEST(GDIPButton, GlassFaceIsBrightAboveAndBelowAndDarkerAtTheDividingArc)
 
     // No seam across the upper glass where the arc meets the sides, with
     // or without a shadow underneath.
-    for (bool shadow : {false, true}) {
+    for (bool shadow : { false, true }) {
         a.shadow = shadow;
         const QImage face = Face(b, a);
         for (int y = 3; y < 17; ++y)
@@ -99,7 +99,7 @@ TEST(GDIPButton, ShadowMakesTheFaceSmallerAndShowsBelowAndRight)
     a.shadow = true;
     const QImage img = Face(b, a);
     // The face is 114 by 36; beyond it the shadow is dark and see-through.
-    for (const QPoint p : {QPoint(116, 20), QPoint(60, 37)}) {
+    for (const QPoint p : { QPoint(116, 20), QPoint(60, 37) }) {
         const QColor c = At(img, p.x(), p.y());
         EXPECT_GT(c.alpha(), 0) << p.x() << "," << p.y();
         EXPECT_LT(c.alpha(), 255);
@@ -113,14 +113,14 @@ TEST(GDIPButton, ShadowMakesTheFaceSmallerAndShowsBelowAndRight)
 TEST(GDIPButton, FacesTooLowForGlassStillGetTheirBevel)
 {
     TGDIPButton b;
-    for (int h : {5, 1, 0, -12}) {
+    for (int h : { 5, 1, 0, -12 }) {
         FaceArgs a;
         a.h = h;
         a.bevel = true;
         a.shadow = h < 0;
         const QImage img = Render(140, 20, [&](TGPGraphics& g) {
-            b.Draw(&g, "x", 0, 0, a.w, a.h, 0, 0, a.color, clNone, clRed, a.shadow, false, true, false, false, rtBoth,
-                   nullptr, 0, 0, true);
+            b.Draw(&g, "x", 0, 0, a.w, a.h, 0, 0, a.color, clNone, clRed, a.shadow, false, true, false, false,
+                rtBoth, nullptr, 0, 0, true);
         });
         int bevel = 0; // the ring is red at alpha 160
         for (int y = 0; y < img.height(); ++y)
@@ -142,10 +142,10 @@ TEST(GDIPButton, VerticalTextRemapsTheLayout)
         TGDIPButtonLayout in;
         TGDIPButtonLayout ltr, rtl;
     };
-    for (const Case c : {Case{blPictureLeft, blPictureTop, blPictureBottom},
-                         Case{blPictureRight, blPictureBottom, blPictureTop},
-                         Case{blPictureBottom, blPictureRight, blPictureRight},
-                         Case{blPictureTop, blPictureLeft, blPictureLeft}, Case{blNone, blNone, blNone}}) {
+    for (const Case c : { Case { blPictureLeft, blPictureTop, blPictureBottom },
+             Case { blPictureRight, blPictureBottom, blPictureTop },
+             Case { blPictureBottom, blPictureRight, blPictureRight },
+             Case { blPictureTop, blPictureLeft, blPictureLeft }, Case { blNone, blNone, blNone } }) {
         EXPECT_EQ(TGDIPButton::VerticalLayout(c.in, false), c.ltr);
         EXPECT_EQ(TGDIPButton::VerticalLayout(c.in, true), c.rtl);
     }
@@ -162,31 +162,32 @@ TEST(GDIPButton, PicturePlacement)
         bool vertical;
         std::function<void(const QRect&)> check;
     };
-    const std::vector<Case> cases{
-        {"no caption: centred", "", blPictureLeft, false,
-         [](const QRect& r) { EXPECT_EQ(r, QRect(55, 15, 10, 10)); }},
-        {"blNone: centred", "Caption", blNone, false, [](const QRect& r) { EXPECT_EQ(r, QRect(55, 15, 10, 10)); }},
-        {"left of the caption", "Caption", blPictureLeft, false,
-         [](const QRect& r) {
-             EXPECT_LT(r.right(), 55);
-             EXPECT_EQ(r.top(), 15);
-         }},
-        {"right of the caption", "Caption", blPictureRight, false,
-         [](const QRect& r) {
-             EXPECT_GT(r.left(), 65);
-             EXPECT_EQ(r.top(), 15);
-         }},
-        {"above the caption", "Caption", blPictureTop, false,
-         [](const QRect& r) {
-             EXPECT_EQ(r.left(), 55);
-             EXPECT_LT(r.top(), 15);
-         }},
+    const std::vector<Case> cases {
+        { "no caption: centred", "", blPictureLeft, false,
+            [](const QRect& r) { EXPECT_EQ(r, QRect(55, 15, 10, 10)); } },
+        { "blNone: centred", "Caption", blNone, false,
+            [](const QRect& r) { EXPECT_EQ(r, QRect(55, 15, 10, 10)); } },
+        { "left of the caption", "Caption", blPictureLeft, false,
+            [](const QRect& r) {
+                EXPECT_LT(r.right(), 55);
+                EXPECT_EQ(r.top(), 15);
+            } },
+        { "right of the caption", "Caption", blPictureRight, false,
+            [](const QRect& r) {
+                EXPECT_GT(r.left(), 65);
+                EXPECT_EQ(r.top(), 15);
+            } },
+        { "above the caption", "Caption", blPictureTop, false,
+            [](const QRect& r) {
+                EXPECT_EQ(r.left(), 55);
+                EXPECT_LT(r.top(), 15);
+            } },
         // Vertical text: left becomes top, placed around TextW by TextH.
-        {"vertical, left becomes top", "Caption", blPictureLeft, true,
-         [](const QRect& r) {
-             EXPECT_EQ(r.left(), 55);
-             EXPECT_LT(r.top(), 15);
-         }},
+        { "vertical, left becomes top", "Caption", blPictureLeft, true,
+            [](const QRect& r) {
+                EXPECT_EQ(r.left(), 55);
+                EXPECT_LT(r.top(), 15);
+            } },
     };
     for (const auto& c : cases) {
         TGDIPButton b;
@@ -241,7 +242,7 @@ TEST(GDIPButton, ChangesAndAssign)
     EXPECT_EQ(changes, 2);
     order.clear();
     b.Font()->SetSize(20);
-    EXPECT_EQ(order, (std::vector<const char*>{"change", "font"}));
+    EXPECT_EQ(order, (std::vector<const char*> { "change", "font" }));
 
     TGDIPButton other;
     other.SetLayout(blPictureTop);
@@ -312,7 +313,7 @@ TEST(GDIPStatus, DrawRoundsTheFillToHalfItsHeightWithoutNotifying)
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(Near(At(img, 25, 15), clRed));
     EXPECT_TRUE(Near(At(img, 44, 15), clRed, 40)); // reaches the right edge
-    EXPECT_EQ(At(img, 5, 5).alpha(), 0);           // round end
+    EXPECT_EQ(At(img, 5, 5).alpha(), 0); // round end
     EXPECT_EQ(At(img, 46, 15).alpha(), 0);
 }
 
@@ -322,9 +323,8 @@ TEST(GDIPStatus, GlowBrightensTheUpperHalf)
     s.Fill()->SetColor(clNavy);
     s.Fill()->SetColorTo(clNone);
     s.Fill()->SetGradientType(TLuxGradientType::gtSolid);
-    auto paint = [&] {
-        return Render(60, 30, [&](TGPGraphics& g) { s.Draw(&g, 0, 0, 60, 30, false, QString()); });
-    };
+    auto paint
+        = [&] { return Render(60, 30, [&](TGPGraphics& g) { s.Draw(&g, 0, 0, 60, 30, false, QString()); }); };
     const QImage glow = paint();
     s.SetGlow(false);
     const QImage plain = paint();
@@ -343,17 +343,18 @@ TEST(GDIPProgress, Geometry)
         int width;
         float inset;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}}) {
+    for (const Case c : { Case { 1, 1 }, Case { 2, 1 }, Case { 3, 2 }, Case { 4, 2 } }) {
         p.BackGroundFill()->SetBorderColor(clBlack);
         p.BackGroundFill()->SetBorderWidth(c.width);
-        EXPECT_EQ(p.GetInsideRectF(r), TGPRectF(10 + c.inset, 20 + c.inset, 99 - 2 * c.inset, 19 - 2 * c.inset))
+        EXPECT_EQ(
+            p.GetInsideRectF(r), TGPRectF(10 + c.inset, 20 + c.inset, 99 - 2 * c.inset, 19 - 2 * c.inset))
             << c.width;
     }
     p.BackGroundFill()->SetBorderColor(clNone);
 
     EXPECT_EQ(p.CalculateProgressRectangle(r, 0, 100, 50), TGPRectF(10, 20, 49.5f, 19));
     EXPECT_EQ(p.CalculateProgressRectangle(r, 0, 100, 250).Width, 99); // clamped to the track
-    EXPECT_EQ(p.CalculateProgressRectangle(r, 5, 5, 7).Width, 0);      // empty range
+    EXPECT_EQ(p.CalculateProgressRectangle(r, 5, 5, 7).Width, 0); // empty range
     p.ProgressFill()->SetBorderColor(clBlack);
     p.ProgressFill()->SetBorderWidth(2);
     EXPECT_EQ(p.CalculateProgressRectangle(r, 0, 100, 100), TGPRectF(11, 21, 97, 17));
@@ -368,11 +369,16 @@ TEST(GDIPProgress, ValueText)
         const char* expected;
     };
     const Case cases[] = {
-        {vtPercentage, "%.0f%%", 0, 200, 50, "25%"},   {vtAbsolute, "%.0f%%", 0, 100, 42.4, "42%"},
-        {vtAbsolute, "%.0f%%", 0, 100, 142, "100%"},  {vtAbsolute, "%.0f%%", 10, 100, -5, "10%"},
-        {vtPercentage, "%.0f%%", 5, 5, 5, "5%"},      {vtPercentage, "%.1f done", 0, 3, 1, "33.3 done"},
-        {vtAbsolute, "%6.2f|", 0, 10, 2.5, "  2.50|"}, {vtAbsolute, "%d %s %n", 0, 1, 1, "%d %s %n"},
-        {vtAbsolute, "%g and %g", 0, 2, 2, "2 and %g"}, {vtAbsolute, "100%", 0, 1, 1, "100%"},
+        { vtPercentage, "%.0f%%", 0, 200, 50, "25%" },
+        { vtAbsolute, "%.0f%%", 0, 100, 42.4, "42%" },
+        { vtAbsolute, "%.0f%%", 0, 100, 142, "100%" },
+        { vtAbsolute, "%.0f%%", 10, 100, -5, "10%" },
+        { vtPercentage, "%.0f%%", 5, 5, 5, "5%" },
+        { vtPercentage, "%.1f done", 0, 3, 1, "33.3 done" },
+        { vtAbsolute, "%6.2f|", 0, 10, 2.5, "  2.50|" },
+        { vtAbsolute, "%d %s %n", 0, 1, 1, "%d %s %n" },
+        { vtAbsolute, "%g and %g", 0, 2, 2, "2 and %g" },
+        { vtAbsolute, "100%", 0, 1, 1, "100%" },
     };
     for (const auto& c : cases) {
         TGDIPProgress p;
@@ -385,7 +391,7 @@ TEST(GDIPProgress, ValueText)
 TEST(GDIPProgress, FilledPartAndFonts)
 {
     auto setup = [](TGDIPProgress& p) {
-        for (TGDIPFill* f : {p.BackGroundFill(), p.ProgressFill()}) {
+        for (TGDIPFill* f : { p.BackGroundFill(), p.ProgressFill() }) {
             f->SetGradientType(TLuxGradientType::gtSolid);
             f->SetColorTo(clNone);
         }

@@ -34,10 +34,10 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
     const TColor blue = TColor(0xC07030), orange = TColor(0x2080F0);
 
     // Row 1: every gradient kind, with mirror halves and rounding.
-    const std::pair<TLuxGradientType, const char*> kinds[] = {
-        {gtSolid, "solid"},     {gtVertical, "vertical"},   {gtHorizontal, "horizontal"},
-        {gtForwardDiagonal, "fwd diag"}, {gtBackwardDiagonal, "bwd diag"}, {gtAngle, "angle 30"},
-        {gtRadial, "radial"},   {gtHatch, "hatch"},         {gtTexture, "texture"}};
+    const std::pair<TLuxGradientType, const char*> kinds[]
+        = { { gtSolid, "solid" }, { gtVertical, "vertical" }, { gtHorizontal, "horizontal" },
+              { gtForwardDiagonal, "fwd diag" }, { gtBackwardDiagonal, "bwd diag" }, { gtAngle, "angle 30" },
+              { gtRadial, "radial" }, { gtHatch, "hatch" }, { gtTexture, "texture" } };
     TLuxGDIPPicture tile;
     {
         QImage t(8, 8, QImage::Format_ARGB32);
@@ -106,16 +106,15 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
             bool down, shadow, bevel;
             TLuxGDIPPicture* pic;
         };
-        const B buttons[] = {{"Normal", TColor(0x808080), false, false, false, nullptr},
-                             {"Pressed", TColor(0x808080), true, false, false, nullptr},
-                             {"Shadow", blue, false, true, false, nullptr},
-                             {"Bevel", orange, false, false, true, nullptr},
-                             {"Picture", TColor(0x40A040), false, true, true, &glyph},
-                             {"Red", clRed, false, false, false, nullptr}};
+        const B buttons[] = { { "Normal", TColor(0x808080), false, false, false, nullptr },
+            { "Pressed", TColor(0x808080), true, false, false, nullptr },
+            { "Shadow", blue, false, true, false, nullptr }, { "Bevel", orange, false, false, true, nullptr },
+            { "Picture", TColor(0x40A040), false, true, true, &glyph },
+            { "Red", clRed, false, false, false, nullptr } };
         x = 10;
         for (const B& b : buttons) {
-            button.Draw(&g, b.caption, x, 250, 130, 44, 0, 0, b.color, clNone, clWhite, b.shadow, b.down, b.bevel,
-                        false, false, rtBoth, b.pic, 0, 0, true);
+            button.Draw(&g, b.caption, x, 250, 130, 44, 0, 0, b.color, clNone, clWhite, b.shadow, b.down,
+                b.bevel, false, false, rtBoth, b.pic, 0, 0, true);
             x += 145;
         }
 
@@ -126,8 +125,8 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         counter.Fill()->SetGradientType(gtSolid);
         counter.Fill()->SetBorderColor(clWhite);
         counter.Font()->SetColor(clWhite);
-        button.Draw(&g, "Updates", 10, 302, 130, 44, 6, 6, TColor(0x806040), clNone, clWhite, true, false, false,
-                    false, false, rtBoth, nullptr, 0, 0, true);
+        button.Draw(&g, "Updates", 10, 302, 130, 44, 6, 6, TColor(0x806040), clNone, clWhite, true, false,
+            false, false, false, rtBoth, nullptr, 0, 0, true);
         counter.CalculateSize(&g, "5");
         counter.Draw(&g, 10 + 130 - counter.Width(), 302, 0, 0, true, "5");
         // A focused fill: the dotted outline inside the border.
@@ -146,9 +145,9 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         badge.Fill()->SetBorderColor(clWhite);
         badge.Fill()->SetBorderWidth(2);
         badge.Font()->SetColor(clWhite);
-        badge.Font()->SetStyle(TFontStyles{fsBold});
+        badge.Font()->SetStyle(TFontStyles { fsBold });
         x = 10;
-        for (const char* caption : {"7", "42", "128", "new"}) {
+        for (const char* caption : { "7", "42", "128", "new" }) {
             badge.CalculateSize(&g, caption);
             badge.Draw(&g, x, 375, 0, 0, true, caption);
             x += badge.Width() + 20;
@@ -171,7 +170,7 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
         progress.SetValueType(TGDIPProgressValueType::vtPercentage);
         progress.ProgressFont()->SetColor(clWhite);
         int y = 420;
-        for (double pos : {0.0, 25.0, 62.0, 100.0}) {
+        for (double pos : { 0.0, 25.0, 62.0, 100.0 }) {
             progress.Draw(&g, TRect(10, y, 410, y + 22), 0, 100, pos);
             y += 30;
         }
@@ -189,8 +188,8 @@ TEST(FillGallery, RendersEveryLookIntoOnePicture)
     EXPECT_FALSE(path.isEmpty());
     // Buttons and badges three times as large, to judge edges and glass.
     const QImage zoom = img.copy(0, 240, 900, 160);
-    kelvotest::saveScreenshot(zoom.scaled(zoom.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                              "fill_gallery_zoom");
+    kelvotest::saveScreenshot(
+        zoom.scaled(zoom.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), "fill_gallery_zoom");
 
     // Smooth, not blocky: along the vertical gradient each row differs from
     // its neighbour by a little, never by a jump.

@@ -105,18 +105,18 @@ protected:
 
 TEST(FillModel, SettersNotifyOnlyWhenTheValueChanges)
 {
-    const std::vector<std::pair<const char*, std::function<void(TGDIPFill&)>>> setters{
-        {"Color", [](TGDIPFill& f) { f.SetColor(clRed); }},
-        {"ColorMirror", [](TGDIPFill& f) { f.SetColorMirror(clWhite); }},
-        {"GradientType", [](TGDIPFill& f) { f.SetGradientType(gtRadial); }},
-        {"HatchStyleMirror", [](TGDIPFill& f) { f.SetHatchStyleMirror(HatchStyleCross); }},
-        {"PictureSize", [](TGDIPFill& f) { f.SetPictureSize(TFillPictureSize::psCustom); }},
-        {"OpacityMirrorTo", [](TGDIPFill& f) { f.SetOpacityMirrorTo(0); }},
-        {"Rounding", [](TGDIPFill& f) { f.SetRounding(4); }},
-        {"RoundingType", [](TGDIPFill& f) { f.SetRoundingType(rtRight); }},
-        {"Angle", [](TGDIPFill& f) { f.SetAngle(-90); }},
-        {"Focus", [](TGDIPFill& f) { f.SetFocus(true); }},
-        {"FocusColor", [](TGDIPFill& f) { f.SetFocusColor(clRed); }},
+    const std::vector<std::pair<const char*, std::function<void(TGDIPFill&)>>> setters {
+        { "Color", [](TGDIPFill& f) { f.SetColor(clRed); } },
+        { "ColorMirror", [](TGDIPFill& f) { f.SetColorMirror(clWhite); } },
+        { "GradientType", [](TGDIPFill& f) { f.SetGradientType(gtRadial); } },
+        { "HatchStyleMirror", [](TGDIPFill& f) { f.SetHatchStyleMirror(HatchStyleCross); } },
+        { "PictureSize", [](TGDIPFill& f) { f.SetPictureSize(TFillPictureSize::psCustom); } },
+        { "OpacityMirrorTo", [](TGDIPFill& f) { f.SetOpacityMirrorTo(0); } },
+        { "Rounding", [](TGDIPFill& f) { f.SetRounding(4); } },
+        { "RoundingType", [](TGDIPFill& f) { f.SetRoundingType(rtRight); } },
+        { "Angle", [](TGDIPFill& f) { f.SetAngle(-90); } },
+        { "Focus", [](TGDIPFill& f) { f.SetFocus(true); } },
+        { "FocusColor", [](TGDIPFill& f) { f.SetFocusColor(clRed); } },
     };
     for (const auto& [name, set] : setters) {
         TGDIPFill f;
@@ -237,11 +237,10 @@ TEST_F(FillIniTest, WritesTheKeysInOrderWithPicturesAsUpperCaseHex)
     EXPECT_TRUE(text.contains("ColorMirror=536870911")); // clNone as a signed decimal
     EXPECT_TRUE(text.contains("ShadowColor=8421504"));
 
-    const QStringList order{"Color=",       "ColorTo=",        "ColorMirror=",   "GradientType=",
-                            "HatchStyleMirror=", "BackGroundPictureMode=", "PictureHeight=", "OpacityMirrorTo=",
-                            "BorderWidth=", "RoundingType=",   "ShadowOffset=",  "ShadowColor=",
-                            "Angle=",       "Picture=",        "PictureSize=",   "BackgroundPicture=",
-                            "BackgroundPictureSize="};
+    const QStringList order { "Color=", "ColorTo=", "ColorMirror=", "GradientType=", "HatchStyleMirror=",
+        "BackGroundPictureMode=", "PictureHeight=", "OpacityMirrorTo=", "BorderWidth=", "RoundingType=",
+        "ShadowOffset=", "ShadowColor=", "Angle=", "Picture=", "PictureSize=", "BackgroundPicture=",
+        "BackgroundPictureSize=" };
     qsizetype at = 0;
     for (const QString& key : order) {
         const qsizetype found = text.indexOf(QLatin1Char('\n') + key, at);
@@ -283,9 +282,9 @@ TEST_F(FillIniTest, MissingUnreadableAndOutOfRangeValuesKeepTheField)
     {
         TIniFile ini(IniPath());
         ini.WriteString("S", "Color", "not a number");
-        ini.WriteInteger("S", "Opacity", 300);      // a byte field takes the low byte
+        ini.WriteInteger("S", "Opacity", 300); // a byte field takes the low byte
         ini.WriteInteger("S", "RoundingType", 257); // low byte 1 = rtTop
-        ini.WriteInteger("S", "GradientType", 99);  // no such kind
+        ini.WriteInteger("S", "GradientType", 99); // no such kind
         ini.WriteInteger("S", "HatchStyle", -1);
         ini.WriteInteger("S", "Angle", -45);
     }
@@ -301,7 +300,7 @@ TEST_F(FillIniTest, MissingUnreadableAndOutOfRangeValuesKeepTheField)
     EXPECT_EQ(f.HatchStyle(), HatchStyleHorizontal);
     EXPECT_EQ(f.Angle(), -45);
     EXPECT_EQ(f.BorderWidth(), 1); // missing key
-    EXPECT_EQ(changes.count, 1);   // once, at the end
+    EXPECT_EQ(changes.count, 1); // once, at the end
 }
 
 TEST_F(FillIniTest, DamagedPictureTextRaisesNoHexNumber)
@@ -310,7 +309,8 @@ TEST_F(FillIniTest, DamagedPictureTextRaisesNoHexNumber)
         const char* text;
         int size;
     };
-    for (const Case c : {Case{"00AG", 4}, Case{"00 1", 4}, Case{"00AB", 6} /* shorter than its length */}) {
+    for (const Case c :
+        { Case { "00AG", 4 }, Case { "00 1", 4 }, Case { "00AB", 6 } /* shorter than its length */ }) {
         {
             TIniFile ini(IniPath());
             ini.WriteInteger("S", "Angle", 33);
@@ -368,9 +368,10 @@ TEST(FillClipboard, TheBlockIsAComponentStreamOfOneSaverWithDefaultsLeftOut)
     for (const auto& p : saver.Properties)
         names << p.Name;
     // Changed values plus the four that have no default.
-    EXPECT_EQ(names, QStringList({"SaveObject.Color", "SaveObject.ColorTo", "SaveObject.ColorMirror",
-                                  "SaveObject.ColorMirrorTo", "SaveObject.GradientType", "SaveObject.Opacity",
-                                  "SaveObject.Rounding", "SaveObject.ShadowOffset"}));
+    EXPECT_EQ(names,
+        QStringList({ "SaveObject.Color", "SaveObject.ColorTo", "SaveObject.ColorMirror",
+            "SaveObject.ColorMirrorTo", "SaveObject.GradientType", "SaveObject.Opacity",
+            "SaveObject.Rounding", "SaveObject.ShadowOffset" }));
     EXPECT_TRUE(saver.Find("SaveObject.GradientType")->Value == TStreamValue::Ident("gtHatch"));
     EXPECT_TRUE(saver.Find("SaveObject.Color")->Value == TStreamValue::Ident("clRed"));
     EXPECT_TRUE(saver.Find("SaveObject.ColorMirror")->Value == TStreamValue::Ident("clNone"));
@@ -393,11 +394,11 @@ TEST(FillClipboard, PastingNothingOrADamagedBlockLeavesTheFillAsItWas)
     other.SaveToClipBoard();
     const QByteArray good = Clipboard()->GetDataByName("GDI+ Fill");
     TStreamComponent odd = ReadComponentStream(good);
-    odd.Properties.append({"SaveObject.NoSuchProperty", TStreamValue::Integer(1)});
+    odd.Properties.append({ "SaveObject.NoSuchProperty", TStreamValue::Integer(1) });
     TStreamComponent wrongKind = ReadComponentStream(good);
-    wrongKind.Properties.append({"SaveObject.GradientType", TStreamValue::Integer(2)});
+    wrongKind.Properties.append({ "SaveObject.GradientType", TStreamValue::Integer(2) });
     for (const QByteArray& block :
-         {good.left(good.size() - 3), WriteComponentStream(odd), WriteComponentStream(wrongKind)}) {
+        { good.left(good.size() - 3), WriteComponentStream(odd), WriteComponentStream(wrongKind) }) {
         Clipboard()->SetDataByName("GDI+ Fill", block);
         EXPECT_THROW(f.LoadFromClipBoard(), EReadError);
         EXPECT_EQ(f.Color(), clRed);

@@ -14,7 +14,10 @@ using enum TFillRoundingType;
 
 namespace {
 
-int Alpha(const QImage& img, int x, int y) { return qAlpha(img.pixel(x, y)); }
+int Alpha(const QImage& img, int x, int y)
+{
+    return qAlpha(img.pixel(x, y));
+}
 
 bool AnyPixel(const QImage& img, const QRect& area, const std::function<bool(const QColor&)>& pred)
 {
@@ -54,7 +57,7 @@ struct OutlineCase {
     bool topLeft, topRight, bottomRight, bottomLeft; // rounded?
 };
 
-class RoundRectangleOutline : public ::testing::TestWithParam<OutlineCase> {};
+class RoundRectangleOutline : public ::testing::TestWithParam<OutlineCase> { };
 
 TEST_P(RoundRectangleOutline, RoundsExactlyTheNamedCorners)
 {
@@ -75,19 +78,20 @@ TEST_P(RoundRectangleOutline, RoundsExactlyTheNamedCorners)
     EXPECT_NE(path->IsVisible(68.5f, 58.5f), c.bottomRight);
     EXPECT_NE(path->IsVisible(11.5f, 58.5f), c.bottomLeft);
     // The middle of every edge and the centre are inside.
-    for (auto [x, y] : {std::pair{40.f, 20.5f}, {69.5f, 40.f}, {40.f, 59.5f}, {10.5f, 40.f}, {40.f, 40.f}})
+    for (auto [x, y] :
+        { std::pair { 40.f, 20.5f }, { 69.5f, 40.f }, { 40.f, 59.5f }, { 10.5f, 40.f }, { 40.f, 40.f } })
         EXPECT_TRUE(path->IsVisible(x, y)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RoundRectangleOutline,
-                         ::testing::Values(OutlineCase{rtNone, 10, false, false, false, false},
-                                           OutlineCase{rtTop, 10, true, true, false, false},
-                                           OutlineCase{rtBottom, 10, false, false, true, true},
-                                           OutlineCase{rtBoth, 10, true, true, true, true},
-                                           OutlineCase{rtLeft, 10, true, false, false, true},
-                                           OutlineCase{rtRight, 10, false, true, true, false},
-                                           OutlineCase{rtBoth, 0, false, false, false, false},
-                                           OutlineCase{rtBoth, -3, false, false, false, false}));
+    ::testing::Values(OutlineCase { rtNone, 10, false, false, false, false },
+        OutlineCase { rtTop, 10, true, true, false, false },
+        OutlineCase { rtBottom, 10, false, false, true, true },
+        OutlineCase { rtBoth, 10, true, true, true, true },
+        OutlineCase { rtLeft, 10, true, false, false, true },
+        OutlineCase { rtRight, 10, false, true, true, false },
+        OutlineCase { rtBoth, 0, false, false, false, false },
+        OutlineCase { rtBoth, -3, false, false, false, false }));
 
 // ---------------------------------------------------------------- returned rectangle
 
@@ -104,10 +108,11 @@ struct ResultCase {
 TEST(FillResult, ReturnsTheOccupiedRectangleAndStoresTheFocusRect)
 {
     const ResultCase cases[] = {
-        {"plain", {5, 6, 100, 40}, 0, clGray, 1, {5, 6, 100, 40}, {6, 7, 98, 38}},
-        {"shadow 4", {5, 6, 100, 40}, 4, clGray, 1, {5, 6, 96, 36}, {6, 7, 94, 34}},
-        {"shadow switched off by clNone", {5, 6, 100, 40}, 4, clNone, 2, {5, 6, 100, 40}, {7, 8, 96, 36}},
-        {"line: no shadow", {0, 3, 100, 1}, 4, clGray, 1, {0, 3, 100, 1}, {1, 4, 98, -1}},
+        { "plain", { 5, 6, 100, 40 }, 0, clGray, 1, { 5, 6, 100, 40 }, { 6, 7, 98, 38 } },
+        { "shadow 4", { 5, 6, 100, 40 }, 4, clGray, 1, { 5, 6, 96, 36 }, { 6, 7, 94, 34 } },
+        { "shadow switched off by clNone", { 5, 6, 100, 40 }, 4, clNone, 2, { 5, 6, 100, 40 },
+            { 7, 8, 96, 36 } },
+        { "line: no shadow", { 0, 3, 100, 1 }, 4, clGray, 1, { 0, 3, 100, 1 }, { 1, 4, 98, -1 } },
     };
     for (const auto& c : cases) {
         TGDIPFill f;
@@ -139,69 +144,70 @@ struct AreaCase {
 
 TEST(FillPixels, AreasPaintTheColoursTheirSettingsName)
 {
-    const std::vector<AreaCase> cases{
-        {"solid when ColorTo is clNone",
-         [](TGDIPFill& f) {
-             f.SetColor(clRed);
-             f.SetColorTo(clNone);
-         },
-         {{50, 0, clRed}, {50, 39, clRed}}},
-        {"no area when Color is clNone",
-         [](TGDIPFill& f) {
-             f.SetColor(clNone);
-             f.SetGradientType(gtHatch);
-         },
-         {{50, 20, clNone}}},
-        {"radial with clNone paints nothing",
-         [](TGDIPFill& f) {
-             f.SetColor(clNone);
-             f.SetGradientType(gtRadial);
-         },
-         {{50, 20, clNone}, {2, 38, clNone}}},
-        {"halves overlap by 2 in the middle",
-         [](TGDIPFill& f) {
-             f.SetColor(clRed);
-             f.SetColorTo(clNone);
-             f.SetColorMirror(clBlue);
-         },
-         {{50, 0, clRed}, {50, 18, clRed}, {50, 19, clBlue}, {50, 39, clBlue}}},
-        {"rounded corners are transparent",
-         [](TGDIPFill& f) {
-             SolidWhite(f);
-             f.SetRounding(12);
-             f.SetRoundingType(rtTop);
-         },
-         {{0, 0, clNone}, {99, 0, clNone}, {0, 39, clWhite}, {99, 39, clWhite}, {50, 20, clWhite}}},
-        {"rounded mirror fill keeps its rounding type per half",
-         [](TGDIPFill& f) {
-             SolidWhite(f);
-             f.SetColorMirror(clWhite);
-             f.SetRounding(12);
-             f.SetRoundingType(rtBoth);
-         },
-         {{0, 0, clNone}, {0, 39, clNone}, {0, 20, clWhite}}},
-        {"background picture is used only by texture fills",
-         [](TGDIPFill& f) {
-             f.SetColor(clRed);
-             f.SetColorTo(clNone);
-             LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
-             f.SetBackGroundPicturePosition(ppCenterCenter);
-         },
-         {{50, 20, clRed}}},
-        {"tiled background picture is a texture inside the outline",
-         [](TGDIPFill& f) {
-             f.SetGradientType(gtTexture);
-             LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
-             f.SetBackGroundPicturePosition(ppTiled);
-         },
-         {{1, 1, clLime}, {98, 38, clLime}}},
-        {"centred background picture is placed once",
-         [](TGDIPFill& f) {
-             f.SetGradientType(gtTexture);
-             LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
-             f.SetBackGroundPicturePosition(ppCenterCenter);
-         },
-         {{50, 20, clLime}, {2, 2, clNone}}},
+    const std::vector<AreaCase> cases {
+        { "solid when ColorTo is clNone",
+            [](TGDIPFill& f) {
+                f.SetColor(clRed);
+                f.SetColorTo(clNone);
+            },
+            { { 50, 0, clRed }, { 50, 39, clRed } } },
+        { "no area when Color is clNone",
+            [](TGDIPFill& f) {
+                f.SetColor(clNone);
+                f.SetGradientType(gtHatch);
+            },
+            { { 50, 20, clNone } } },
+        { "radial with clNone paints nothing",
+            [](TGDIPFill& f) {
+                f.SetColor(clNone);
+                f.SetGradientType(gtRadial);
+            },
+            { { 50, 20, clNone }, { 2, 38, clNone } } },
+        { "halves overlap by 2 in the middle",
+            [](TGDIPFill& f) {
+                f.SetColor(clRed);
+                f.SetColorTo(clNone);
+                f.SetColorMirror(clBlue);
+            },
+            { { 50, 0, clRed }, { 50, 18, clRed }, { 50, 19, clBlue }, { 50, 39, clBlue } } },
+        { "rounded corners are transparent",
+            [](TGDIPFill& f) {
+                SolidWhite(f);
+                f.SetRounding(12);
+                f.SetRoundingType(rtTop);
+            },
+            { { 0, 0, clNone }, { 99, 0, clNone }, { 0, 39, clWhite }, { 99, 39, clWhite },
+                { 50, 20, clWhite } } },
+        { "rounded mirror fill keeps its rounding type per half",
+            [](TGDIPFill& f) {
+                SolidWhite(f);
+                f.SetColorMirror(clWhite);
+                f.SetRounding(12);
+                f.SetRoundingType(rtBoth);
+            },
+            { { 0, 0, clNone }, { 0, 39, clNone }, { 0, 20, clWhite } } },
+        { "background picture is used only by texture fills",
+            [](TGDIPFill& f) {
+                f.SetColor(clRed);
+                f.SetColorTo(clNone);
+                LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
+                f.SetBackGroundPicturePosition(ppCenterCenter);
+            },
+            { { 50, 20, clRed } } },
+        { "tiled background picture is a texture inside the outline",
+            [](TGDIPFill& f) {
+                f.SetGradientType(gtTexture);
+                LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
+                f.SetBackGroundPicturePosition(ppTiled);
+            },
+            { { 1, 1, clLime }, { 98, 38, clLime } } },
+        { "centred background picture is placed once",
+            [](TGDIPFill& f) {
+                f.SetGradientType(gtTexture);
+                LoadBytes(f.BackGroundPicture(), SolidPng(10, 10, Qt::green));
+                f.SetBackGroundPicturePosition(ppCenterCenter);
+            },
+            { { 50, 20, clLime }, { 2, 2, clNone } } },
     };
     for (const auto& c : cases) {
         TGDIPFill f;
@@ -212,8 +218,8 @@ TEST(FillPixels, AreasPaintTheColoursTheirSettingsName)
             if (p.color == clNone)
                 EXPECT_EQ(px.alpha(), 0) << c.name << " at " << p.x << "," << p.y;
             else
-                EXPECT_TRUE(Near(px, p.color, 14)) << c.name << " at " << p.x << "," << p.y << ": "
-                                                   << ::testing::PrintToString(px);
+                EXPECT_TRUE(Near(px, p.color, 14))
+                    << c.name << " at " << p.x << "," << p.y << ": " << ::testing::PrintToString(px);
         }
     }
 }
@@ -226,12 +232,12 @@ TEST(FillPixels, GradientsRunFromColorToColorTo)
         int angle;
         QPoint from, to;
     };
-    const Case cases[] = {{"vertical", gtVertical, 0, {50, 0}, {50, 39}},
-                          {"horizontal", gtHorizontal, 0, {0, 20}, {99, 20}},
-                          {"forward diagonal", gtForwardDiagonal, 0, {0, 0}, {99, 39}},
-                          {"backward diagonal", gtBackwardDiagonal, 0, {99, 0}, {0, 39}},
-                          {"angle 0", gtAngle, 0, {0, 20}, {99, 20}},
-                          {"angle 90", gtAngle, 90, {50, 0}, {50, 39}}};
+    const Case cases[] = { { "vertical", gtVertical, 0, { 50, 0 }, { 50, 39 } },
+        { "horizontal", gtHorizontal, 0, { 0, 20 }, { 99, 20 } },
+        { "forward diagonal", gtForwardDiagonal, 0, { 0, 0 }, { 99, 39 } },
+        { "backward diagonal", gtBackwardDiagonal, 0, { 99, 0 }, { 0, 39 } },
+        { "angle 0", gtAngle, 0, { 0, 20 }, { 99, 20 } },
+        { "angle 90", gtAngle, 90, { 50, 0 }, { 50, 39 } } };
     for (const auto& c : cases) {
         TGDIPFill f;
         f.SetGradientType(c.type);
@@ -241,7 +247,8 @@ TEST(FillPixels, GradientsRunFromColorToColorTo)
         const QImage img = Paint(f, 100, 40);
         const QColor from = At(img, c.from.x(), c.from.y()), to = At(img, c.to.x(), c.to.y());
         const QColor middle = At(img, 50, 20);
-        EXPECT_TRUE(from.red() > 200 && from.red() > from.blue() + 100) << c.name << ::testing::PrintToString(from);
+        EXPECT_TRUE(from.red() > 200 && from.red() > from.blue() + 100)
+            << c.name << ::testing::PrintToString(from);
         EXPECT_TRUE(to.blue() > 200 && to.blue() > to.red() + 100) << c.name << ::testing::PrintToString(to);
         // Smooth: the middle is a blend, not one of the ends.
         EXPECT_TRUE(middle.red() > 60 && middle.blue() > 60) << c.name << ::testing::PrintToString(middle);
@@ -275,9 +282,9 @@ TEST(FillPixels, OpacityArgumentsBelow255OverrideTheProperties)
             f.Fill(&g, TGPRectF(0, 0, 100, 40), argument, argument, 255, argument, 255);
         });
     };
-    for (int v : {0, 50, 200}) {
+    for (int v : { 0, 50, 200 }) {
         const QImage byProperty = paint(v, 255), byArgument = paint(255, v), both = paint(90, v);
-        for (const QPoint p : {QPoint(50, 8), QPoint(50, 32), QPoint(0, 20), QPoint(50, 0)}) {
+        for (const QPoint p : { QPoint(50, 8), QPoint(50, 32), QPoint(0, 20), QPoint(50, 0) }) {
             EXPECT_EQ(byProperty.pixel(p), byArgument.pixel(p)) << v << " at " << p.x() << "," << p.y();
             EXPECT_EQ(both.pixel(p), byArgument.pixel(p)) << v << " at " << p.x() << "," << p.y();
         }
@@ -335,7 +342,8 @@ TEST(FillPixels, BorderAndDottedFocusOutline)
     f.SetFocus(true);
     f.SetFocusColor(clRed);
     const QImage img = Paint(f, 100, 40, TGPRectF(10, 10, 80, 20));
-    EXPECT_TRUE(AnyPixel(img, QRect(9, 20, 3, 1), [](const QColor& c) { return c.blue() > 150 && c.red() < 100; }));
+    EXPECT_TRUE(
+        AnyPixel(img, QRect(9, 20, 3, 1), [](const QColor& c) { return c.blue() > 150 && c.red() < 100; }));
     EXPECT_TRUE(Near(At(img, 50, 20), clWhite));
     // The focus outline runs one pixel inside the border as dots.
     int red = 0, other = 0;
@@ -349,7 +357,7 @@ TEST(FillPixels, BorderAndDottedFocusOutline)
 
 TEST(FillPixels, OnePixelHighAreaPaintsOnlyTheBorderLine)
 {
-    for (bool withBorder : {true, false}) {
+    for (bool withBorder : { true, false }) {
         TGDIPFill f;
         f.SetColor(clRed);
         f.SetShadowOffset(3);
@@ -357,7 +365,8 @@ TEST(FillPixels, OnePixelHighAreaPaintsOnlyTheBorderLine)
             f.SetBorderColor(clBlue);
         const QImage img = Paint(f, 100, 20, TGPRectF(0, 10, 100, 1));
         EXPECT_FALSE(AnyPixel(img, QRect(0, 0, 100, 20), [](const QColor& c) { return c.red() > 100; }));
-        EXPECT_EQ(AnyPixel(img, QRect(0, 9, 100, 3), [](const QColor& c) { return c.blue() > 100; }), withBorder);
+        EXPECT_EQ(
+            AnyPixel(img, QRect(0, 9, 100, 3), [](const QColor& c) { return c.blue() > 100; }), withBorder);
         EXPECT_FALSE(AnyPixel(img, QRect(0, 13, 100, 7), [](const QColor& c) { return c.alpha() > 0; }));
     }
 }
@@ -377,21 +386,21 @@ TEST(FillPixels, RadialGlowRunsFromItsCentreColourAtTheTopEdge)
 
 TEST(FillPixels, StepsThatClipOnTheirOwnKeepTheCallersClip)
 {
-    const std::vector<std::pair<const char*, std::function<void(TGDIPFill&)>>> looks{
-        {"radial", [](TGDIPFill& f) { f.SetGradientType(gtRadial); }},
-        {"radial halves",
-         [](TGDIPFill& f) {
-             f.SetGradientType(gtRadial);
-             f.SetColorMirror(clBlue);
-             f.SetGradientMirrorType(gtRadial);
-         }},
-        {"picture inside the outline",
-         [](TGDIPFill& f) {
-             f.SetGradientType(gtTexture);
-             f.SetBackGroundPictureMode(TFillPictureMode::pmInsideFill);
-             f.SetBackGroundPicturePosition(ppStretched);
-             LoadBytes(f.BackGroundPicture(), SolidPng(4, 4, Qt::green));
-         }},
+    const std::vector<std::pair<const char*, std::function<void(TGDIPFill&)>>> looks {
+        { "radial", [](TGDIPFill& f) { f.SetGradientType(gtRadial); } },
+        { "radial halves",
+            [](TGDIPFill& f) {
+                f.SetGradientType(gtRadial);
+                f.SetColorMirror(clBlue);
+                f.SetGradientMirrorType(gtRadial);
+            } },
+        { "picture inside the outline",
+            [](TGDIPFill& f) {
+                f.SetGradientType(gtTexture);
+                f.SetBackGroundPictureMode(TFillPictureMode::pmInsideFill);
+                f.SetBackGroundPicturePosition(ppStretched);
+                LoadBytes(f.BackGroundPicture(), SolidPng(4, 4, Qt::green));
+            } },
     };
     for (const auto& [name, setup] : looks) {
         TGDIPFill f;
@@ -417,16 +426,16 @@ struct PictureCase {
 
 TEST(FillPixels, ForegroundPictureGoesWhereItsPositionSays)
 {
-    const std::vector<PictureCase> cases{
-        {ppTopLeft, 0, 0, false, {{1, 1}, {5, 5}}},
-        {ppTopRight, 0, 0, false, {{98, 1}}},
-        {ppBottomCenter, 0, 0, false, {{50, 38}}},
-        {ppCenterCenter, 0, 0, false, {{47, 17}, {52, 22}}},
-        {ppCenterRight, 0, 0, false, {{98, 20}}},
-        {ppStretched, 0, 0, false, {{1, 1}, {98, 38}}},
-        {ppCustom, 70, 5, false, {{71, 6}, {75, 10}}},
-        {ppTopLeft, 0, 0, true, {{1, 1}, {18, 9}}},
-        {ppTiled, 0, 0, false, {}},
+    const std::vector<PictureCase> cases {
+        { ppTopLeft, 0, 0, false, { { 1, 1 }, { 5, 5 } } },
+        { ppTopRight, 0, 0, false, { { 98, 1 } } },
+        { ppBottomCenter, 0, 0, false, { { 50, 38 } } },
+        { ppCenterCenter, 0, 0, false, { { 47, 17 }, { 52, 22 } } },
+        { ppCenterRight, 0, 0, false, { { 98, 20 } } },
+        { ppStretched, 0, 0, false, { { 1, 1 }, { 98, 38 } } },
+        { ppCustom, 70, 5, false, { { 71, 6 }, { 75, 10 } } },
+        { ppTopLeft, 0, 0, true, { { 1, 1 }, { 18, 9 } } },
+        { ppTiled, 0, 0, false, {} },
     };
     for (const auto& c : cases) {
         TGDIPFill f;
@@ -446,7 +455,8 @@ TEST(FillPixels, ForegroundPictureGoesWhereItsPositionSays)
             for (int x = 0; x < 100; ++x)
                 redCount += Near(At(img, x, y), clRed, 10);
         for (const QPoint& p : c.red)
-            EXPECT_TRUE(Near(At(img, p.x(), p.y()), clRed, 10)) << int(c.position) << " at " << p.x() << "," << p.y();
+            EXPECT_TRUE(Near(At(img, p.x(), p.y()), clRed, 10))
+                << int(c.position) << " at " << p.x() << "," << p.y();
         if (c.red.empty())
             EXPECT_EQ(redCount, 0) << "tiled draws no foreground picture";
         else if (c.position == ppStretched)
@@ -462,10 +472,10 @@ TEST(FillGDIP, KindsWithoutABrushPaintOnlyTheOutline)
         TLuxGradientType gt;
         ::HatchStyle hatch;
     };
-    for (const Case c : {Case{gtRadial, HatchStyleHorizontal}, Case{gtPath, HatchStyleHorizontal},
-                         Case{gtNone, HatchStyleHorizontal}, Case{gtTexture, HatchStyleHorizontal},
-                         Case{gtHatch, HatchStyleTotal}, Case{gtHatch, ::HatchStyle(-3)}}) {
-        for (TColor border : {clNone, clBlue}) {
+    for (const Case c : { Case { gtRadial, HatchStyleHorizontal }, Case { gtPath, HatchStyleHorizontal },
+             Case { gtNone, HatchStyleHorizontal }, Case { gtTexture, HatchStyleHorizontal },
+             Case { gtHatch, HatchStyleTotal }, Case { gtHatch, ::HatchStyle(-3) } }) {
+        for (TColor border : { clNone, clBlue }) {
             const QImage img = Render(60, 30, [&](TGPGraphics& g) {
                 g.SetPixelOffsetMode(PixelOffsetModeHalf);
                 TGDIPFillParameters p;
@@ -481,7 +491,7 @@ TEST(FillGDIP, KindsWithoutABrushPaintOnlyTheOutline)
             });
             EXPECT_EQ(Alpha(img, 30, 15), 0) << int(c.gt) << " filled its area";
             EXPECT_EQ(AnyPixel(img, QRect(9, 4, 43, 2), [](const QColor& px) { return px.blue() > 150; }),
-                      border == clBlue)
+                border == clBlue)
                 << int(c.gt);
         }
     }
@@ -490,7 +500,7 @@ TEST(FillGDIP, KindsWithoutABrushPaintOnlyTheOutline)
 TEST(FillGDIP, SolidFillsThePathOrTheRectangle)
 {
     auto path = CreateRoundRectangle(TGPRectF(0, 0, 40, 30), 10, rtBoth);
-    for (bool usePath : {false, true}) {
+    for (bool usePath : { false, true }) {
         const QImage img = Render(40, 30, [&](TGPGraphics& g) {
             g.SetPixelOffsetMode(PixelOffsetModeHalf);
             TGDIPFillParameters p;
@@ -515,9 +525,9 @@ TEST(FillColours, RgbAndHsvConvertBothWays)
     struct Case {
         double r, g, b, h, s, v;
     };
-    const Case cases[] = {{255, 0, 0, 0, 1, 255},       {0, 255, 0, 120, 1, 255},   {0, 0, 255, 240, 1, 255},
-                          {255, 0, 255, 300, 1, 255},   {255, 255, 0, 60, 1, 255},  {128, 64, 32, 20, 0.75, 128},
-                          {10, 200, 150, 164.2105, 0.95, 200}};
+    const Case cases[] = { { 255, 0, 0, 0, 1, 255 }, { 0, 255, 0, 120, 1, 255 }, { 0, 0, 255, 240, 1, 255 },
+        { 255, 0, 255, 300, 1, 255 }, { 255, 255, 0, 60, 1, 255 }, { 128, 64, 32, 20, 0.75, 128 },
+        { 10, 200, 150, 164.2105, 0.95, 200 } };
     for (const auto& c : cases) {
         double h, s, v, r, g, b;
         RGBtoHSV(c.r, c.g, c.b, h, s, v);

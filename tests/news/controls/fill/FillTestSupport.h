@@ -43,14 +43,17 @@ inline QImage Render(int W, int H, const std::function<void(TGPGraphics&)>& Pain
     return img;
 }
 
-inline QColor At(const QImage& Img, int X, int Y) { return Img.pixelColor(X, Y).toRgb(); }
+inline QColor At(const QImage& Img, int X, int Y)
+{
+    return Img.pixelColor(X, Y).toRgb();
+}
 
 // Whether a pixel is close to an opaque colour given as 0x00BBGGRR.
 inline bool Near(const QColor& C, TColor Expected, int Tolerance = 6)
 {
-    return C.alpha() >= 250 && std::abs(C.red() - GetRValue(Expected)) <= Tolerance &&
-           std::abs(C.green() - GetGValue(Expected)) <= Tolerance &&
-           std::abs(C.blue() - GetBValue(Expected)) <= Tolerance;
+    return C.alpha() >= 250 && std::abs(C.red() - GetRValue(Expected)) <= Tolerance
+        && std::abs(C.green() - GetGValue(Expected)) <= Tolerance
+        && std::abs(C.blue() - GetBValue(Expected)) <= Tolerance;
 }
 
 } // namespace filltest
