@@ -1099,7 +1099,9 @@ public:
     HotkeyPrefix GetHotkeyPrefix() const { return FHotkeyPrefix; }
     TStatus SetTrimming(StringTrimming Trimming);
     StringTrimming GetTrimming() const { return FTrimming; }
+    // The first offset, then the distances between further stops (pixels).
     TStatus SetTabStops(float FirstTabOffset, int Count, const float* TabStops);
+    const std::vector<float>& TabStops() const { return FTabStops; }
     bool IsTypographic() const { return FTypographic; }
 
 private:

@@ -320,6 +320,29 @@ QString ProcessPrefix(const QString& Text, HotkeyPrefix Prefix, std::vector<int>
 
 bool IsBreak(QChar C) { return C.isSpace(); }
 
+// Wrapping, direction and tab stops of a format as Qt text options.
+QTextOption OptionsOf(const TGPStringFormat* Format, bool Wrap)
+{
+    QTextOption opt;
+    opt.setWrapMode(Wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    if (!Format)
+        return opt;
+    if (Format->GetFormatFlags() & StringFormatFlagsDirectionRightToLeft)
+        opt.setTextDirection(Qt::RightToLeft);
+    const std::vector<float>& stops = Format->TabStops();
+    if (stops.size() > 1) {
+        QList<QTextOption::Tab> tabs;
+        double at = 0;
+        for (size_t i = 0; i < stops.size(); ++i) {
+            at += stops[i];
+            if (i > 0 || stops[0] > 0)
+                tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        }
+        opt.setTabs(tabs);
+    }
+    return opt;
+}
+
 // The longest prefix of S that fits Width with the trimming rule.
 QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFontMetricsF& M)
 {
@@ -374,9 +397,7 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
     const double avail = Box.width() > 0 ? std::max(0.0, Box.width() - 2 * b.Padding) : 1e9;
 
     QTextLayout layout(text, Font, const_cast<QPaintDevice*>(Device));
-    QTextOption opt;
-    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(opt);
+    layout.setTextOption(OptionsOf(Format, wrap));
     struct Range {
         int Start, Len;
     };
@@ -425,7 +446,17 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
         if (!measureTrailing)
             while (!measured.isEmpty() && measured.back().isSpace())
                 measured.chop(1);
-        line.Width = m.horizontalAdvance(measured);
+        if (measured.contains(QLatin1Char('\t'))) {
+            // Tabs need the layout's tab stops.
+            QTextLayout tl(measured, Font, const_cast<QPaintDevice*>(Device));
+            tl.setTextOption(OptionsOf(Format, false));
+            tl.beginLayout();
+            QTextLine l = tl.createLine();
+            tl.endLayout();
+            line.Width = l.isValid() ? l.naturalTextWidth() : 0.0;
+        } else {
+            line.Width = m.horizontalAdvance(measured);
+        }
         b.Width = std::max(b.Width, line.Width);
         b.Fitted += int(ranges[i].Len);
         b.Lines.push_back(std::move(line));
@@ -557,9 +588,7 @@ TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* 
     for (size_t i = 0; i < b.Lines.size(); ++i) {
         const TextLine& line = b.Lines[i];
         QTextLayout tl(line.Text, f, const_cast<QPaintDevice*>(device));
-        QTextOption opt;
-        opt.setWrapMode(QTextOption::NoWrap);
-        tl.setTextOption(opt);
+        tl.setTextOption(OptionsOf(Format, false));
         QList<QTextLayout::FormatRange> formats;
         for (int u : line.Underline) {
             QTextLayout::FormatRange r;

@@ -197,6 +197,20 @@ TEST(GdipText, HotkeyPrefixUnderlinesOrHidesTheMarkedLetter)
     EXPECT_GT(inkBelowBaseline(HotkeyPrefixShow), inkBelowBaseline(HotkeyPrefixHide));
 }
 
+TEST(GdipText, TabStopsSetWhereTabbedTextGoes)
+{
+    QImage img = Canvas(4, 4);
+    TGPGraphics g(&img);
+    TGPFont font(QStringLiteral("Tahoma"), 9);
+    TGPStringFormat fmt(StringFormatFlagsNoWrap);
+    const float stops[] = {100.0f};
+    fmt.SetTabStops(0.0f, 1, stops);
+    TGPRectF box;
+    g.MeasureString(QStringLiteral("a\tb"), -1, &font, TGPRectF(0, 0, 1000, 0), &fmt, box);
+    EXPECT_GT(box.Width, 100.0f);
+    EXPECT_LT(box.Width, 120.0f);
+}
+
 TEST(GdipText, TrimmingEndsTheLastVisibleLineWithAnEllipsisAtAWord)
 {
     QImage img = Canvas(4, 4);
