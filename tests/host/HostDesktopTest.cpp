@@ -98,6 +98,27 @@ INSTANTIATE_TEST_SUITE_P(Places, DesktopTest,
         return std::string("Unknown");
     });
 
+TEST_F(DesktopTest, HostCreatesTheFormOfAPackageThatMakesItLazily)
+{
+    startHost();
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    form()->SetFloating(true);
+    host.reset();
+
+    qputenv("KELVO_TESTPLUGIN_LAZY_FORM", "1");
+    startHost();
+    qunsetenv("KELVO_TESTPLUGIN_LAZY_FORM");
+    // Made through the registered class and put in the package's variable,
+    // so the wizard shows that form rather than making a second one.
+    ASSERT_NE(form(), nullptr);
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_TRUE(form()->GetFloating());
+    EXPECT_EQ(counter("testplugin.formsCreated"), 2);
+    findAction(host->ToolsMenu(), "Show Test Form")->trigger();
+    EXPECT_EQ(counter("testplugin.formsCreated"), 2);
+    EXPECT_EQ(host->DockSite().Forms().size(), 1u);
+}
+
 TEST_F(DesktopTest, DamagedDesktopFileStartsWithTheDefaultPlaces)
 {
     QDir().mkpath(QFileInfo(desktopFile).absolutePath());

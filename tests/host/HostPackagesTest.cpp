@@ -45,6 +45,7 @@ TEST_F(PackagesTest, UnloadTakesEverythingBackAndReloadGivesOneSet)
     EXPECT_TRUE(host->Services().Wizards().empty());
     EXPECT_TRUE(host->Services().Creators().empty());
     EXPECT_TRUE(host->Services().FormClasses().empty());
+    EXPECT_TRUE(host->Services().Fields().empty());
     EXPECT_TRUE(host->DockSite().Forms().empty());
     EXPECT_EQ(findAction(host->ToolsMenu(), "Show Test Form"), nullptr);
     EXPECT_EQ(entriesNamed("Second Entry"), 0);
