@@ -656,6 +656,9 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
 
     TState measureState;
     measureState.Font = c.Base;
+    // A highlight closed without being opened gives back the font colour,
+    // not an invisible one.
+    measureState.HiSavedColor = c.Base.Color;
     TState drawState = measureState;
     TLineEngine engine(c);
 

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupTextColor,
         ColorCase { "UnknownNameIsBlack", "<FONT color=\"red\">MMMM</FONT>", false, false },
         ColorCase { "BgColorIsNotColor", "<FONT bgcolor=\"clRed\"></FONT>MMMM", false, false },
         ColorCase { "SelectedIgnoresColours", "<FONT color=\"clRed\">MMMM", true, false },
-        ColorCase { "ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false }));
+        ColorCase { "ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false },
+        ColorCase { "StrayHighlightClose", "</H>MMMM", false, false }));
 
 TEST_F(MarkupDraw, BackgroundTagsFillBehindTheRun)
 {
