@@ -438,6 +438,21 @@ TEST(GDIPProgress, FilledPartAndFonts)
     EXPECT_GT(At(img, 20, 12).alpha(), 0);
 }
 
+TEST(GDIPProgress, EdgeShadowsAndGlassOverlay)
+{
+    TGDIPProgress p;
+    p.BackGroundFill()->SetGradientType(TLuxGradientType::gtSolid);
+    p.BackGroundFill()->SetColor(TColor(0x808080));
+    p.BackGroundFill()->SetColorTo(clNone);
+    const QImage img = Render(200, 30, [&](TGPGraphics& g) { p.Draw(&g, TRect(0, 0, 200, 30), 0, 100, 0); });
+    const int mid = 14;
+    EXPECT_LT(At(img, 1, mid).red(), At(img, 30, mid).red()); // left edge shadow
+    EXPECT_LT(At(img, 197, mid).red(), At(img, 30, mid).red()); // right edge shadow
+    EXPECT_NEAR(At(img, 30, mid).red(), 128, 3); // untouched middle
+    EXPECT_GT(At(img, 30, 1).red(), At(img, 30, mid).red() + 40); // bright top band
+    EXPECT_GT(At(img, 30, 27).red(), At(img, 30, mid).red() + 40); // bright bottom band
+}
+
 TEST(GDIPProgress, ChangesAndAssign)
 {
     TGDIPProgress p;
