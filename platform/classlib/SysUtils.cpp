@@ -296,6 +296,8 @@ QString FormatDateTime(const QString& Format, TDateTime Value)
     QString out;
     bool lastWasHour = false;
     const QString f = Format.isEmpty() ? QStringLiteral("c") : Format;
+    // With am/pm in the format hours count on a 12-hour clock.
+    const int shownHour = f.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ? (h % 12 == 0 ? 12 : h % 12) : h;
     for (int i = 0; i < f.size();) {
         const QChar c = f[i];
         const QChar lc = c.toLower();
@@ -347,7 +349,7 @@ QString FormatDateTime(const QString& Format, TDateTime Value)
             out += n <= 2 ? Pad(y % 100, 2) : Pad(y, 4);
             break;
         case 'h':
-            out += n == 1 ? QString::number(h) : Pad(h, 2);
+            out += n == 1 ? QString::number(shownHour) : Pad(shownHour, 2);
             hourToken = true;
             break;
         case 'n':

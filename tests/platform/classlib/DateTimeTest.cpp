@@ -207,6 +207,8 @@ TEST_F(ShortDate, FormatDateTimeSpecifiers)
     EXPECT_EQ(FormatDateTime("d/m/yy h:mm", v), QString("7/3/24 14:05"));
     EXPECT_EQ(FormatDateTime("'at' hh\"h\"", v), QString("at 14h"));
     EXPECT_EQ(FormatDateTime("c", v), QString("07/03/2024 14:05:09"));
+    EXPECT_EQ(FormatDateTime("h:nn am/pm", v), QString("2:05 pm"));
+    EXPECT_EQ(FormatDateTime("hh am/pm", EncodeDate(2024, 3, 7)), QString("12 am"));
 }
 
 } // namespace
