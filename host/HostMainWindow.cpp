@@ -175,7 +175,21 @@ void THostMainWindow::RebuildToolsMenu()
                 state = menuWizard->GetState();
             }))
             continue;
-        QAction* a = FToolsMenu->addAction(text);
+        // The action may outlive the package by a moment (deleted later):
+        // it keeps its own copies of the text and the picture.
+        QAction* a = FToolsMenu->addAction(OwnedCopy(text));
+        ComPtr<IOTARepositoryWizard> repository;
+        if (Supports(static_cast<IInterface*>(w.Wizard.get()), repository)) {
+            HostErrors::Guard([&] {
+                const QIcon glyph = repository->GetGlyph();
+                QIcon owned;
+                for (int size : { 16, 24, 32 })
+                    if (!glyph.isNull())
+                        owned.addPixmap(glyph.pixmap(size));
+                a->setIcon(owned);
+                a->setStatusTip(OwnedCopy(repository->GetComment()));
+            });
+        }
         a->setEnabled(state.Contains(wsEnabled));
         a->setCheckable(state.Contains(wsChecked));
         a->setChecked(state.Contains(wsChecked));
@@ -239,10 +253,10 @@ void THostMainWindow::RestoreDesktopForm(const RegisteredFormClass& FormClass)
     HostErrors::Guard([&] { FDesktop->RestoreForm(FormClass); });
 }
 
-void THostMainWindow::Start()
+QStringList THostMainWindow::Start(bool ShowErrors)
 {
     if (FStarted)
-        return;
+        return {};
     FStarted = true;
     QStringList errors;
     QStringList files;
@@ -270,8 +284,9 @@ void THostMainWindow::Start()
             RestoreDesktopForm(c);
         FDesktop->RestoreMainWindow();
     }
-    if (!errors.isEmpty())
+    if (ShowErrors && !errors.isEmpty())
         HostErrors::Show(errors.join(QLatin1Char('\n')));
+    return errors;
 }
 
 void THostMainWindow::Shutdown()

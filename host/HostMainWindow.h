@@ -27,8 +27,9 @@ public:
     ~THostMainWindow() override;
 
     // Loads the packages, opens the projects and restores the desktop.
-    // Load errors are shown together in one error box.
-    void Start();
+    // Load errors are returned and, with ShowErrors, shown together in one
+    // error box.
+    QStringList Start(bool ShowErrors = true);
     // Saves the desktop and unloads every package; runs once.
     void Shutdown();
 

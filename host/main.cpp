@@ -6,6 +6,7 @@
 #include "HostOptions.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,12 +33,16 @@ int main(int argc, char** argv)
         HostErrors::SetOutput(ErrorOutput::StandardError);
 
     THostMainWindow window(o);
-    window.Start();
     if (o.IsAutomation()) {
+        window.Start();
         const int status = window.RunProjectCommand(o.ExecProject, o.ExecCaption);
         window.Shutdown();
         return status;
     }
+    // Load errors are shown once the window is up, not before it appears.
+    const QStringList errors = window.Start(false);
     window.show();
+    if (!errors.isEmpty())
+        QTimer::singleShot(0, &window, [errors] { HostErrors::Show(errors.join(QLatin1Char('\n'))); });
     return app.exec();
 }

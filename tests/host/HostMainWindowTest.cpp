@@ -37,7 +37,11 @@ TEST_F(HostWindowTest, ToolsMenuShowsMenuWizardsEnabledByTheirState)
     QMenu* tools = host->ToolsMenu();
     emit tools->aboutToShow();
     EXPECT_EQ(actionTexts(tools), (QStringList { "Show Test Form", "Disabled Test Command" }));
-    EXPECT_TRUE(findAction(tools, "Show Test Form")->isEnabled());
+    QAction* show = findAction(tools, "Show Test Form");
+    EXPECT_TRUE(show->isEnabled());
+    // A repository wizard's glyph and comment go with its entry.
+    EXPECT_EQ(show->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(0xC0, 0x30, 0x30));
+    EXPECT_EQ(show->statusTip(), "Shows the test form");
     EXPECT_FALSE(findAction(tools, "Disabled Test Command")->isEnabled());
 }
 
