@@ -66,8 +66,21 @@ void BM_ShadowPathGradient(benchmark::State& State)
     }
 }
 
+void BM_DrawTextCalcRect(benchmark::State& State)
+{
+    // The markup engine measures every text run this way.
+    QImage target(10, 10, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics g(&target);
+    TFont font;
+    for (auto _ : State) {
+        TRect r(0, 0, 0, 0);
+        benchmark::DoNotOptimize(g.DrawText(QStringLiteral("Release notes "), -1, r, &font, DT_CALCRECT));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DrawTextCalcRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPng16x16_1000_Kept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPng16x16_1000_DecodedEachTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowPathGradient)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -29,11 +30,19 @@ const QPaintDevice* MeasureDevice()
 
 QString InstalledFamily(const QString& Name, bool& Found)
 {
+    // Families found stay found; a name not found is looked up again, in
+    // case a font was added since.
+    static QHash<QString, QString> known;
+    if (auto it = known.constFind(Name); it != known.constEnd()) {
+        Found = true;
+        return *it;
+    }
     const QString mapped = MapFontName(Name);
     const QStringList families = QFontDatabase::families();
     for (const QString& f : families)
         if (f.compare(mapped, Qt::CaseInsensitive) == 0) {
             Found = true;
+            known.insert(Name, f);
             return f;
         }
     Found = false;
@@ -521,6 +530,51 @@ QRectF BlockBounds(const TextBlock& B, const QRectF& Box, const TGPStringFormat*
     return QRectF(left, top.y(), width, height);
 }
 
+struct Measured {
+    QRectF Bounds;
+    int Fitted = 0;
+    int Lines = 0;
+};
+
+QHash<QString, Measured>& MeasureCache()
+{
+    static QHash<QString, Measured> cache;
+    return cache;
+}
+
+QString MeasureKey(const QString& Text, const TGPFont* Font, const QSizeF& Box, const TGPStringFormat* Format)
+{
+    QString key;
+    key.reserve(Text.size() + 64);
+    key += Font->FamilyName();
+    key += QLatin1Char('|');
+    key += QString::number(double(Font->PixelSize()), 'g', 9);
+    key += QLatin1Char('|');
+    key += QString::number(Font->GetStyle());
+    key += QLatin1Char('|');
+    key += QString::number(Box.width(), 'g', 9);
+    key += QLatin1Char('x');
+    key += QString::number(Box.height(), 'g', 9);
+    key += QLatin1Char('|');
+    if (Format) {
+        key += QString::number(Format->GetFormatFlags());
+        key += QLatin1Char(',');
+        key += QString::number(int(Format->GetAlignment()) * 100 + int(Format->GetLineAlignment()) * 10 +
+                               int(Format->GetHotkeyPrefix()));
+        key += QLatin1Char(',');
+        key += QString::number(int(Format->GetTrimming()) + (Format->IsTypographic() ? 10 : 0));
+        for (float t : Format->TabStops()) {
+            key += QLatin1Char(',');
+            key += QString::number(double(t), 'g', 9);
+        }
+    } else {
+        key += QLatin1Char('-');
+    }
+    key += QLatin1Char('|');
+    key += Text;
+    return key;
+}
+
 } // namespace
 
 TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
@@ -529,14 +583,26 @@ TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFon
 {
     if (!Font)
         return SetStatus(InvalidParameter);
-    const QFont f = Font->ToQFont(MeasureDevice());
+    const QString text = Length < 0 ? Text : Text.left(Length);
     const QRectF box = ToQRectF(LayoutRect);
-    const TextBlock b = Layout(Text, Length, f, MeasureDevice(), box.size(), Format, Font->PixelSize());
-    BoundingBox = FromQRectF(BlockBounds(b, box, Format));
+    // Results are kept relative to the layout box: the same text, font,
+    // box size and format always measure the same.
+    const QString key = MeasureKey(text, Font, box.size(), Format);
+    auto& cache = MeasureCache();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        const QFont f = Font->ToQFont(MeasureDevice());
+        const TextBlock b = Layout(text, -1, f, MeasureDevice(), box.size(), Format, Font->PixelSize());
+        const QRectF at = BlockBounds(b, QRectF(QPointF(0, 0), box.size()), Format);
+        if (cache.size() >= 4096)
+            cache.clear();
+        it = cache.insert(key, Measured{at, b.Fitted, int(b.Lines.size())});
+    }
+    BoundingBox = FromQRectF(it->Bounds.translated(box.topLeft()));
     if (CodepointsFitted)
-        *CodepointsFitted = b.Fitted;
+        *CodepointsFitted = it->Fitted;
     if (LinesFilled)
-        *LinesFilled = int(b.Lines.size());
+        *LinesFilled = it->Lines;
     return Ok;
 }
 
