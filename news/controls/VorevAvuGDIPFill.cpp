@@ -385,9 +385,11 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const QString& Section)
         const int size = Ini->ReadInteger(Section, sizeKey, 0);
         if (size <= 0)
             return;
-        QString text = Ini->ReadString(Section, key, QString()).left(size);
-        if (text.size() < size)
-            text.append(QString(size - text.size(), QChar(0)));
+        const QString text = Ini->ReadString(Section, key, QString()).left(size);
+        // A pair reaching past the stored text would hold nul characters, no
+        // hex digits; raised here without padding a damaged length out.
+        if (text.size() < size / 2 * 2)
+            throw EConvertError(QStringLiteral("No Hex-Number"));
         LoadPictureBytes(picture, HexToBytes(text));
     };
     loadPicture(QStringLiteral("Picture"), QStringLiteral("PictureSize"), FPicture.get());

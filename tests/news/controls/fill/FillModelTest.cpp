@@ -262,6 +262,15 @@ TEST_F(FillIniTest, PictureTextIsReadInEitherCaseAndBoundedByItsLength)
     f.LoadFromFile(IniPath(), "S");
     EXPECT_EQ(f.Picture()->Data(), QByteArray("\x00\xAB\xFF", 3));
     EXPECT_EQ(f.BackGroundPicture()->Data(), QByteArray("\xFF", 1));
+
+    // One character short of an odd length: only the unpaired digit is missing.
+    {
+        TIniFile ini(IniPath());
+        ini.WriteString("S", "BackgroundPicture", "00AB");
+        ini.WriteInteger("S", "BackgroundPictureSize", 5);
+    }
+    f.LoadFromFile(IniPath(), "S");
+    EXPECT_EQ(f.BackGroundPicture()->Data(), QByteArray("\x00\xAB", 2));
 }
 
 TEST_F(FillIniTest, EmptyPicturesAreWrittenEmptyAndLeaveTheTargetUntouched)
@@ -309,8 +318,8 @@ TEST_F(FillIniTest, DamagedPictureTextRaisesNoHexNumber)
         const char* text;
         int size;
     };
-    for (const Case c :
-        { Case { "00AG", 4 }, Case { "00 1", 4 }, Case { "00AB", 6 } /* shorter than its length */ }) {
+    for (const Case c : { Case { "00AG", 4 }, Case { "00 1", 4 },
+             Case { "00AB", 6 } /* shorter than its length */, Case { "00AB", 2147483647 } }) {
         {
             TIniFile ini(IniPath());
             ini.WriteInteger("S", "Angle", 33);
