@@ -1,5 +1,7 @@
 #include "HostDockSite.h"
 
+#include "HostErrors.h"
+
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -51,7 +53,9 @@ void THostDockSite::FormCreated(TDockableForm* Form)
     // Names and captions are set by the derived constructor, after this.
     connect(Form, &QObject::objectNameChanged, dock,
         [dock](const QString& name) { dock->setObjectName(QStringLiteral("Dock_") + name); });
-    connect(Form, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
+    // The title is copied: a tab bar keeps showing it while the dock goes.
+    connect(Form, &QWidget::windowTitleChanged, dock,
+        [dock](const QString& title) { dock->setWindowTitle(OwnedCopy(title)); });
     connect(dock, &QDockWidget::topLevelChanged, this, [this, Form](bool floating) {
         if (FForms.count(Form))
             Form->DoEndDock(floating);
