@@ -13,6 +13,9 @@
 #include <QThread>
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -35,8 +38,9 @@ TProjectPaths ProjectPaths(const QString& projectFile)
         p.ArchiveName = QString(name).replace(ext, QLatin1String(".zip"));
         p.BaseName = QString(name).replace(ext, QString());
     }
-    p.ArchivePath = p.ProjectFolder + QLatin1Char('/') + p.ArchiveName;
-    p.StagingFolder = p.ProjectFolder + QLatin1Char('/') + p.BaseName + QLatin1String("output");
+    const QDir folder(p.ProjectFolder);
+    p.ArchivePath = folder.filePath(p.ArchiveName);
+    p.StagingFolder = folder.filePath(p.BaseName + QLatin1String("output"));
     return p;
 }
 
@@ -91,6 +95,16 @@ static QFileInfoList FolderFiles(const QString& folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The staging folder only feeds the archive and is removed afterwards: a
+// hard link gives it the file without copying the data; where links are
+// not possible (another file system) the file is copied.
+static bool StageFile(const QString& source, const QString& target)
+{
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(source, target);
+}
+
 QStringList StageProjectFiles(
     const QString& folder, const QStringList& masks, const QString& staging, const QString& excludeFile)
 {
@@ -106,7 +120,7 @@ QStringList StageProjectFiles(
                 continue;
             const QString target = staging + QLatin1Char('/') + file.fileName();
             QFile::remove(target);
-            if (QFile::copy(file.absoluteFilePath(), target))
+            if (StageFile(file.absoluteFilePath(), target))
                 staged << file.fileName();
         }
     }
@@ -143,6 +157,25 @@ QString OpenError(int code)
     return text;
 }
 
+// Files whose start does not shrink (pictures, archives, media) are stored
+// as they are: deflating them costs time and gains nothing.
+bool WorthCompressing(const QByteArray& file)
+{
+    QFile f(QFile::decodeName(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // libzip reports the error when it reads the file
+    const QByteArray head = f.read(128 * 1024);
+    if (head.size() < 4096)
+        return true;
+    uLongf packed = compressBound(uLong(head.size()));
+    QByteArray out(qsizetype(packed), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &packed,
+            reinterpret_cast<const Bytef*>(head.constData()), uLong(head.size()), 1)
+        != Z_OK)
+        return true;
+    return double(packed) < 0.97 * double(head.size());
+}
+
 // Writes the named files of folder into a new archive at path.
 ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStringList& names)
 {
@@ -159,7 +192,11 @@ ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStrin
         const zip_int64_t idx = src
             ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
             : -1;
-        if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, DeflateLevel) < 0) {
+        const bool deflate = idx >= 0 && WorthCompressing(file);
+        if (idx < 0
+            || zip_set_file_compression(
+                   za, zip_uint64_t(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? DeflateLevel : 0)
+                < 0) {
             if (src && idx < 0)
                 zip_source_free(src);
             outcome.error = QString::fromLocal8Bit(zip_strerror(za));
@@ -247,12 +284,22 @@ ZipOutcome WriteArchiveParallel(
         return outcome;
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
-        zip_source_t* src = zip_source_zip(za, partArchives[size_t(where[i].first)],
-            zip_uint64_t(where[i].second), ZIP_FL_COMPRESSED, 0, -1);
-        if (!src
-            || zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                < 0) {
-            if (src)
+        zip_t* part = partArchives[size_t(where[i].first)];
+        const zip_uint64_t partIndex = zip_uint64_t(where[i].second);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_source_t* src = zip_stat_index(part, partIndex, 0, &st) == 0
+            ? zip_source_zip(za, part, partIndex, ZIP_FL_COMPRESSED, 0, -1)
+            : nullptr;
+        const zip_int64_t idx = src
+            ? zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+            : -1;
+        // A deflated entry is taken over as it is; a stored one must be told
+        // to stay stored.
+        if (idx < 0
+            || (st.comp_method == ZIP_CM_STORE
+                && zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0) < 0)) {
+            if (src && idx < 0)
                 zip_source_free(src);
             outcome.error = QString::fromLocal8Bit(zip_strerror(za));
             zip_discard(za);

@@ -53,4 +53,21 @@ QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok, bool strict
     return entries;
 }
 
+QMap<QString, int> ArchiveMethods(const QString& path)
+{
+    QMap<QString, int> methods;
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0)
+            methods.insert(QString::fromUtf8(st.name), st.comp_method);
+    }
+    zip_discard(za);
+    return methods;
+}
+
 } // namespace addintest

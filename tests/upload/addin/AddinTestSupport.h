@@ -24,4 +24,7 @@ QByteArray ReadFile(const QString& path);
 // Sets *ok to false when the archive cannot be read.
 QMap<QString, QByteArray> ReadArchive(const QString& path, bool* ok = nullptr, bool strict = true);
 
+// Compression method of every entry (ZIP_CM_STORE, ZIP_CM_DEFLATE, ...).
+QMap<QString, int> ArchiveMethods(const QString& path);
+
 } // namespace addintest

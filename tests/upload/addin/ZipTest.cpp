@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <zip.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,6 +162,33 @@ TEST(ZipFolderTest, WritesAFlatArchiveOfTheFolderFiles)
         entries.keys(), (QStringList { "Unit1.pas", "big.res", QString::fromUtf8("\u00dcbersicht.dfm") }));
     EXPECT_EQ(entries.value("big.res"), big);
     EXPECT_EQ(entries.value("Unit1.pas"), QByteArray("unit Unit1;"));
+}
+
+TEST(ZipFolderTest, StoresWhatDoesNotShrinkAndDeflatesTheRest)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Appoutput";
+    QByteArray noise(600 * 1024, '\0');
+    QRandomGenerator rng(7);
+    rng.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QByteArray text;
+    while (text.size() < 600 * 1024)
+        text += "procedure TForm1.Button1Click(Sender: TObject);\nbegin\n  Close;\nend;\n";
+    ASSERT_TRUE(WriteFile(folder + "/Picture.png", noise));
+    ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", text));
+    ASSERT_TRUE(WriteFile(folder + "/tiny.res", "x"));
+    const QString archive = dir.path() + "/App.zip";
+    ASSERT_TRUE(ZipFolder(archive, folder, "*.*"));
+    const auto methods = ArchiveMethods(archive);
+    EXPECT_EQ(methods.value("Picture.png"), ZIP_CM_STORE);
+    EXPECT_EQ(methods.value("Unit1.pas"), ZIP_CM_DEFLATE);
+    bool ok = false;
+    const auto entries = ReadArchive(archive, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.value("Picture.png"), noise);
+    EXPECT_EQ(entries.value("Unit1.pas"), text);
+    EXPECT_EQ(entries.value("tiny.res"), QByteArray("x"));
+    EXPECT_LT(QFileInfo(archive).size(), noise.size() + text.size() / 10);
 }
 
 TEST(ZipFolderTest, FailureLeavesNoArchive)
