@@ -10,6 +10,7 @@ namespace {
 struct SinkCtx {
     const TWcFtpConnection::SinkFn* sink;
     TWcFtpConnection::Result* result;
+    TWcCurlSession* session;
 };
 
 size_t sinkCallback(char* data, size_t size, size_t n, void* p)
@@ -32,6 +33,7 @@ size_t collectCallback(char* data, size_t size, size_t n, void* p)
 struct SourceCtx {
     const TWcFtpConnection::SourceFn* source;
     TWcFtpConnection::Result* result;
+    TWcCurlSession* session;
 };
 
 size_t sourceCallback(char* buf, size_t size, size_t n, void* p)
@@ -232,7 +234,7 @@ TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const S
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
-    SinkCtx ctx{&sink, &r};
+    SinkCtx ctx{&sink, &r, &FSession};
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &sinkCallback);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &ctx);
@@ -252,7 +254,7 @@ TWcFtpConnection::Result TWcFtpConnection::Upload(const QString& name, int64_t s
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
-    SourceCtx ctx{&source, &r};
+    SourceCtx ctx{&source, &r, &FSession};
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));

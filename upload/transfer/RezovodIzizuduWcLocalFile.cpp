@@ -1,14 +1,39 @@
 #include "RezovodIzizuduWcLocalFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+
+TWcLocalTarget::~TWcLocalTarget()
+{
+    Discard();
+}
+
 bool TWcLocalTarget::Open(const QString& Path)
 {
-    FFile = std::make_unique<QSaveFile>(Path);
+    Discard();
+    FPath = Path;
     FDiskFull = FFailed = false;
-    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        FFile.reset();
-        return false;
+    const QFileInfo info(Path);
+    // A hidden name beside the target; created exclusively with the usual
+    // permissions, so the finished file looks like any other new file.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.part")
+                                 .arg(info.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto file = std::make_unique<QFile>(info.dir().filePath(name));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            FFile = std::move(file);
+            return true;
+        }
+        // Only a name that is taken is worth another try.
+        if (!QFileInfo::exists(file->fileName()))
+            break;
     }
-    return true;
+    return false;
 }
 
 bool TWcLocalTarget::Write(const char* Data, qint64 Size)
@@ -32,18 +57,31 @@ bool TWcLocalTarget::Commit()
 {
     if (!FFile || FFailed)
         return false;
-    const bool ok = FFile->commit();
-    if (!ok) {
+    FFile->close();
+    if (FFile->error() != QFileDevice::NoError) {
         FFailed = true;
         FDiskFull = FFile->error() == QFileDevice::ResourceError;
+        Discard();
+        return false;
+    }
+    if (QFileInfo::exists(FPath))
+        FFile->setPermissions(QFileInfo(FPath).permissions());
+    // rename() replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(FFile->fileName()).constData(), QFile::encodeName(FPath).constData()) != 0) {
+        FFailed = true;
+        FDiskFull = errno == ENOSPC;
+        Discard();
+        return false;
     }
     FFile.reset();
-    return ok;
+    return true;
 }
 
 void TWcLocalTarget::Discard()
 {
-    if (FFile)
-        FFile->cancelWriting();
+    if (!FFile)
+        return;
+    FFile->close();
+    FFile->remove();
     FFile.reset();
 }

@@ -3,13 +3,14 @@
 // into place only when complete, so a failed or cancelled transfer never
 // destroys a file that was already there.
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 #include <memory>
 
 class TWcLocalTarget {
 public:
+    ~TWcLocalTarget();
     // Creates the temporary file beside Path; false when that fails.
     bool Open(const QString& Path);
     bool Write(const char* Data, qint64 Size);
@@ -22,7 +23,8 @@ public:
     bool Failed() const { return FFailed; }
 
 private:
-    std::unique_ptr<QSaveFile> FFile;
+    QString FPath;
+    std::unique_ptr<QFile> FFile;
     bool FDiskFull = false;
     bool FFailed = false;
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <atomic>
+
 namespace {
 
 TDateTime entryDate(const TFtpListEntry& e)
@@ -210,7 +212,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     // is updated and events are processed.
     FCancelled = false;
     const qint64 start = TickMs();
-    uint64_t bytes = 0;
+    std::atomic<uint64_t> bytes{0};
     uint64_t reported = UINT64_MAX;
     auto sink = [&](const char* data, size_t size) {
         if (!target.Write(data, qint64(size)))
@@ -219,9 +221,10 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
         return true;
     };
     auto step = [&] {
-        if (bytes != reported) {
-            reported = bytes;
-            ReportBlock(TWcWord::wwDownload, bytes, expected, start, false);
+        const uint64_t moved = bytes;
+        if (moved != reported) {
+            reported = moved;
+            ReportBlock(TWcWord::wwDownload, moved, expected, start, false);
         }
         ProcessMessages();
         return !FCancelled;
@@ -324,7 +327,7 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 
     FCancelled = false;
     const qint64 start = TickMs();
-    uint64_t bytes = 0;
+    std::atomic<uint64_t> bytes{0};
     uint64_t reported = UINT64_MAX;
     bool readFailed = false;
     auto feed = [&](char* buf, size_t size) -> qint64 {
@@ -337,9 +340,10 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         return n;
     };
     auto step = [&] {
-        if (bytes != reported) {
-            reported = bytes;
-            ReportBlock(TWcWord::wwUpload, bytes, expected, start, false);
+        const uint64_t moved = bytes;
+        if (moved != reported) {
+            reported = moved;
+            ReportBlock(TWcWord::wwUpload, moved, expected, start, false);
         }
         ProcessMessages();
         return !FCancelled;

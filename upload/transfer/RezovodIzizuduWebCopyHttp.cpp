@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 using enum TRezovodIzizuduWebCopyAuthentication;
 
 namespace {
@@ -18,14 +20,15 @@ namespace {
 size_t pausingWrite(char* data, size_t size, size_t n, void* p);
 
 // State of one download request shared with libcurl's write callback. The
-// callback only writes to the file; every decision is made between libcurl
-// steps, while the transfer is paused on its first body bytes.
+// callback only writes to the file; every decision is made by the handler
+// while the transfer is held on its first body bytes.
 struct HttpGet {
+    TWcCurlSession* session = nullptr;
     TWcLocalTarget target;
-    bool decided = false;
-    bool paused = false;
-    bool writing = false;
-    uint64_t bytes = 0;
+    // Set by the handler while the transfer is held; read by the callback.
+    std::atomic<bool> decided{false};
+    std::atomic<bool> writing{false};
+    std::atomic<uint64_t> bytes{0};
 };
 
 size_t pausingWrite(char* data, size_t size, size_t n, void* p)
@@ -33,7 +36,7 @@ size_t pausingWrite(char* data, size_t size, size_t n, void* p)
     auto* g = static_cast<HttpGet*>(p);
     const size_t len = size * n;
     if (!g->decided) {
-        g->paused = true;
+        g->session->Hold();
         return CURL_WRITEFUNC_PAUSE;
     }
     if (!g->writing)
@@ -45,8 +48,9 @@ size_t pausingWrite(char* data, size_t size, size_t n, void* p)
 }
 
 struct HttpPut {
+    TWcCurlSession* session = nullptr;
     QFile* file = nullptr;
-    uint64_t bytes = 0;
+    std::atomic<uint64_t> bytes{0};
     bool readFailed = false;
 };
 
@@ -148,6 +152,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
 
         HttpGet get;
+        get.session = &session;
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &pausingWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &get);
 
@@ -228,15 +233,15 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         };
 
         auto step = [&]() -> bool {
-            if (get.paused && !get.decided) {
-                get.paused = false;
+            if (session.Held() && !get.decided) {
                 if (!decide())
                     return false;
-                curl_easy_pause(e, CURLPAUSE_CONT);
+                session.Release();
             }
-            if (get.writing && get.bytes != reported) {
-                reported = get.bytes;
-                ReportBlock(TWcWord::wwDownload, get.bytes, expected, start, false);
+            const uint64_t moved = get.bytes;
+            if (get.writing && moved != reported) {
+                reported = moved;
+                ReportBlock(TWcWord::wwDownload, moved, expected, start, false);
             }
             ProcessMessages();
             return !FCancelled;
@@ -329,6 +334,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     HttpPut put;
+    put.session = &session;
     put.file = &file;
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &putRead);
     curl_easy_setopt(e, CURLOPT_READDATA, &put);
@@ -348,9 +354,10 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     const qint64 start = TickMs();
     uint64_t reported = UINT64_MAX;
     auto step = [&] {
-        if (put.bytes != reported) {
-            reported = put.bytes;
-            ReportBlock(TWcWord::wwUpload, put.bytes, expected, start, false);
+        const uint64_t moved = put.bytes;
+        if (moved != reported) {
+            reported = moved;
+            ReportBlock(TWcWord::wwUpload, moved, expected, start, false);
         }
         ProcessMessages();
         return !FCancelled;
