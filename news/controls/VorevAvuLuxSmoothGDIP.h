@@ -663,6 +663,8 @@ struct TGPPaintContext {
     QTransform World;
     QTransform Geometry;
     QRectF Visible;
+    // Where hatch cells start (device pixels).
+    QPoint RenderingOrigin;
 };
 
 class TGPBrush : public TGdiplusBase {

@@ -345,10 +345,14 @@ TStatus TGPHatchBrush::GetBackgroundColor(ARGB& Color) const
     return Ok;
 }
 
-QBrush TGPHatchBrush::QtBrush(const TGPPaintContext&) const
+QBrush TGPHatchBrush::QtBrush(const TGPPaintContext& C) const
 {
-    // Cells sit on the device grid whatever the world transform.
-    return QBrush(PatternImage(FStyle, FFore, FBack));
+    // Cells sit on the device grid from the rendering origin, whatever the
+    // world transform.
+    QBrush b(PatternImage(FStyle, FFore, FBack));
+    if (!C.RenderingOrigin.isNull())
+        b.setTransform(QTransform::fromTranslate(C.RenderingOrigin.x(), C.RenderingOrigin.y()));
+    return b;
 }
 
 // ---------------------------------------------------------------- transform and gradient bases

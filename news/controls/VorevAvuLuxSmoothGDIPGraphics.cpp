@@ -175,6 +175,7 @@ TGPPaintContext TGPGraphics::Context() const
     c.World = FWorld;
     c.Geometry = GeometryTransform();
     c.Visible = VisibleRect();
+    c.RenderingOrigin = FRenderingOrigin;
     return c;
 }
 

@@ -208,6 +208,19 @@ TEST(GdipBrush, HatchCellsFollowTheirPatternsOnTheDeviceGrid)
     }
 }
 
+TEST(GdipBrush, RenderingOriginMovesTheHatchCells)
+{
+    QImage img = Canvas(16, 1);
+    {
+        TGPGraphics g(&img);
+        g.SetRenderingOrigin(3, 0);
+        TGPHatchBrush b(HatchStyleVertical, Black, White);
+        g.FillRectangle(&b, 0.0f, 0.0f, 16.0f, 1.0f);
+    }
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(At(img, x, 0).red() < 128, x == 3 || x == 11) << "x " << x;
+}
+
 TEST(GdipBrush, HatchStylesAreDistinctAndPercentsCoverTheirShare)
 {
     std::set<std::vector<bool>> seen;
