@@ -70,9 +70,10 @@ void FuzzRegistry(const QByteArray& data)
 {
     TRegistry::SetStoreFolder(Scratch().filePath("registry"));
     TRegistry setup;
+    const QString file = setup.RootFolder() + "/Fuzz/values.reg";
+    QFile::remove(file); // the previous input's store
     if (!setup.OpenKey("\\Fuzz", true))
         std::abort();
-    const QString file = setup.RootFolder() + "/Fuzz/values.reg";
     WriteFile(file, data);
     TRegistry reg;
     try {
