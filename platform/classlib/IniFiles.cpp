@@ -105,6 +105,7 @@ struct TIniFile::Data {
     std::vector<QString> preamble; // lines before the first section
     std::vector<Section> sections;
     QString lineBreak = QStringLiteral("\n");
+    bool unreadable = false; // the file is there but could not be read
 
     Section* find(const QString& name)
     {
@@ -182,8 +183,11 @@ TIniFile::~TIniFile() = default;
 void TIniFile::Reload()
 {
     QFile f(FileName());
+    d->unreadable = false;
     if (!f.open(QIODevice::ReadOnly)) {
         d->parse(QString());
+        // Writing would replace content that was never read.
+        d->unreadable = f.exists();
         return;
     }
     QByteArray data = f.readAll();
@@ -194,6 +198,8 @@ void TIniFile::Reload()
 
 void TIniFile::UpdateFile()
 {
+    if (d->unreadable)
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
     const QString dir = QFileInfo(FileName()).absolutePath();
     QDir().mkpath(dir);
     QSaveFile f(FileName());

@@ -49,7 +49,8 @@ private:
     QString FFileName;
 };
 
-// Parses the file when opened (a missing file is an empty one) and rewrites
+// Parses the file when opened (a missing file is an empty one; one that
+// exists but cannot be read reads as empty and refuses writes) and rewrites
 // the whole file on every change: written beside it, then renamed over it,
 // so a reader never sees half a file. A failed write raises
 // EIniFileException "Unable to write to <file>" and leaves the old file.

@@ -218,6 +218,18 @@ TEST_F(IniFile, FailedWriteRaisesAndLeavesTheOldFile)
     EXPECT_EQ(ReadAll(path), QByteArray(kSample));
 }
 
+TEST_F(IniFile, UnreadableFileIsNeverReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Application Settings", "LastUpdate", "def"), QString("def"));
+    EXPECT_THROW(ini.WriteString("Application Settings", "LastUpdate", "x"), EIniFileException);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(ReadAll(path), QByteArray(kSample));
+}
+
 TEST_F(IniFile, UnwritablePlaceRaisesTheWriteError)
 {
     // A file where the folder should be: no user, root included, can write there.
