@@ -1137,7 +1137,13 @@ public:
 
     static TGPGraphics* FromImage(TGPImage* Image) { return new TGPGraphics(Image); }
 
+    // The painter; between calls its transform is the device's (the world
+    // transform of this object is kept apart), its clip this object's clip.
     QPainter* Painter() const { return FPainter; }
+    // The painter for class-library drawing in device pixels (a canvas on
+    // it); give it back with ReleaseHDC before drawing through this object.
+    QPainter* GetHDC();
+    void ReleaseHDC(QPainter* DC);
     void Flush();
 
     TStatus SetSmoothingMode(SmoothingMode Mode);

@@ -700,7 +700,29 @@ TStatus TGPGraphics::DrawImageInternal(const TGPImage* Image, const QRectF& Dest
         FPainter->drawImage(Dest, Attributes->Apply(Image->Image()), Source);
     else
         FPainter->drawImage(Dest, Image->Image(), Source);
+    FPainter->setWorldTransform(FBase);
     return Ok;
+}
+
+QPainter* TGPGraphics::GetHDC()
+{
+    if (!FPainter)
+        return nullptr;
+    FPainter->save();
+    FPainter->setWorldTransform(FBase);
+    // Class-library drawing is not anti-aliased and paints over.
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return FPainter;
+}
+
+void TGPGraphics::ReleaseHDC(QPainter* DC)
+{
+    if (!FPainter || DC != FPainter)
+        return;
+    FPainter->restore();
+    FPainter->setWorldTransform(FBase);
+    ApplyRenderHints();
 }
 
 TStatus TGPGraphics::DrawImage(const TGPImage* Image, float X, float Y)

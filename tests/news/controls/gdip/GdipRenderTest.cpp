@@ -138,6 +138,29 @@ TEST(GdipRender, BorrowedPainterKeepsItsTransformAndGetsItsStateBack)
     EXPECT_EQ(At(img, 29, 12).alpha(), 0);
 }
 
+TEST(GdipRender, DeviceContextPaintsInDevicePixelsInsideTheClip)
+{
+    QImage img = Canvas(30, 10);
+    {
+        TGPGraphics g(&img);
+        g.TranslateTransform(10, 0);
+        g.SetClip(TGPRectF(0, 0, 10, 10)); // device 10..20
+        TGPSolidBrush b(MakeColor(255, 0, 0, 255));
+        g.DrawImage(std::make_unique<TGPBitmap>(2, 2).get(), 0.0f, 0.0f);
+        QPainter* dc = g.GetHDC();
+        ASSERT_NE(dc, nullptr);
+        TCanvas canvas(dc);
+        canvas.Brush.Color = clRed;
+        canvas.FillRect(TRect(0, 0, 30, 10));
+        g.ReleaseHDC(dc);
+        g.FillRectangle(&b, 0.0f, 0.0f, 2.0f, 2.0f); // world still moved
+    }
+    EXPECT_EQ(At(img, 5, 5).alpha(), 0);
+    EXPECT_TRUE(NearColor(At(img, 15, 5), 255, 0, 0));
+    EXPECT_EQ(At(img, 25, 5).alpha(), 0);
+    EXPECT_TRUE(NearColor(At(img, 10, 0), 0, 0, 255));
+}
+
 TEST(GdipRender, SaveAndRestoreBringBackTransformAndClip)
 {
     QImage img = Canvas(30, 10);
