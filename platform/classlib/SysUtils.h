@@ -87,7 +87,8 @@ QString DateToStr(TDateTime Date);
 QString TimeToStr(TDateTime Time);      // hh:nn:ss
 QString DateTimeToStr(TDateTime Value); // date, a blank, time (time left out at midnight)
 // Parses a date written in ShortDateFormat's day/month/year order with its
-// separator (also accepts two-digit years, as the class library does).
+// separator. Two-digit years fall within 50 years of the current year; day
+// and month alone mean the current year.
 // Raises EConvertError "'<text>' is not a valid date".
 TDateTime StrToDate(const QString& S);
 TDateTime StrToDateDef(const QString& S, TDateTime Default);
