@@ -217,7 +217,7 @@ double ParametricAngle(double Degrees, double W, double H)
     return qRadiansToDegrees(std::atan2(W * std::sin(r), H * std::cos(r)));
 }
 
-// Start and sweep in Qt's terms for an arc in GDI terms: the arc angles are
+// Start and sweep in Qt's terms for an arc in the classic terms: the angles are
 // true angles on the ellipse, clockwise on screen.
 void QtArc(double W, double H, double Start, double Sweep, double& QStart, double& QSweep)
 {

@@ -1301,7 +1301,7 @@ private:
     unsigned FNextState = 1;
 };
 
-// Windows text-format bit looked at by TGPGraphics::DrawText.
+// The one text-format bit TGPGraphics::DrawText looks at.
 constexpr unsigned DT_CALCRECT = 1024;
 
 // ---------------------------------------------------------------- image header readers
