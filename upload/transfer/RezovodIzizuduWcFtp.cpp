@@ -116,6 +116,10 @@ void TWcFtpConnection::prepare()
     if (!FLogin.Proxy.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_PROXY, FLogin.Proxy.toUtf8().constData());
         curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        if (!FLogin.ProxyUserID.isEmpty() && !FLogin.ProxyPassword.isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, FLogin.ProxyUserID.toUtf8().constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, FLogin.ProxyPassword.toUtf8().constData());
+        }
     }
     curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);

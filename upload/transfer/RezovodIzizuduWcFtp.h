@@ -22,6 +22,8 @@ struct TWcFtpLogin {
     QString Password;
     bool Passive = false;
     QString Proxy;
+    QString ProxyUserID;
+    QString ProxyPassword;
 };
 
 class TWcFtpConnection {

@@ -320,6 +320,14 @@ void TRezovodIzizuduWebCopy::DoError(int Code, const QString& Info)
         OnErrorInfo(this, Code, Info);
 }
 
+void TRezovodIzizuduWebCopy::DoLocalWriteError(bool DiskFull, const QString& Path)
+{
+    if (DiskFull)
+        DoError(wcErrLocalFull, wcmsg::LocalFull + Path);
+    else
+        DoError(wcErrWriteTarget, wcmsg::WriteTarget + Path);
+}
+
 void TRezovodIzizuduWebCopy::DoURLNotFound(const QString& Url)
 {
     if (OnURLNotFound)

@@ -326,6 +326,8 @@ public:
 protected:
     void DoError(int Code, const QString& Info);
     void DoURLNotFound(const QString& Url);
+    // A local file could not be written: a full disk or another failure.
+    void DoLocalWriteError(bool DiskFull, const QString& Path);
     bool DoCopyOverWrite(const QString& Target);
     bool DoFileDateCheck(int idx, TDateTime Date);
     void DoNoNewFileFound(const QString& Target, TDateTime CurDate, TDateTime NewDate);

@@ -101,8 +101,7 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         }
         if (n > 0 && !out.Write(buffer.data(), n)) {
             out.Discard();
-            DoError(out.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                    (out.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + target);
+            DoLocalWriteError(out.DiskFull(), target);
             return false;
         }
         transferred += uint64_t(n);
@@ -116,8 +115,7 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         return true;
     }
     if (!out.Commit()) {
-        DoError(out.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                (out.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + target);
+        DoLocalWriteError(out.DiskFull(), target);
         return false;
     }
     result = true;

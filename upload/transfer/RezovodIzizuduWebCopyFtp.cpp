@@ -56,8 +56,11 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
         login.UserID = UserID;
         login.Password = Password;
         login.Passive = FFTPPassive;
-        if (FHinternet)
+        if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
+            login.ProxyUserID = FProxyUserID;
+            login.ProxyPassword = FProxyPassword;
+        }
         auto fresh = std::make_unique<TWcFtpConnection>(login);
         if (!fresh->Connect(StepFn(false))) {
             DoError(wcErrConnect, wcmsg::ConnectFtp + Host);
@@ -237,8 +240,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     bool result = true;
     if (r.ok()) {
         if (!target.Commit()) {
-            DoError(target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                    (target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            DoLocalWriteError(target.DiskFull(), path);
             result = false;
         }
     } else {
@@ -246,8 +248,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
         if (FCancelled) {
             // The copy run reports the cancel.
         } else if (target.Failed()) {
-            DoError(target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                    (target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            DoLocalWriteError(target.DiskFull(), path);
             result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);

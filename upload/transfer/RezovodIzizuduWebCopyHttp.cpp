@@ -86,20 +86,18 @@ QString TRezovodIzizuduWebCopy::MakeProxyUrl(const QString& URL) const
 namespace {
 // Settings every request of a run shares: agent and proxy. The proxy login
 // goes to the proxy only, never into the address sent to the server.
+// (libcurl copies the strings it is given.)
 void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const QString& proxyUser,
-                      const QString& proxyPassword, QByteArray& keep1, QByteArray& keep2, QByteArray& keep3,
-                      QByteArray& keep4)
+                      const QString& proxyPassword, const QString& url)
 {
-    keep1 = agent.toUtf8();
-    curl_easy_setopt(e, CURLOPT_USERAGENT, keep1.constData());
+    curl_easy_setopt(e, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     if (!proxy.isEmpty()) {
-        keep2 = proxy.toUtf8();
-        curl_easy_setopt(e, CURLOPT_PROXY, keep2.constData());
+        curl_easy_setopt(e, CURLOPT_PROXY, proxy.toUtf8().constData());
         if (!proxyUser.isEmpty() && !proxyPassword.isEmpty()) {
-            keep3 = proxyUser.toUtf8();
-            keep4 = proxyPassword.toUtf8();
-            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, keep3.constData());
-            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, keep4.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxyUser.toUtf8().constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.toUtf8().constData());
         }
     }
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
@@ -131,16 +129,12 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
     for (;;) {
         session.Reset();
         CURL* e = session.Easy();
-        QByteArray k1, k2, k3, k4;
         applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                         FProxyUserID, FProxyPassword, k1, k2, k3, k4);
-        const QByteArray url = URL.toUtf8();
-        curl_easy_setopt(e, CURLOPT_URL, url.constData());
+                         FProxyUserID, FProxyPassword, URL);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
         curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, FHTTPKeepAliveAuthentication ? 0L : 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_slist* headers = nullptr;
         QByteArray auth;
@@ -291,15 +285,13 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         if (rc != CURLE_OK) {
             get.target.Discard();
             if (get.target.Failed())
-                DoError(get.target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                        (get.target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+                DoLocalWriteError(get.target.DiskFull(), path);
             else
                 DoError(wcErrReadSource, wcmsg::ReadSource + URL);
             return false;
         }
         if (!get.target.Commit()) {
-            DoError(get.target.DiskFull() ? wcErrLocalFull : wcErrWriteTarget,
-                    (get.target.DiskFull() ? wcmsg::LocalFull : wcmsg::WriteTarget) + path);
+            DoLocalWriteError(get.target.DiskFull(), path);
             return false;
         }
         // An empty body leaves the (empty) file but counts as no download.
@@ -327,12 +319,8 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
 
     TWcCurlSession session;
     CURL* e = session.Easy();
-    QByteArray k1, k2, k3, k4;
     applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                     FProxyUserID, FProxyPassword, k1, k2, k3, k4);
-    const QByteArray url = URL.toUtf8();
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+                     FProxyUserID, FProxyPassword, URL);
     HttpPut put;
     put.session = &session;
     put.file = &file;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 using namespace tt;
 using enum TRezovodIzizuduWebCopyProtocol;
@@ -106,6 +105,23 @@ TEST_F(FileCopyTest, DateCheckHandlerDecides)
     EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("d.txt"))));
 }
 
+TEST_F(FileCopyTest, ReplacedFilesKeepTheirPermissionsAndNewOnesGetTheUsualOnes)
+{
+    WriteFile(src.filePath(QStringLiteral("p.txt")), "new");
+    WriteFile(dst.filePath(QStringLiteral("p.txt")), "old");
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile::setPermissions(dst.filePath(QStringLiteral("p.txt")), ownerOnly);
+    add(src.filePath(QStringLiteral("p.txt")));
+    add(src.filePath(QStringLiteral("p.txt")), dst.filePath(QStringLiteral("fresh")));
+    copy.Execute();
+    EXPECT_EQ(ReadFile(dst.filePath(QStringLiteral("p.txt"))), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(dst.filePath(QStringLiteral("p.txt"))).permissions() & 0x7077, ownerOnly & 0x7077);
+    // A new file is made like any other file here.
+    WriteFile(dst.filePath(QStringLiteral("plain.txt")), "x");
+    EXPECT_EQ(QFileInfo(dst.filePath(QStringLiteral("fresh/p.txt"))).permissions() & 0x7077,
+              QFileInfo(dst.filePath(QStringLiteral("plain.txt"))).permissions() & 0x7077);
+}
+
 TEST_F(FileCopyTest, ShareThatCannotBeConnectedRaisesConnectError)
 {
     auto* item = add(QStringLiteral("dir\\file.txt"));
@@ -121,22 +137,18 @@ TEST_F(FileCopyTest, ShareThatCannotBeConnectedRaisesConnectError)
 
 TEST_F(FileCopyTest, AFullLocalDiskIsReportedAndLeavesNothingBehind)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs a small file system mounted for the test";
-    QTemporaryDir mountPoint;
-    const QByteArray mp = mountPoint.path().toLocal8Bit();
-    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mp + " 2>/dev/null").constData()) != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
+    SmallDisk disk;
+    if (!disk.ok())
+        GTEST_SKIP() << "needs root to mount a small file system";
     WriteFile(src.filePath(QStringLiteral("big.bin")), Pattern(300000));
-    auto* item = add(src.filePath(QStringLiteral("big.bin")), mountPoint.path());
+    auto* item = add(src.filePath(QStringLiteral("big.bin")), disk.path());
     Recorder r(copy);
     copy.Execute();
-    const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
-    std::system(("umount " + mp).constData());
+    const QStringList left = disk.files();
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 8"),
                                        QStringLiteral("ErrorInfo 8 Not enough space on the local disk for ") +
-                                           mountPoint.path() + QStringLiteral("/big.bin")}));
+                                           disk.path() + QStringLiteral("/big.bin")}));
     EXPECT_TRUE(left.isEmpty());
 }
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 using namespace tt;
 using enum TRezovodIzizuduWebCopyProtocol;
@@ -410,21 +409,17 @@ TEST_F(FtpTest, MultiFileItemsMoveEveryMatchAndNoNameLeavesTheTarget)
 
 TEST_F(FtpTest, AFullLocalDiskIsAnErrorOfItsOwn)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs a small file system mounted for the test";
-    QTemporaryDir mountPoint;
-    const QByteArray mp = mountPoint.path().toLocal8Bit();
-    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mp + " 2>/dev/null").constData()) != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
+    SmallDisk disk;
+    if (!disk.ok())
+        GTEST_SKIP() << "needs root to mount a small file system";
     start();
     WriteFile(server->root(QStringLiteral("big.bin")), Pattern(400000));
     auto* item = add(wpFtp);
     item->SetURL(QStringLiteral("big.bin"));
-    item->SetTargetDir(mountPoint.path());
+    item->SetTargetDir(disk.path());
     Recorder r(copy);
     copy.Execute();
-    const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
-    std::system(("umount " + mp).constData());
+    const QStringList left = disk.files();
     EXPECT_FALSE(item->Success());
     EXPECT_TRUE(r.has(QStringLiteral("Error 8"))) << qPrintable(r.events.join(QLatin1Char('\n')));
     EXPECT_FALSE(r.has(QStringLiteral("Error 7")));

@@ -1,6 +1,10 @@
 #include "TransferTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace tt {
 
@@ -110,6 +114,25 @@ QStringList Recorder::errors() const
             e.startsWith(QLatin1String("ConnectError")))
             out << e;
     return out;
+}
+
+SmallDisk::SmallDisk()
+{
+    if (geteuid() != 0)
+        return;
+    const QByteArray cmd = "mount -t tmpfs -o size=64k tmpfs " + FDir.path().toLocal8Bit() + " 2>/dev/null";
+    FMounted = std::system(cmd.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (FMounted)
+        std::system(("umount " + FDir.path().toLocal8Bit()).constData());
+}
+
+QStringList SmallDisk::files() const
+{
+    return QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden);
 }
 
 TRezovodIzizuduWebCopyItem* AddFtpItem(TRezovodIzizuduWebCopy& copy, TRezovodIzizuduWebCopyProtocol protocol,

@@ -52,6 +52,21 @@ public:
     bool has(const QString& line) const { return events.contains(line); }
 };
 
+// A 64 KiB file system mounted for one test (needs root); unmounted when done.
+class SmallDisk {
+public:
+    SmallDisk();
+    ~SmallDisk();
+    bool ok() const { return FMounted; }
+    QString path() const { return FDir.path(); }
+    // What is left on it (hidden files included).
+    QStringList files() const;
+
+private:
+    QTemporaryDir FDir;
+    bool FMounted = false;
+};
+
 TRezovodIzizuduWebCopyItem* AddFtpItem(TRezovodIzizuduWebCopy& copy, TRezovodIzizuduWebCopyProtocol protocol,
                                        const Server& server, const QString& user = QStringLiteral("bob"),
                                        const QString& password = QStringLiteral("secret"));
