@@ -323,9 +323,34 @@ TStatus TGPGraphicsPath::CloseFigure()
 
 TStatus TGPGraphicsPath::CloseAllFigures()
 {
-    // Qt closes figures only at the end of the path; reopened figures are
-    // closed as they were built, so only the current one is left.
-    return CloseFigure();
+    // Rebuilt with every figure ending where it began.
+    QPainterPath closed;
+    closed.setFillRule(FPath.fillRule());
+    QPointF start, last;
+    bool open = false;
+    for (int i = 0; i < FPath.elementCount(); ++i) {
+        const QPainterPath::Element e = FPath.elementAt(i);
+        if (e.isMoveTo()) {
+            if (open && last != start)
+                closed.lineTo(start);
+            closed.moveTo(e);
+            start = last = e;
+            open = true;
+        } else if (e.isLineTo()) {
+            closed.lineTo(e);
+            last = e;
+        } else if (e.isCurveTo() && i + 2 < FPath.elementCount()) {
+            const QPointF c2 = FPath.elementAt(i + 1), end = FPath.elementAt(i + 2);
+            closed.cubicTo(e, c2, end);
+            last = end;
+            i += 2;
+        }
+    }
+    if (open && last != start)
+        closed.lineTo(start);
+    FPath = closed;
+    FFigureOpen = false;
+    return Ok;
 }
 
 void TGPGraphicsPath::JoinTo(const QPointF& P)

@@ -57,6 +57,23 @@ TEST(GdipPath, SegmentsOfOneFigureAreJoinedByStraightLines)
     EXPECT_FALSE(p.IsVisible(200, 150));
 }
 
+TEST(GdipPath, CloseAllFiguresClosesEveryOpenFigure)
+{
+    TGPGraphicsPath p;
+    p.AddLine(0.0f, 0.0f, 10.0f, 0.0f);
+    p.AddLine(10.0f, 0.0f, 10.0f, 10.0f);
+    p.StartFigure();
+    p.AddLine(20.0f, 0.0f, 30.0f, 0.0f);
+    p.AddLine(30.0f, 0.0f, 30.0f, 10.0f);
+    p.CloseAllFigures();
+    // Both outlines now run back to their starts: a pen shows the closing
+    // diagonals.
+    TGPPen pen(0xFF000000u, 1.0f);
+    EXPECT_TRUE(p.IsOutlineVisible(5, 5, &pen));
+    EXPECT_TRUE(p.IsOutlineVisible(25, 5, &pen));
+    EXPECT_FALSE(p.IsOutlineVisible(15, 5, &pen));
+}
+
 TEST(GdipPath, AlternateFillLeavesNestedFiguresHollowWindingFillsThem)
 {
     for (FillMode mode : {FillModeAlternate, FillModeWinding}) {
