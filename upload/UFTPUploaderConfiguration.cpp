@@ -51,8 +51,11 @@ void FitText(QWidget* w, const QString& text, int room)
 QLineEdit* LoginEdit(QLineEdit* edit, bool secret)
 {
     edit->setMaxLength(LoginMaxLength);
-    if (secret)
+    if (secret) {
         edit->setEchoMode(QLineEdit::Password);
+        // One "*" for each character, whatever the style's default.
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    }
     return edit;
 }
 

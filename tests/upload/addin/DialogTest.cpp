@@ -157,7 +157,9 @@ TEST_F(OptionsDialogTest, FieldsRoundTripThroughTheStore)
     auto dlg = Open();
     EXPECT_EQ(dlg->userid->text(), user);
     EXPECT_EQ(dlg->passwd->text(), pwd);
-    EXPECT_EQ(dlg->passwd->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg->passwd->displayText(), QString(255, QLatin1Char('*')));
+    EXPECT_EQ(dlg->smtppasswd->displayText(), QStringLiteral("******"));
+    kelvotest::saveScreenshot(kelvotest::renderWidget(dlg.get()), "upload_options_dialog_filled");
     EXPECT_EQ(dlg->host->text(), QStringLiteral("ftp.kelvo.test"));
     EXPECT_EQ(dlg->ftpportspin->value(), 2121);
     EXPECT_EQ(dlg->ftpdir->text(), QStringLiteral("releases"));
