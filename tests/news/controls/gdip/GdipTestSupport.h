@@ -19,8 +19,12 @@ inline QImage Canvas(int W, int H, QColor Fill = Qt::transparent)
     return img;
 }
 
-// Straight colour of a pixel.
-inline QColor At(const QImage& Img, int X, int Y) { return QColor::fromRgba(Img.pixel(X, Y)); }
+// Straight (not premultiplied) colour of a pixel.
+inline QColor At(const QImage& Img, int X, int Y)
+{
+    const QRgb p = Img.pixel(X, Y);
+    return QColor::fromRgba(Img.format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(p) : p);
+}
 
 inline bool Near(int A, int B, int Tol) { return std::abs(A - B) <= Tol; }
 
