@@ -183,6 +183,9 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
             maskList << masks.Strings(i);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
+        // A folder of that name that was there before may hold the user's
+        // files: it only ever goes to the trash, never away for good.
+        const bool ownStaging = !QFileInfo::exists(paths.StagingFolder);
         if (!QDir().mkpath(paths.StagingFolder))
             return Fail(QStringLiteral("The folder %1 cannot be created.")
                             .arg(QDir::toNativeSeparators(paths.StagingFolder)));
@@ -190,7 +193,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
 
         if (QFileInfo::exists(paths.ArchivePath) && !QFile::remove(paths.ArchivePath)) {
-            RecycleFolder(paths.StagingFolder);
+            RecycleFolder(paths.StagingFolder, ownStaging);
             return Fail(QStringLiteral("The archive %1 cannot be replaced.")
                             .arg(QDir::toNativeSeparators(paths.ArchivePath)));
         }
@@ -198,7 +201,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const bool zipped
             = ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &zipError);
         if (QFileInfo::exists(paths.StagingFolder))
-            RecycleFolder(paths.StagingFolder);
+            RecycleFolder(paths.StagingFolder, ownStaging);
         if (!zipped || !QFileInfo::exists(paths.ArchivePath))
             return Fail(QStringLiteral("The archive %1 could not be written: %2")
                             .arg(QDir::toNativeSeparators(paths.ArchivePath), zipError));

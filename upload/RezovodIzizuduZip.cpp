@@ -343,7 +343,7 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
     return outcome.ok;
 }
 
-bool RecycleFolder(const QString& folder)
+bool RecycleFolder(const QString& folder, bool removeIfNoTrash)
 {
-    return MoveToTrash(folder, true);
+    return MoveToTrash(folder, removeIfNoTrash);
 }

@@ -49,6 +49,8 @@ QStringList StageProjectFiles(
 // with a message in *error and leaves no partial archive.
 bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error = nullptr);
 
-// Moves a folder to the desktop's trash; a folder the trash cannot take is
-// deleted (it only ever holds copies). True when the folder is gone.
-bool RecycleFolder(const QString& folder);
+// Moves a folder to the desktop's trash. Where there is no trash, the folder
+// is deleted only when removeIfNoTrash is set (a folder the command made
+// itself, holding nothing but links to or copies of project files). True
+// when the folder is gone.
+bool RecycleFolder(const QString& folder, bool removeIfNoTrash = true);

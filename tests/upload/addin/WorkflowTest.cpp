@@ -208,6 +208,20 @@ TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
+TEST_F(ProjectCommandTest, StagingFolderThatWasThereGoesToTheTrash)
+{
+    ASSERT_TRUE(WriteFile(work + "/Appoutput/mine.txt", "the user's own"));
+    Store("ZIPFilter", "*.pas");
+    Click(0);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+    const QString trashed = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/Appoutput/mine.txt";
+    EXPECT_EQ(ReadFile(trashed), QByteArray("the user's own"));
+    // The source files the folder held links to are untouched.
+    EXPECT_EQ(ReadFile(work + "/Unit1.pas"), QByteArray("unit Unit1;"));
+}
+
 TEST_F(ProjectCommandTest, NoFilterGivesTheEmptyArchive)
 {
     Click(0);
