@@ -17,42 +17,56 @@ namespace {
 constexpr int kNotes = 10000;
 constexpr int kWidth = 300;
 
-// A sentence with a link and a bold run, like a news entry's notes; words
-// drawn from a vocabulary so texts differ but share words, as feeds do.
-const std::vector<QString>& Notes()
+// A sentence with a link and a bold run, like a news entry's notes. With a
+// vocabulary, texts differ but share words, as feeds do; with unique words
+// nothing measured for one note helps another.
+std::vector<QString> MakeNotes(bool UniqueWords)
 {
-    static const std::vector<QString> notes = [] {
-        const QStringList words
-            = QString("the new release brings faster charts grids and reports with better printing "
-                      "support for high resolution screens improved docking themes editors wizards "
-                      "updates fixes for several reported issues our customers asked about this "
-                      "version adds export to spreadsheets and documents download it today from")
-                  .split(' ');
-        QRandomGenerator rng(42);
-        std::vector<QString> out;
-        out.reserve(kNotes);
-        for (int i = 0; i < kNotes; ++i) {
-            auto word = [&] { return words[int(rng.bounded(words.size()))]; };
-            QString s;
-            const int n = 14 + int(rng.bounded(10));
-            const int link = int(rng.bounded(n));
-            const int bold = int(rng.bounded(n));
-            for (int k = 0; k < n; ++k) {
-                if (k)
-                    s += ' ';
-                if (k == link)
-                    s += QString("<a href=\"https://example.com/p/%1\">%2 %3</a>").arg(i).arg(word(), word());
-                else if (k == bold)
-                    s += "<b>" + word() + "</b>";
-                else
-                    s += word();
-            }
-            s += '.';
-            out.push_back(s);
+    const QStringList words
+        = QString("the new release brings faster charts grids and reports with better printing "
+                  "support for high resolution screens improved docking themes editors wizards "
+                  "updates fixes for several reported issues our customers asked about this "
+                  "version adds export to spreadsheets and documents download it today from")
+              .split(' ');
+    QRandomGenerator rng(42);
+    auto word = [&] {
+        if (!UniqueWords)
+            return words[int(rng.bounded(words.size()))];
+        QString w;
+        const int len = 2 + int(rng.bounded(8));
+        for (int i = 0; i < len; ++i)
+            w += QChar(u'a' + int(rng.bounded(26)));
+        return w;
+    };
+    std::vector<QString> out;
+    out.reserve(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        QString s;
+        const int n = 14 + int(rng.bounded(10));
+        const int link = int(rng.bounded(n));
+        const int bold = int(rng.bounded(n));
+        for (int k = 0; k < n; ++k) {
+            if (k)
+                s += ' ';
+            if (k == link)
+                s += QString("<a href=\"https://example.com/p/%1\">%2 %3</a>").arg(i).arg(word(), word());
+            else if (k == bold)
+                s += "<b>" + word() + "</b>";
+            else
+                s += word();
         }
-        return out;
-    }();
-    return notes;
+        s += '.';
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Arg 0: shared vocabulary; arg 1: unique words.
+const std::vector<QString>& Notes(const benchmark::State& State)
+{
+    static const std::vector<QString> shared = MakeNotes(false);
+    static const std::vector<QString> unique = MakeNotes(true);
+    return State.range(0) ? unique : shared;
 }
 
 TFont& NotesFont()
@@ -86,7 +100,7 @@ void BM_Markup_Measure(benchmark::State& state)
 {
     MarkupOutputs o;
     for (auto _ : state)
-        for (const QString& n : Notes())
+        for (const QString& n : Notes(state))
             benchmark::DoNotOptimize(MarkupMeasure(n, o));
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
@@ -98,7 +112,7 @@ void BM_Markup_MeasureAndDraw(benchmark::State& state)
     for (auto _ : state) {
         img.fill(Qt::white);
         TGPGraphics g(&img);
-        for (const QString& n : Notes())
+        for (const QString& n : Notes(state))
             MarkupDraw(g, n, MarkupMeasure(n, o), o);
     }
     state.SetItemsProcessed(state.iterations() * kNotes);
@@ -116,7 +130,7 @@ void BM_TextDocument_Measure(benchmark::State& state)
 {
     QTextDocument doc;
     for (auto _ : state)
-        for (const QString& n : Notes()) {
+        for (const QString& n : Notes(state)) {
             SetUpDocument(doc, n);
             benchmark::DoNotOptimize(doc.size().height());
         }
@@ -130,7 +144,7 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
     for (auto _ : state) {
         img.fill(Qt::white);
         QPainter p(&img);
-        for (const QString& n : Notes()) {
+        for (const QString& n : Notes(state)) {
             SetUpDocument(doc, n);
             benchmark::DoNotOptimize(doc.size().height());
             doc.drawContents(&p, QRectF(0, 0, kWidth, 200));
@@ -139,10 +153,10 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
 
-BENCHMARK(BM_Markup_Measure)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Markup_MeasureAndDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextDocument_Measure)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextDocument_MeasureAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markup_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markup_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextDocument_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextDocument_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -152,7 +166,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NotesFont().SetColor(clBlack);
-    Notes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

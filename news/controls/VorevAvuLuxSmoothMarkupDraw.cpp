@@ -104,24 +104,35 @@ int TFontEntry::Width(const QString& Run)
     return w;
 }
 
-QList<QGlyphRun> TFontEntry::Shaped(const QString& Text)
+void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
 {
-    auto it = Glyphs.constFind(Text);
-    if (it != Glyphs.constEnd())
-        return *it;
-    QTextLayout layout(Text, Font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
-    if (Text.size() <= kMaxCachedRunLength)
-        Glyphs.insert(Text, runs);
-    return runs;
+    TShaped* shaped = nullptr;
+    if (Text.size() <= kMaxCachedRunLength) {
+        auto it = Glyphs.find(Text);
+        if (it == Glyphs.end())
+            Glyphs.insert(Text, TShaped()); // seen once
+        else
+            shaped = &*it;
+    }
+    if (!shaped) {
+        P.setFont(Font);
+        P.drawText(X, Y + Metrics.ascent(), Text);
+        return;
+    }
+    if (!shaped->Kept) {
+        QTextLayout layout(Text, Font);
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid())
+            shaped->Runs = line.glyphRuns();
+        shaped->Kept = true;
+    }
+    for (const QGlyphRun& run : std::as_const(shaped->Runs))
+        P.drawGlyphRun(QPointF(X, Y), run);
 }
 
 TFontEntry* FontFor(const TFontState& F)
@@ -161,8 +172,7 @@ void PaintText(
     if (Bk != clNone)
         P->fillRect(QRect(X, Y, FillWidth, F->Height), TColorToQColor(Bk));
     P->setPen(TColorToQColor(Color));
-    for (const QGlyphRun& run : F->Shaped(Text))
-        P->drawGlyphRun(QPointF(X, Y), run);
+    F->Paint(*P, Text, X, Y);
 }
 
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom)

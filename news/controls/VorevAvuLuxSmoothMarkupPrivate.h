@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+class QPainter;
 #include <QStringView>
 
 #include <cstdint>
@@ -95,13 +97,18 @@ struct TFontEntry {
     QFontMetrics Metrics;
     int Height = 0; // of "gh"
     QHash<QString, int> Widths;
-    // Shaped glyphs of drawn runs, so redrawing a text does not shape it again.
-    QHash<QString, QList<QGlyphRun>> Glyphs;
+    // Shaped glyphs of runs drawn more than once, so redrawing a text does
+    // not shape it again (a run drawn once is not worth keeping).
+    struct TShaped {
+        bool Kept = false;
+        QList<QGlyphRun> Runs;
+    };
+    QHash<QString, TShaped> Glyphs;
 
     explicit TFontEntry(const QFont& F);
     int Width(const QString& Run);
-    // Glyph runs of Text with the baseline at the font's ascent below y = 0.
-    QList<QGlyphRun> Shaped(const QString& Text);
+    // Draws Text in this font with its top-left corner at (X, Y).
+    void Paint(QPainter& P, const QString& Text, int X, int Y);
 };
 
 // The entry for a font state; valid until the next call of TrimFontCache.
