@@ -936,17 +936,71 @@ const TGPBrush* TGPPen::Brush() const
     return FSolid.get();
 }
 
+namespace {
+
+bool IsAnchor(LineCap Cap) { return Cap >= LineCapNoAnchor && Cap <= LineCapArrowAnchor; }
+
+// The shape a cap adds at end point P of a line of width W whose direction
+// leaving the line is D (unit length).
+QPainterPath CapShape(LineCap Cap, const QPointF& P, const QPointF& D, double W)
+{
+    const QPointF n(-D.y(), D.x());
+    const double h = W / 2;
+    QPainterPath c;
+    c.setFillRule(Qt::WindingFill);
+    auto poly = [&](std::initializer_list<QPointF> pts) {
+        QPolygonF q(pts);
+        c.addPolygon(q);
+        c.closeSubpath();
+    };
+    switch (Cap) {
+    case LineCapSquare:
+        poly({P + n * h, P + n * h + D * h, P - n * h + D * h, P - n * h});
+        break;
+    case LineCapRound:
+        c.addEllipse(P, h, h);
+        break;
+    case LineCapTriangle:
+        poly({P + n * h, P + D * h, P - n * h});
+        break;
+    case LineCapSquareAnchor:
+        poly({P + (n + D) * W, P + (D - n) * W, P - (n + D) * W, P + (n - D) * W});
+        break;
+    case LineCapRoundAnchor:
+        c.addEllipse(P, W, W);
+        break;
+    case LineCapDiamondAnchor:
+        poly({P + D * W * 1.5, P + n * W * 1.5, P - D * W * 1.5, P - n * W * 1.5});
+        break;
+    case LineCapArrowAnchor:
+        poly({P + D * W * 2, P + n * W * 1.5, P - n * W * 1.5});
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+QPointF Unit(const QPointF& V)
+{
+    const double l = std::hypot(V.x(), V.y());
+    return l > 0 ? V / l : QPointF(1, 0);
+}
+
+} // namespace
+
 QPainterPath TGPPen::StrokeOutline(const QPainterPath& Shape, const QTransform& Geometry) const
 {
     QPainterPathStroker s;
-    // The start cap decides: Qt has one cap style for both ends.
-    switch (FStartCap) {
+    // Qt has one cap style for both ends; other combinations and anchors
+    // are added to a flat-capped outline below.
+    const bool ownCaps = FStartCap != FEndCap || IsAnchor(FStartCap) || IsAnchor(FEndCap) ||
+                         FStartCap == LineCapTriangle;
+    switch (ownCaps ? LineCapFlat : FStartCap) {
     case LineCapSquare:
-    case LineCapSquareAnchor:
         s.setCapStyle(Qt::SquareCap);
         break;
     case LineCapRound:
-    case LineCapRoundAnchor:
         s.setCapStyle(Qt::RoundCap);
         break;
     default:
@@ -1001,5 +1055,17 @@ QPainterPath TGPPen::StrokeOutline(const QPainterPath& Shape, const QTransform& 
     s.setWidth(FWidth);
     QPainterPath outline = s.createStroke(Shape);
     outline.setFillRule(Qt::WindingFill);
+    if (ownCaps) {
+        // Caps at the two ends of every open figure.
+        for (const QPolygonF& fig : Shape.toSubpathPolygons()) {
+            if (fig.size() < 2 || fig.first() == fig.last())
+                continue;
+            const QPointF d0 = Unit(fig[0] - fig[1]);
+            const QPointF d1 = Unit(fig.last() - fig[fig.size() - 2]);
+            // A union, not added figures: opposite windings would cancel.
+            outline = outline.united(CapShape(FStartCap, fig.first(), d0, FWidth));
+            outline = outline.united(CapShape(FEndCap, fig.last(), d1, FWidth));
+        }
+    }
     return Geometry.map(outline);
 }

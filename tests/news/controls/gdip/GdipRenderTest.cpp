@@ -66,6 +66,38 @@ TEST(GdipRender, DotPenAlternatesOnAndOffPixels)
         EXPECT_EQ(At(img, x, 1).alpha() > 128, x % 2 == 0) << "x " << x;
 }
 
+TEST(GdipRender, EachEndOfALineGetsItsOwnCap)
+{
+    // A 6-pixel line from x 10 to 30: round start, flat end; then an arrow
+    // anchor at the end.
+    struct Case {
+        LineCap Start, End;
+        bool BeforeStart, AfterEnd; // ink 2 pixels beyond each end
+    };
+    const Case cases[] = {
+        {LineCapRound, LineCapFlat, true, false},
+        {LineCapFlat, LineCapSquare, false, true},
+        {LineCapFlat, LineCapArrowAnchor, false, true},
+        {LineCapFlat, LineCapFlat, false, false},
+    };
+    for (const Case& c : cases) {
+        QImage img = Canvas(40, 20);
+        {
+            TGPGraphics g(&img);
+            g.SetSmoothingMode(SmoothingModeAntiAlias);
+            TGPPen pen(MakeColor(255, 0, 0, 0), 6.0f);
+            pen.SetStartCap(c.Start);
+            pen.SetEndCap(c.End);
+            g.DrawLine(&pen, 10.0f, 10.0f, 30.0f, 10.0f);
+        }
+        EXPECT_EQ(At(img, 8, 10).alpha() > 128, c.BeforeStart) << c.Start << "/" << c.End;
+        EXPECT_EQ(At(img, 32, 10).alpha() > 128, c.AfterEnd) << c.Start << "/" << c.End;
+        EXPECT_EQ(At(img, 20, 10).alpha(), 255);
+        EXPECT_EQ(At(img, 11, 10).alpha(), 255); // where a cap overlaps the line
+        EXPECT_EQ(At(img, 29, 10).alpha(), 255);
+    }
+}
+
 TEST(GdipRender, ClipRestrictsPaintingUntilReset)
 {
     QImage img = Canvas(40, 20);
