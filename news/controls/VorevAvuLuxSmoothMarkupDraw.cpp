@@ -158,8 +158,14 @@ void TrimFontCache()
     qsizetype runs = 0;
     for (const auto& e : std::as_const(cache))
         runs += e->Widths.size() + e->Glyphs.size();
-    if (cache.size() > kMaxFonts || runs > kMaxCachedRuns)
+    if (cache.size() > kMaxFonts) {
         cache.clear();
+    } else if (runs > kMaxCachedRuns) {
+        for (auto& e : cache) {
+            e->Widths.clear();
+            e->Glyphs.clear();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- painting
