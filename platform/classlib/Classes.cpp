@@ -115,7 +115,8 @@ void TCollectionItem::Changed(bool AllItems)
 // ---------------------------------------------------------------- TCollection
 
 TCollection::TCollection(ItemFactory Factory, TPersistent* Owner)
-    : FFactory(std::move(Factory)), FOwner(Owner)
+    : FFactory(std::move(Factory))
+    , FOwner(Owner)
 {
     if (!FFactory)
         FFactory = FactoryOf<TCollectionItem>();
@@ -271,7 +272,7 @@ void TCollection::Update(TCollectionItem* Item)
         OnUpdate(Item);
 }
 
-void TCollection::Notify(TCollectionItem* Item, TCollectionNotification Action) {}
+void TCollection::Notify(TCollectionItem* Item, TCollectionNotification Action) { }
 
 void TCollection::IndexError(int Index) const
 {

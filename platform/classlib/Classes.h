@@ -87,8 +87,7 @@ public:
     TCollection& operator=(const TCollection&) = delete;
 
     // A factory for item class T (T must have a T(TCollection*) constructor).
-    template <typename T>
-    static ItemFactory FactoryOf()
+    template <typename T> static ItemFactory FactoryOf()
     {
         return [](TCollection* c) -> TCollectionItem* { return new T(c); };
     }
@@ -105,11 +104,7 @@ public:
     // Raises EListError "List index out of bounds (<n>)".
     TCollectionItem* Items(int Index) const;
     TCollectionItem* operator[](int Index) const { return Items(Index); }
-    template <typename T>
-    T* ItemAs(int Index) const
-    {
-        return static_cast<T*>(Items(Index));
-    }
+    template <typename T> T* ItemAs(int Index) const { return static_cast<T*>(Items(Index)); }
     TCollectionItem* FindItemID(int ID) const;
 
     virtual void BeginUpdate();
@@ -259,7 +254,10 @@ class TStringList : public TStrings {
 public:
     TStringList() = default;
     // With OwnsObjects the list deletes the objects it holds.
-    explicit TStringList(bool OwnsObjects) : FOwnsObjects(OwnsObjects) {}
+    explicit TStringList(bool OwnsObjects)
+        : FOwnsObjects(OwnsObjects)
+    {
+    }
     ~TStringList() override;
 
     int Add(const QString& S) override;

@@ -21,8 +21,7 @@ namespace {
 
 // Exceptions must not travel through Qt's event dispatch: report them the
 // way the host reports any error that reached it, after the event is done.
-template <typename Fn>
-void Guarded(Fn&& fn)
+template <typename Fn> void Guarded(Fn&& fn)
 {
     try {
         fn();
@@ -85,7 +84,9 @@ Qt::CursorShape CursorToQt(TCursor Cursor)
 // ---------------------------------------------------------------- TCustomControl
 
 TCustomControl::TCustomControl(QWidget* Parent)
-    : QWidget(Parent), FFont(std::make_unique<TFont>()), FCanvas(std::make_unique<TCanvas>())
+    : QWidget(Parent)
+    , FFont(std::make_unique<TFont>())
+    , FCanvas(std::make_unique<TCanvas>())
 {
     // As in the class library a press does not focus a control by itself;
     // controls that want the focus take it in MouseDown.
@@ -173,7 +174,7 @@ void TCustomControl::SetShowHint(bool Value)
     FShowHint = Value;
 }
 
-void TCustomControl::HintShow(THintInfo& Info, bool& CanShow) {}
+void TCustomControl::HintShow(THintInfo& Info, bool& CanShow) { }
 
 void CancelHint()
 {
@@ -244,14 +245,14 @@ void TCustomControl::FontPropertyChanged()
     update();
 }
 
-void TCustomControl::FontChanged() {}
+void TCustomControl::FontChanged() { }
 
 bool TCustomControl::CanFocus() const
 {
     return isEnabled() && isVisible();
 }
 
-void TCustomControl::Paint() {}
+void TCustomControl::Paint() { }
 
 void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
@@ -344,8 +345,8 @@ void TCustomControl::paintEvent(QPaintEvent*)
     QPainter p(this);
     FCanvas->SetPainter(&p);
     FCanvas->Font.Assign(FFont.get());
-    FCanvas->Brush = TBrush{FColor == clNone ? clWhite : FColor, bsSolid};
-    FCanvas->Pen = TPen{};
+    FCanvas->Brush = TBrush { FColor == clNone ? clWhite : FColor, bsSolid };
+    FCanvas->Pen = TPen {};
     if (FColor != clNone)
         p.fillRect(rect(), TColorToQColor(FColor));
     Guarded([this] { Paint(); });
@@ -356,10 +357,10 @@ void TCustomControl::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint global = Event->globalPosition().toPoint();
     const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-    const bool isDouble = FLastPressButton == Event->button() &&
-                          Event->timestamp() - FLastPressTime <
-                              ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
-                          (global - FLastPressPos).manhattanLength() <= distance;
+    const bool isDouble = FLastPressButton == Event->button()
+        && Event->timestamp() - FLastPressTime
+            < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (global - FLastPressPos).manhattanLength() <= distance;
     FLastPressTime = Event->timestamp();
     FLastPressPos = global;
     FLastPressButton = isDouble ? Qt::NoButton : Event->button();
@@ -414,9 +415,9 @@ void TCustomControl::DoubleClickPress(QMouseEvent* Event)
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* Event)
 {
-    if (FLastPressButton != Qt::NoButton &&
-        (Event->globalPosition().toPoint() - FLastPressPos).manhattanLength() >
-            QGuiApplication::styleHints()->mouseDoubleClickDistance())
+    if (FLastPressButton != Qt::NoButton
+        && (Event->globalPosition().toPoint() - FLastPressPos).manhattanLength()
+            > QGuiApplication::styleHints()->mouseDoubleClickDistance())
         FLastPressButton = Qt::NoButton;
     const QPoint pos = Event->position().toPoint();
     const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
@@ -428,8 +429,8 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* Event)
     const QPoint pos = Event->position().toPoint();
     const TMouseButton button = MouseButtonFromQt(Event->button());
     const TShiftState shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
-    const bool click = Event->button() == Qt::LeftButton && FClickPending && rect().contains(pos) &&
-                       FControlStyle.Contains(csClickEvents);
+    const bool click = Event->button() == Qt::LeftButton && FClickPending && rect().contains(pos)
+        && FControlStyle.Contains(csClickEvents);
     if (Event->button() == Qt::LeftButton)
         FClickPending = false;
     QPointer<TCustomControl> self(this);
@@ -558,7 +559,9 @@ bool TCustomControl::event(QEvent* Event)
 
 // ---------------------------------------------------------------- TTimer
 
-TTimer::TTimer(QObject* Owner) : QObject(Owner), FTimer(new QTimer(this))
+TTimer::TTimer(QObject* Owner)
+    : QObject(Owner)
+    , FTimer(new QTimer(this))
 {
     FTimer->setTimerType(Qt::PreciseTimer);
     connect(FTimer, &QTimer::timeout, this, [this] { Guarded([this] { Timer(); }); });
@@ -634,7 +637,8 @@ int TScreen::Height() const
     return s ? s->geometry().height() : 0;
 }
 
-TCursorScope::TCursorScope(TCursor Cursor) : FSaved(Screen()->Cursor())
+TCursorScope::TCursorScope(TCursor Cursor)
+    : FSaved(Screen()->Cursor())
 {
     Screen()->SetCursor(Cursor);
 }
@@ -651,7 +655,10 @@ void ProcessMessages()
 
 // ---------------------------------------------------------------- TForm
 
-TForm::TForm(QWidget* Parent) : QDialog(Parent) {}
+TForm::TForm(QWidget* Parent)
+    : QDialog(Parent)
+{
+}
 
 TForm::~TForm() = default;
 

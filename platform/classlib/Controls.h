@@ -47,18 +47,19 @@ Qt::CursorShape CursorToQt(TCursor Cursor);
 
 // ---------------------------------------------------------------- events
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent
+    = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TMouseWheelEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelEvent
+    = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 
 // What a control is asked before its tooltip shows.
 struct THintInfo {
-    QString HintStr;   // starts as the control's Hint
-    TPoint CursorPos;  // client coordinates of the pointer
-    TRect CursorRect;  // the tooltip hides when the pointer leaves it (client coordinates)
+    QString HintStr; // starts as the control's Hint
+    TPoint CursorPos; // client coordinates of the pointer
+    TRect CursorRect; // the tooltip hides when the pointer leaves it (client coordinates)
     int ReshowTimeout = 0;
 };
 
@@ -72,7 +73,14 @@ void CancelHint();
 enum TControlStyleElement : uint8_t { csClickEvents, csDoubleClicks };
 using TControlStyle = TSet<TControlStyleElement>;
 
-enum TComponentStateElement : uint8_t { csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating };
+enum TComponentStateElement : uint8_t {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csUpdating
+};
 using TComponentState = TSet<TComponentStateElement>;
 
 // ---------------------------------------------------------------- controls
@@ -240,7 +248,7 @@ private:
     TColor FColor = clBtnFace;
     intptr_t FTag = 0;
     TComponentState FComponentState;
-    TControlStyle FControlStyle{csClickEvents, csDoubleClicks};
+    TControlStyle FControlStyle { csClickEvents, csDoubleClicks };
     bool FShowHint = false;
     bool FParentFont = true;
     bool FApplyingParentFont = false;

@@ -27,18 +27,18 @@ struct ButtonMap {
 };
 
 const ButtonMap kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},
-    {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},
-    {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},
-    {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore},
-    {mbAll, QMessageBox::YesToAll, mrAll},
-    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
-    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
-    {mbHelp, QMessageBox::Help, mrHelp},
-    {mbClose, QMessageBox::Close, mrClose},
+    { mbYes, QMessageBox::Yes, mrYes },
+    { mbNo, QMessageBox::No, mrNo },
+    { mbOK, QMessageBox::Ok, mrOk },
+    { mbCancel, QMessageBox::Cancel, mrCancel },
+    { mbAbort, QMessageBox::Abort, mrAbort },
+    { mbRetry, QMessageBox::Retry, mrRetry },
+    { mbIgnore, QMessageBox::Ignore, mrIgnore },
+    { mbAll, QMessageBox::YesToAll, mrAll },
+    { mbNoToAll, QMessageBox::NoToAll, mrNoToAll },
+    { mbYesToAll, QMessageBox::YesToAll, mrYesToAll },
+    { mbHelp, QMessageBox::Help, mrHelp },
+    { mbClose, QMessageBox::Close, mrClose },
 };
 
 int DefaultMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
@@ -107,7 +107,7 @@ int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
 
 void ShowMessage(const QString& Msg)
 {
-    MessageDlg(Msg, mtCustom, TMsgDlgButtons{mbOK});
+    MessageDlg(Msg, mtCustom, TMsgDlgButtons { mbOK });
 }
 
 bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value)
@@ -115,7 +115,8 @@ bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value)
     if (g_inputHandler)
         return g_inputHandler(Caption, Prompt, Value);
     bool ok = false;
-    const QString text = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Value, &ok);
+    const QString text
+        = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Value, &ok);
     if (ok)
         Value = text;
     return ok;

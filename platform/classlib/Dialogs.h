@@ -28,10 +28,10 @@ enum TMsgDlgBtn : uint8_t {
 };
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 KELVO_SET_OPERATORS(TMsgDlgBtn)
-inline const TMsgDlgButtons mbYesNo{mbYes, mbNo};
-inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
-inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
-inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+inline const TMsgDlgButtons mbYesNo { mbYes, mbNo };
+inline const TMsgDlgButtons mbYesNoCancel { mbYes, mbNo, mbCancel };
+inline const TMsgDlgButtons mbOKCancel { mbOK, mbCancel };
+inline const TMsgDlgButtons mbAbortRetryIgnore { mbAbort, mbRetry, mbIgnore };
 
 // The parent of the boxes below (the host's main window); nullptr = none.
 void SetDialogParent(QWidget* Parent);
@@ -55,7 +55,8 @@ void ShowException(const std::exception& E);
 // Seams through which the boxes are shown. Each setter returns the handler it
 // replaces; an empty handler restores the default (a real modal box). Tests
 // install recorders; the host may route errors into its own window.
-using TMessageDlgHandler = std::function<int(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)>;
+using TMessageDlgHandler
+    = std::function<int(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)>;
 using TInputQueryHandler = std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)>;
 using TExceptionHandler = std::function<void(const Exception& E)>;
 TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);

@@ -19,37 +19,37 @@ struct SysColor {
 
 // Palette entry standing for each system colour index 0..30.
 const SysColor kSysColors[31] = {
-    {QPalette::Active, QPalette::Button},          // 0 scroll bar
-    {QPalette::Active, QPalette::Dark},            // 1 desktop background
-    {QPalette::Active, QPalette::Highlight},       // 2 active caption
-    {QPalette::Inactive, QPalette::Mid},           // 3 inactive caption
-    {QPalette::Active, QPalette::Window},          // 4 menu
-    {QPalette::Active, QPalette::Base},            // 5 window
-    {QPalette::Active, QPalette::Shadow},          // 6 window frame
-    {QPalette::Active, QPalette::WindowText},      // 7 menu text
-    {QPalette::Active, QPalette::Text},            // 8 window text
-    {QPalette::Active, QPalette::HighlightedText}, // 9 caption text
-    {QPalette::Active, QPalette::Window},          // 10 active border
-    {QPalette::Active, QPalette::Window},          // 11 inactive border
-    {QPalette::Active, QPalette::Mid},             // 12 application work space
-    {QPalette::Active, QPalette::Highlight},       // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText}, // 14 highlight text
-    {QPalette::Active, QPalette::Button},          // 15 button face
-    {QPalette::Active, QPalette::Dark},            // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},          // 17 grey text
-    {QPalette::Active, QPalette::ButtonText},      // 18 button text
-    {QPalette::Disabled, QPalette::WindowText},    // 19 inactive caption text
-    {QPalette::Active, QPalette::Light},           // 20 button highlight
-    {QPalette::Active, QPalette::Shadow},          // 21 3D dark shadow
-    {QPalette::Active, QPalette::Midlight},        // 22 3D light
-    {QPalette::Active, QPalette::ToolTipText},     // 23 info text
-    {QPalette::Active, QPalette::ToolTipBase},     // 24 info background
-    {QPalette::Active, QPalette::Window},          // 25 (unused)
-    {QPalette::Active, QPalette::Link},            // 26 hot light
-    {QPalette::Active, QPalette::Highlight},       // 27 gradient active caption
-    {QPalette::Inactive, QPalette::Midlight},      // 28 gradient inactive caption
-    {QPalette::Active, QPalette::Highlight},       // 29 menu highlight
-    {QPalette::Active, QPalette::Window},          // 30 menu bar
+    { QPalette::Active, QPalette::Button }, // 0 scroll bar
+    { QPalette::Active, QPalette::Dark }, // 1 desktop background
+    { QPalette::Active, QPalette::Highlight }, // 2 active caption
+    { QPalette::Inactive, QPalette::Mid }, // 3 inactive caption
+    { QPalette::Active, QPalette::Window }, // 4 menu
+    { QPalette::Active, QPalette::Base }, // 5 window
+    { QPalette::Active, QPalette::Shadow }, // 6 window frame
+    { QPalette::Active, QPalette::WindowText }, // 7 menu text
+    { QPalette::Active, QPalette::Text }, // 8 window text
+    { QPalette::Active, QPalette::HighlightedText }, // 9 caption text
+    { QPalette::Active, QPalette::Window }, // 10 active border
+    { QPalette::Active, QPalette::Window }, // 11 inactive border
+    { QPalette::Active, QPalette::Mid }, // 12 application work space
+    { QPalette::Active, QPalette::Highlight }, // 13 highlight
+    { QPalette::Active, QPalette::HighlightedText }, // 14 highlight text
+    { QPalette::Active, QPalette::Button }, // 15 button face
+    { QPalette::Active, QPalette::Dark }, // 16 button shadow
+    { QPalette::Disabled, QPalette::Text }, // 17 grey text
+    { QPalette::Active, QPalette::ButtonText }, // 18 button text
+    { QPalette::Disabled, QPalette::WindowText }, // 19 inactive caption text
+    { QPalette::Active, QPalette::Light }, // 20 button highlight
+    { QPalette::Active, QPalette::Shadow }, // 21 3D dark shadow
+    { QPalette::Active, QPalette::Midlight }, // 22 3D light
+    { QPalette::Active, QPalette::ToolTipText }, // 23 info text
+    { QPalette::Active, QPalette::ToolTipBase }, // 24 info background
+    { QPalette::Active, QPalette::Window }, // 25 (unused)
+    { QPalette::Active, QPalette::Link }, // 26 hot light
+    { QPalette::Active, QPalette::Highlight }, // 27 gradient active caption
+    { QPalette::Inactive, QPalette::Midlight }, // 28 gradient inactive caption
+    { QPalette::Active, QPalette::Highlight }, // 29 menu highlight
+    { QPalette::Active, QPalette::Window }, // 30 menu bar
 };
 
 struct NamedColor {
@@ -58,58 +58,58 @@ struct NamedColor {
 };
 
 const NamedColor kNamedColors[] = {
-    {clBlack, "clBlack"},
-    {clMaroon, "clMaroon"},
-    {clGreen, "clGreen"},
-    {clOlive, "clOlive"},
-    {clNavy, "clNavy"},
-    {clPurple, "clPurple"},
-    {clTeal, "clTeal"},
-    {clGray, "clGray"},
-    {clSilver, "clSilver"},
-    {clRed, "clRed"},
-    {clLime, "clLime"},
-    {clYellow, "clYellow"},
-    {clBlue, "clBlue"},
-    {clFuchsia, "clFuchsia"},
-    {clAqua, "clAqua"},
-    {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"},
-    {clSkyBlue, "clSkyBlue"},
-    {clCream, "clCream"},
-    {clMedGray, "clMedGray"},
-    {clScrollBar, "clScrollBar"},
-    {clBackground, "clBackground"},
-    {clActiveCaption, "clActiveCaption"},
-    {clInactiveCaption, "clInactiveCaption"},
-    {clMenu, "clMenu"},
-    {clWindow, "clWindow"},
-    {clWindowFrame, "clWindowFrame"},
-    {clMenuText, "clMenuText"},
-    {clWindowText, "clWindowText"},
-    {clCaptionText, "clCaptionText"},
-    {clActiveBorder, "clActiveBorder"},
-    {clInactiveBorder, "clInactiveBorder"},
-    {clAppWorkSpace, "clAppWorkSpace"},
-    {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"},
-    {clBtnFace, "clBtnFace"},
-    {clBtnShadow, "clBtnShadow"},
-    {clGrayText, "clGrayText"},
-    {clBtnText, "clBtnText"},
-    {clInactiveCaptionText, "clInactiveCaptionText"},
-    {clBtnHighlight, "clBtnHighlight"},
-    {cl3DDkShadow, "cl3DDkShadow"},
-    {cl3DLight, "cl3DLight"},
-    {clInfoText, "clInfoText"},
-    {clInfoBk, "clInfoBk"},
-    {clHotLight, "clHotLight"},
-    {clGradientActiveCaption, "clGradientActiveCaption"},
-    {clGradientInactiveCaption, "clGradientInactiveCaption"},
-    {clMenuHighlight, "clMenuHighlight"},
-    {clMenuBar, "clMenuBar"},
-    {clNone, "clNone"},
-    {clDefault, "clDefault"},
+    { clBlack, "clBlack" },
+    { clMaroon, "clMaroon" },
+    { clGreen, "clGreen" },
+    { clOlive, "clOlive" },
+    { clNavy, "clNavy" },
+    { clPurple, "clPurple" },
+    { clTeal, "clTeal" },
+    { clGray, "clGray" },
+    { clSilver, "clSilver" },
+    { clRed, "clRed" },
+    { clLime, "clLime" },
+    { clYellow, "clYellow" },
+    { clBlue, "clBlue" },
+    { clFuchsia, "clFuchsia" },
+    { clAqua, "clAqua" },
+    { clWhite, "clWhite" },
+    { clMoneyGreen, "clMoneyGreen" },
+    { clSkyBlue, "clSkyBlue" },
+    { clCream, "clCream" },
+    { clMedGray, "clMedGray" },
+    { clScrollBar, "clScrollBar" },
+    { clBackground, "clBackground" },
+    { clActiveCaption, "clActiveCaption" },
+    { clInactiveCaption, "clInactiveCaption" },
+    { clMenu, "clMenu" },
+    { clWindow, "clWindow" },
+    { clWindowFrame, "clWindowFrame" },
+    { clMenuText, "clMenuText" },
+    { clWindowText, "clWindowText" },
+    { clCaptionText, "clCaptionText" },
+    { clActiveBorder, "clActiveBorder" },
+    { clInactiveBorder, "clInactiveBorder" },
+    { clAppWorkSpace, "clAppWorkSpace" },
+    { clHighlight, "clHighlight" },
+    { clHighlightText, "clHighlightText" },
+    { clBtnFace, "clBtnFace" },
+    { clBtnShadow, "clBtnShadow" },
+    { clGrayText, "clGrayText" },
+    { clBtnText, "clBtnText" },
+    { clInactiveCaptionText, "clInactiveCaptionText" },
+    { clBtnHighlight, "clBtnHighlight" },
+    { cl3DDkShadow, "cl3DDkShadow" },
+    { cl3DLight, "cl3DLight" },
+    { clInfoText, "clInfoText" },
+    { clInfoBk, "clInfoBk" },
+    { clHotLight, "clHotLight" },
+    { clGradientActiveCaption, "clGradientActiveCaption" },
+    { clGradientInactiveCaption, "clGradientInactiveCaption" },
+    { clMenuHighlight, "clMenuHighlight" },
+    { clMenuBar, "clMenuBar" },
+    { clNone, "clNone" },
+    { clDefault, "clDefault" },
 };
 
 } // namespace
@@ -174,21 +174,21 @@ QString MapFontName(const QString& Name)
         const char* from;
         const char* to;
     } kMap[] = {
-        {"Tahoma", "DejaVu Sans"},
-        {"MS Sans Serif", "DejaVu Sans"},
-        {"Microsoft Sans Serif", "DejaVu Sans"},
-        {"MS Shell Dlg", "DejaVu Sans"},
-        {"MS Shell Dlg 2", "DejaVu Sans"},
-        {"Segoe UI", "DejaVu Sans"},
-        {"Verdana", "DejaVu Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Times", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Courier", "Liberation Mono"},
-        {"Consolas", "DejaVu Sans Mono"},
-        {"Lucida Console", "DejaVu Sans Mono"},
+        { "Tahoma", "DejaVu Sans" },
+        { "MS Sans Serif", "DejaVu Sans" },
+        { "Microsoft Sans Serif", "DejaVu Sans" },
+        { "MS Shell Dlg", "DejaVu Sans" },
+        { "MS Shell Dlg 2", "DejaVu Sans" },
+        { "Segoe UI", "DejaVu Sans" },
+        { "Verdana", "DejaVu Sans" },
+        { "Arial", "Liberation Sans" },
+        { "Helvetica", "Liberation Sans" },
+        { "Times New Roman", "Liberation Serif" },
+        { "Times", "Liberation Serif" },
+        { "Courier New", "Liberation Mono" },
+        { "Courier", "Liberation Mono" },
+        { "Consolas", "DejaVu Sans Mono" },
+        { "Lucida Console", "DejaVu Sans Mono" },
     };
     const QString n = Name.trimmed();
     for (const auto& m : kMap)
@@ -207,7 +207,9 @@ int SizeToHeight(int Size)
 } // namespace
 
 TFont::TFont()
-    : FName(QStringLiteral("Tahoma")), FHeight(SizeToHeight(8)), FColor(clWindowText)
+    : FName(QStringLiteral("Tahoma"))
+    , FHeight(SizeToHeight(8))
+    , FColor(clWindowText)
 {
 }
 
@@ -279,8 +281,8 @@ void TFont::SetCharset(int Value)
 
 bool TFont::Equals(const TFont& Other) const
 {
-    return FName == Other.FName && FHeight == Other.FHeight && FStyle == Other.FStyle && FColor == Other.FColor &&
-           FPitch == Other.FPitch && FCharset == Other.FCharset;
+    return FName == Other.FName && FHeight == Other.FHeight && FStyle == Other.FStyle
+        && FColor == Other.FColor && FPitch == Other.FPitch && FCharset == Other.FCharset;
 }
 
 void TFont::Assign(const TPersistent* Source)
@@ -348,7 +350,10 @@ void TFont::AssignQFont(const QFont& F)
 
 TCanvas::TCanvas() = default;
 
-TCanvas::TCanvas(QPainter* Painter) : FPainter(Painter) {}
+TCanvas::TCanvas(QPainter* Painter)
+    : FPainter(Painter)
+{
+}
 
 TCanvas::~TCanvas() = default;
 
@@ -513,7 +518,7 @@ int TCanvas::TextHeight(const QString& Text) const
 TSize TCanvas::TextExtent(const QString& Text) const
 {
     const QFontMetrics fm(Font.ToQFont());
-    return TSize{fm.horizontalAdvance(Text), fm.height()};
+    return TSize { fm.horizontalAdvance(Text), fm.height() };
 }
 
 void TCanvas::Draw(int X, int Y, const QImage& Image)

@@ -76,11 +76,26 @@ constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
 constexpr TColor clMenuHighlight = clSystemColor | 29;
 constexpr TColor clMenuBar = clSystemColor | 30;
 
-constexpr TColor RGB(int R, int G, int B) { return TColor((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16)); }
-constexpr int GetRValue(TColor C) { return C & 0xFF; }
-constexpr int GetGValue(TColor C) { return (C >> 8) & 0xFF; }
-constexpr int GetBValue(TColor C) { return (C >> 16) & 0xFF; }
-constexpr bool IsSystemColor(TColor C) { return (uint32_t(C) & 0xFF000000u) == 0xFF000000u; }
+constexpr TColor RGB(int R, int G, int B)
+{
+    return TColor((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16));
+}
+constexpr int GetRValue(TColor C)
+{
+    return C & 0xFF;
+}
+constexpr int GetGValue(TColor C)
+{
+    return (C >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor C)
+{
+    return (C >> 16) & 0xFF;
+}
+constexpr bool IsSystemColor(TColor C)
+{
+    return (uint32_t(C) & 0xFF000000u) == 0xFF000000u;
+}
 
 // System colours resolve through the application's palette (active group);
 // other values come back unchanged (clNone and clDefault too).
@@ -160,7 +175,16 @@ private:
 
 // ---------------------------------------------------------------- canvas
 
-enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle : uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
 struct TBrush {

@@ -9,7 +9,10 @@
 
 // ---------------------------------------------------------------- TCustomIniFile
 
-TCustomIniFile::TCustomIniFile(const QString& FileName) : FFileName(FileName) {}
+TCustomIniFile::TCustomIniFile(const QString& FileName)
+    : FFileName(FileName)
+{
+}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -66,8 +69,8 @@ bool TCustomIniFile::ValueExists(const QString& Section, const QString& Ident) c
 namespace {
 
 struct Line {
-    QString raw;   // the text as read, for lines that are not key=value or not changed
-    QString key;   // empty for comments and other lines
+    QString raw; // the text as read, for lines that are not key=value or not changed
+    QString key; // empty for comments and other lines
     QString value; // unquoted, trimmed
     bool dirty = false;
 };
@@ -141,7 +144,7 @@ struct TIniFile::Data {
             if (t.startsWith('[')) {
                 int close = t.indexOf(']');
                 const QString name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-                sections.push_back(Section{name, raw, {}});
+                sections.push_back(Section { name, raw, {} });
                 cur = &sections.back();
                 continue;
             }
@@ -173,7 +176,9 @@ struct TIniFile::Data {
     }
 };
 
-TIniFile::TIniFile(const QString& FileName) : TCustomIniFile(FileName), d(std::make_unique<Data>())
+TIniFile::TIniFile(const QString& FileName)
+    : TCustomIniFile(FileName)
+    , d(std::make_unique<Data>())
 {
     Reload();
 }
@@ -226,7 +231,7 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
     const QString value = OneLine(Value);
     ::Section* s = d->find(sectionName);
     if (!s) {
-        d->sections.push_back(::Section{sectionName, QString(), {}});
+        d->sections.push_back(::Section { sectionName, QString(), {} });
         s = &d->sections.back();
     }
     if (Line* l = Data::findKey(*s, key)) {

@@ -23,7 +23,8 @@ public:
 
     QString FileName() const { return FFileName; }
 
-    virtual QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const = 0;
+    virtual QString ReadString(
+        const QString& Section, const QString& Ident, const QString& Default) const = 0;
     virtual void WriteString(const QString& Section, const QString& Ident, const QString& Value) = 0;
     // Decimal or hex ("$1F", "0x1F"); unreadable or missing text gives Default.
     virtual int ReadInteger(const QString& Section, const QString& Ident, int Default) const;

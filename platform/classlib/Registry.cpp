@@ -31,7 +31,7 @@ struct Value {
     QByteArray bytes;
 };
 
-struct Corrupt {};
+struct Corrupt { };
 
 QString Escape(const QString& s, bool isName)
 {
@@ -71,7 +71,7 @@ QString Unescape(const QString& s, int& pos, QChar stop)
             continue;
         }
         if (pos + 1 >= s.size())
-            throw Corrupt{};
+            throw Corrupt {};
         const QChar e = s[pos + 1];
         pos += 2;
         if (e == '\\')
@@ -86,25 +86,28 @@ QString Unescape(const QString& s, int& pos, QChar stop)
             out += '=';
         else if (e == 'u') {
             if (pos + 4 > s.size())
-                throw Corrupt{};
+                throw Corrupt {};
             bool ok = false;
             const ushort u = ushort(s.mid(pos, 4).toUShort(&ok, 16));
             if (!ok)
-                throw Corrupt{};
+                throw Corrupt {};
             out += QChar(u);
             pos += 4;
         } else {
-            throw Corrupt{};
+            throw Corrupt {};
         }
     }
     if (!stop.isNull())
-        throw Corrupt{};
+        throw Corrupt {};
     return out;
 }
 
 class ValueFile {
 public:
-    explicit ValueFile(const QString& Path) : FPath(Path) {}
+    explicit ValueFile(const QString& Path)
+        : FPath(Path)
+    {
+    }
 
     // Loads the file (missing = no values); throws for a corrupt one.
     void Load()
@@ -197,11 +200,11 @@ private:
     {
         QStringList lines = text.split('\n');
         if (lines.isEmpty() || lines.front() != QLatin1String(kHeader))
-            throw Corrupt{};
+            throw Corrupt {};
         if (lines.back().isEmpty())
             lines.removeLast();
         else
-            throw Corrupt{}; // every line we write ends with a line break
+            throw Corrupt {}; // every line we write ends with a line break
         for (int i = 1; i < lines.size(); ++i) {
             const QString& line = lines[i];
             int pos = 0;
@@ -209,7 +212,7 @@ private:
             v.name = Unescape(line, pos, QChar('='));
             ++pos; // '='
             if (pos + 2 > line.size() || line[pos + 1] != ':')
-                throw Corrupt{};
+                throw Corrupt {};
             const QChar type = line[pos];
             pos += 2;
             const QString rest = line.mid(pos);
@@ -220,22 +223,22 @@ private:
                 bool ok = false;
                 v.number = rest.toInt(&ok);
                 if (!ok)
-                    throw Corrupt{};
+                    throw Corrupt {};
                 v.type = rdInteger;
             } else if (type == 'b') {
                 if (rest.size() % 2 != 0)
-                    throw Corrupt{};
+                    throw Corrupt {};
                 for (QChar c : rest)
                     if (!isxdigit(c.unicode() < 128 ? c.unicode() : 'g'))
-                        throw Corrupt{};
+                        throw Corrupt {};
                 v.bytes = QByteArray::fromHex(rest.toLatin1());
                 v.type = rdBinary;
             } else {
-                throw Corrupt{};
+                throw Corrupt {};
             }
             for (const Value& other : FValues)
                 if (other.name.compare(v.name, Qt::CaseInsensitive) == 0)
-                    throw Corrupt{};
+                    throw Corrupt {};
             FValues.push_back(v);
         }
     }
@@ -278,7 +281,8 @@ QString RootName(HKEY k)
     return QStringLiteral("HKEY_%1").arg(quint64(k), 0, 16);
 }
 
-constexpr QFileDevice::Permissions kDirPerms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kDirPerms
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 bool MakeDir(const QString& path)
 {
@@ -345,7 +349,8 @@ QString TRegistry::StoreFolder()
         if (!g_storeFolder.isEmpty())
             return g_storeFolder;
     }
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kelvo/registry");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kelvo/registry");
 }
 
 QString TRegistry::RootFolder() const
@@ -437,8 +442,9 @@ bool TRegistry::DeleteKey(const QString& Key)
     const QString dir = KeyFolder(path);
     if (dir.isEmpty())
         return false;
-    if (FOpen && (FCurrentPath.compare(path, Qt::CaseInsensitive) == 0 ||
-                  FCurrentPath.startsWith(path + '\\', Qt::CaseInsensitive)))
+    if (FOpen
+        && (FCurrentPath.compare(path, Qt::CaseInsensitive) == 0
+            || FCurrentPath.startsWith(path + '\\', Qt::CaseInsensitive)))
         CloseKey();
     return QDir(dir).removeRecursively();
 }
@@ -456,7 +462,8 @@ void TRegistry::GetKeyNames(TStrings* Strings) const
     Strings->Clear();
     const QString dir = KeyFolder(FCurrentPath);
     if (!dir.isEmpty())
-        for (const QString& c : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        for (const QString& c :
+            QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             Strings->Add(DecodePart(c));
     Strings->EndUpdate();
 }
@@ -590,8 +597,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& Name) const
 
 namespace {
 
-template <typename Fn>
-void WriteValue(const QString& folder, const QString& Name, Fn&& fill)
+template <typename Fn> void WriteValue(const QString& folder, const QString& Name, Fn&& fill)
 {
     if (folder.isEmpty())
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(Name));

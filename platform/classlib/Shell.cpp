@@ -23,7 +23,7 @@ bool XdgOpen(const QString& Target)
     const bool isUrl = url.isValid() && url.scheme().size() > 1;
     if (!isUrl && arg.startsWith('-'))
         arg = QStringLiteral("./") + arg;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {arg});
+    return QProcess::startDetached(QStringLiteral("xdg-open"), { arg });
 }
 
 } // namespace

@@ -81,7 +81,7 @@ void TStrings::Insert(int Index, const QString& S)
     if (Index < 0 || Index > Count())
         ListError(Index);
     Changing();
-    FList.insert(FList.begin() + Index, TStringItem{S, nullptr});
+    FList.insert(FList.begin() + Index, TStringItem { S, nullptr });
     Changed();
 }
 
@@ -479,7 +479,7 @@ int TStringList::AddObject(const QString& S, TObject* AObject)
         }
     }
     Changing();
-    FList.insert(FList.begin() + index, TStringItem{S, AObject});
+    FList.insert(FList.begin() + index, TStringItem { S, AObject });
     Changed();
     return index;
 }
@@ -547,7 +547,7 @@ void TStringList::Sort()
 {
     Changing();
     std::stable_sort(FList.begin(), FList.end(),
-                     [this](const TStringItem& a, const TStringItem& b) { return CompareStrings(a.S, b.S) < 0; });
+        [this](const TStringItem& a, const TStringItem& b) { return CompareStrings(a.S, b.S) < 0; });
     Changed();
 }
 

@@ -11,7 +11,11 @@
 
 // ---------------------------------------------------------------- Exception
 
-Exception::Exception(const QString& Msg) : FMessage(Msg), FWhat(Msg.toUtf8()) {}
+Exception::Exception(const QString& Msg)
+    : FMessage(Msg)
+    , FWhat(Msg.toUtf8())
+{
+}
 
 Exception::~Exception() = default;
 
@@ -119,7 +123,7 @@ bool IsLeapYear(int Year)
 
 int DaysInAMonth(int Year, int Month)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int days[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (Month < 1 || Month > 12)
         return 0;
     return (Month == 2 && IsLeapYear(Year)) ? 29 : days[Month - 1];
@@ -297,7 +301,8 @@ QString FormatDateTime(const QString& Format, TDateTime Value)
     bool lastWasHour = false;
     const QString f = Format.isEmpty() ? QStringLiteral("c") : Format;
     // With am/pm in the format hours count on a 12-hour clock.
-    const int shownHour = f.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ? (h % 12 == 0 ? 12 : h % 12) : h;
+    const int shownHour
+        = f.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ? (h % 12 == 0 ? 12 : h % 12) : h;
     for (int i = 0; i < f.size();) {
         const QChar c = f[i];
         const QChar lc = c.toLower();
@@ -441,8 +446,8 @@ bool TryStrToDate(const QString& S, TDateTime& Value)
         parts.removeLast(); // formats such as "yyyy. mm. dd." end with the separator
     if (parts.size() < 2 || parts.size() > 3)
         return false;
-    int values[3] = {0, 0, 0};
-    int digits[3] = {0, 0, 0};
+    int values[3] = { 0, 0, 0 };
+    int digits[3] = { 0, 0, 0 };
     for (int i = 0; i < parts.size(); ++i) {
         const QString p = parts[i].trimmed();
         if (p.isEmpty() || p.size() > 4)
@@ -594,8 +599,9 @@ int StrToIntDef(const QString& S, int Default)
 int64_t StrToInt64Def(const QString& S, int64_t Default)
 {
     int64_t v;
-    return ParseInt64(S, v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()) ? v
-                                                                                                      : Default;
+    return ParseInt64(S, v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())
+        ? v
+        : Default;
 }
 
 QString IntToHex(int64_t Value, int Digits)

@@ -26,10 +26,10 @@ private:
     QByteArray FWhat;
 };
 
-#define KELVO_DECLARE_EXCEPTION(Name, Base)                                   \
-    class Name : public Base {                                                \
-    public:                                                                   \
-        using Base::Base;                                                     \
+#define KELVO_DECLARE_EXCEPTION(Name, Base)                                                                  \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
     };
 
 KELVO_DECLARE_EXCEPTION(EConvertError, Exception)
@@ -62,7 +62,7 @@ int DayOfWeek(TDateTime Date);
 
 TDateTime Date(); // today, local time, time part 0
 TDateTime Time(); // now's time of day, date part 0
-TDateTime Now();  // local date and time
+TDateTime Now(); // local date and time
 
 // Conversions to and from Qt (local time; milliseconds kept).
 QDateTime DateTimeToQDateTime(TDateTime Value);
@@ -84,7 +84,7 @@ QString ShortDateFormatOf(const QLocale& Locale);
 QChar DateSeparator();
 
 QString DateToStr(TDateTime Date);
-QString TimeToStr(TDateTime Time);      // hh:nn:ss
+QString TimeToStr(TDateTime Time); // hh:nn:ss
 QString DateTimeToStr(TDateTime Value); // date, a blank, time (time left out at midnight)
 // Parses a date written in ShortDateFormat's day/month/year order with its
 // separator. Two-digit years fall within 50 years of the current year; day
@@ -123,7 +123,7 @@ QString QuotedStr(const QString& S, QChar Quote = QChar('\''));
 QString IncludeTrailingPathDelimiter(const QString& Path);
 QString ExcludeTrailingPathDelimiter(const QString& Path);
 QString ExtractFilePath(const QString& FileName); // with trailing '/'
-QString ExtractFileDir(const QString& FileName);  // without
+QString ExtractFileDir(const QString& FileName); // without
 QString ExtractFileName(const QString& FileName);
 QString ExtractFileExt(const QString& FileName); // with the dot
 QString ChangeFileExt(const QString& FileName, const QString& Extension);

@@ -26,7 +26,7 @@ void OffsetRect(TRect& R, int DX, int DY)
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B)
 {
     TRect r(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom));
+        std::min(A.Bottom, B.Bottom));
     if (r.IsEmpty()) {
         Dest = TRect();
         return false;
@@ -42,7 +42,7 @@ TRect UnionRect(const TRect& A, const TRect& B)
     if (B.IsEmpty())
         return A;
     return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-                 std::max(A.Bottom, B.Bottom));
+        std::max(A.Bottom, B.Bottom));
 }
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
@@ -83,25 +83,59 @@ struct KeyPair {
 };
 
 const KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Clear, VK_CLEAR},      {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},
-    {Qt::Key_Shift, VK_SHIFT},      {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
-    {Qt::Key_Pause, VK_PAUSE},      {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},      {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},          {Qt::Key_Home, VK_HOME},       {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},            {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Select, VK_SELECT},    {Qt::Key_Print, VK_SNAPSHOT},  {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Help, VK_HELP},       {Qt::Key_Meta, VK_LWIN},
-    {Qt::Key_Menu, VK_APPS},        {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+    { Qt::Key_Backspace, VK_BACK },
+    { Qt::Key_Tab, VK_TAB },
+    { Qt::Key_Backtab, VK_TAB },
+    { Qt::Key_Clear, VK_CLEAR },
+    { Qt::Key_Return, VK_RETURN },
+    { Qt::Key_Enter, VK_RETURN },
+    { Qt::Key_Shift, VK_SHIFT },
+    { Qt::Key_Control, VK_CONTROL },
+    { Qt::Key_Alt, VK_MENU },
+    { Qt::Key_Pause, VK_PAUSE },
+    { Qt::Key_CapsLock, VK_CAPITAL },
+    { Qt::Key_Escape, VK_ESCAPE },
+    { Qt::Key_Space, VK_SPACE },
+    { Qt::Key_PageUp, VK_PRIOR },
+    { Qt::Key_PageDown, VK_NEXT },
+    { Qt::Key_End, VK_END },
+    { Qt::Key_Home, VK_HOME },
+    { Qt::Key_Left, VK_LEFT },
+    { Qt::Key_Up, VK_UP },
+    { Qt::Key_Right, VK_RIGHT },
+    { Qt::Key_Down, VK_DOWN },
+    { Qt::Key_Select, VK_SELECT },
+    { Qt::Key_Print, VK_SNAPSHOT },
+    { Qt::Key_Insert, VK_INSERT },
+    { Qt::Key_Delete, VK_DELETE },
+    { Qt::Key_Help, VK_HELP },
+    { Qt::Key_Meta, VK_LWIN },
+    { Qt::Key_Menu, VK_APPS },
+    { Qt::Key_NumLock, VK_NUMLOCK },
+    { Qt::Key_ScrollLock, VK_SCROLL },
     // Punctuation: the codes of the US layout.
-    {Qt::Key_Semicolon, 0xBA},      {Qt::Key_Colon, 0xBA},         {Qt::Key_Equal, 0xBB},
-    {Qt::Key_Plus, 0xBB},           {Qt::Key_Comma, 0xBC},         {Qt::Key_Less, 0xBC},
-    {Qt::Key_Minus, 0xBD},          {Qt::Key_Underscore, 0xBD},    {Qt::Key_Period, 0xBE},
-    {Qt::Key_Greater, 0xBE},        {Qt::Key_Slash, 0xBF},         {Qt::Key_Question, 0xBF},
-    {Qt::Key_QuoteLeft, 0xC0},      {Qt::Key_AsciiTilde, 0xC0},    {Qt::Key_BracketLeft, 0xDB},
-    {Qt::Key_BraceLeft, 0xDB},      {Qt::Key_Backslash, 0xDC},     {Qt::Key_Bar, 0xDC},
-    {Qt::Key_BracketRight, 0xDD},   {Qt::Key_BraceRight, 0xDD},    {Qt::Key_Apostrophe, 0xDE},
-    {Qt::Key_QuoteDbl, 0xDE},
+    { Qt::Key_Semicolon, 0xBA },
+    { Qt::Key_Colon, 0xBA },
+    { Qt::Key_Equal, 0xBB },
+    { Qt::Key_Plus, 0xBB },
+    { Qt::Key_Comma, 0xBC },
+    { Qt::Key_Less, 0xBC },
+    { Qt::Key_Minus, 0xBD },
+    { Qt::Key_Underscore, 0xBD },
+    { Qt::Key_Period, 0xBE },
+    { Qt::Key_Greater, 0xBE },
+    { Qt::Key_Slash, 0xBF },
+    { Qt::Key_Question, 0xBF },
+    { Qt::Key_QuoteLeft, 0xC0 },
+    { Qt::Key_AsciiTilde, 0xC0 },
+    { Qt::Key_BracketLeft, 0xDB },
+    { Qt::Key_BraceLeft, 0xDB },
+    { Qt::Key_Backslash, 0xDC },
+    { Qt::Key_Bar, 0xDC },
+    { Qt::Key_BracketRight, 0xDD },
+    { Qt::Key_BraceRight, 0xDD },
+    { Qt::Key_Apostrophe, 0xDE },
+    { Qt::Key_QuoteDbl, 0xDE },
 };
 
 } // namespace

@@ -15,11 +15,13 @@
 
 // A set of enumeration members (the class library's "set of"). Members must
 // have ordinals 0..31.
-template <typename E>
-class TSet {
+template <typename E> class TSet {
 public:
     constexpr TSet() = default;
-    constexpr TSet(E e) : FBits(bit(e)) {}
+    constexpr TSet(E e)
+        : FBits(bit(e))
+    {
+    }
     constexpr TSet(std::initializer_list<E> es)
     {
         for (E e : es)
@@ -79,9 +81,15 @@ private:
 };
 
 // Lets "a | b" of two members of E give a TSet<E>.
-#define KELVO_SET_OPERATORS(E)                                                \
-    constexpr TSet<E> operator|(E a, E b) { return TSet<E>{a, b}; }           \
-    constexpr TSet<E> operator+(E a, E b) { return TSet<E>{a, b}; }
+#define KELVO_SET_OPERATORS(E)                                                                               \
+    constexpr TSet<E> operator|(E a, E b)                                                                    \
+    {                                                                                                        \
+        return TSet<E> { a, b };                                                                             \
+    }                                                                                                        \
+    constexpr TSet<E> operator+(E a, E b)                                                                    \
+    {                                                                                                        \
+        return TSet<E> { a, b };                                                                             \
+    }
 
 // ---------------------------------------------------------------- geometry
 
@@ -89,7 +97,11 @@ struct TPoint {
     int X = 0;
     int Y = 0;
     constexpr TPoint() = default;
-    constexpr TPoint(int AX, int AY) : X(AX), Y(AY) {}
+    constexpr TPoint(int AX, int AY)
+        : X(AX)
+        , Y(AY)
+    {
+    }
     QPoint ToQPoint() const { return QPoint(X, Y); }
     static TPoint FromQPoint(const QPoint& p) { return TPoint(p.x(), p.y()); }
     constexpr bool operator==(const TPoint&) const = default;
@@ -108,9 +120,18 @@ struct TRect {
     int Right = 0;
     int Bottom = 0;
     constexpr TRect() = default;
-    constexpr TRect(int L, int T, int R, int B) : Left(L), Top(T), Right(R), Bottom(B) {}
+    constexpr TRect(int L, int T, int R, int B)
+        : Left(L)
+        , Top(T)
+        , Right(R)
+        , Bottom(B)
+    {
+    }
     constexpr TRect(TPoint TopLeft, TPoint BottomRight)
-        : Left(TopLeft.X), Top(TopLeft.Y), Right(BottomRight.X), Bottom(BottomRight.Y)
+        : Left(TopLeft.X)
+        , Top(TopLeft.Y)
+        , Right(BottomRight.X)
+        , Bottom(BottomRight.Y)
     {
     }
     constexpr int Width() const { return Right - Left; }
@@ -130,17 +151,38 @@ struct TRect {
     constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return TRect(Left, Top, Right, Bottom); }
+constexpr TRect Rect(int Left, int Top, int Right, int Bottom)
+{
+    return TRect(Left, Top, Right, Bottom);
+}
 constexpr TRect Bounds(int Left, int Top, int Width, int Height)
 {
     return TRect(Left, Top, Left + Width, Top + Height);
 }
-constexpr TPoint Point(int X, int Y) { return TPoint(X, Y); }
-constexpr bool PtInRect(const TRect& R, const TPoint& P) { return R.Contains(P); }
-inline QRect ToQRect(const TRect& R) { return R.ToQRect(); }
-inline TRect ToTRect(const QRect& R) { return TRect::FromQRect(R); }
-inline QPoint ToQPoint(const TPoint& P) { return P.ToQPoint(); }
-inline TPoint ToTPoint(const QPoint& P) { return TPoint::FromQPoint(P); }
+constexpr TPoint Point(int X, int Y)
+{
+    return TPoint(X, Y);
+}
+constexpr bool PtInRect(const TRect& R, const TPoint& P)
+{
+    return R.Contains(P);
+}
+inline QRect ToQRect(const TRect& R)
+{
+    return R.ToQRect();
+}
+inline TRect ToTRect(const QRect& R)
+{
+    return TRect::FromQRect(R);
+}
+inline QPoint ToQPoint(const TPoint& P)
+{
+    return P.ToQPoint();
+}
+inline TPoint ToTPoint(const QPoint& P)
+{
+    return TPoint::FromQPoint(P);
+}
 bool IsRectEmpty(const TRect& R);
 void InflateRect(TRect& R, int DX, int DY);
 void OffsetRect(TRect& R, int DX, int DY);

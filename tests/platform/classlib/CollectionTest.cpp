@@ -10,7 +10,10 @@ namespace {
 
 class TTestItem : public TCollectionItem {
 public:
-    explicit TTestItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    explicit TTestItem(TCollection* Collection)
+        : TCollectionItem(Collection)
+    {
+    }
     int Value() const { return FValue; }
     void SetValue(int V)
     {
@@ -35,18 +38,22 @@ private:
 // Records what the collection tells its owner.
 class TTestCollection : public TCollection {
 public:
-    TTestCollection() : TCollection(FactoryOf<TTestItem>()) {}
+    TTestCollection()
+        : TCollection(FactoryOf<TTestItem>())
+    {
+    }
     TTestItem* Item(int i) const { return ItemAs<TTestItem>(i); }
     std::vector<std::string> log;
 
 protected:
     void Update(TCollectionItem* Item) override
     {
-        log.push_back(Item ? "update:" + std::to_string(static_cast<TTestItem*>(Item)->Value()) : "update:all");
+        log.push_back(
+            Item ? "update:" + std::to_string(static_cast<TTestItem*>(Item)->Value()) : "update:all");
     }
     void Notify(TCollectionItem* Item, TCollectionNotification Action) override
     {
-        static const char* names[] = {"added", "extracting", "deleting"};
+        static const char* names[] = { "added", "extracting", "deleting" };
         log.push_back(names[Action]);
     }
 };
@@ -56,7 +63,7 @@ protected:
     // Items valued 10, 20, 30 in that order; log cleared.
     void SetUp() override
     {
-        for (int v : {10, 20, 30})
+        for (int v : { 10, 20, 30 })
             static_cast<TTestItem*>(c.Add())->SetValue(v);
         c.log.clear();
     }
@@ -76,26 +83,26 @@ TEST_F(Collection, AddCreatesTheItemClassAndNotifiesOnceBuilt)
     EXPECT_NE(dynamic_cast<TTestItem*>(item), nullptr);
     EXPECT_EQ(item->Collection(), &c);
     EXPECT_EQ(item->Index(), 3);
-    EXPECT_EQ(c.log, (std::vector<std::string>{"added", "update:all"}));
+    EXPECT_EQ(c.log, (std::vector<std::string> { "added", "update:all" }));
 }
 
 TEST_F(Collection, InsertDeleteAndMoveKeepOrder)
 {
     static_cast<TTestItem*>(c.Insert(1))->SetValue(15);
-    EXPECT_EQ(values(), (std::vector<int>{10, 15, 20, 30}));
+    EXPECT_EQ(values(), (std::vector<int> { 10, 15, 20, 30 }));
     c.Delete(0);
-    EXPECT_EQ(values(), (std::vector<int>{15, 20, 30}));
+    EXPECT_EQ(values(), (std::vector<int> { 15, 20, 30 }));
     c.Item(2)->SetIndex(0);
-    EXPECT_EQ(values(), (std::vector<int>{30, 15, 20}));
+    EXPECT_EQ(values(), (std::vector<int> { 30, 15, 20 }));
     EXPECT_EQ(c.Item(0)->Index(), 0);
     // An item freed directly leaves its collection.
     delete c.Item(1);
-    EXPECT_EQ(values(), (std::vector<int>{30, 20}));
+    EXPECT_EQ(values(), (std::vector<int> { 30, 20 }));
 }
 
 TEST_F(Collection, BadIndexesRaiseTheListError)
 {
-    const int bad[] = {-1, 3, 100};
+    const int bad[] = { -1, 3, 100 };
     for (int i : bad) {
         try {
             c.Items(i);
@@ -107,13 +114,13 @@ TEST_F(Collection, BadIndexesRaiseTheListError)
     EXPECT_THROW(c.Delete(3), EListError);
     EXPECT_THROW(c.Insert(5), EListError);
     EXPECT_THROW(c.Item(0)->SetIndex(3), EListError);
-    EXPECT_EQ(values(), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(values(), (std::vector<int> { 10, 20, 30 }));
 }
 
 TEST_F(Collection, ItemChangeReachesTheOwnerWithTheItem)
 {
     c.Item(1)->SetValue(21);
-    EXPECT_EQ(c.log, (std::vector<std::string>{"update:21"}));
+    EXPECT_EQ(c.log, (std::vector<std::string> { "update:21" }));
     c.Item(1)->SetValue(21); // unchanged: nothing
     EXPECT_EQ(c.log.size(), 1u);
 }
@@ -129,8 +136,9 @@ TEST_F(Collection, UpdateBracketGivesOneNotificationAtTheEnd)
     EXPECT_EQ(std::count(c.log.begin(), c.log.end(), "update:all"), 0);
     c.EndUpdate();
     EXPECT_EQ(c.log.back(), "update:all");
-    EXPECT_EQ(std::count_if(c.log.begin(), c.log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; }),
-              1);
+    EXPECT_EQ(std::count_if(
+                  c.log.begin(), c.log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; }),
+        1);
 }
 
 TEST_F(Collection, ClearDeletesEveryItemInOneBracket)

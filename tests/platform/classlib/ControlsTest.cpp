@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCursor>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -20,7 +20,7 @@ namespace {
 std::string ShiftText(TShiftState s)
 {
     std::string out;
-    const char* names[] = {"Shift", "Alt", "Ctrl", "Left", "Right", "Middle", "Double"};
+    const char* names[] = { "Shift", "Alt", "Ctrl", "Left", "Right", "Middle", "Double" };
     for (int i = 0; i <= ssDouble; ++i)
         if (s.Contains(TShiftStateElement(i)))
             out += std::string(out.empty() ? "" : "+") + names[i];
@@ -32,7 +32,7 @@ class TProbe : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     std::vector<std::string> log;
-    int zeroKey = 0;   // KeyDown sets this key to 0
+    int zeroKey = 0; // KeyDown sets this key to 0
     TColor paintColor = clNone;
     int resizes = 0;
 
@@ -47,14 +47,14 @@ protected:
     }
     void MouseDown(TMouseButton b, TShiftState s, int x, int y) override
     {
-        log.push_back("Down " + std::to_string(b) + " " + ShiftText(s) + " " + std::to_string(x) + "," +
-                      std::to_string(y));
+        log.push_back("Down " + std::to_string(b) + " " + ShiftText(s) + " " + std::to_string(x) + ","
+            + std::to_string(y));
         TCustomControl::MouseDown(b, s, x, y);
     }
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override
     {
-        log.push_back("Up " + std::to_string(b) + " " + ShiftText(s) + " " + std::to_string(x) + "," +
-                      std::to_string(y));
+        log.push_back("Up " + std::to_string(b) + " " + ShiftText(s) + " " + std::to_string(x) + ","
+            + std::to_string(y));
     }
     void MouseMove(TShiftState s, int x, int y) override
     {
@@ -120,18 +120,18 @@ TEST_F(Control, ClickGivesDownClickUpWithButtonShiftAndPosition)
         ++clicks;
     };
     QTest::mouseClick(probe, Qt::LeftButton, Qt::ShiftModifier, QPoint(7, 9));
-    EXPECT_EQ(events(), (Log{"Down 0 Shift+Left 7,9", "Click", "Up 0 Shift 7,9"}));
+    EXPECT_EQ(events(), (Log { "Down 0 Shift+Left 7,9", "Click", "Up 0 Shift 7,9" }));
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Control, OnlyALeftPressReleasedInsideClicks)
 {
     QTest::mouseClick(probe, Qt::RightButton, Qt::ControlModifier, QPoint(3, 4));
-    EXPECT_EQ(events(), (Log{"Down 1 Ctrl+Right 3,4", "Up 1 Ctrl 3,4"}));
+    EXPECT_EQ(events(), (Log { "Down 1 Ctrl+Right 3,4", "Up 1 Ctrl 3,4" }));
     probe->log.clear();
     QTest::mousePress(probe, Qt::LeftButton, {}, QPoint(3, 4));
     QTest::mouseRelease(probe, Qt::LeftButton, {}, QPoint(150, 4)); // outside
-    EXPECT_EQ(events(), (Log{"Down 0 Left 3,4", "Up 0 - 150,4"}));
+    EXPECT_EQ(events(), (Log { "Down 0 Left 3,4", "Up 0 - 150,4" }));
 }
 
 // Sends a mouse event as the window system does, with its own timestamp.
@@ -152,14 +152,15 @@ TEST_F(Control, DoubleClickRaisesDblClickBeforeTheSecondPressAndNoSecondClick)
     SendMouse(probe, QEvent::MouseButtonPress, p, 1150);
     SendMouse(probe, QEvent::MouseButtonDblClick, p, 1150);
     SendMouse(probe, QEvent::MouseButtonRelease, p, 1200);
-    const Log expected{"Down 0 Left 5,6", "Click", "Up 0 - 5,6", "DblClick", "Down 0 Left+Double 5,6", "Up 0 - 5,6"};
+    const Log expected { "Down 0 Left 5,6", "Click", "Up 0 - 5,6", "DblClick", "Down 0 Left+Double 5,6",
+        "Up 0 - 5,6" };
     EXPECT_EQ(events(), expected);
 
     // A third press soon after is an ordinary press again.
     probe->log.clear();
     SendMouse(probe, QEvent::MouseButtonPress, p, 1250);
     SendMouse(probe, QEvent::MouseButtonRelease, p, 1260);
-    EXPECT_EQ(events(), (Log{"Down 0 Left 5,6", "Click", "Up 0 - 5,6"}));
+    EXPECT_EQ(events(), (Log { "Down 0 Left 5,6", "Click", "Up 0 - 5,6" }));
 
     // Presses far apart in time are two clicks.
     probe->log.clear();
@@ -185,7 +186,7 @@ struct StyleCase {
     long doublePresses;
 };
 
-class ControlStyles : public Control, public ::testing::WithParamInterface<StyleCase> {};
+class ControlStyles : public Control, public ::testing::WithParamInterface<StyleCase> { };
 
 TEST_P(ControlStyles, DecideClicksAndDoubleClicks)
 {
@@ -200,14 +201,15 @@ TEST_P(ControlStyles, DecideClicksAndDoubleClicks)
     EXPECT_EQ(std::count(log.begin(), log.end(), "Click"), GetParam().clicks);
     EXPECT_EQ(std::count(log.begin(), log.end(), "DblClick"), GetParam().dblClicks);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Down 0 Left+Double 5,6"), GetParam().doublePresses);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Down", 0) == 0; }), 2);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Down", 0) == 0; }),
+        2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ControlStyles,
-                         ::testing::Values(StyleCase{TControlStyle{csClickEvents, csDoubleClicks}, 1, 1, 1},
-                                           StyleCase{TControlStyle{csDoubleClicks}, 0, 1, 1},
-                                           StyleCase{TControlStyle{csClickEvents}, 2, 0, 0},
-                                           StyleCase{TControlStyle{}, 0, 0, 0}));
+    ::testing::Values(StyleCase { TControlStyle { csClickEvents, csDoubleClicks }, 1, 1, 1 },
+        StyleCase { TControlStyle { csDoubleClicks }, 0, 1, 1 },
+        StyleCase { TControlStyle { csClickEvents }, 2, 0, 0 }, StyleCase { TControlStyle {}, 0, 0, 0 }));
 
 TEST_F(Control, KeysArriveAsVirtualKeysThenCharacters)
 {
@@ -217,8 +219,9 @@ TEST_F(Control, KeysArriveAsVirtualKeysThenCharacters)
     QTest::keyClick(probe, Qt::Key_A);
     QTest::keyClick(probe, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(probe, Qt::Key_Return);
-    EXPECT_EQ(events(), (Log{"KeyDown 65 -", "KeyPress a", "KeyUp 65", "KeyDown 16 Shift", "KeyDown 40 Shift",
-                             "KeyUp 40", "KeyUp 16", "KeyDown 13 -", "KeyPress \r", "KeyUp 13"}));
+    EXPECT_EQ(events(),
+        (Log { "KeyDown 65 -", "KeyPress a", "KeyUp 65", "KeyDown 16 Shift", "KeyDown 40 Shift", "KeyUp 40",
+            "KeyUp 16", "KeyDown 13 -", "KeyPress \r", "KeyUp 13" }));
 }
 
 TEST_F(Control, KeyDownThatTakesTheKeySuppressesTheCharacter)
@@ -227,7 +230,7 @@ TEST_F(Control, KeyDownThatTakesTheKeySuppressesTheCharacter)
     probe->zeroKey = 'B';
     probe->log.clear();
     QTest::keyClick(probe, Qt::Key_B);
-    EXPECT_EQ(events(), (Log{"KeyDown 66 -", "KeyUp 66"}));
+    EXPECT_EQ(events(), (Log { "KeyDown 66 -", "KeyUp 66" }));
 }
 
 class TGreedy : public TProbe {
@@ -241,7 +244,7 @@ protected:
 
 TEST(ControlKeys, ReturnReachesTheDefaultButtonUnlessTheControlWantsAllKeys)
 {
-    for (bool greedy : {false, true}) {
+    for (bool greedy : { false, true }) {
         QDialog dialog;
         auto* ok = new QPushButton("OK", &dialog);
         ok->setDefault(true);
@@ -253,7 +256,8 @@ TEST(ControlKeys, ReturnReachesTheDefaultButtonUnlessTheControlWantsAllKeys)
         QApplication::setActiveWindow(&dialog);
         c->SetFocus();
         QTest::keyClick(c, Qt::Key_Return);
-        EXPECT_NE(std::find(c->log.begin(), c->log.end(), "KeyDown 13 -"), c->log.end()) << greedy; // the control sees it first either way
+        EXPECT_NE(std::find(c->log.begin(), c->log.end(), "KeyDown 13 -"), c->log.end())
+            << greedy; // the control sees it first either way
         EXPECT_EQ(dialog.isVisible(), greedy);
         EXPECT_EQ(dialog.result(), greedy ? QDialog::Rejected : QDialog::Accepted);
     }
@@ -263,7 +267,7 @@ TEST_F(Control, FocusMovesRaiseEnterAndExit)
 {
     probe->SetFocus();
     other->SetFocus();
-    EXPECT_EQ(events(), (Log{"Enter", "Exit"}));
+    EXPECT_EQ(events(), (Log { "Enter", "Exit" }));
     EXPECT_EQ(other->log.back(), "Enter");
 }
 
@@ -402,7 +406,7 @@ TEST_F(Control, ErrorsInHandlersReachTheStandardErrorBoxNotTheEventLoop)
     QTest::mouseClick(probe, Qt::LeftButton, {}, QPoint(2, 2));
     QCoreApplication::processEvents();
     SetExceptionHandler(old);
-    EXPECT_EQ(shown, QStringList({"Invalid Parent"}));
+    EXPECT_EQ(shown, QStringList({ "Invalid Parent" }));
     EXPECT_EQ(events().back(), "Up 0 - 2,2"); // the rest of the event still ran
 }
 
@@ -489,7 +493,7 @@ struct KeyCase {
     int vk;
 };
 
-class KeyMapping : public ::testing::TestWithParam<KeyCase> {};
+class KeyMapping : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(KeyMapping, QtKeysToVirtualKeys)
 {
@@ -497,16 +501,12 @@ TEST_P(KeyMapping, QtKeysToVirtualKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping,
-                         ::testing::Values(KeyCase{Qt::Key_Z, false, 'Z'}, KeyCase{Qt::Key_5, false, '5'},
-                                           KeyCase{Qt::Key_5, true, VK_NUMPAD5}, KeyCase{Qt::Key_F10, false, VK_F10},
-                                           KeyCase{Qt::Key_PageUp, false, VK_PRIOR},
-                                           KeyCase{Qt::Key_PageDown, false, VK_NEXT},
-                                           KeyCase{Qt::Key_Home, false, VK_HOME}, KeyCase{Qt::Key_End, false, VK_END},
-                                           KeyCase{Qt::Key_Escape, false, VK_ESCAPE},
-                                           KeyCase{Qt::Key_Space, false, VK_SPACE},
-                                           KeyCase{Qt::Key_Delete, false, VK_DELETE},
-                                           KeyCase{Qt::Key_Enter, true, VK_RETURN},
-                                           KeyCase{Qt::Key_Minus, true, VK_SUBTRACT},
-                                           KeyCase{Qt::Key_Minus, false, 0xBD}));
+    ::testing::Values(KeyCase { Qt::Key_Z, false, 'Z' }, KeyCase { Qt::Key_5, false, '5' },
+        KeyCase { Qt::Key_5, true, VK_NUMPAD5 }, KeyCase { Qt::Key_F10, false, VK_F10 },
+        KeyCase { Qt::Key_PageUp, false, VK_PRIOR }, KeyCase { Qt::Key_PageDown, false, VK_NEXT },
+        KeyCase { Qt::Key_Home, false, VK_HOME }, KeyCase { Qt::Key_End, false, VK_END },
+        KeyCase { Qt::Key_Escape, false, VK_ESCAPE }, KeyCase { Qt::Key_Space, false, VK_SPACE },
+        KeyCase { Qt::Key_Delete, false, VK_DELETE }, KeyCase { Qt::Key_Enter, true, VK_RETURN },
+        KeyCase { Qt::Key_Minus, true, VK_SUBTRACT }, KeyCase { Qt::Key_Minus, false, 0xBD }));
 
 } // namespace

@@ -11,7 +11,7 @@ struct DateCase {
     double serial;
 };
 
-class EncodeValidDate : public ::testing::TestWithParam<DateCase> {};
+class EncodeValidDate : public ::testing::TestWithParam<DateCase> { };
 
 TEST_P(EncodeValidDate, GivesDaysSinceTheEpochAndDecodesBack)
 {
@@ -25,16 +25,15 @@ TEST_P(EncodeValidDate, GivesDaysSinceTheEpochAndDecodesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, EncodeValidDate,
-                         ::testing::Values(DateCase{1899, 12, 30, 0}, DateCase{1899, 12, 29, -1},
-                                           DateCase{1900, 1, 1, 2}, DateCase{2000, 2, 29, 36585},
-                                           DateCase{2024, 12, 31, 45657}, DateCase{1, 1, 1, -693593},
-                                           DateCase{9999, 12, 31, 2958465}));
+    ::testing::Values(DateCase { 1899, 12, 30, 0 }, DateCase { 1899, 12, 29, -1 }, DateCase { 1900, 1, 1, 2 },
+        DateCase { 2000, 2, 29, 36585 }, DateCase { 2024, 12, 31, 45657 }, DateCase { 1, 1, 1, -693593 },
+        DateCase { 9999, 12, 31, 2958465 }));
 
 struct BadDate {
     int y, m, d;
 };
 
-class EncodeInvalidDate : public ::testing::TestWithParam<BadDate> {};
+class EncodeInvalidDate : public ::testing::TestWithParam<BadDate> { };
 
 TEST_P(EncodeInvalidDate, RaisesTheConversionError)
 {
@@ -51,16 +50,16 @@ TEST_P(EncodeInvalidDate, RaisesTheConversionError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, EncodeInvalidDate,
-                         ::testing::Values(BadDate{2001, 2, 29}, BadDate{1900, 2, 29}, BadDate{2020, 4, 31},
-                                           BadDate{2020, 13, 1}, BadDate{2020, 0, 1}, BadDate{2020, 1, 0},
-                                           BadDate{0, 1, 1}, BadDate{10000, 1, 1}, BadDate{2020, -1, 5}));
+    ::testing::Values(BadDate { 2001, 2, 29 }, BadDate { 1900, 2, 29 }, BadDate { 2020, 4, 31 },
+        BadDate { 2020, 13, 1 }, BadDate { 2020, 0, 1 }, BadDate { 2020, 1, 0 }, BadDate { 0, 1, 1 },
+        BadDate { 10000, 1, 1 }, BadDate { 2020, -1, 5 }));
 
 struct TimeCase {
     int h, mi, s, ms;
     bool valid;
 };
 
-class EncodeTimeCases : public ::testing::TestWithParam<TimeCase> {};
+class EncodeTimeCases : public ::testing::TestWithParam<TimeCase> { };
 
 TEST_P(EncodeTimeCases, ValidTimesRoundTripInvalidOnesRaise)
 {
@@ -85,11 +84,10 @@ TEST_P(EncodeTimeCases, ValidTimesRoundTripInvalidOnesRaise)
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, EncodeTimeCases,
-                         ::testing::Values(TimeCase{0, 0, 0, 0, true}, TimeCase{12, 0, 0, 0, true},
-                                           TimeCase{23, 59, 59, 999, true}, TimeCase{7, 5, 3, 1, true},
-                                           TimeCase{24, 0, 0, 0, false}, TimeCase{10, 60, 0, 0, false},
-                                           TimeCase{10, 0, 60, 0, false}, TimeCase{10, 0, 0, 1000, false},
-                                           TimeCase{-1, 0, 0, 0, false}));
+    ::testing::Values(TimeCase { 0, 0, 0, 0, true }, TimeCase { 12, 0, 0, 0, true },
+        TimeCase { 23, 59, 59, 999, true }, TimeCase { 7, 5, 3, 1, true }, TimeCase { 24, 0, 0, 0, false },
+        TimeCase { 10, 60, 0, 0, false }, TimeCase { 10, 0, 60, 0, false },
+        TimeCase { 10, 0, 0, 1000, false }, TimeCase { -1, 0, 0, 0, false }));
 
 TEST(DateTime, TimeOfDayBeforeTheEpochCountsFromMidnight)
 {
@@ -128,7 +126,7 @@ TEST_F(ShortDate, LocaleFormatNamesDayMonthAndYearAndRoundTrips)
 {
     const QString f = ShortDateFormat().toLower();
     EXPECT_TRUE(f.contains('d') && f.contains('m') && f.contains("yyyy")) << f.toStdString();
-    for (TDateTime d : {EncodeDate(1901, 1, 2), EncodeDate(2024, 2, 29), EncodeDate(2077, 12, 31)})
+    for (TDateTime d : { EncodeDate(1901, 1, 2), EncodeDate(2024, 2, 29), EncodeDate(2077, 12, 31) })
         EXPECT_EQ(StrToDate(DateToStr(d)), d) << DateToStr(d).toStdString();
 }
 
@@ -137,7 +135,7 @@ struct FormatCase {
     const char* text; // 2024-03-07 written in that format
 };
 
-class ShortDateFormats : public ShortDate, public ::testing::WithParamInterface<FormatCase> {};
+class ShortDateFormats : public ShortDate, public ::testing::WithParamInterface<FormatCase> { };
 
 TEST_P(ShortDateFormats, WritesAndReadsTheSameDay)
 {
@@ -148,9 +146,8 @@ TEST_P(ShortDateFormats, WritesAndReadsTheSameDay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ShortDateFormats,
-                         ::testing::Values(FormatCase{"dd/mm/yyyy", "07/03/2024"}, FormatCase{"m/d/yyyy", "3/7/2024"},
-                                           FormatCase{"yyyy-mm-dd", "2024-03-07"},
-                                           FormatCase{"d.m.yyyy", "7.3.2024"}));
+    ::testing::Values(FormatCase { "dd/mm/yyyy", "07/03/2024" }, FormatCase { "m/d/yyyy", "3/7/2024" },
+        FormatCase { "yyyy-mm-dd", "2024-03-07" }, FormatCase { "d.m.yyyy", "7.3.2024" }));
 
 TEST(ShortDateFormat, TakenFromTheLocaleWithFourDigitYearsOrFixedWhereItGivesNone)
 {
@@ -158,18 +155,20 @@ TEST(ShortDateFormat, TakenFromTheLocaleWithFourDigitYearsOrFixedWhereItGivesNon
         QLocale locale;
         const char* expected;
     } cases[] = {
-        {QLocale::c(), "dd/mm/yyyy"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "m/d/yyyy"},
-        {QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm/yyyy"},
+        { QLocale::c(), "dd/mm/yyyy" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), "m/d/yyyy" },
+        { QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm/yyyy" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortDateFormatOf(c.locale), QString(c.expected)) << c.locale.name().toStdString();
     // Whatever a locale writes, it is read back as the same day.
-    for (const QLocale& loc : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+    for (const QLocale& loc :
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
         SetShortDateFormat(ShortDateFormatOf(loc));
         const TDateTime d = EncodeDate(2031, 11, 4);
-        EXPECT_EQ(StrToDateDef(DateToStr(d), -1), d) << loc.name().toStdString() << " " << ShortDateFormat().toStdString();
+        EXPECT_EQ(StrToDateDef(DateToStr(d), -1), d)
+            << loc.name().toStdString() << " " << ShortDateFormat().toStdString();
     }
     SetShortDateFormat(QString());
 }
@@ -188,7 +187,7 @@ TEST_F(ShortDate, ParsingAcceptsShortFormsAndRejectsNonsense)
     DecodeDate(StrToDate("15/06"), y, m, d);
     EXPECT_EQ(y, year);
 
-    for (const char* bad : {"31/02/2024", "", "abc", "1/2/3/4", "12-03-2024", "07/13/2024", "1/x/2024"}) {
+    for (const char* bad : { "31/02/2024", "", "abc", "1/2/3/4", "12-03-2024", "07/13/2024", "1/x/2024" }) {
         try {
             StrToDate(bad);
             ADD_FAILURE() << "accepted " << bad;

@@ -20,8 +20,7 @@ protected:
         QPalette p;
         int n = 1;
         for (int role = 0; role < QPalette::NColorRoles; ++role)
-            for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            {
+            for (auto g : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
                 p.setColor(g, QPalette::ColorRole(role), QColor(n * 7 % 256, n * 13 % 256, n * 29 % 256));
                 ++n;
             }
@@ -37,7 +36,7 @@ struct SysCase {
     QPalette::ColorRole role;
 };
 
-class SystemColorCases : public SystemColors, public ::testing::WithParamInterface<SysCase> {};
+class SystemColorCases : public SystemColors, public ::testing::WithParamInterface<SysCase> { };
 
 TEST_P(SystemColorCases, ResolveThroughTheApplicationPalette)
 {
@@ -47,18 +46,18 @@ TEST_P(SystemColorCases, ResolveThroughTheApplicationPalette)
 }
 
 INSTANTIATE_TEST_SUITE_P(Colors, SystemColorCases,
-                         ::testing::Values(SysCase{clBtnFace, QPalette::Active, QPalette::Button},
-                                           SysCase{clWindow, QPalette::Active, QPalette::Base},
-                                           SysCase{clWindowText, QPalette::Active, QPalette::Text},
-                                           SysCase{clHighlight, QPalette::Active, QPalette::Highlight},
-                                           SysCase{clHighlightText, QPalette::Active, QPalette::HighlightedText},
-                                           SysCase{clGrayText, QPalette::Disabled, QPalette::Text},
-                                           SysCase{clBtnShadow, QPalette::Active, QPalette::Dark},
-                                           SysCase{clBtnHighlight, QPalette::Active, QPalette::Light},
-                                           SysCase{clInfoBk, QPalette::Active, QPalette::ToolTipBase},
-                                           SysCase{clInfoText, QPalette::Active, QPalette::ToolTipText},
-                                           SysCase{clBtnText, QPalette::Active, QPalette::ButtonText},
-                                           SysCase{clHotLight, QPalette::Active, QPalette::Link}));
+    ::testing::Values(SysCase { clBtnFace, QPalette::Active, QPalette::Button },
+        SysCase { clWindow, QPalette::Active, QPalette::Base },
+        SysCase { clWindowText, QPalette::Active, QPalette::Text },
+        SysCase { clHighlight, QPalette::Active, QPalette::Highlight },
+        SysCase { clHighlightText, QPalette::Active, QPalette::HighlightedText },
+        SysCase { clGrayText, QPalette::Disabled, QPalette::Text },
+        SysCase { clBtnShadow, QPalette::Active, QPalette::Dark },
+        SysCase { clBtnHighlight, QPalette::Active, QPalette::Light },
+        SysCase { clInfoBk, QPalette::Active, QPalette::ToolTipBase },
+        SysCase { clInfoText, QPalette::Active, QPalette::ToolTipText },
+        SysCase { clBtnText, QPalette::Active, QPalette::ButtonText },
+        SysCase { clHotLight, QPalette::Active, QPalette::Link }));
 
 TEST_F(SystemColors, EveryIndexResolvesToAnOpaqueColour)
 {
@@ -98,7 +97,7 @@ TEST(Font, SizeAndHeightAreOneValueAndChangesNotifyOnce)
     EXPECT_EQ(font.Height(), -16);
     font.SetSize(12);
     font.SetStyle(fsBold | fsUnderline);
-    font.SetStyle(TFontStyles{fsUnderline, fsBold});
+    font.SetStyle(TFontStyles { fsUnderline, fsBold });
     font.SetColor(clRed);
     font.SetName("Arial");
     EXPECT_EQ(changes, 4);
@@ -118,7 +117,7 @@ struct FontMapCase {
     const char* family;
 };
 
-class FontMapping : public ::testing::TestWithParam<FontMapCase> {};
+class FontMapping : public ::testing::TestWithParam<FontMapCase> { };
 
 TEST_P(FontMapping, PlatformNamesUseInstalledFonts)
 {
@@ -135,12 +134,10 @@ TEST_P(FontMapping, PlatformNamesUseInstalledFonts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FontMapping,
-                         ::testing::Values(FontMapCase{"Tahoma", "DejaVu Sans"},
-                                           FontMapCase{"MS Sans Serif", "DejaVu Sans"},
-                                           FontMapCase{"Segoe UI", "DejaVu Sans"},
-                                           FontMapCase{"Arial", "Liberation Sans"},
-                                           FontMapCase{"Courier New", "Liberation Mono"},
-                                           FontMapCase{"Times New Roman", "Liberation Serif"}));
+    ::testing::Values(FontMapCase { "Tahoma", "DejaVu Sans" }, FontMapCase { "MS Sans Serif", "DejaVu Sans" },
+        FontMapCase { "Segoe UI", "DejaVu Sans" }, FontMapCase { "Arial", "Liberation Sans" },
+        FontMapCase { "Courier New", "Liberation Mono" },
+        FontMapCase { "Times New Roman", "Liberation Serif" }));
 
 TEST(Canvas, FillsTextAndFramesWhereTheyBelong)
 {

@@ -63,7 +63,7 @@ struct ReadCase {
     const char* expected; // with default "<def>"
 };
 
-class IniReadString : public IniFile, public ::testing::WithParamInterface<ReadCase> {};
+class IniReadString : public IniFile, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(IniReadString, FindsKeysLikeWindowsProfiles)
 {
@@ -71,24 +71,23 @@ TEST_P(IniReadString, FindsKeysLikeWindowsProfiles)
     EXPECT_EQ(ini.ReadString(GetParam().section, GetParam().key, "<def>"), QString(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniReadString,
-    ::testing::Values(ReadCase{"Application Settings", "LastUpdate", "2024-03-07"},
-                      ReadCase{"application settings", "LASTUPDATE", "2024-03-07"},
-                      ReadCase{"Application Settings", "Spaced Key", "spaced value"},
-                      ReadCase{"Application Settings", "Quoted", "  keep blanks  "},
-                      ReadCase{"Application Settings", "Empty", ""},
-                      ReadCase{"Application Settings", "Count", "12"}, // the first of two wins
-                      ReadCase{"Application Settings", "Missing", "<def>"},
-                      ReadCase{"Missing Section", "LastUpdate", "<def>"},
-                      ReadCase{"Other", "k", "v"}, ReadCase{"Other", "; a comment", "<def>"}));
+INSTANTIATE_TEST_SUITE_P(Cases, IniReadString,
+    ::testing::Values(ReadCase { "Application Settings", "LastUpdate", "2024-03-07" },
+        ReadCase { "application settings", "LASTUPDATE", "2024-03-07" },
+        ReadCase { "Application Settings", "Spaced Key", "spaced value" },
+        ReadCase { "Application Settings", "Quoted", "  keep blanks  " },
+        ReadCase { "Application Settings", "Empty", "" },
+        ReadCase { "Application Settings", "Count", "12" }, // the first of two wins
+        ReadCase { "Application Settings", "Missing", "<def>" },
+        ReadCase { "Missing Section", "LastUpdate", "<def>" }, ReadCase { "Other", "k", "v" },
+        ReadCase { "Other", "; a comment", "<def>" }));
 
 struct IntCase {
     const char* key;
     int expected; // with default -1
 };
 
-class IniReadInteger : public IniFile, public ::testing::WithParamInterface<IntCase> {};
+class IniReadInteger : public IniFile, public ::testing::WithParamInterface<IntCase> { };
 
 TEST_P(IniReadInteger, UnreadableTextGivesTheDefault)
 {
@@ -97,9 +96,9 @@ TEST_P(IniReadInteger, UnreadableTextGivesTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniReadInteger,
-                         ::testing::Values(IntCase{"Count", 12}, IntCase{"Hex", 31}, IntCase{"HexC", 16},
-                                           IntCase{"Bad", -1}, IntCase{"Empty", -1}, IntCase{"Missing", -1},
-                                           IntCase{"LastUpdate", -1}, IntCase{"Word", -1}));
+    ::testing::Values(IntCase { "Count", 12 }, IntCase { "Hex", 31 }, IntCase { "HexC", 16 },
+        IntCase { "Bad", -1 }, IntCase { "Empty", -1 }, IntCase { "Missing", -1 },
+        IntCase { "LastUpdate", -1 }, IntCase { "Word", -1 }));
 
 TEST_F(IniFile, BooleansAreNumbers)
 {
@@ -148,9 +147,9 @@ TEST_F(IniFile, SectionsKeysAndDeletion)
     TIniFile ini(path);
     TStringList list;
     ini.ReadSections(&list);
-    EXPECT_EQ(list.ToStringList(), QStringList({"Application Settings", "Other"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "Application Settings", "Other" }));
     ini.ReadSection("other", &list);
-    EXPECT_EQ(list.ToStringList(), QStringList({"k"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "k" }));
     EXPECT_TRUE(ini.SectionExists("OTHER"));
     EXPECT_TRUE(ini.ValueExists("Application Settings", "empty"));
     EXPECT_FALSE(ini.ValueExists("Application Settings", "nothing"));
@@ -194,7 +193,7 @@ TEST_F(IniFile, EveryWriteReplacesTheFileInsteadOfRewritingIt)
     TIniFile ini(path);
     ini.WriteString("Application Settings", "LastUpdate", "changed");
     EXPECT_EQ(ReadAll(link), QByteArray(kSample));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // the user's choice survives
     EXPECT_TRUE(QString::fromUtf8(ReadAll(path)).contains("LastUpdate=changed"));
@@ -214,7 +213,8 @@ TEST_F(IniFile, FailedWriteRaisesAndLeavesTheOldFile)
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message(), QString("Unable to write to %1").arg(path));
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(path), QByteArray(kSample));
 }
 

@@ -11,7 +11,7 @@ struct IntCase {
     std::optional<int> value;
 };
 
-class StrToIntCases : public ::testing::TestWithParam<IntCase> {};
+class StrToIntCases : public ::testing::TestWithParam<IntCase> { };
 
 TEST_P(StrToIntCases, ParsesTheClassLibrarySyntax)
 {
@@ -30,14 +30,13 @@ TEST_P(StrToIntCases, ParsesTheClassLibrarySyntax)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StrToIntCases,
-    ::testing::Values(IntCase{"12", 12}, IntCase{"  12", 12}, IntCase{"-5", -5}, IntCase{"+5", 5},
-                      IntCase{"$FF", 255}, IntCase{"0x1f", 31}, IntCase{"$FFFFFFFF", -1},
-                      IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", std::numeric_limits<int>::min()},
-                      IntCase{"2147483648", std::nullopt}, IntCase{"$100000000", std::nullopt},
-                      IntCase{"12 ", std::nullopt}, IntCase{"", std::nullopt}, IntCase{"abc", std::nullopt},
-                      IntCase{"1.5", std::nullopt}, IntCase{"-", std::nullopt}, IntCase{"$", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, StrToIntCases,
+    ::testing::Values(IntCase { "12", 12 }, IntCase { "  12", 12 }, IntCase { "-5", -5 }, IntCase { "+5", 5 },
+        IntCase { "$FF", 255 }, IntCase { "0x1f", 31 }, IntCase { "$FFFFFFFF", -1 },
+        IntCase { "2147483647", 2147483647 }, IntCase { "-2147483648", std::numeric_limits<int>::min() },
+        IntCase { "2147483648", std::nullopt }, IntCase { "$100000000", std::nullopt },
+        IntCase { "12 ", std::nullopt }, IntCase { "", std::nullopt }, IntCase { "abc", std::nullopt },
+        IntCase { "1.5", std::nullopt }, IntCase { "-", std::nullopt }, IntCase { "$", std::nullopt }));
 
 TEST(Numbers, IntToHexPadsAndShowsNegativeIntegersAsThirtyTwoBits)
 {

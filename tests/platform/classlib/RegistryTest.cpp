@@ -25,11 +25,12 @@ protected:
 
     QString valueFile() const
     {
-        return dir.filePath("registry/HKEY_CURRENT_USER/Software/KelvoSoftware/ROZOrarurovIRURiziro/values.reg");
+        return dir.filePath(
+            "registry/HKEY_CURRENT_USER/Software/KelvoSoftware/ROZOrarurovIRURiziro/values.reg");
     }
     static int Mode(const QString& path)
     {
-        struct stat st {};
+        struct stat st { };
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return -1;
         return int(st.st_mode & 0777);
@@ -40,8 +41,8 @@ protected:
 
 TEST_F(Registry, TypedValuesSurviveAnotherInstance)
 {
-    const QString tricky = QString("line1\nline2\r\\back=slash") + QChar(0) + QString("after nul") + QChar(0x1F) +
-                           QString::fromUtf8(" \xC3\xA9\xE2\x82\xAC");
+    const QString tricky = QString("line1\nline2\r\\back=slash") + QChar(0) + QString("after nul")
+        + QChar(0x1F) + QString::fromUtf8(" \xC3\xA9\xE2\x82\xAC");
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(kKey, true));
@@ -82,7 +83,7 @@ TEST_F(Registry, NamesAndKeyPathsAreCaseInsensitive)
     reg.WriteString("FTPBASEURL", "http://example.org/other");
     TStringList names;
     reg.GetValueNames(&names);
-    EXPECT_EQ(names.ToStringList(), QStringList({"FTPBaseUrl"})); // one value, first spelling
+    EXPECT_EQ(names.ToStringList(), QStringList({ "FTPBaseUrl" })); // one value, first spelling
 
     TRegistry other;
     ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\kelvosoftware\\rozorarurovirurizIRO", false));
@@ -97,7 +98,7 @@ struct WrongTypeCase {
     const char* message;
 };
 
-class RegistryWrongType : public Registry, public ::testing::WithParamInterface<WrongTypeCase> {};
+class RegistryWrongType : public Registry, public ::testing::WithParamInterface<WrongTypeCase> { };
 
 TEST_P(RegistryWrongType, ReadOfAnotherTypeRaisesTheRegistryError)
 {
@@ -128,15 +129,14 @@ TEST_P(RegistryWrongType, ReadOfAnotherTypeRaisesTheRegistryError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryWrongType,
-    ::testing::Values(WrongTypeCase{"FTPPort", 0, "Invalid data type for 'FTPPort'"},
-                      WrongTypeCase{"FTPPassive", 0, "Invalid data type for 'FTPPassive'"},
-                      WrongTypeCase{"FTPHost", 1, "Invalid data type for 'FTPHost'"},
-                      WrongTypeCase{"FTPHost", 2, "Invalid data type for 'FTPHost'"},
-                      WrongTypeCase{"FTPPort", 3, "Invalid data type for 'FTPPort'"},
-                      WrongTypeCase{"Missing", 1, "Failed to get data for 'Missing'"},
-                      WrongTypeCase{"Missing", 2, "Failed to get data for 'Missing'"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryWrongType,
+    ::testing::Values(WrongTypeCase { "FTPPort", 0, "Invalid data type for 'FTPPort'" },
+        WrongTypeCase { "FTPPassive", 0, "Invalid data type for 'FTPPassive'" },
+        WrongTypeCase { "FTPHost", 1, "Invalid data type for 'FTPHost'" },
+        WrongTypeCase { "FTPHost", 2, "Invalid data type for 'FTPHost'" },
+        WrongTypeCase { "FTPPort", 3, "Invalid data type for 'FTPPort'" },
+        WrongTypeCase { "Missing", 1, "Failed to get data for 'Missing'" },
+        WrongTypeCase { "Missing", 2, "Failed to get data for 'Missing'" }));
 
 TEST_F(Registry, MissingStringReadsEmpty)
 {
@@ -166,7 +166,8 @@ TEST_F(Registry, StoreIsPrivateToTheUser)
          d = QFileInfo(d).absolutePath())
         EXPECT_EQ(Mode(d), 0700) << d.toStdString();
     // Rewrites keep the mode even when the file was loosened in between.
-    QFile::setPermissions(valueFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        valueFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     reg.WriteString("FTPpwd", "other");
     EXPECT_EQ(Mode(valueFile()), 0600);
 }
@@ -236,7 +237,7 @@ TEST_F(Registry, RelativeKeysSubKeysAndDeletion)
     ASSERT_TRUE(reg.OpenKey("\\Software\\KelvoSoftware", false));
     TStringList keys;
     reg.GetKeyNames(&keys);
-    EXPECT_EQ(keys.ToStringList(), QStringList({"Child"}));
+    EXPECT_EQ(keys.ToStringList(), QStringList({ "Child" }));
     EXPECT_TRUE(reg.HasSubKeys());
     EXPECT_TRUE(reg.DeleteValue("nothing") == false);
     EXPECT_TRUE(reg.DeleteKey("\\Software\\KelvoSoftware\\CHILD"));
@@ -249,10 +250,10 @@ TEST_F(Registry, RelativeKeysSubKeysAndDeletion)
 TEST(RegistryStore, DefaultsToTheConfigHome)
 {
     EXPECT_EQ(TRegistry::StoreFolder(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kelvo/registry");
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kelvo/registry");
     EXPECT_TRUE(TRegistry().RootFolder().endsWith("/kelvo/registry/HKEY_CURRENT_USER"));
     EXPECT_EQ(qEnvironmentVariable("XDG_CONFIG_HOME"),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 } // namespace

@@ -5,14 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QThread>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(Shell, OpenGoesThroughTheInstalledHandler)
     EXPECT_TRUE(ShellOpen("https://example.org/a b?x=1&y=2"));
     EXPECT_FALSE(ShellOpen("/tmp/some folder"));
     SetShellOpenHandler(old);
-    EXPECT_EQ(opened, QStringList({"https://example.org/a b?x=1&y=2", "/tmp/some folder"}));
+    EXPECT_EQ(opened, QStringList({ "https://example.org/a b?x=1&y=2", "/tmp/some folder" }));
 }
 
 // The default opener is xdg-open found on PATH; a stand-in records how it
@@ -47,7 +47,8 @@ TEST(Shell, DefaultOpenerGetsTheTargetAsItsOnlyArgument)
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
     qputenv("KELVO_OPEN_LOG", out.toLocal8Bit());
-    const QStringList targets = {"https://example.org/x?a=1&b=$(touch pwned);echo", "/tmp/My Project/out", "-rf"};
+    const QStringList targets
+        = { "https://example.org/x?a=1&b=$(touch pwned);echo", "/tmp/My Project/out", "-rf" };
     for (const QString& t : targets)
         EXPECT_TRUE(ShellOpen(t));
     qputenv("PATH", oldPath);
@@ -63,7 +64,8 @@ TEST(Shell, DefaultOpenerGetsTheTargetAsItsOnlyArgument)
     // Detached runs may finish in any order: compare as sets of calls.
     QStringList calls = lines;
     calls.sort();
-    QStringList expected = {"1 https://example.org/x?a=1&b=$(touch pwned);echo", "1 /tmp/My Project/out", "1 ./-rf"};
+    QStringList expected
+        = { "1 https://example.org/x?a=1&b=$(touch pwned);echo", "1 /tmp/My Project/out", "1 ./-rf" };
     expected.sort();
     EXPECT_EQ(calls, expected);
     EXPECT_FALSE(QFileInfo::exists("pwned"));
@@ -81,8 +83,9 @@ TEST(Shell, MoveToTrashUsesTheUsersTrash)
     }
     ASSERT_TRUE(MoveToTrash(file));
     EXPECT_FALSE(QFileInfo::exists(file));
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
-    EXPECT_FALSE(QDir(trash).entryList({"App*.zip"}, QDir::Files).isEmpty());
+    const QString trash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
+    EXPECT_FALSE(QDir(trash).entryList({ "App*.zip" }, QDir::Files).isEmpty());
     EXPECT_FALSE(MoveToTrash(dir.filePath("missing")));
 }
 
@@ -116,14 +119,14 @@ TEST_F(Dialogs, MessageBoxesGoThroughTheHandler)
     };
     std::vector<Shown> shown;
     SetMessageDlgHandler([&](const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
-        shown.push_back({msg, type, buttons});
+        shown.push_back({ msg, type, buttons });
         return mrYes;
     });
     ShowMessage("upload settings");
     EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNo), mrYes);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].msg, QString("upload settings"));
-    EXPECT_EQ(shown[0].buttons, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(shown[0].buttons, TMsgDlgButtons { mbOK });
     EXPECT_EQ(shown[1].type, mtConfirmation);
     EXPECT_TRUE(shown[1].buttons.Contains(mbNo));
 }
@@ -152,7 +155,7 @@ TEST_F(Dialogs, ShowExceptionReachesTheHookWithTheMessage)
     ShowException(std::runtime_error("plain"));
     const ERegistryException derived("Invalid data type for 'FTPPort'");
     ShowException(static_cast<const std::exception&>(derived));
-    EXPECT_EQ(shown, QStringList({"No Hex-Number", "plain", "Invalid data type for 'FTPPort'"}));
+    EXPECT_EQ(shown, QStringList({ "No Hex-Number", "plain", "Invalid data type for 'FTPPort'" }));
 }
 
 // Runs Answer on the modal box as soon as it is up (no waiting on a clock:
@@ -197,7 +200,7 @@ TEST_F(Dialogs, DefaultBoxesAreRealMessageBoxes)
 
 TEST_F(Dialogs, DefaultInputBoxReturnsWhatWasTyped)
 {
-    for (bool accept : {true, false}) {
+    for (bool accept : { true, false }) {
         QTimer::singleShot(0, qApp, [accept] {
             auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);

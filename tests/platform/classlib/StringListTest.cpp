@@ -19,7 +19,7 @@ void PrintTo(const SplitCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DelimitedSplit : public ::testing::TestWithParam<SplitCase> {};
+class DelimitedSplit : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(DelimitedSplit, SplitsLikeTheClassLibrary)
 {
@@ -32,37 +32,36 @@ TEST_P(DelimitedSplit, SplitsLikeTheClassLibrary)
     EXPECT_EQ(list.ToStringList(), c.expected) << c.text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DelimitedSplit,
-    ::testing::Values(
-        SplitCase{"plain", ',', false, "a,b,c", {"a", "b", "c"}},
-        SplitCase{"blank_separates", ',', false, "a b,c", {"a", "b", "c"}},
-        SplitCase{"blanks_around_skipped", ',', false, "  a ,  b\t", {"a", "b"}},
-        SplitCase{"quoted_blank", ',', false, "\"a b\",c", {"a b", "c"}},
-        SplitCase{"quoted_delimiter", ',', false, "\"a,b\",c", {"a,b", "c"}},
-        SplitCase{"doubled_quote", ',', false, "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-        SplitCase{"empty_middle", ',', false, "a,,b", {"a", "", "b"}},
-        SplitCase{"trailing_delimiter", ',', false, "a,", {"a", ""}},
-        SplitCase{"trailing_delimiter_then_blank", ',', false, "a, ", {"a"}},
-        SplitCase{"empty_text", ',', false, "", {}},
-        SplitCase{"only_blanks", ',', false, "   ", {}},
-        SplitCase{"two_quotes", ',', false, "\"\"", {""}},
-        SplitCase{"text_after_closing_quote", ',', false, "\"ab\"cd,e", {"ab", "cd", "e"}},
-        SplitCase{"unclosed_quote_takes_rest", ',', false, "x,\"abc d", {"x", "abc d"}},
-        SplitCase{"filters_with_blanks", ';', false, "*.pas; *.dpk ;*.res", {"*.pas", "*.dpk", "*.res"}},
-        SplitCase{"file_name_with_blank_splits", ';', false, "My File.txt;x", {"My", "File.txt", "x"}},
-        SplitCase{"quoted_file_name_kept", ';', false, "\"My File.txt\";x", {"My File.txt", "x"}},
-        SplitCase{"recipients", ';', false, "a@example.org; b@example.org", {"a@example.org", "b@example.org"}},
-        SplitCase{"strict_keeps_blanks", ';', true, " a b ;c", {" a b ", "c"}},
-        SplitCase{"strict_quoted", ';', true, "\"x;y\";z", {"x;y", "z"}},
-        SplitCase{"strict_trailing", ';', true, "a;b;", {"a", "b", ""}},
-        SplitCase{"nul_ends_the_text", ',', false, QString("a,b") + QChar(0) + QString(",c"), {"a", "b"}}),
+INSTANTIATE_TEST_SUITE_P(Cases, DelimitedSplit,
+    ::testing::Values(SplitCase { "plain", ',', false, "a,b,c", { "a", "b", "c" } },
+        SplitCase { "blank_separates", ',', false, "a b,c", { "a", "b", "c" } },
+        SplitCase { "blanks_around_skipped", ',', false, "  a ,  b\t", { "a", "b" } },
+        SplitCase { "quoted_blank", ',', false, "\"a b\",c", { "a b", "c" } },
+        SplitCase { "quoted_delimiter", ',', false, "\"a,b\",c", { "a,b", "c" } },
+        SplitCase { "doubled_quote", ',', false, "\"say \"\"hi\"\"\",x", { "say \"hi\"", "x" } },
+        SplitCase { "empty_middle", ',', false, "a,,b", { "a", "", "b" } },
+        SplitCase { "trailing_delimiter", ',', false, "a,", { "a", "" } },
+        SplitCase { "trailing_delimiter_then_blank", ',', false, "a, ", { "a" } },
+        SplitCase { "empty_text", ',', false, "", {} }, SplitCase { "only_blanks", ',', false, "   ", {} },
+        SplitCase { "two_quotes", ',', false, "\"\"", { "" } },
+        SplitCase { "text_after_closing_quote", ',', false, "\"ab\"cd,e", { "ab", "cd", "e" } },
+        SplitCase { "unclosed_quote_takes_rest", ',', false, "x,\"abc d", { "x", "abc d" } },
+        SplitCase { "filters_with_blanks", ';', false, "*.pas; *.dpk ;*.res", { "*.pas", "*.dpk", "*.res" } },
+        SplitCase { "file_name_with_blank_splits", ';', false, "My File.txt;x", { "My", "File.txt", "x" } },
+        SplitCase { "quoted_file_name_kept", ';', false, "\"My File.txt\";x", { "My File.txt", "x" } },
+        SplitCase {
+            "recipients", ';', false, "a@example.org; b@example.org", { "a@example.org", "b@example.org" } },
+        SplitCase { "strict_keeps_blanks", ';', true, " a b ;c", { " a b ", "c" } },
+        SplitCase { "strict_quoted", ';', true, "\"x;y\";z", { "x;y", "z" } },
+        SplitCase { "strict_trailing", ';', true, "a;b;", { "a", "b", "" } },
+        SplitCase {
+            "nul_ends_the_text", ',', false, QString("a,b") + QChar(0) + QString(",c"), { "a", "b" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelimitedText, JoinQuotesWhatTheSplitWouldBreakAndRoundTrips)
 {
     TStringList list;
-    list.SetStringList({"plain", "a b", "c,d", "e\"f", "", "tab\there"});
+    list.SetStringList({ "plain", "a b", "c,d", "e\"f", "", "tab\there" });
     const QString text = list.DelimitedText();
     EXPECT_EQ(text, QString("plain,\"a b\",\"c,d\",\"e\"\"f\",,\"tab\there\""));
     TStringList back;
@@ -75,8 +74,8 @@ TEST(DelimitedText, AnyListSurvivesJoinAndSplit)
     // Random lists over the characters that matter to the rules.
     const QString alphabet = QStringLiteral("ab ,;\"\t'");
     std::mt19937 rng(20240307);
-    for (bool strict : {false, true}) {
-        for (QChar delim : {QChar(','), QChar(';')}) {
+    for (bool strict : { false, true }) {
+        for (QChar delim : { QChar(','), QChar(';') }) {
             for (int round = 0; round < 400; ++round) {
                 QStringList strings;
                 const int count = 1 + int(rng() % 4);
@@ -106,7 +105,7 @@ TEST(DelimitedText, StrictJoinLeavesBlanksUnquoted)
     TStringList list;
     list.SetDelimiter(';');
     list.SetStrictDelimiter(true);
-    list.SetStringList({"a b", "c;d"});
+    list.SetStringList({ "a b", "c;d" });
     EXPECT_EQ(list.DelimitedText(), QString("a b;\"c;d\""));
 }
 
@@ -125,7 +124,7 @@ TEST(DelimitedText, CommaTextIgnoresTheListsOwnSettings)
     list.SetQuoteChar('\'');
     list.SetStrictDelimiter(true);
     list.SetCommaText("x y,'z'");
-    EXPECT_EQ(list.ToStringList(), QStringList({"x", "y", "'z'"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "x", "y", "'z'" }));
     EXPECT_EQ(list.CommaText(), QString("x,y,'z'"));
     EXPECT_EQ(list.DelimitedText(), QString("x;y;'''z'''"));
 }
@@ -134,16 +133,16 @@ TEST(StringList, TextSplitsAtEveryLineBreakKind)
 {
     TStringList list;
     list.SetText("one\r\ntwo\nthree\rfour");
-    EXPECT_EQ(list.ToStringList(), QStringList({"one", "two", "three", "four"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "one", "two", "three", "four" }));
     EXPECT_EQ(list.Text(), QString("one\ntwo\nthree\nfour\n"));
     list.SetText("a\n\nb\n");
-    EXPECT_EQ(list.ToStringList(), QStringList({"a", "", "b"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "a", "", "b" }));
 }
 
 TEST(StringList, NameValuePairs)
 {
     TStringList list;
-    list.SetStringList({"Host=example.org", "Port=21", "noequals"});
+    list.SetStringList({ "Host=example.org", "Port=21", "noequals" });
     EXPECT_EQ(list.Values("host"), QString("example.org"));
     EXPECT_EQ(list.Names(1), QString("Port"));
     EXPECT_EQ(list.Names(2), QString());
@@ -160,7 +159,7 @@ struct DupCase {
     bool throws;
 };
 
-class SortedDuplicates : public ::testing::TestWithParam<DupCase> {};
+class SortedDuplicates : public ::testing::TestWithParam<DupCase> { };
 
 TEST_P(SortedDuplicates, SecondEqualStringFollowsTheRule)
 {
@@ -181,15 +180,15 @@ TEST_P(SortedDuplicates, SecondEqualStringFollowsTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SortedDuplicates,
-                         ::testing::Values(DupCase{dupIgnore, 3, false}, DupCase{dupAccept, 4, false},
-                                           DupCase{dupError, 3, true}));
+    ::testing::Values(
+        DupCase { dupIgnore, 3, false }, DupCase { dupAccept, 4, false }, DupCase { dupError, 3, true }));
 
 TEST(StringList, SortedListFindsCaseInsensitivelyAndRefusesInsert)
 {
     TStringList list;
-    list.SetStringList({"delta", "Bravo", "alpha", "charlie"});
+    list.SetStringList({ "delta", "Bravo", "alpha", "charlie" });
     list.SetSorted(true);
-    EXPECT_EQ(list.ToStringList(), QStringList({"alpha", "Bravo", "charlie", "delta"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({ "alpha", "Bravo", "charlie", "delta" }));
     EXPECT_EQ(list.IndexOf("BRAVO"), 1);
     int at = -1;
     EXPECT_FALSE(list.Find("beta", at));
@@ -234,7 +233,10 @@ TEST(StringList, OnChangeOncePerUpdateBracket)
 
 class Tracked : public TObject {
 public:
-    explicit Tracked(int* deaths) : FDeaths(deaths) {}
+    explicit Tracked(int* deaths)
+        : FDeaths(deaths)
+    {
+    }
     ~Tracked() override { ++*FDeaths; }
 
 private:
@@ -255,7 +257,7 @@ TEST(StringList, OwnsObjectsFreesThemOnDeleteClearAndDestruction)
         list.Move(0, 1); // moving is not deleting
         list.Exchange(0, 1);
         EXPECT_EQ(deaths, 1);
-        EXPECT_EQ(list.ToStringList(), QStringList({"b", "c"}));
+        EXPECT_EQ(list.ToStringList(), QStringList({ "b", "c" }));
     }
     EXPECT_EQ(deaths, 3);
 }
@@ -263,7 +265,7 @@ TEST(StringList, OwnsObjectsFreesThemOnDeleteClearAndDestruction)
 TEST(StringList, AssignCopiesStringsAndRejectsForeignSources)
 {
     TStringList a, b;
-    a.SetStringList({"x", "y"});
+    a.SetStringList({ "x", "y" });
     b.Assign(&a);
     EXPECT_TRUE(b.Equals(&a));
     TCollection foreign;
