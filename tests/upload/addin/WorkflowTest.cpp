@@ -189,6 +189,37 @@ TEST_F(ProjectCommandTest, OtherNodesAndSelectionsGetNoEntries)
     EXPECT_FALSE(menu->CanHandle("FileContainer"));
 }
 
+TEST_F(ProjectCommandTest, ClickWithoutAProjectDoesNothing)
+{
+    Store("ZIPFilter", "*.pas");
+    const auto entries = Entries(project.get(), { "ProjectContainer" }, false);
+    ASSERT_EQ(entries.size(), 3);
+    ComPtr<TInterfaceList> empty(new TInterfaceList);
+    ComPtr<TInterfaceList> noProject(new TInterfaceList);
+    ComPtr<TTestContext> node(new TTestContext(nullptr));
+    noProject->Add(static_cast<IOTAProjectMenuContext*>(node.get()));
+    for (IInterfaceList* list :
+        { static_cast<IInterfaceList*>(empty.get()), static_cast<IInterfaceList*>(noProject.get()) })
+        for (const auto& entry : entries)
+            entry->Execute(list);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(results.Results.isEmpty());
+    EXPECT_FALSE(results.Pending);
+    EXPECT_TRUE(project->SaveCalls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work + "/App.zip"));
+    EXPECT_FALSE(menu->ProcessProject(nullptr, 0));
+}
+
+TEST(OptionsWizardTest, AnswersTheHost)
+{
+    ComPtr<TProjectFTPUploaderOptions> wizard(new TProjectFTPUploaderOptions);
+    EXPECT_EQ(wizard->GetIDString(), QStringLiteral("Kelvo.RezovodIzizuduOptions"));
+    EXPECT_EQ(wizard->GetName(), QStringLiteral("Kelvo Project Manager Options"));
+    EXPECT_EQ(wizard->GetMenuText(), QStringLiteral("Kelvo Project Manager Options"));
+    EXPECT_EQ(wizard->GetState(), TWizardState(wsEnabled));
+    EXPECT_TRUE(Supports<IOTAMenuWizard>(static_cast<IOTAWizard*>(wizard.get())));
+}
+
 TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
 {
     Store("ZIPFilter", "*.PAS;*.DFM;*.pas");
