@@ -33,15 +33,22 @@ void DrawPicture1000(benchmark::State& State, bool Cache)
     TGPGraphics g(&target);
     for (auto _ : State) {
         for (int i = 0; i < 1000; ++i)
-            pic.GDIPDraw(&g, TRect((i % 20) * 20, (i / 20 % 20) * 20, (i % 20) * 20 + 16, (i / 20 % 20) * 20 + 16));
+            pic.GDIPDraw(
+                &g, TRect((i % 20) * 20, (i / 20 % 20) * 20, (i % 20) * 20 + 16, (i / 20 % 20) * 20 + 16));
         benchmark::ClobberMemory();
     }
     State.SetItemsProcessed(State.iterations() * 1000);
     LuxGDIPDecodeCache::SetEnabled(true);
 }
 
-void BM_DrawPng16x16_1000_Kept(benchmark::State& State) { DrawPicture1000(State, true); }
-void BM_DrawPng16x16_1000_DecodedEachTime(benchmark::State& State) { DrawPicture1000(State, false); }
+void BM_DrawPng16x16_1000_Kept(benchmark::State& State)
+{
+    DrawPicture1000(State, true);
+}
+void BM_DrawPng16x16_1000_DecodedEachTime(benchmark::State& State)
+{
+    DrawPicture1000(State, false);
+}
 
 void BM_ShadowPathGradient(benchmark::State& State)
 {
@@ -58,8 +65,8 @@ void BM_ShadowPathGradient(benchmark::State& State)
     for (auto _ : State) {
         TGPPathGradientBrush b(&rr);
         b.SetWrapMode(WrapModeClamp);
-        const ARGB c[] = {0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0)};
-        const float p[] = {0.0f, 0.1f, 1.0f};
+        const ARGB c[] = { 0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0) };
+        const float p[] = { 0.0f, 0.1f, 1.0f };
         b.SetInterpolationColors(c, p, 3);
         g.FillPath(&b, &rr);
         benchmark::ClobberMemory();

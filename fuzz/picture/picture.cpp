@@ -14,7 +14,7 @@ QGuiApplication* App()
 {
     static int argc = 1;
     static char name[] = "fuzz_picture";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QGuiApplication(argc, argv);
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     App();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     using ReaderFn = void (*)(QIODevice*, Word&, Word&);
-    for (ReaderFn read : {static_cast<ReaderFn>(GetJPGSize), static_cast<ReaderFn>(GetPNGSize),
-                          static_cast<ReaderFn>(GetGIFSize), static_cast<ReaderFn>(GetBMPSize),
-                          static_cast<ReaderFn>(GetTifSize), static_cast<ReaderFn>(GetICOSize)}) {
+    for (ReaderFn read : { static_cast<ReaderFn>(GetJPGSize), static_cast<ReaderFn>(GetPNGSize),
+             static_cast<ReaderFn>(GetGIFSize), static_cast<ReaderFn>(GetBMPSize),
+             static_cast<ReaderFn>(GetTifSize), static_cast<ReaderFn>(GetICOSize) }) {
         QBuffer buf;
         buf.setData(bytes);
         buf.open(QIODevice::ReadOnly);

@@ -25,14 +25,18 @@ QString AsciiUpper(const QString& S)
 // ---------------------------------------------------------------- items
 
 TPictureItem::TPictureItem(TCollection* Collection)
-    : TCollectionItem(Collection), FPicture(std::make_unique<TLuxGDIPPicture>())
+    : TCollectionItem(Collection)
+    , FPicture(std::make_unique<TLuxGDIPPicture>())
 {
     FPicture->OnChange = [this](TObject*) { Changed(false); };
 }
 
 TPictureItem::~TPictureItem() = default;
 
-void TPictureItem::SetPicture(const TLuxGDIPPicture* Value) { FPicture->Assign(Value); }
+void TPictureItem::SetPicture(const TLuxGDIPPicture* Value)
+{
+    FPicture->Assign(Value);
+}
 
 void TPictureItem::SetTag(int Value)
 {
@@ -61,33 +65,52 @@ void TPictureItem::Assign(const TPersistent* Source)
     TCollectionItem::Assign(Source);
 }
 
-QString TPictureItem::DisplayName() const { return FName.isEmpty() ? TCollectionItem::DisplayName() : FName; }
+QString TPictureItem::DisplayName() const
+{
+    return FName.isEmpty() ? TCollectionItem::DisplayName() : FName;
+}
 
 // ---------------------------------------------------------------- collection
 
-TPictureCollection::TPictureCollection(TPersistent* Owner) : TCollection(FactoryOf<TPictureItem>(), Owner) {}
+TPictureCollection::TPictureCollection(TPersistent* Owner)
+    : TCollection(FactoryOf<TPictureItem>(), Owner)
+{
+}
 
-TPictureItem* TPictureCollection::Add() { return static_cast<TPictureItem*>(TCollection::Add()); }
+TPictureItem* TPictureCollection::Add()
+{
+    return static_cast<TPictureItem*>(TCollection::Add());
+}
 
-TPictureItem* TPictureCollection::Insert(int Index) { return static_cast<TPictureItem*>(TCollection::Insert(Index)); }
+TPictureItem* TPictureCollection::Insert(int Index)
+{
+    return static_cast<TPictureItem*>(TCollection::Insert(Index));
+}
 
 TPictureItem* TPictureCollection::Items(int Index) const
 {
     return static_cast<TPictureItem*>(TCollection::Items(Index));
 }
 
-void TPictureCollection::SetItems(int Index, const TPictureItem* Value) { Items(Index)->Assign(Value); }
+void TPictureCollection::SetItems(int Index, const TPictureItem* Value)
+{
+    Items(Index)->Assign(Value);
+}
 
 // ---------------------------------------------------------------- container
 
 TGDIPPictureContainer::TGDIPPictureContainer(QObject* AOwner)
-    : QObject(AOwner), FItems(std::make_unique<TPictureCollection>(this))
+    : QObject(AOwner)
+    , FItems(std::make_unique<TPictureCollection>(this))
 {
 }
 
 TGDIPPictureContainer::~TGDIPPictureContainer() = default;
 
-void TGDIPPictureContainer::SetItems(const TPictureCollection* Value) { FItems->Assign(Value); }
+void TGDIPPictureContainer::SetItems(const TPictureCollection* Value)
+{
+    FItems->Assign(Value);
+}
 
 QString TGDIPPictureContainer::Version() const
 {
@@ -119,7 +142,10 @@ void TGDIPPictureContainer::Assign(const TPersistent* Source)
 
 TLuxGDIPPictureCache::TLuxGDIPPictureCache() = default;
 
-TLuxGDIPPictureCache::~TLuxGDIPPictureCache() { ClearPictures(); }
+TLuxGDIPPictureCache::~TLuxGDIPPictureCache()
+{
+    ClearPictures();
+}
 
 TLuxGDIPPicture* TLuxGDIPPictureCache::AddPicture()
 {

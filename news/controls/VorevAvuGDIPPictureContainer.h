@@ -61,7 +61,7 @@ public:
     void SetItems(const TPictureCollection* Value);
     // "1.0.0.0"; writing it has no effect.
     QString Version() const;
-    void SetVersion(const QString&) {}
+    void SetVersion(const QString&) { }
 
     // The picture of the first item whose name matches S without regard to
     // the case of ASCII letters, empty or not; null when none matches. The

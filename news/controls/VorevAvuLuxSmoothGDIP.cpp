@@ -30,7 +30,10 @@ TGPRectF MakeRect(const TRect& R)
     return TGPRectF(float(R.Left), float(R.Top), float(R.Width()), float(R.Height()));
 }
 
-QRectF ToQRectF(const TGPRectF& R) { return QRectF(R.X, R.Y, R.Width, R.Height); }
+QRectF ToQRectF(const TGPRectF& R)
+{
+    return QRectF(R.X, R.Y, R.Width, R.Height);
+}
 
 TGPRectF FromQRectF(const QRectF& R)
 {
@@ -94,9 +97,15 @@ TGPMatrix::TGPMatrix(const TGPRectF& Rect, const TGPPointF* DstPlg)
     FTransform = QTransform::fromTranslate(-Rect.X, -Rect.Y) * m;
 }
 
-TGPMatrix::TGPMatrix(const QTransform& T) : FTransform(T) {}
+TGPMatrix::TGPMatrix(const QTransform& T)
+    : FTransform(T)
+{
+}
 
-TGPMatrix* TGPMatrix::Clone() const { return new TGPMatrix(FTransform); }
+TGPMatrix* TGPMatrix::Clone() const
+{
+    return new TGPMatrix(FTransform);
+}
 
 TStatus TGPMatrix::GetElements(float* M) const
 {
@@ -117,8 +126,14 @@ TStatus TGPMatrix::SetElements(float M11, float M12, float M21, float M22, float
     return Ok;
 }
 
-float TGPMatrix::OffsetX() const { return float(FTransform.dx()); }
-float TGPMatrix::OffsetY() const { return float(FTransform.dy()); }
+float TGPMatrix::OffsetX() const
+{
+    return float(FTransform.dx());
+}
+float TGPMatrix::OffsetY() const
+{
+    return float(FTransform.dy());
+}
 
 TStatus TGPMatrix::Reset()
 {
@@ -154,8 +169,8 @@ TStatus TGPMatrix::Rotate(float Angle, MatrixOrder Order)
 
 TStatus TGPMatrix::RotateAt(float Angle, const TGPPointF& Center, MatrixOrder Order)
 {
-    const QTransform op = QTransform::fromTranslate(-Center.X, -Center.Y) * RotationOf(Angle) *
-                          QTransform::fromTranslate(Center.X, Center.Y);
+    const QTransform op = QTransform::fromTranslate(-Center.X, -Center.Y) * RotationOf(Angle)
+        * QTransform::fromTranslate(Center.X, Center.Y);
     Combine(FTransform, op, Order);
     return Ok;
 }
@@ -182,7 +197,7 @@ TStatus TGPMatrix::TransformPoints(TGPPointF* Pts, int Count) const
         return SetStatus(InvalidParameter);
     for (int i = 0; i < Count; ++i) {
         const QPointF p = FTransform.map(QPointF(Pts[i].X, Pts[i].Y));
-        Pts[i] = {float(p.x()), float(p.y())};
+        Pts[i] = { float(p.x()), float(p.y()) };
     }
     return Ok;
 }
@@ -193,15 +208,24 @@ TStatus TGPMatrix::TransformVectors(TGPPointF* Pts, int Count) const
         return SetStatus(InvalidParameter);
     for (int i = 0; i < Count; ++i) {
         const double x = Pts[i].X, y = Pts[i].Y;
-        Pts[i] = {float(x * FTransform.m11() + y * FTransform.m21()),
-                  float(x * FTransform.m12() + y * FTransform.m22())};
+        Pts[i] = { float(x * FTransform.m11() + y * FTransform.m21()),
+            float(x * FTransform.m12() + y * FTransform.m22()) };
     }
     return Ok;
 }
 
-bool TGPMatrix::IsInvertible() const { return FTransform.isInvertible(); }
-bool TGPMatrix::IsIdentity() const { return FTransform.isIdentity(); }
-bool TGPMatrix::Equals(const TGPMatrix* Matrix) const { return Matrix && Matrix->FTransform == FTransform; }
+bool TGPMatrix::IsInvertible() const
+{
+    return FTransform.isInvertible();
+}
+bool TGPMatrix::IsIdentity() const
+{
+    return FTransform.isIdentity();
+}
+bool TGPMatrix::Equals(const TGPMatrix* Matrix) const
+{
+    return Matrix && Matrix->FTransform == FTransform;
+}
 
 // ---------------------------------------------------------------- paths
 
@@ -243,8 +267,8 @@ void QtArc(double W, double H, double Start, double Sweep, double& QStart, doubl
 }
 
 // Bézier control points of a cardinal spline segment.
-void CardinalSegment(const QPointF& P0, const QPointF& P1, const QPointF& P2, const QPointF& P3, double Tension,
-                     QPointF& C1, QPointF& C2)
+void CardinalSegment(const QPointF& P0, const QPointF& P1, const QPointF& P2, const QPointF& P3,
+    double Tension, QPointF& C1, QPointF& C2)
 {
     const double t = Tension / 3.0;
     C1 = P1 + (P2 - P0) * t;
@@ -278,7 +302,8 @@ QPainterPath CurvePath(const TGPPointF* Points, int Count, float Tension, bool C
 
 } // namespace
 
-TGPGraphicsPath::TGPGraphicsPath(FillMode AFillMode) : FFillMode(AFillMode)
+TGPGraphicsPath::TGPGraphicsPath(FillMode AFillMode)
+    : FFillMode(AFillMode)
 {
     FPath.setFillRule(AFillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
 }
@@ -384,7 +409,8 @@ TStatus TGPGraphicsPath::AddLines(const TGPPointF* Points, int Count)
     return Ok;
 }
 
-TStatus TGPGraphicsPath::AddArc(float X, float Y, float Width, float Height, float StartAngle, float SweepAngle)
+TStatus TGPGraphicsPath::AddArc(
+    float X, float Y, float Width, float Height, float StartAngle, float SweepAngle)
 {
     if (Width <= 0 || Height <= 0)
         return SetStatus(InvalidParameter);
@@ -405,15 +431,16 @@ TStatus TGPGraphicsPath::AddArc(const TGPRectF& Rect, float StartAngle, float Sw
     return AddArc(Rect.X, Rect.Y, Rect.Width, Rect.Height, StartAngle, SweepAngle);
 }
 
-TStatus TGPGraphicsPath::AddBezier(float X1, float Y1, float X2, float Y2, float X3, float Y3, float X4, float Y4)
+TStatus TGPGraphicsPath::AddBezier(
+    float X1, float Y1, float X2, float Y2, float X3, float Y3, float X4, float Y4)
 {
     JoinTo(QPointF(X1, Y1));
     FPath.cubicTo(X2, Y2, X3, Y3, X4, Y4);
     return Ok;
 }
 
-TStatus TGPGraphicsPath::AddBezier(const TGPPointF& Pt1, const TGPPointF& Pt2, const TGPPointF& Pt3,
-                                   const TGPPointF& Pt4)
+TStatus TGPGraphicsPath::AddBezier(
+    const TGPPointF& Pt1, const TGPPointF& Pt2, const TGPPointF& Pt3, const TGPPointF& Pt4)
 {
     return AddBezier(Pt1.X, Pt1.Y, Pt2.X, Pt2.Y, Pt3.X, Pt3.Y, Pt4.X, Pt4.Y);
 }
@@ -424,7 +451,8 @@ TStatus TGPGraphicsPath::AddBeziers(const TGPPointF* Points, int Count)
         return SetStatus(InvalidParameter);
     JoinTo(QPointF(Points[0].X, Points[0].Y));
     for (int i = 1; i + 2 < Count; i += 3)
-        FPath.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
+        FPath.cubicTo(
+            Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
     return Ok;
 }
 
@@ -476,9 +504,13 @@ TStatus TGPGraphicsPath::AddEllipse(float X, float Y, float Width, float Height)
     return Ok;
 }
 
-TStatus TGPGraphicsPath::AddEllipse(const TGPRectF& Rect) { return AddEllipse(Rect.X, Rect.Y, Rect.Width, Rect.Height); }
+TStatus TGPGraphicsPath::AddEllipse(const TGPRectF& Rect)
+{
+    return AddEllipse(Rect.X, Rect.Y, Rect.Width, Rect.Height);
+}
 
-TStatus TGPGraphicsPath::AddPie(float X, float Y, float Width, float Height, float StartAngle, float SweepAngle)
+TStatus TGPGraphicsPath::AddPie(
+    float X, float Y, float Width, float Height, float StartAngle, float SweepAngle)
 {
     if (Width <= 0 || Height <= 0)
         return SetStatus(InvalidParameter);
@@ -565,13 +597,19 @@ TStatus TGPGraphicsPath::GetLastPoint(TGPPointF& LastPoint) const
     if (FPath.elementCount() == 0)
         return SetStatus(InvalidParameter);
     const QPointF p = FPath.currentPosition();
-    LastPoint = {float(p.x()), float(p.y())};
+    LastPoint = { float(p.x()), float(p.y()) };
     return Ok;
 }
 
-int TGPGraphicsPath::GetPointCount() const { return FPath.elementCount(); }
+int TGPGraphicsPath::GetPointCount() const
+{
+    return FPath.elementCount();
+}
 
-bool TGPGraphicsPath::IsVisible(float X, float Y, const TGPGraphics*) const { return FPath.contains(QPointF(X, Y)); }
+bool TGPGraphicsPath::IsVisible(float X, float Y, const TGPGraphics*) const
+{
+    return FPath.contains(QPointF(X, Y));
+}
 
 bool TGPGraphicsPath::IsVisible(const TGPPointF& Point, const TGPGraphics* G) const
 {
@@ -585,7 +623,10 @@ bool TGPGraphicsPath::IsOutlineVisible(float X, float Y, const TGPPen* Pen, cons
     return s.createStroke(FPath).contains(QPointF(X, Y));
 }
 
-QPainterPath TGPGraphicsPath::Path() const { return FPath; }
+QPainterPath TGPGraphicsPath::Path() const
+{
+    return FPath;
+}
 
 // ---------------------------------------------------------------- regions
 
@@ -608,13 +649,25 @@ QPainterPath RectPath(const TGPRectF& R)
 
 } // namespace
 
-TGPRegion::TGPRegion() : FPath(InfinitePath()), FInfinite(true) {}
+TGPRegion::TGPRegion()
+    : FPath(InfinitePath())
+    , FInfinite(true)
+{
+}
 
-TGPRegion::TGPRegion(const TGPRectF& Rect) : FPath(RectPath(Rect)), FInfinite(false) {}
+TGPRegion::TGPRegion(const TGPRectF& Rect)
+    : FPath(RectPath(Rect))
+    , FInfinite(false)
+{
+}
 
-TGPRegion::TGPRegion(const TGPRect& Rect) : TGPRegion(TGPRectF(Rect)) {}
+TGPRegion::TGPRegion(const TGPRect& Rect)
+    : TGPRegion(TGPRectF(Rect))
+{
+}
 
-TGPRegion::TGPRegion(const TGPGraphicsPath* Path) : FInfinite(false)
+TGPRegion::TGPRegion(const TGPGraphicsPath* Path)
+    : FInfinite(false)
 {
     if (Path)
         FPath = Path->Path();
@@ -797,8 +850,14 @@ TStatus TGPRegion::GetBounds(TGPRectF& Rect, const TGPGraphics*) const
     return Ok;
 }
 
-bool TGPRegion::IsEmpty(const TGPGraphics*) const { return !FInfinite && FPath.boundingRect().isEmpty(); }
-bool TGPRegion::IsInfinite(const TGPGraphics*) const { return FInfinite; }
+bool TGPRegion::IsEmpty(const TGPGraphics*) const
+{
+    return !FInfinite && FPath.boundingRect().isEmpty();
+}
+bool TGPRegion::IsInfinite(const TGPGraphics*) const
+{
+    return FInfinite;
+}
 bool TGPRegion::IsVisible(float X, float Y, const TGPGraphics*) const
 {
     return FInfinite || FPath.contains(QPointF(X, Y));
@@ -816,9 +875,14 @@ bool TGPRegion::Equals(const TGPRegion* Region, const TGPGraphics*) const
 
 // ---------------------------------------------------------------- pens
 
-TGPPen::TGPPen(ARGB Color, float Width) : FColor(Color), FWidth(Width) {}
+TGPPen::TGPPen(ARGB Color, float Width)
+    : FColor(Color)
+    , FWidth(Width)
+{
+}
 
-TGPPen::TGPPen(const TGPBrush* Brush, float Width) : FWidth(Width)
+TGPPen::TGPPen(const TGPBrush* Brush, float Width)
+    : FWidth(Width)
 {
     if (Brush) {
         FBrush.reset(Brush->Clone());
@@ -938,7 +1002,10 @@ const TGPBrush* TGPPen::Brush() const
 
 namespace {
 
-bool IsAnchor(LineCap Cap) { return Cap >= LineCapNoAnchor && Cap <= LineCapArrowAnchor; }
+bool IsAnchor(LineCap Cap)
+{
+    return Cap >= LineCapNoAnchor && Cap <= LineCapArrowAnchor;
+}
 
 // The shape a cap adds at end point P of a line of width W whose direction
 // leaving the line is D (unit length).
@@ -955,25 +1022,25 @@ QPainterPath CapShape(LineCap Cap, const QPointF& P, const QPointF& D, double W)
     };
     switch (Cap) {
     case LineCapSquare:
-        poly({P + n * h, P + n * h + D * h, P - n * h + D * h, P - n * h});
+        poly({ P + n * h, P + n * h + D * h, P - n * h + D * h, P - n * h });
         break;
     case LineCapRound:
         c.addEllipse(P, h, h);
         break;
     case LineCapTriangle:
-        poly({P + n * h, P + D * h, P - n * h});
+        poly({ P + n * h, P + D * h, P - n * h });
         break;
     case LineCapSquareAnchor:
-        poly({P + (n + D) * W, P + (D - n) * W, P - (n + D) * W, P + (n - D) * W});
+        poly({ P + (n + D) * W, P + (D - n) * W, P - (n + D) * W, P + (n - D) * W });
         break;
     case LineCapRoundAnchor:
         c.addEllipse(P, W, W);
         break;
     case LineCapDiamondAnchor:
-        poly({P + D * W * 1.5, P + n * W * 1.5, P - D * W * 1.5, P - n * W * 1.5});
+        poly({ P + D * W * 1.5, P + n * W * 1.5, P - D * W * 1.5, P - n * W * 1.5 });
         break;
     case LineCapArrowAnchor:
-        poly({P + D * W * 2, P + n * W * 1.5, P - n * W * 1.5});
+        poly({ P + D * W * 2, P + n * W * 1.5, P - n * W * 1.5 });
         break;
     default:
         break;
@@ -994,8 +1061,8 @@ QPainterPath TGPPen::StrokeOutline(const QPainterPath& Shape, const QTransform& 
     QPainterPathStroker s;
     // Qt has one cap style for both ends; other combinations and anchors
     // are added to a flat-capped outline below.
-    const bool ownCaps = FStartCap != FEndCap || IsAnchor(FStartCap) || IsAnchor(FEndCap) ||
-                         FStartCap == LineCapTriangle;
+    const bool ownCaps
+        = FStartCap != FEndCap || IsAnchor(FStartCap) || IsAnchor(FEndCap) || FStartCap == LineCapTriangle;
     switch (ownCaps ? LineCapFlat : FStartCap) {
     case LineCapSquare:
         s.setCapStyle(Qt::SquareCap);
@@ -1025,16 +1092,16 @@ QPainterPath TGPPen::StrokeOutline(const QPainterPath& Shape, const QTransform& 
     case DashStyleSolid:
         break;
     case DashStyleDash:
-        dashes = {3, 1};
+        dashes = { 3, 1 };
         break;
     case DashStyleDot:
-        dashes = {1, 1};
+        dashes = { 1, 1 };
         break;
     case DashStyleDashDot:
-        dashes = {3, 1, 1, 1};
+        dashes = { 3, 1, 1, 1 };
         break;
     case DashStyleDashDotDot:
-        dashes = {3, 1, 1, 1, 1, 1};
+        dashes = { 3, 1, 1, 1, 1, 1 };
         break;
     case DashStyleCustom:
         for (float f : FDashPattern)

@@ -15,9 +15,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
-#include <QPainterPath>
 #include <QString>
 #include <QTransform>
 
@@ -340,15 +340,28 @@ constexpr PixelFormat PixelFormat16bppRGB565 = 6 | (16 << 8) | PixelFormatGDI;
 constexpr PixelFormat PixelFormat16bppARGB1555 = 7 | (16 << 8) | PixelFormatAlpha | PixelFormatGDI;
 constexpr PixelFormat PixelFormat24bppRGB = 8 | (24 << 8) | PixelFormatGDI;
 constexpr PixelFormat PixelFormat32bppRGB = 9 | (32 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppARGB = 10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
-constexpr PixelFormat PixelFormat32bppPARGB = 11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
+constexpr PixelFormat PixelFormat32bppARGB
+    = 10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
+constexpr PixelFormat PixelFormat32bppPARGB
+    = 11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
 constexpr PixelFormat PixelFormat48bppRGB = 12 | (48 << 8) | PixelFormatExtended;
-constexpr PixelFormat PixelFormat64bppARGB = 13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended;
-constexpr PixelFormat PixelFormat64bppPARGB = 14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended;
+constexpr PixelFormat PixelFormat64bppARGB
+    = 13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended;
+constexpr PixelFormat PixelFormat64bppPARGB
+    = 14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended;
 
-constexpr int GetPixelFormatSize(PixelFormat Format) { return (Format >> 8) & 0xff; }
-constexpr bool IsIndexedPixelFormat(PixelFormat Format) { return (Format & PixelFormatIndexed) != 0; }
-constexpr bool IsAlphaPixelFormat(PixelFormat Format) { return (Format & PixelFormatAlpha) != 0; }
+constexpr int GetPixelFormatSize(PixelFormat Format)
+{
+    return (Format >> 8) & 0xff;
+}
+constexpr bool IsIndexedPixelFormat(PixelFormat Format)
+{
+    return (Format & PixelFormatIndexed) != 0;
+}
+constexpr bool IsAlphaPixelFormat(PixelFormat Format)
+{
+    return (Format & PixelFormatAlpha) != 0;
+}
 
 // Image flag bits.
 constexpr unsigned ImageFlagsNone = 0;
@@ -423,12 +436,18 @@ struct TGPRectF {
     float Height = 0;
     constexpr TGPRectF() = default;
     constexpr TGPRectF(float AX, float AY, float AWidth, float AHeight)
-        : X(AX), Y(AY), Width(AWidth), Height(AHeight)
+        : X(AX)
+        , Y(AY)
+        , Width(AWidth)
+        , Height(AHeight)
     {
     }
     // Integer rectangles widen silently, as the drawing calls accept both.
     constexpr TGPRectF(const TGPRect& R)
-        : X(float(R.X)), Y(float(R.Y)), Width(float(R.Width)), Height(float(R.Height))
+        : X(float(R.X))
+        , Y(float(R.Y))
+        , Width(float(R.Width))
+        , Height(float(R.Height))
     {
     }
     constexpr bool operator==(const TGPRectF&) const = default;
@@ -439,40 +458,71 @@ constexpr ARGB MakeColor(uint8_t A, uint8_t R, uint8_t G, uint8_t B)
 {
     return (ARGB(A) << 24) | (ARGB(R) << 16) | (ARGB(G) << 8) | ARGB(B);
 }
-constexpr ARGB MakeColor(uint8_t R, uint8_t G, uint8_t B) { return MakeColor(255, R, G, B); }
+constexpr ARGB MakeColor(uint8_t R, uint8_t G, uint8_t B)
+{
+    return MakeColor(255, R, G, B);
+}
 // Resolves Color to RGB first (system colours through the palette).
 ARGB MakeColor(uint8_t A, TColor Color);
-inline ARGB ColorToARGB(TColor Color) { return MakeColor(255, Color); }
-constexpr uint8_t GetAlpha(ARGB Color) { return uint8_t(Color >> 24); }
-constexpr uint8_t GetRed(ARGB Color) { return uint8_t(Color >> 16); }
-constexpr uint8_t GetGreen(ARGB Color) { return uint8_t(Color >> 8); }
-constexpr uint8_t GetBlue(ARGB Color) { return uint8_t(Color); }
+inline ARGB ColorToARGB(TColor Color)
+{
+    return MakeColor(255, Color);
+}
+constexpr uint8_t GetAlpha(ARGB Color)
+{
+    return uint8_t(Color >> 24);
+}
+constexpr uint8_t GetRed(ARGB Color)
+{
+    return uint8_t(Color >> 16);
+}
+constexpr uint8_t GetGreen(ARGB Color)
+{
+    return uint8_t(Color >> 8);
+}
+constexpr uint8_t GetBlue(ARGB Color)
+{
+    return uint8_t(Color);
+}
 // A straight (not premultiplied) QColor of an ARGB value and back.
 QColor ARGBToQColor(ARGB Color);
 ARGB QColorToARGB(const QColor& Color);
 
-constexpr TGPRect MakeRect(int X, int Y, int Width, int Height) { return TGPRect{X, Y, Width, Height}; }
-constexpr TGPRectF MakeRect(float X, float Y, float Width, float Height) { return TGPRectF(X, Y, Width, Height); }
+constexpr TGPRect MakeRect(int X, int Y, int Width, int Height)
+{
+    return TGPRect { X, Y, Width, Height };
+}
+constexpr TGPRectF MakeRect(float X, float Y, float Width, float Height)
+{
+    return TGPRectF(X, Y, Width, Height);
+}
 // Any other mix of numbers gives the floating-point rectangle.
 template <typename A, typename B, typename C, typename D>
-    requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C> &&
-             std::is_arithmetic_v<D>)
-constexpr TGPRectF MakeRect(A X, B Y, C Width, D Height)
+requires(std::is_arithmetic_v<A>&& std::is_arithmetic_v<B>&& std::is_arithmetic_v<C>&&
+        std::is_arithmetic_v<D>) constexpr TGPRectF MakeRect(A X, B Y, C Width, D Height)
 {
     return TGPRectF(float(X), float(Y), float(Width), float(Height));
 }
 // The class library's rectangle (exclusive right/bottom) as X, Y, width, height.
 TGPRectF MakeRect(const TRect& R);
 
-constexpr TGPPoint MakePoint(int X, int Y) { return TGPPoint{X, Y}; }
-constexpr TGPPointF MakePoint(float X, float Y) { return TGPPointF{X, Y}; }
-template <typename A, typename B>
-    requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B>)
-constexpr TGPPointF MakePoint(A X, B Y)
+constexpr TGPPoint MakePoint(int X, int Y)
 {
-    return TGPPointF{float(X), float(Y)};
+    return TGPPoint { X, Y };
 }
-constexpr TGPSizeF MakeSize(float Width, float Height) { return TGPSizeF{Width, Height}; }
+constexpr TGPPointF MakePoint(float X, float Y)
+{
+    return TGPPointF { X, Y };
+}
+template <typename A, typename B>
+requires(std::is_arithmetic_v<A>&& std::is_arithmetic_v<B>) constexpr TGPPointF MakePoint(A X, B Y)
+{
+    return TGPPointF { float(X), float(Y) };
+}
+constexpr TGPSizeF MakeSize(float Width, float Height)
+{
+    return TGPSizeF { Width, Height };
+}
 
 QRectF ToQRectF(const TGPRectF& R);
 TGPRectF FromQRectF(const QRectF& R);
@@ -681,7 +731,10 @@ public:
     virtual QBrush QtBrush(const TGPPaintContext& C) const = 0;
 
 protected:
-    explicit TGPBrush(BrushType AType) : FType(AType) {}
+    explicit TGPBrush(BrushType AType)
+        : FType(AType)
+    {
+    }
 
 private:
     BrushType FType;
@@ -774,8 +827,8 @@ public:
     TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, LinearGradientMode Mode);
     // Angle in degrees clockwise; with IsAngleScalable the angle is taken in
     // the rectangle's own proportions (45 degrees runs corner to corner).
-    TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, float Angle,
-                           bool IsAngleScalable = false);
+    TGPLinearGradientBrush(
+        const TGPRectF& Rect, ARGB Color1, ARGB Color2, float Angle, bool IsAngleScalable = false);
     TGPBrush* Clone() const override;
 
     TStatus SetLinearColors(ARGB Color1, ARGB Color2);
@@ -790,7 +843,10 @@ public:
     float PositionAt(const QPointF& P) const;
 
 private:
-    TGPLinearGradientBrush() : TGPGradientBrush(BrushTypeLinearGradient) {}
+    TGPLinearGradientBrush()
+        : TGPGradientBrush(BrushTypeLinearGradient)
+    {
+    }
     TGPRectF FRect;
     ARGB FColor1 = 0, FColor2 = 0;
     // Maps gradient space (position along x, 0..1) to brush coordinates.
@@ -826,7 +882,10 @@ public:
     bool ColorAt(const QPointF& P, QRgb& Color) const;
 
 private:
-    TGPPathGradientBrush() : TGPGradientBrush(BrushTypePathGradient) {}
+    TGPPathGradientBrush()
+        : TGPGradientBrush(BrushTypePathGradient)
+    {
+    }
     void SetOutline(const QPolygonF& Outline);
     // Renders the gradient over DeviceRect (device pixels).
     QImage Render(const TGPPaintContext& C, const QRect& DeviceRect) const;
@@ -835,7 +894,7 @@ private:
     QPainterPath FOutlinePath;
     QPointF FCenter;
     ARGB FCenterColor = MakeColor(255, 0, 0, 0);
-    std::vector<ARGB> FSurround{MakeColor(255, 255, 255, 255)};
+    std::vector<ARGB> FSurround { MakeColor(255, 255, 255, 255) };
     WrapMode FWrapMode = WrapModeClamp;
 };
 
@@ -853,7 +912,10 @@ public:
     QBrush QtBrush(const TGPPaintContext& C) const override;
 
 private:
-    TGPTextureBrush() : TGPTransformBrush(BrushTypeTextureFill) {}
+    TGPTextureBrush()
+        : TGPTransformBrush(BrushTypeTextureFill)
+    {
+    }
     QImage FImage;
     WrapMode FWrapMode = WrapModeTile;
 };
@@ -986,7 +1048,7 @@ public:
     TStatus SetColorKey(ARGB ColorLow, ARGB ColorHigh, ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus ClearColorKey(ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus SetColorMatrix(const TColorMatrix& Matrix, ColorMatrixFlags Flags = ColorMatrixFlagsDefault,
-                           ColorAdjustType Type = ColorAdjustTypeDefault);
+        ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus ClearColorMatrix(ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus SetGamma(float Gamma, ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus ClearGamma(ColorAdjustType Type = ColorAdjustTypeDefault);
@@ -994,7 +1056,7 @@ public:
     TStatus ClearThreshold(ColorAdjustType Type = ColorAdjustTypeDefault);
     // Pairs of old and new colours.
     TStatus SetRemapTable(const ARGB* OldColors, const ARGB* NewColors, int Count,
-                          ColorAdjustType Type = ColorAdjustTypeDefault);
+        ColorAdjustType Type = ColorAdjustTypeDefault);
     TStatus ClearRemapTable(ColorAdjustType Type = ColorAdjustTypeDefault);
 
     // Image with the adjustments applied (straight copy when there are none).
@@ -1005,7 +1067,7 @@ private:
     bool FHasKey = false;
     ARGB FKeyLow = 0, FKeyHigh = 0;
     bool FHasMatrix = false;
-    TColorMatrix FMatrix{};
+    TColorMatrix FMatrix {};
     bool FHasGamma = false;
     float FGamma = 1;
     bool FHasThreshold = false;
@@ -1023,7 +1085,7 @@ public:
     QStringList FamilyNames() const;
 };
 
-class TGPInstalledFontCollection : public TGPFontCollection {};
+class TGPInstalledFontCollection : public TGPFontCollection { };
 
 class TGPFontFamily : public TGdiplusBase {
 public:
@@ -1055,7 +1117,7 @@ class TGPFont : public TGdiplusBase {
 public:
     TGPFont(const TGPFontFamily* Family, float EmSize, int Style = FontStyleRegular, Unit_ Unit = UnitPoint);
     TGPFont(const QString& FamilyName, float EmSize, int Style = FontStyleRegular, Unit_ Unit = UnitPoint,
-            const TGPFontCollection* Collection = nullptr);
+        const TGPFontCollection* Collection = nullptr);
     TGPFont* Clone() const;
 
     TStatus GetFamily(TGPFontFamily& Family) const;
@@ -1195,11 +1257,11 @@ public:
     TStatus DrawLine(const TGPPen* Pen, float X1, float Y1, float X2, float Y2);
     TStatus DrawLine(const TGPPen* Pen, const TGPPointF& Pt1, const TGPPointF& Pt2);
     TStatus DrawLines(const TGPPen* Pen, const TGPPointF* Points, int Count);
-    TStatus DrawArc(const TGPPen* Pen, float X, float Y, float Width, float Height, float StartAngle,
-                    float SweepAngle);
+    TStatus DrawArc(
+        const TGPPen* Pen, float X, float Y, float Width, float Height, float StartAngle, float SweepAngle);
     TStatus DrawArc(const TGPPen* Pen, const TGPRectF& Rect, float StartAngle, float SweepAngle);
     TStatus DrawBezier(const TGPPen* Pen, const TGPPointF& Pt1, const TGPPointF& Pt2, const TGPPointF& Pt3,
-                       const TGPPointF& Pt4);
+        const TGPPointF& Pt4);
     TStatus DrawRectangle(const TGPPen* Pen, float X, float Y, float Width, float Height);
     TStatus DrawRectangle(const TGPPen* Pen, const TGPRectF& Rect);
     TStatus DrawRectangles(const TGPPen* Pen, const TGPRectF* Rects, int Count);
@@ -1214,8 +1276,8 @@ public:
     TStatus FillRectangle(const TGPBrush* Brush, float X, float Y, float Width, float Height);
     TStatus FillRectangle(const TGPBrush* Brush, const TGPRectF& Rect);
     TStatus FillRectangles(const TGPBrush* Brush, const TGPRectF* Rects, int Count);
-    TStatus FillPolygon(const TGPBrush* Brush, const TGPPointF* Points, int Count,
-                        FillMode Mode = FillModeAlternate);
+    TStatus FillPolygon(
+        const TGPBrush* Brush, const TGPPointF* Points, int Count, FillMode Mode = FillModeAlternate);
     TStatus FillEllipse(const TGPBrush* Brush, float X, float Y, float Width, float Height);
     TStatus FillEllipse(const TGPBrush* Brush, const TGPRectF& Rect);
     TStatus FillPie(const TGPBrush* Brush, const TGPRectF& Rect, float StartAngle, float SweepAngle);
@@ -1229,27 +1291,27 @@ public:
     TStatus DrawImage(const TGPImage* Image, float X, float Y, float Width, float Height);
     TStatus DrawImage(const TGPImage* Image, const TGPRectF& Rect);
     TStatus DrawImage(const TGPImage* Image, const TGPRectF& DestRect, float SrcX, float SrcY, float SrcWidth,
-                      float SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes = nullptr);
+        float SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes = nullptr);
     TStatus DrawImage(const TGPImage* Image, const TGPRect& DestRect, int SrcX, int SrcY, int SrcWidth,
-                      int SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes = nullptr);
+        int SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes = nullptr);
 
     // Text. Length -1 takes the whole string; a layout rectangle of width
     // (height) 0 does not wrap (limit) the text.
     TStatus DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                       const TGPStringFormat* Format, const TGPBrush* Brush);
+        const TGPStringFormat* Format, const TGPBrush* Brush);
+    TStatus DrawString(
+        const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin, const TGPBrush* Brush);
     TStatus DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                       const TGPBrush* Brush);
-    TStatus DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                       const TGPStringFormat* Format, const TGPBrush* Brush);
+        const TGPStringFormat* Format, const TGPBrush* Brush);
     TStatus MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                          const TGPStringFormat* Format, TGPRectF& BoundingBox, int* CodepointsFitted = nullptr,
-                          int* LinesFilled = nullptr) const;
+        const TGPStringFormat* Format, TGPRectF& BoundingBox, int* CodepointsFitted = nullptr,
+        int* LinesFilled = nullptr) const;
     TStatus MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                          TGPRectF& BoundingBox) const;
+        TGPRectF& BoundingBox) const;
     TStatus MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                          TGPRectF& BoundingBox) const;
+        TGPRectF& BoundingBox) const;
     TStatus MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                          const TGPStringFormat* Format, TGPRectF& BoundingBox) const;
+        const TGPStringFormat* Format, TGPRectF& BoundingBox) const;
 
     // Additions for the controls.
     // A new font for a class-library font (the caller frees it): mapped
@@ -1261,7 +1323,7 @@ public:
     // The counterpart of the classic text call for the markup engine: only
     // DT_CALCRECT of Format is looked at; returns the text height.
     int DrawText(const QString& Text, int Count, TRect& Rect, const TFont* Font, unsigned Format,
-                 TColor BkColor = clNone);
+        TColor BkColor = clNone);
 
 private:
     struct TState;
@@ -1278,7 +1340,7 @@ private:
     TStatus Fill(const TGPBrush* Brush, const QPainterPath& Shape);
     TStatus Stroke(const TGPPen* Pen, const QPainterPath& Shape);
     TStatus DrawImageInternal(const TGPImage* Image, const QRectF& Dest, const QRectF& Source,
-                              const TGPImageAttributes* Attributes);
+        const TGPImageAttributes* Attributes);
 
     QPainter* FPainter = nullptr;
     bool FOwnsPainter = false;
@@ -1359,8 +1421,8 @@ public:
     int Width() const { return GetWidth(); }
     int Height() const { return GetHeight(); }
     // Setting the size does nothing.
-    virtual void SetWidth(int) {}
-    virtual void SetHeight(int) {}
+    virtual void SetWidth(int) { }
+    virtual void SetHeight(int) { }
 
     virtual void LoadFromFile(const QString& FileName);
     virtual void LoadFromStream(QIODevice* Stream);
@@ -1375,8 +1437,8 @@ public:
     // "res://<name>" or "file://<path>" (any letter case); anything else,
     // or nothing after the prefix, does nothing.
     void LoadFromURL(const QString& Url);
-    virtual void LoadFromClipboardFormat() {}
-    virtual void SaveToClipboardFormat() const {}
+    virtual void LoadFromClipboardFormat() { }
+    virtual void SaveToClipboardFormat() const { }
 
     bool GetImageSizes();
     bool GetImageSizesFromFileName(const QString& FileName);

@@ -18,7 +18,10 @@ struct Rgba {
     float A, R, G, B; // straight, 0..255
 };
 
-Rgba Unpack(ARGB C) { return {float(GetAlpha(C)), float(GetRed(C)), float(GetGreen(C)), float(GetBlue(C))}; }
+Rgba Unpack(ARGB C)
+{
+    return { float(GetAlpha(C)), float(GetRed(C)), float(GetGreen(C)), float(GetBlue(C)) };
+}
 
 QRgb Premultiplied(float A, float R, float G, float B)
 {
@@ -27,8 +30,14 @@ QRgb Premultiplied(float A, float R, float G, float B)
 }
 
 // Linear-light conversions (sRGB-like 2.2 curve) for gamma-corrected blends.
-float ToLinear(float V) { return std::pow(V / 255.0f, 2.2f); }
-float FromLinear(float V) { return 255.0f * std::pow(std::clamp(V, 0.0f, 1.0f), 1.0f / 2.2f); }
+float ToLinear(float V)
+{
+    return std::pow(V / 255.0f, 2.2f);
+}
+float FromLinear(float V)
+{
+    return 255.0f * std::pow(std::clamp(V, 0.0f, 1.0f), 1.0f / 2.2f);
+}
 
 // Interpolates two straight colours; in premultiplied space, or in linear
 // light with gamma correction. Result premultiplied.
@@ -48,7 +57,10 @@ QRgb Lerp(ARGB From, ARGB To, float F, bool Gamma)
     return Premultiplied(alpha, ch(a.R, b.R), ch(a.G, b.G), ch(a.B, b.B));
 }
 
-QColor StraightColor(QRgb Premul) { return QColor::fromRgba(qUnpremultiply(Premul)); }
+QColor StraightColor(QRgb Premul)
+{
+    return QColor::fromRgba(qUnpremultiply(Premul));
+}
 
 // Position of T between sorted positions: segment index and fraction.
 bool Locate(const std::vector<float>& Pos, float T, size_t& I, float& F)
@@ -114,7 +126,8 @@ void TriangleShape(std::vector<float>& Factors, std::vector<float>& Positions, f
 
 bool ValidPositions(const float* Positions, int Count)
 {
-    if (!Positions || Count < 2 || std::abs(Positions[0]) > 1e-4f || std::abs(Positions[Count - 1] - 1) > 1e-4f)
+    if (!Positions || Count < 2 || std::abs(Positions[0]) > 1e-4f
+        || std::abs(Positions[Count - 1] - 1) > 1e-4f)
         return false;
     for (int i = 1; i < Count; ++i)
         if (Positions[i] < Positions[i - 1])
@@ -173,9 +186,16 @@ void TGPBrush::FillShape(const TGPPaintContext& C, const QPainterPath& Shape) co
 
 // ---------------------------------------------------------------- solid
 
-TGPSolidBrush::TGPSolidBrush(ARGB Color) : TGPBrush(BrushTypeSolidColor), FColor(Color) {}
+TGPSolidBrush::TGPSolidBrush(ARGB Color)
+    : TGPBrush(BrushTypeSolidColor)
+    , FColor(Color)
+{
+}
 
-TGPBrush* TGPSolidBrush::Clone() const { return new TGPSolidBrush(FColor); }
+TGPBrush* TGPSolidBrush::Clone() const
+{
+    return new TGPSolidBrush(FColor);
+}
 
 TStatus TGPSolidBrush::GetColor(ARGB& Color) const
 {
@@ -189,7 +209,10 @@ TStatus TGPSolidBrush::SetColor(ARGB Color)
     return Ok;
 }
 
-QBrush TGPSolidBrush::QtBrush(const TGPPaintContext&) const { return QBrush(ARGBToQColor(FColor)); }
+QBrush TGPSolidBrush::QtBrush(const TGPPaintContext&) const
+{
+    return QBrush(ARGBToQColor(FColor));
+}
 
 // ---------------------------------------------------------------- hatch
 
@@ -197,61 +220,162 @@ namespace {
 
 // Ordered-dither thresholds: a cell pixel is set in a percent pattern when
 // its threshold is below the share of 64 pixels the style names.
-constexpr std::array<std::array<uint8_t, 8>, 8> Bayer8 = {{
-    {0, 32, 8, 40, 2, 34, 10, 42},
-    {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},
-    {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},
-    {63, 31, 55, 23, 61, 29, 53, 21},
-}};
+constexpr std::array<std::array<uint8_t, 8>, 8> Bayer8 = { {
+    { 0, 32, 8, 40, 2, 34, 10, 42 },
+    { 48, 16, 56, 24, 50, 18, 58, 26 },
+    { 12, 44, 4, 36, 14, 46, 6, 38 },
+    { 60, 28, 52, 20, 62, 30, 54, 22 },
+    { 3, 35, 11, 43, 1, 33, 9, 41 },
+    { 51, 19, 59, 27, 49, 17, 57, 25 },
+    { 15, 47, 7, 39, 13, 45, 5, 37 },
+    { 63, 31, 55, 23, 61, 29, 53, 21 },
+} };
 
 using Cell = std::array<const char*, 8>;
 
 // Hand-drawn cells of the styles that are not simple formulas.
-constexpr Cell SmallConfetti = {"10000000", "00001000", "01000000", "00000010",
-                                "00010000", "00000001", "00100000", "00000100"};
-constexpr Cell LargeConfetti = {"11000100", "11000000", "00001100", "01001100",
-                                "00000001", "00110000", "00110011", "10000011"};
-constexpr Cell Wave = {"00011000", "00100100", "11000011", "00000000",
-                       "00011000", "00100100", "11000011", "00000000"};
-constexpr Cell DiagonalBrick = {"00000001", "00000010", "00000100", "00001000",
-                                "00011000", "00100100", "01000010", "10000001"};
-constexpr Cell Weave = {"10001000", "01010100", "00100010", "01000101",
-                        "10001000", "00010100", "00100010", "01010001"};
-constexpr Cell Plaid = {"10101010", "01010101", "10101010", "01010101",
-                        "11110000", "11110000", "11110000", "11110000"};
-constexpr Cell Divot = {"00000000", "00010000", "00001000", "00010000",
-                        "00000000", "10000000", "00000001", "10000000"};
-constexpr Cell Shingle = {"00000011", "00000100", "00001000", "00110000",
-                          "11000000", "00100000", "00010000", "00001111"};
-constexpr Cell Trellis = {"11111111", "01100110", "11111111", "10011001",
-                          "11111111", "01100110", "11111111", "10011001"};
-constexpr Cell Sphere = {"00111000", "01000100", "10011010", "10011010",
-                         "10000010", "01000100", "00111000", "00000000"};
+// clang-format off
+constexpr Cell SmallConfetti = {
+    "10000000",
+    "00001000",
+    "01000000",
+    "00000010",
+    "00010000",
+    "00000001",
+    "00100000",
+    "00000100",
+};
+constexpr Cell LargeConfetti = {
+    "11000100",
+    "11000000",
+    "00001100",
+    "01001100",
+    "00000001",
+    "00110000",
+    "00110011",
+    "10000011",
+};
+constexpr Cell Wave = {
+    "00011000",
+    "00100100",
+    "11000011",
+    "00000000",
+    "00011000",
+    "00100100",
+    "11000011",
+    "00000000",
+};
+constexpr Cell DiagonalBrick = {
+    "00000001",
+    "00000010",
+    "00000100",
+    "00001000",
+    "00011000",
+    "00100100",
+    "01000010",
+    "10000001",
+};
+constexpr Cell Weave = {
+    "10001000",
+    "01010100",
+    "00100010",
+    "01000101",
+    "10001000",
+    "00010100",
+    "00100010",
+    "01010001",
+};
+constexpr Cell Plaid = {
+    "10101010",
+    "01010101",
+    "10101010",
+    "01010101",
+    "11110000",
+    "11110000",
+    "11110000",
+    "11110000",
+};
+constexpr Cell Divot = {
+    "00000000",
+    "00010000",
+    "00001000",
+    "00010000",
+    "00000000",
+    "10000000",
+    "00000001",
+    "10000000",
+};
+constexpr Cell Shingle = {
+    "00000011",
+    "00000100",
+    "00001000",
+    "00110000",
+    "11000000",
+    "00100000",
+    "00010000",
+    "00001111",
+};
+constexpr Cell Trellis = {
+    "11111111",
+    "01100110",
+    "11111111",
+    "10011001",
+    "11111111",
+    "01100110",
+    "11111111",
+    "10011001",
+};
+constexpr Cell Sphere = {
+    "00111000",
+    "01000100",
+    "10011010",
+    "10011010",
+    "10000010",
+    "01000100",
+    "00111000",
+    "00000000",
+};
+// clang-format on
 
-bool CellBit(const Cell& C, int X, int Y) { return C[size_t(Y)][X] == '1'; }
+bool CellBit(const Cell& C, int X, int Y)
+{
+    return C[size_t(Y)][X] == '1';
+}
 
-int Mod(int A, int M) { return ((A % M) + M) % M; }
+int Mod(int A, int M)
+{
+    return ((A % M) + M) % M;
+}
 
 int PercentOf(HatchStyle Style)
 {
     switch (Style) {
-    case HatchStyle05Percent: return 3;
-    case HatchStyle10Percent: return 6;
-    case HatchStyle20Percent: return 13;
-    case HatchStyle25Percent: return 16;
-    case HatchStyle30Percent: return 19;
-    case HatchStyle40Percent: return 26;
-    case HatchStyle50Percent: return 32;
-    case HatchStyle60Percent: return 38;
-    case HatchStyle70Percent: return 45;
-    case HatchStyle75Percent: return 48;
-    case HatchStyle80Percent: return 51;
-    case HatchStyle90Percent: return 58;
-    default: return -1;
+    case HatchStyle05Percent:
+        return 3;
+    case HatchStyle10Percent:
+        return 6;
+    case HatchStyle20Percent:
+        return 13;
+    case HatchStyle25Percent:
+        return 16;
+    case HatchStyle30Percent:
+        return 19;
+    case HatchStyle40Percent:
+        return 26;
+    case HatchStyle50Percent:
+        return 32;
+    case HatchStyle60Percent:
+        return 38;
+    case HatchStyle70Percent:
+        return 45;
+    case HatchStyle75Percent:
+        return 48;
+    case HatchStyle80Percent:
+        return 51;
+    case HatchStyle90Percent:
+        return 58;
+    default:
+        return -1;
     }
 }
 
@@ -267,48 +391,90 @@ bool TGPHatchBrush::PatternBit(HatchStyle Style, int X, int Y)
     // Diamond distance from the cell centre, in half pixels.
     const int d = std::abs(2 * X - 7) + std::abs(2 * Y - 7);
     switch (Style) {
-    case HatchStyleHorizontal: return Y == 0;
-    case HatchStyleVertical: return X == 0;
-    case HatchStyleForwardDiagonal: return X == Y;
-    case HatchStyleBackwardDiagonal: return X + Y == 7;
-    case HatchStyleCross: return X == 0 || Y == 0;
-    case HatchStyleDiagonalCross: return X == Y || X + Y == 7;
-    case HatchStyleLightDownwardDiagonal: return Mod(X - Y, 4) == 0;
-    case HatchStyleLightUpwardDiagonal: return Mod(X + Y, 4) == 3;
-    case HatchStyleDarkDownwardDiagonal: return Mod(X - Y, 4) <= 1;
-    case HatchStyleDarkUpwardDiagonal: return Mod(X + Y, 4) >= 2;
-    case HatchStyleWideDownwardDiagonal: return Mod(X - Y, 8) <= 2;
-    case HatchStyleWideUpwardDiagonal: return Mod(X + Y, 8) >= 5;
-    case HatchStyleLightVertical: return X % 4 == 0;
-    case HatchStyleLightHorizontal: return Y % 4 == 0;
-    case HatchStyleNarrowVertical: return X % 2 == 0;
-    case HatchStyleNarrowHorizontal: return Y % 2 == 0;
-    case HatchStyleDarkVertical: return X % 4 <= 1;
-    case HatchStyleDarkHorizontal: return Y % 4 <= 1;
-    case HatchStyleDashedDownwardDiagonal: return Y < 4 && (X == Y || X == Y + 4);
-    case HatchStyleDashedUpwardDiagonal: return Y < 4 && (X + Y == 3 || X + Y == 7);
-    case HatchStyleDashedHorizontal: return (Y == 0 && X < 4) || (Y == 4 && X >= 4);
-    case HatchStyleDashedVertical: return (X == 0 && Y < 4) || (X == 4 && Y >= 4);
-    case HatchStyleSmallConfetti: return CellBit(SmallConfetti, X, Y);
-    case HatchStyleLargeConfetti: return CellBit(LargeConfetti, X, Y);
-    case HatchStyleZigZag: return Y % 4 == (X < 4 ? X : 7 - X);
-    case HatchStyleWave: return CellBit(Wave, X, Y);
-    case HatchStyleDiagonalBrick: return CellBit(DiagonalBrick, X, Y);
-    case HatchStyleHorizontalBrick: return Y == 0 || Y == 4 || (Y < 4 && X == 0) || (Y > 4 && X == 4);
-    case HatchStyleWeave: return CellBit(Weave, X, Y);
-    case HatchStylePlaid: return CellBit(Plaid, X, Y);
-    case HatchStyleDivot: return CellBit(Divot, X, Y);
-    case HatchStyleDottedGrid: return (Y == 0 && X % 2 == 0) || (X == 0 && Y % 2 == 0);
-    case HatchStyleDottedDiamond: return X % 2 == 0 && (X == Y || Mod(X + Y, 8) == 0);
-    case HatchStyleShingle: return CellBit(Shingle, X, Y);
-    case HatchStyleTrellis: return CellBit(Trellis, X, Y);
-    case HatchStyleSphere: return CellBit(Sphere, X, Y);
-    case HatchStyleSmallGrid: return X % 4 == 0 || Y % 4 == 0;
-    case HatchStyleSmallCheckerBoard: return (X / 2 + Y / 2) % 2 == 0;
-    case HatchStyleLargeCheckerBoard: return (X / 4 + Y / 4) % 2 == 0;
-    case HatchStyleOutlinedDiamond: return d == 8;
-    case HatchStyleSolidDiamond: return d <= 8;
-    default: return false;
+    case HatchStyleHorizontal:
+        return Y == 0;
+    case HatchStyleVertical:
+        return X == 0;
+    case HatchStyleForwardDiagonal:
+        return X == Y;
+    case HatchStyleBackwardDiagonal:
+        return X + Y == 7;
+    case HatchStyleCross:
+        return X == 0 || Y == 0;
+    case HatchStyleDiagonalCross:
+        return X == Y || X + Y == 7;
+    case HatchStyleLightDownwardDiagonal:
+        return Mod(X - Y, 4) == 0;
+    case HatchStyleLightUpwardDiagonal:
+        return Mod(X + Y, 4) == 3;
+    case HatchStyleDarkDownwardDiagonal:
+        return Mod(X - Y, 4) <= 1;
+    case HatchStyleDarkUpwardDiagonal:
+        return Mod(X + Y, 4) >= 2;
+    case HatchStyleWideDownwardDiagonal:
+        return Mod(X - Y, 8) <= 2;
+    case HatchStyleWideUpwardDiagonal:
+        return Mod(X + Y, 8) >= 5;
+    case HatchStyleLightVertical:
+        return X % 4 == 0;
+    case HatchStyleLightHorizontal:
+        return Y % 4 == 0;
+    case HatchStyleNarrowVertical:
+        return X % 2 == 0;
+    case HatchStyleNarrowHorizontal:
+        return Y % 2 == 0;
+    case HatchStyleDarkVertical:
+        return X % 4 <= 1;
+    case HatchStyleDarkHorizontal:
+        return Y % 4 <= 1;
+    case HatchStyleDashedDownwardDiagonal:
+        return Y < 4 && (X == Y || X == Y + 4);
+    case HatchStyleDashedUpwardDiagonal:
+        return Y < 4 && (X + Y == 3 || X + Y == 7);
+    case HatchStyleDashedHorizontal:
+        return (Y == 0 && X < 4) || (Y == 4 && X >= 4);
+    case HatchStyleDashedVertical:
+        return (X == 0 && Y < 4) || (X == 4 && Y >= 4);
+    case HatchStyleSmallConfetti:
+        return CellBit(SmallConfetti, X, Y);
+    case HatchStyleLargeConfetti:
+        return CellBit(LargeConfetti, X, Y);
+    case HatchStyleZigZag:
+        return Y % 4 == (X < 4 ? X : 7 - X);
+    case HatchStyleWave:
+        return CellBit(Wave, X, Y);
+    case HatchStyleDiagonalBrick:
+        return CellBit(DiagonalBrick, X, Y);
+    case HatchStyleHorizontalBrick:
+        return Y == 0 || Y == 4 || (Y < 4 && X == 0) || (Y > 4 && X == 4);
+    case HatchStyleWeave:
+        return CellBit(Weave, X, Y);
+    case HatchStylePlaid:
+        return CellBit(Plaid, X, Y);
+    case HatchStyleDivot:
+        return CellBit(Divot, X, Y);
+    case HatchStyleDottedGrid:
+        return (Y == 0 && X % 2 == 0) || (X == 0 && Y % 2 == 0);
+    case HatchStyleDottedDiamond:
+        return X % 2 == 0 && (X == Y || Mod(X + Y, 8) == 0);
+    case HatchStyleShingle:
+        return CellBit(Shingle, X, Y);
+    case HatchStyleTrellis:
+        return CellBit(Trellis, X, Y);
+    case HatchStyleSphere:
+        return CellBit(Sphere, X, Y);
+    case HatchStyleSmallGrid:
+        return X % 4 == 0 || Y % 4 == 0;
+    case HatchStyleSmallCheckerBoard:
+        return (X / 2 + Y / 2) % 2 == 0;
+    case HatchStyleLargeCheckerBoard:
+        return (X / 4 + Y / 4) % 2 == 0;
+    case HatchStyleOutlinedDiamond:
+        return d == 8;
+    case HatchStyleSolidDiamond:
+        return d <= 8;
+    default:
+        return false;
     }
 }
 
@@ -325,13 +491,19 @@ QImage TGPHatchBrush::PatternImage(HatchStyle Style, ARGB ForeColor, ARGB BackCo
 }
 
 TGPHatchBrush::TGPHatchBrush(HatchStyle Style, ARGB ForeColor, ARGB BackColor)
-    : TGPBrush(BrushTypeHatchFill), FStyle(Style), FFore(ForeColor), FBack(BackColor)
+    : TGPBrush(BrushTypeHatchFill)
+    , FStyle(Style)
+    , FFore(ForeColor)
+    , FBack(BackColor)
 {
     if (Style < HatchStyleMin || Style > HatchStyleMax)
         SetStatus(InvalidParameter);
 }
 
-TGPBrush* TGPHatchBrush::Clone() const { return new TGPHatchBrush(FStyle, FFore, FBack); }
+TGPBrush* TGPHatchBrush::Clone() const
+{
+    return new TGPHatchBrush(FStyle, FFore, FBack);
+}
 
 TStatus TGPHatchBrush::GetForegroundColor(ARGB& Color) const
 {
@@ -430,7 +602,8 @@ TStatus TGPGradientBrush::SetBlend(const float* BlendFactors, const float* Blend
     return Ok;
 }
 
-TStatus TGPGradientBrush::SetInterpolationColors(const ARGB* PresetColors, const float* BlendPositions, int Count)
+TStatus TGPGradientBrush::SetInterpolationColors(
+    const ARGB* PresetColors, const float* BlendPositions, int Count)
 {
     if (!PresetColors || !ValidPositions(BlendPositions, Count))
         return SetStatus(InvalidParameter);
@@ -468,7 +641,7 @@ QTransform AngleGradient(const TGPRectF& Rect, float Angle, bool Scalable)
     const double a = qDegreesToRadians(double(Angle));
     const QPointF d(std::cos(a), std::sin(a));
     const double w = Scalable ? 1.0 : Rect.Width, h = Scalable ? 1.0 : Rect.Height;
-    const std::array<QPointF, 4> corners = {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)};
+    const std::array<QPointF, 4> corners = { QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h) };
     double lo = 1e300, hi = -1e300;
     QPointF start;
     for (const QPointF& c : corners) {
@@ -489,17 +662,22 @@ QTransform AngleGradient(const TGPRectF& Rect, float Angle, bool Scalable)
 QGradient::Spread SpreadOf(WrapMode Mode)
 {
     switch (Mode) {
-    case WrapModeTile: return QGradient::RepeatSpread;
-    case WrapModeClamp: return QGradient::PadSpread;
-    default: return QGradient::ReflectSpread;
+    case WrapModeTile:
+        return QGradient::RepeatSpread;
+    case WrapModeClamp:
+        return QGradient::PadSpread;
+    default:
+        return QGradient::ReflectSpread;
     }
 }
 
 } // namespace
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1,
-                                               ARGB Color2)
-    : TGPGradientBrush(BrushTypeLinearGradient), FColor1(Color1), FColor2(Color2)
+TGPLinearGradientBrush::TGPLinearGradientBrush(
+    const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1, ARGB Color2)
+    : TGPGradientBrush(BrushTypeLinearGradient)
+    , FColor1(Color1)
+    , FColor2(Color2)
 {
     const QPointF p1(Point1.X, Point1.Y), p2(Point2.X, Point2.Y);
     const QPointF d = p2 - p1;
@@ -511,20 +689,26 @@ TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& Point1, const TG
     FGradientToBrush = QTransform(d.x(), d.y(), -d.y(), d.x(), p1.x(), p1.y());
 }
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2,
-                                               LinearGradientMode Mode)
-    : TGPGradientBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
+TGPLinearGradientBrush::TGPLinearGradientBrush(
+    const TGPRectF& Rect, ARGB Color1, ARGB Color2, LinearGradientMode Mode)
+    : TGPGradientBrush(BrushTypeLinearGradient)
+    , FRect(Rect)
+    , FColor1(Color1)
+    , FColor2(Color2)
 {
     if (Rect.Width <= 0 || Rect.Height <= 0)
         SetStatus(OutOfMemory);
-    static constexpr float angles[] = {0, 90, 45, 135};
+    static constexpr float angles[] = { 0, 90, 45, 135 };
     const int m = std::clamp(int(Mode), 0, 3);
     FGradientToBrush = AngleGradient(Rect, angles[m], true);
 }
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, float Angle,
-                                               bool IsAngleScalable)
-    : TGPGradientBrush(BrushTypeLinearGradient), FRect(Rect), FColor1(Color1), FColor2(Color2)
+TGPLinearGradientBrush::TGPLinearGradientBrush(
+    const TGPRectF& Rect, ARGB Color1, ARGB Color2, float Angle, bool IsAngleScalable)
+    : TGPGradientBrush(BrushTypeLinearGradient)
+    , FRect(Rect)
+    , FColor1(Color1)
+    , FColor2(Color2)
 {
     if (Rect.Width <= 0 || Rect.Height <= 0)
         SetStatus(OutOfMemory);
@@ -612,7 +796,8 @@ QBrush TGPLinearGradientBrush::QtBrush(const TGPPaintContext& C) const
 
 // ---------------------------------------------------------------- path gradient
 
-TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path) : TGPGradientBrush(BrushTypePathGradient)
+TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path)
+    : TGPGradientBrush(BrushTypePathGradient)
 {
     if (!Path) {
         SetStatus(InvalidParameter);
@@ -627,7 +812,8 @@ TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath* Path) : TGPGra
 }
 
 TGPPathGradientBrush::TGPPathGradientBrush(const TGPPointF* Points, int Count, WrapMode Mode)
-    : TGPGradientBrush(BrushTypePathGradient), FWrapMode(Mode)
+    : TGPGradientBrush(BrushTypePathGradient)
+    , FWrapMode(Mode)
 {
     if (!Points || Count < 3) {
         SetStatus(OutOfMemory);
@@ -696,7 +882,7 @@ TStatus TGPPathGradientBrush::SetCenterColor(ARGB Color)
 
 TStatus TGPPathGradientBrush::GetCenterPoint(TGPPointF& Point) const
 {
-    Point = {float(FCenter.x()), float(FCenter.y())};
+    Point = { float(FCenter.x()), float(FCenter.y()) };
     return Ok;
 }
 
@@ -706,7 +892,10 @@ TStatus TGPPathGradientBrush::SetCenterPoint(const TGPPointF& Point)
     return Ok;
 }
 
-int TGPPathGradientBrush::GetPointCount() const { return int(FOutline.size()); }
+int TGPPathGradientBrush::GetPointCount() const
+{
+    return int(FOutline.size());
+}
 
 TStatus TGPPathGradientBrush::SetSurroundColors(const ARGB* Colors, int& Count)
 {
@@ -747,7 +936,7 @@ struct Fan {
     struct Edge {
         double Nx, Ny, D;
         double Ax, Ay, Ex, Ey; // edge start and direction, relative to C
-        int From, To;          // vertex indexes (for surround colours)
+        int From, To; // vertex indexes (for surround colours)
     };
     std::vector<Edge> Edges;
     std::vector<double> StartAngle; // pseudo-angle of each edge's start, ascending
@@ -925,7 +1114,8 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
     const QTransform toBrush = (FTransform * C.Geometry).inverted(&invertible);
     if (!invertible)
         return img;
-    const bool uniform = std::all_of(FSurround.begin(), FSurround.end(), [&](ARGB c) { return c == FSurround[0]; });
+    const bool uniform
+        = std::all_of(FSurround.begin(), FSurround.end(), [&](ARGB c) { return c == FSurround[0]; });
     // Colour table over the position (0 outline .. 1 centre).
     constexpr int lutSize = 1024;
     std::vector<QRgb> lut;
@@ -957,7 +1147,8 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
                     const auto n = FSurround.size();
                     const ARGB a = FSurround[std::min(size_t(hit->From), n - 1)];
                     const ARGB b = FSurround[std::min(size_t(hit->To), n - 1)];
-                    surround = QColorToARGB(StraightColor(Lerp(a, b, float(Fan::EdgeParam(*hit, bx, by)), false)));
+                    surround
+                        = QColorToARGB(StraightColor(Lerp(a, b, float(Fan::EdgeParam(*hit, bx, by)), false)));
                 }
                 line[x] = FStops.ColorAt(float(t), surround, FCenterColor);
             }
@@ -1014,7 +1205,8 @@ QBrush TGPPathGradientBrush::QtBrush(const TGPPaintContext& C) const
 // ---------------------------------------------------------------- texture
 
 TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode)
-    : TGPTransformBrush(BrushTypeTextureFill), FWrapMode(Mode)
+    : TGPTransformBrush(BrushTypeTextureFill)
+    , FWrapMode(Mode)
 {
     if (!Image || Image->Image().isNull()) {
         SetStatus(InvalidParameter);
@@ -1024,7 +1216,8 @@ TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode)
 }
 
 TGPTextureBrush::TGPTextureBrush(const TGPImage* Image, WrapMode Mode, const TGPRectF& DstRect)
-    : TGPTransformBrush(BrushTypeTextureFill), FWrapMode(Mode)
+    : TGPTransformBrush(BrushTypeTextureFill)
+    , FWrapMode(Mode)
 {
     if (!Image || Image->Image().isNull()) {
         SetStatus(InvalidParameter);

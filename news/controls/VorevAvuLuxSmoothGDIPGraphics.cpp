@@ -67,7 +67,10 @@ TGPGraphics::TGPGraphics(QPaintDevice* Device)
     Init();
 }
 
-TGPGraphics::TGPGraphics(QImage* Image) : TGPGraphics(static_cast<QPaintDevice*>(Image)) {}
+TGPGraphics::TGPGraphics(QImage* Image)
+    : TGPGraphics(static_cast<QPaintDevice*>(Image))
+{
+}
 
 TGPGraphics::TGPGraphics(TGPImage* Image)
 {
@@ -126,15 +129,17 @@ void TGPGraphics::ApplyRenderHints()
 {
     if (!FPainter)
         return;
-    const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality ||
-                    FSmoothing == SmoothingModeAntiAlias8x8;
+    const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality
+        || FSmoothing == SmoothingModeAntiAlias8x8;
     FPainter->setRenderHint(QPainter::Antialiasing, aa);
-    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, FInterpolation != InterpolationModeNearestNeighbor);
-    const bool textAA = FTextHint != TextRenderingHintSingleBitPerPixel &&
-                        FTextHint != TextRenderingHintSingleBitPerPixelGridFit;
+    FPainter->setRenderHint(
+        QPainter::SmoothPixmapTransform, FInterpolation != InterpolationModeNearestNeighbor);
+    const bool textAA = FTextHint != TextRenderingHintSingleBitPerPixel
+        && FTextHint != TextRenderingHintSingleBitPerPixelGridFit;
     FPainter->setRenderHint(QPainter::TextAntialiasing, textAA);
-    FPainter->setCompositionMode(FCompositing == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
-                                                                           : QPainter::CompositionMode_SourceOver);
+    FPainter->setCompositionMode(FCompositing == CompositingModeSourceCopy
+            ? QPainter::CompositionMode_Source
+            : QPainter::CompositionMode_SourceOver);
 }
 
 QTransform TGPGraphics::GeometryTransform() const
@@ -149,8 +154,8 @@ QTransform TGPGraphics::GeometryTransform() const
     // into the pixel after it; stopping just short keeps whole coordinates
     // on the pixels the classic rules give (top-left edges in, bottom-right
     // edges out).
-    const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality ||
-                    FSmoothing == SmoothingModeAntiAlias8x8;
+    const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality
+        || FSmoothing == SmoothingModeAntiAlias8x8;
     const double shift = aa ? 0.5 : 0.49;
     return FWorld * QTransform::fromTranslate(shift, shift);
 }
@@ -211,12 +216,24 @@ void TGPGraphics::CombineClip(const QPainterPath& DeviceShape, CombineMode Mode)
     TGPRegion other;
     other.SetPath(DeviceShape);
     switch (Mode) {
-    case CombineModeReplace: r.SetPath(DeviceShape); break;
-    case CombineModeIntersect: r.Intersect(&other); break;
-    case CombineModeUnion: r.Union(&other); break;
-    case CombineModeXor: r.Xor(&other); break;
-    case CombineModeExclude: r.Exclude(&other); break;
-    case CombineModeComplement: r.Complement(&other); break;
+    case CombineModeReplace:
+        r.SetPath(DeviceShape);
+        break;
+    case CombineModeIntersect:
+        r.Intersect(&other);
+        break;
+    case CombineModeUnion:
+        r.Union(&other);
+        break;
+    case CombineModeXor:
+        r.Xor(&other);
+        break;
+    case CombineModeExclude:
+        r.Exclude(&other);
+        break;
+    case CombineModeComplement:
+        r.Complement(&other);
+        break;
     }
     FClipInfinite = r.IsInfinite();
     FClip = FClipInfinite ? QPainterPath() : r.Path();
@@ -282,8 +299,14 @@ TStatus TGPGraphics::SetRenderingOrigin(int X, int Y)
     return Ok;
 }
 
-float TGPGraphics::GetDpiX() const { return float(ScreenPixelsPerInch); }
-float TGPGraphics::GetDpiY() const { return float(ScreenPixelsPerInch); }
+float TGPGraphics::GetDpiX() const
+{
+    return float(ScreenPixelsPerInch);
+}
+float TGPGraphics::GetDpiY() const
+{
+    return float(ScreenPixelsPerInch);
+}
 
 GraphicsState TGPGraphics::Save()
 {
@@ -427,10 +450,22 @@ TStatus TGPGraphics::SetClip(const TGPRegion* Region, CombineMode Mode)
     return Ok;
 }
 
-TStatus TGPGraphics::IntersectClip(const TGPRectF& Rect) { return SetClip(Rect, CombineModeIntersect); }
-TStatus TGPGraphics::IntersectClip(const TGPRegion* Region) { return SetClip(Region, CombineModeIntersect); }
-TStatus TGPGraphics::ExcludeClip(const TGPRectF& Rect) { return SetClip(Rect, CombineModeExclude); }
-TStatus TGPGraphics::ExcludeClip(const TGPRegion* Region) { return SetClip(Region, CombineModeExclude); }
+TStatus TGPGraphics::IntersectClip(const TGPRectF& Rect)
+{
+    return SetClip(Rect, CombineModeIntersect);
+}
+TStatus TGPGraphics::IntersectClip(const TGPRegion* Region)
+{
+    return SetClip(Region, CombineModeIntersect);
+}
+TStatus TGPGraphics::ExcludeClip(const TGPRectF& Rect)
+{
+    return SetClip(Rect, CombineModeExclude);
+}
+TStatus TGPGraphics::ExcludeClip(const TGPRegion* Region)
+{
+    return SetClip(Region, CombineModeExclude);
+}
 
 TStatus TGPGraphics::ResetClip()
 {
@@ -468,7 +503,10 @@ TStatus TGPGraphics::GetClipBounds(TGPRectF& Rect) const
     return Ok;
 }
 
-bool TGPGraphics::IsClipEmpty() const { return !FClipInfinite && FClip.boundingRect().isEmpty(); }
+bool TGPGraphics::IsClipEmpty() const
+{
+    return !FClipInfinite && FClip.boundingRect().isEmpty();
+}
 
 bool TGPGraphics::IsVisible(float X, float Y) const
 {
@@ -536,8 +574,8 @@ TStatus TGPGraphics::DrawLines(const TGPPen* Pen, const TGPPointF* Points, int C
     return Stroke(Pen, PolygonShape(Points, Count, false));
 }
 
-TStatus TGPGraphics::DrawArc(const TGPPen* Pen, float X, float Y, float Width, float Height, float StartAngle,
-                             float SweepAngle)
+TStatus TGPGraphics::DrawArc(
+    const TGPPen* Pen, float X, float Y, float Width, float Height, float StartAngle, float SweepAngle)
 {
     TGPGraphicsPath p;
     if (p.AddArc(X, Y, Width, Height, StartAngle, SweepAngle) != Ok)
@@ -550,8 +588,8 @@ TStatus TGPGraphics::DrawArc(const TGPPen* Pen, const TGPRectF& Rect, float Star
     return DrawArc(Pen, Rect.X, Rect.Y, Rect.Width, Rect.Height, StartAngle, SweepAngle);
 }
 
-TStatus TGPGraphics::DrawBezier(const TGPPen* Pen, const TGPPointF& Pt1, const TGPPointF& Pt2,
-                                const TGPPointF& Pt3, const TGPPointF& Pt4)
+TStatus TGPGraphics::DrawBezier(
+    const TGPPen* Pen, const TGPPointF& Pt1, const TGPPointF& Pt2, const TGPPointF& Pt3, const TGPPointF& Pt4)
 {
     TGPGraphicsPath p;
     p.AddBezier(Pt1, Pt2, Pt3, Pt4);
@@ -563,7 +601,10 @@ TStatus TGPGraphics::DrawRectangle(const TGPPen* Pen, float X, float Y, float Wi
     return Stroke(Pen, RectShape(TGPRectF(X, Y, Width, Height)));
 }
 
-TStatus TGPGraphics::DrawRectangle(const TGPPen* Pen, const TGPRectF& Rect) { return Stroke(Pen, RectShape(Rect)); }
+TStatus TGPGraphics::DrawRectangle(const TGPPen* Pen, const TGPRectF& Rect)
+{
+    return Stroke(Pen, RectShape(Rect));
+}
 
 TStatus TGPGraphics::DrawRectangles(const TGPPen* Pen, const TGPRectF* Rects, int Count)
 {
@@ -580,7 +621,10 @@ TStatus TGPGraphics::DrawEllipse(const TGPPen* Pen, float X, float Y, float Widt
     return Stroke(Pen, EllipseShape(TGPRectF(X, Y, Width, Height)));
 }
 
-TStatus TGPGraphics::DrawEllipse(const TGPPen* Pen, const TGPRectF& Rect) { return Stroke(Pen, EllipseShape(Rect)); }
+TStatus TGPGraphics::DrawEllipse(const TGPPen* Pen, const TGPRectF& Rect)
+{
+    return Stroke(Pen, EllipseShape(Rect));
+}
 
 TStatus TGPGraphics::DrawPie(const TGPPen* Pen, const TGPRectF& Rect, float StartAngle, float SweepAngle)
 {
@@ -625,7 +669,10 @@ TStatus TGPGraphics::FillRectangle(const TGPBrush* Brush, float X, float Y, floa
     return Fill(Brush, RectShape(TGPRectF(X, Y, Width, Height)));
 }
 
-TStatus TGPGraphics::FillRectangle(const TGPBrush* Brush, const TGPRectF& Rect) { return Fill(Brush, RectShape(Rect)); }
+TStatus TGPGraphics::FillRectangle(const TGPBrush* Brush, const TGPRectF& Rect)
+{
+    return Fill(Brush, RectShape(Rect));
+}
 
 TStatus TGPGraphics::FillRectangles(const TGPBrush* Brush, const TGPRectF* Rects, int Count)
 {
@@ -642,7 +689,8 @@ TStatus TGPGraphics::FillPolygon(const TGPBrush* Brush, const TGPPointF* Points,
 {
     if (!Points || Count < 3)
         return SetStatus(InvalidParameter);
-    return Fill(Brush, PolygonShape(Points, Count, true, Mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill));
+    return Fill(Brush,
+        PolygonShape(Points, Count, true, Mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
 TStatus TGPGraphics::FillEllipse(const TGPBrush* Brush, float X, float Y, float Width, float Height)
@@ -650,7 +698,10 @@ TStatus TGPGraphics::FillEllipse(const TGPBrush* Brush, float X, float Y, float 
     return Fill(Brush, EllipseShape(TGPRectF(X, Y, Width, Height)));
 }
 
-TStatus TGPGraphics::FillEllipse(const TGPBrush* Brush, const TGPRectF& Rect) { return Fill(Brush, EllipseShape(Rect)); }
+TStatus TGPGraphics::FillEllipse(const TGPBrush* Brush, const TGPRectF& Rect)
+{
+    return Fill(Brush, EllipseShape(Rect));
+}
 
 TStatus TGPGraphics::FillPie(const TGPBrush* Brush, const TGPRectF& Rect, float StartAngle, float SweepAngle)
 {
@@ -684,8 +735,8 @@ TStatus TGPGraphics::FillRegion(const TGPBrush* Brush, const TGPRegion* Region)
 
 // ---------------------------------------------------------------- images
 
-TStatus TGPGraphics::DrawImageInternal(const TGPImage* Image, const QRectF& Dest, const QRectF& Source,
-                                       const TGPImageAttributes* Attributes)
+TStatus TGPGraphics::DrawImageInternal(
+    const TGPImage* Image, const QRectF& Dest, const QRectF& Source, const TGPImageAttributes* Attributes)
 {
     if (!Image)
         return SetStatus(InvalidParameter);
@@ -737,8 +788,8 @@ TStatus TGPGraphics::DrawImage(const TGPImage* Image, float X, float Y, float Wi
 {
     if (!Image)
         return SetStatus(InvalidParameter);
-    return DrawImageInternal(Image, QRectF(X, Y, Width, Height), QRectF(0, 0, Image->GetWidth(), Image->GetHeight()),
-                             nullptr);
+    return DrawImageInternal(
+        Image, QRectF(X, Y, Width, Height), QRectF(0, 0, Image->GetWidth(), Image->GetHeight()), nullptr);
 }
 
 TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& Rect)
@@ -747,17 +798,16 @@ TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& Rect)
 }
 
 TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& DestRect, float SrcX, float SrcY,
-                               float SrcWidth, float SrcHeight, Unit_ SrcUnit,
-                               const TGPImageAttributes* Attributes)
+    float SrcWidth, float SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes)
 {
     if (SrcUnit != UnitPixel)
         return SetStatus(NotImplemented);
     return DrawImageInternal(Image, ToQRectF(DestRect), QRectF(SrcX, SrcY, SrcWidth, SrcHeight), Attributes);
 }
 
-TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRect& DestRect, int SrcX, int SrcY, int SrcWidth,
-                               int SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes)
+TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRect& DestRect, int SrcX, int SrcY,
+    int SrcWidth, int SrcHeight, Unit_ SrcUnit, const TGPImageAttributes* Attributes)
 {
-    return DrawImage(Image, TGPRectF(DestRect), float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight), SrcUnit,
-                     Attributes);
+    return DrawImage(Image, TGPRectF(DestRect), float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight),
+        SrcUnit, Attributes);
 }

@@ -71,16 +71,24 @@ PixelFormat PixelFormatOf(const QImage& I, TGPImageFormat Raw)
 QByteArray ImageTypeFormatName(TImageType Type)
 {
     switch (Type) {
-    case TImageType::itPNG: return "png";
-    case TImageType::itBMP: return "bmp";
-    case TImageType::itJPEG: return "jpeg";
-    case TImageType::itTIFF: return "tiff";
-    case TImageType::itGIF: return "gif";
+    case TImageType::itPNG:
+        return "png";
+    case TImageType::itBMP:
+        return "bmp";
+    case TImageType::itJPEG:
+        return "jpeg";
+    case TImageType::itTIFF:
+        return "tiff";
+    case TImageType::itGIF:
+        return "gif";
     }
     return "png";
 }
 
-QString ImageTypeMimeType(TImageType Type) { return QStringLiteral("image/") + QString::fromLatin1(ImageTypeFormatName(Type)); }
+QString ImageTypeMimeType(TImageType Type)
+{
+    return QStringLiteral("image/") + QString::fromLatin1(ImageTypeFormatName(Type));
+}
 
 // ---------------------------------------------------------------- image
 
@@ -103,9 +111,13 @@ TGPImage::TGPImage(QIODevice* Stream)
     Decode(Stream->readAll());
 }
 
-TGPImage::TGPImage(const QByteArray& Data) { Decode(Data); }
+TGPImage::TGPImage(const QByteArray& Data)
+{
+    Decode(Data);
+}
 
-TGPImage::TGPImage(const QImage& Image, TGPImageFormat RawFormat) : FRawFormat(RawFormat)
+TGPImage::TGPImage(const QImage& Image, TGPImageFormat RawFormat)
+    : FRawFormat(RawFormat)
 {
     FPixelFormat = PixelFormatOf(Image, RawFormat);
     FImage = Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -114,8 +126,14 @@ TGPImage::TGPImage(const QImage& Image, TGPImageFormat RawFormat) : FRawFormat(R
 
 TGPImage::~TGPImage() = default;
 
-TGPImage* TGPImage::FromFile(const QString& FileName) { return new TGPImage(FileName); }
-TGPImage* TGPImage::FromStream(QIODevice* Stream) { return new TGPImage(Stream); }
+TGPImage* TGPImage::FromFile(const QString& FileName)
+{
+    return new TGPImage(FileName);
+}
+TGPImage* TGPImage::FromStream(QIODevice* Stream)
+{
+    return new TGPImage(Stream);
+}
 
 TGPImage* TGPImage::Clone() const
 {
@@ -160,10 +178,22 @@ void TGPImage::Decode(const QByteArray& Data)
     FImage = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-unsigned TGPImage::GetWidth() const { return unsigned(FImage.width()); }
-unsigned TGPImage::GetHeight() const { return unsigned(FImage.height()); }
-unsigned TGPImage::GetFlags() const { return FFlags; }
-ImageType TGPImage::GetType() const { return FImage.isNull() ? ImageTypeUnknown : ImageTypeBitmap; }
+unsigned TGPImage::GetWidth() const
+{
+    return unsigned(FImage.width());
+}
+unsigned TGPImage::GetHeight() const
+{
+    return unsigned(FImage.height());
+}
+unsigned TGPImage::GetFlags() const
+{
+    return FFlags;
+}
+ImageType TGPImage::GetType() const
+{
+    return FImage.isNull() ? ImageTypeUnknown : ImageTypeBitmap;
+}
 
 float TGPImage::GetHorizontalResolution() const
 {
@@ -177,7 +207,7 @@ float TGPImage::GetVerticalResolution() const
 
 TStatus TGPImage::GetPhysicalDimension(TGPSizeF& Size) const
 {
-    Size = {float(FImage.width()), float(FImage.height())};
+    Size = { float(FImage.width()), float(FImage.height()) };
     return Ok;
 }
 
@@ -220,7 +250,8 @@ TStatus TGPImage::Save(const QString& FileName, TImageType Format, int Quality) 
 
 // ---------------------------------------------------------------- bitmap
 
-TGPBitmap::TGPBitmap(int Width, int Height, PixelFormat Format) : TGPImage(QImage())
+TGPBitmap::TGPBitmap(int Width, int Height, PixelFormat Format)
+    : TGPImage(QImage())
 {
     if (Width <= 0 || Height <= 0) {
         SetStatus(InvalidParameter);
@@ -233,10 +264,22 @@ TGPBitmap::TGPBitmap(int Width, int Height, PixelFormat Format) : TGPImage(QImag
     FFlags = ImageFlagsColorSpaceRGB | (IsAlphaPixelFormat(Format) ? ImageFlagsHasAlpha : 0u);
 }
 
-TGPBitmap::TGPBitmap(const QString& FileName) : TGPImage(FileName) {}
-TGPBitmap::TGPBitmap(QIODevice* Stream) : TGPImage(Stream) {}
-TGPBitmap::TGPBitmap(const QByteArray& Data) : TGPImage(Data) {}
-TGPBitmap::TGPBitmap(const QImage& Image) : TGPImage(Image, TGPImageFormat::ifMemoryBMP) {}
+TGPBitmap::TGPBitmap(const QString& FileName)
+    : TGPImage(FileName)
+{
+}
+TGPBitmap::TGPBitmap(QIODevice* Stream)
+    : TGPImage(Stream)
+{
+}
+TGPBitmap::TGPBitmap(const QByteArray& Data)
+    : TGPImage(Data)
+{
+}
+TGPBitmap::TGPBitmap(const QImage& Image)
+    : TGPImage(Image, TGPImageFormat::ifMemoryBMP)
+{
+}
 
 TGPImage* TGPBitmap::Clone() const
 {
@@ -280,7 +323,10 @@ TStatus TGPBitmap::GetHBITMAP(ARGB Background, QImage& Bitmap) const
 
 TGPImageAttributes::TGPImageAttributes() = default;
 
-TGPImageAttributes* TGPImageAttributes::Clone() const { return new TGPImageAttributes(*this); }
+TGPImageAttributes* TGPImageAttributes::Clone() const
+{
+    return new TGPImageAttributes(*this);
+}
 
 TStatus TGPImageAttributes::Reset(ColorAdjustType)
 {
@@ -343,7 +389,8 @@ TStatus TGPImageAttributes::ClearThreshold(ColorAdjustType)
     return Ok;
 }
 
-TStatus TGPImageAttributes::SetRemapTable(const ARGB* OldColors, const ARGB* NewColors, int Count, ColorAdjustType)
+TStatus TGPImageAttributes::SetRemapTable(
+    const ARGB* OldColors, const ARGB* NewColors, int Count, ColorAdjustType)
 {
     if (!OldColors || !NewColors || Count < 0)
         return SetStatus(InvalidParameter);
@@ -380,16 +427,17 @@ QImage TGPImageAttributes::Apply(const QImage& Source) const
                 }
             if (FHasKey) {
                 const int r = GetRed(c), g = GetGreen(c), b = GetBlue(c);
-                if (r >= GetRed(FKeyLow) && r <= GetRed(FKeyHigh) && g >= GetGreen(FKeyLow) &&
-                    g <= GetGreen(FKeyHigh) && b >= GetBlue(FKeyLow) && b <= GetBlue(FKeyHigh))
+                if (r >= GetRed(FKeyLow) && r <= GetRed(FKeyHigh) && g >= GetGreen(FKeyLow)
+                    && g <= GetGreen(FKeyHigh) && b >= GetBlue(FKeyLow) && b <= GetBlue(FKeyHigh))
                     c = 0;
             }
-            float v[4] = {GetRed(c) / 255.0f, GetGreen(c) / 255.0f, GetBlue(c) / 255.0f, GetAlpha(c) / 255.0f};
+            float v[4]
+                = { GetRed(c) / 255.0f, GetGreen(c) / 255.0f, GetBlue(c) / 255.0f, GetAlpha(c) / 255.0f };
             if (FHasMatrix) {
                 float o[4];
                 for (int k = 0; k < 4; ++k)
-                    o[k] = v[0] * FMatrix.M[0][k] + v[1] * FMatrix.M[1][k] + v[2] * FMatrix.M[2][k] +
-                           v[3] * FMatrix.M[3][k] + FMatrix.M[4][k];
+                    o[k] = v[0] * FMatrix.M[0][k] + v[1] * FMatrix.M[1][k] + v[2] * FMatrix.M[2][k]
+                        + v[3] * FMatrix.M[3][k] + FMatrix.M[4][k];
                 std::copy(o, o + 4, v);
             }
             for (int k = 0; k < 3; ++k) {
@@ -409,9 +457,15 @@ QImage TGPImageAttributes::Apply(const QImage& Source) const
 
 namespace {
 
-bool ReadBytes(QIODevice* S, void* Dst, qint64 N) { return S->read(static_cast<char*>(Dst), N) == N; }
+bool ReadBytes(QIODevice* S, void* Dst, qint64 N)
+{
+    return S->read(static_cast<char*>(Dst), N) == N;
+}
 
-bool ReadByte(QIODevice* S, uint8_t& B) { return ReadBytes(S, &B, 1); }
+bool ReadByte(QIODevice* S, uint8_t& B)
+{
+    return ReadBytes(S, &B, 1);
+}
 
 bool ReadBE16(QIODevice* S, uint16_t& V)
 {
@@ -453,8 +507,7 @@ bool Skip(QIODevice* S, qint64 N)
     return S->skip(N) == N;
 }
 
-template <typename Reader>
-void WithFile(const QString& FileName, Reader R)
+template <typename Reader> void WithFile(const QString& FileName, Reader R)
 {
     QFile f(FileName);
     if (f.open(QIODevice::ReadOnly))
@@ -553,8 +606,8 @@ void GetTifSize(QIODevice* S, Word& Width, Word& Height)
     uint8_t head[8];
     if (!S || !ReadBytes(S, head, 8))
         return;
-    const uint32_t ifd = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) |
-                         (uint32_t(head[7]) << 24);
+    const uint32_t ifd = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16)
+        | (uint32_t(head[7]) << 24);
     if ((!S->isSequential() && qint64(ifd) > S->size()) || !S->seek(qint64(ifd)))
         return;
     uint16_t count;

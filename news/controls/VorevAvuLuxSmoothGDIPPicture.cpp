@@ -12,8 +12,8 @@
 
 namespace {
 
-std::atomic<int> gDecodeCount{0};
-std::atomic<unsigned> gGeneration{1};
+std::atomic<int> gDecodeCount { 0 };
+std::atomic<unsigned> gGeneration { 1 };
 bool gCacheEnabled = true;
 qint64 gAllocationLimit = qint64(1) << 30;
 
@@ -21,14 +21,23 @@ qint64 gAllocationLimit = qint64(1) << 30;
 
 namespace LuxGDIPDecodeCache {
 
-void Clear() { ++gGeneration; }
-int DecodeCount() { return gDecodeCount.load(); }
+void Clear()
+{
+    ++gGeneration;
+}
+int DecodeCount()
+{
+    return gDecodeCount.load();
+}
 void SetEnabled(bool Enabled)
 {
     gCacheEnabled = Enabled;
     Clear();
 }
-void SetAllocationLimit(qint64 Bytes) { gAllocationLimit = Bytes; }
+void SetAllocationLimit(qint64 Bytes)
+{
+    gAllocationLimit = Bytes;
+}
 
 } // namespace LuxGDIPDecodeCache
 
@@ -160,7 +169,10 @@ bool TLuxGDIPPicture::TakeStream(QIODevice* Stream)
     return true;
 }
 
-void TLuxGDIPPicture::ReadData(QIODevice* Stream) { TakeStream(Stream); }
+void TLuxGDIPPicture::ReadData(QIODevice* Stream)
+{
+    TakeStream(Stream);
+}
 
 void TLuxGDIPPicture::LoadFromStream(QIODevice* Stream)
 {
@@ -174,7 +186,10 @@ void TLuxGDIPPicture::SaveToStream(QIODevice* Stream) const
         Stream->write(FDatastream);
 }
 
-void TLuxGDIPPicture::WriteData(QIODevice* Stream) const { SaveToStream(Stream); }
+void TLuxGDIPPicture::WriteData(QIODevice* Stream) const
+{
+    SaveToStream(Stream);
+}
 
 void TLuxGDIPPicture::LoadFromResourceName(const QString& ResName)
 {
@@ -204,7 +219,7 @@ QString TLuxGDIPPicture::FindResource(const QString& ResName)
 {
     // Exact paths first, then a file anywhere in the resources whose name,
     // with or without its extension, matches without regard to case.
-    for (const QString& exact : {QStringLiteral(":/") + ResName, ResName})
+    for (const QString& exact : { QStringLiteral(":/") + ResName, ResName })
         if (exact.startsWith(QLatin1Char(':')) && QFileInfo(exact).isFile())
             return exact;
     QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
@@ -299,11 +314,11 @@ void TLuxGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect)
         TGPImageAttributes attrs;
         attrs.SetColorKey(key, key);
         Graphics->DrawImage(img.get(), MakeRect(Rect.Left, Rect.Top, FWidth, FHeight), 0, 0, FWidth, FHeight,
-                            UnitPixel, &attrs);
+            UnitPixel, &attrs);
         return;
     }
     Graphics->DrawImage(img.get(), float(Rect.Left), float(Rect.Top), float(Rect.Right - Rect.Left),
-                        float(Rect.Bottom - Rect.Top));
+        float(Rect.Bottom - Rect.Top));
 }
 
 void TLuxGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect)

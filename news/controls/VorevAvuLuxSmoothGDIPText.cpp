@@ -12,7 +12,10 @@
 namespace {
 
 // The class library rounds halves to even.
-int RoundHalfEven(double V) { return int(std::nearbyint(V)); }
+int RoundHalfEven(double V)
+{
+    return int(std::nearbyint(V));
+}
 
 // Measuring happens at 96 dots per inch whatever the target device, so
 // layouts are the same on screen and in images.
@@ -54,8 +57,14 @@ QString InstalledFamily(const QString& Name, bool& Found)
 // ---------------------------------------------------------------- collections and families
 
 TGPFontCollection::TGPFontCollection() = default;
-int TGPFontCollection::GetFamilyCount() const { return int(QFontDatabase::families().size()); }
-QStringList TGPFontCollection::FamilyNames() const { return QFontDatabase::families(); }
+int TGPFontCollection::GetFamilyCount() const
+{
+    return int(QFontDatabase::families().size());
+}
+QStringList TGPFontCollection::FamilyNames() const
+{
+    return QFontDatabase::families();
+}
 
 TGPFontFamily::TGPFontFamily() = default;
 
@@ -74,9 +83,18 @@ TGPFontFamily* TGPFontFamily::Clone() const
     return f;
 }
 
-TGPFontFamily* TGPFontFamily::GenericSansSerif() { return new TGPFontFamily(QStringLiteral("MS Sans Serif")); }
-TGPFontFamily* TGPFontFamily::GenericSerif() { return new TGPFontFamily(QStringLiteral("Times New Roman")); }
-TGPFontFamily* TGPFontFamily::GenericMonospace() { return new TGPFontFamily(QStringLiteral("Courier New")); }
+TGPFontFamily* TGPFontFamily::GenericSansSerif()
+{
+    return new TGPFontFamily(QStringLiteral("MS Sans Serif"));
+}
+TGPFontFamily* TGPFontFamily::GenericSerif()
+{
+    return new TGPFontFamily(QStringLiteral("Times New Roman"));
+}
+TGPFontFamily* TGPFontFamily::GenericMonospace()
+{
+    return new TGPFontFamily(QStringLiteral("Courier New"));
+}
 
 TStatus TGPFontFamily::GetFamilyName(QString& Name) const
 {
@@ -94,8 +112,8 @@ bool TGPFontFamily::IsStyleAvailable(int Style) const
     const QStringList styles = QFontDatabase::styles(FName);
     for (const QString& s : styles) {
         const bool sb = s.contains(QLatin1String("Bold"), Qt::CaseInsensitive);
-        const bool si = s.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
-                        s.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+        const bool si = s.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
+            || s.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
         if (sb == bold && si == italic)
             return true;
     }
@@ -117,7 +135,10 @@ QFontMetricsF DesignMetrics(const QString& Family, int Style)
 
 } // namespace
 
-uint16_t TGPFontFamily::GetEmHeight(int) const { return 2048; }
+uint16_t TGPFontFamily::GetEmHeight(int) const
+{
+    return 2048;
+}
 
 uint16_t TGPFontFamily::GetCellAscent(int Style) const
 {
@@ -137,7 +158,9 @@ uint16_t TGPFontFamily::GetLineSpacing(int Style) const
 // ---------------------------------------------------------------- fonts
 
 TGPFont::TGPFont(const TGPFontFamily* Family, float EmSize, int Style, Unit_ Unit)
-    : FSize(EmSize), FStyle(Style), FUnit(Unit)
+    : FSize(EmSize)
+    , FStyle(Style)
+    , FUnit(Unit)
 {
     if (!Family) {
         SetStatus(InvalidParameter);
@@ -151,8 +174,11 @@ TGPFont::TGPFont(const TGPFontFamily* Family, float EmSize, int Style, Unit_ Uni
         SetStatus(FontStyleNotFound);
 }
 
-TGPFont::TGPFont(const QString& FamilyName, float EmSize, int Style, Unit_ Unit, const TGPFontCollection* Collection)
-    : FSize(EmSize), FStyle(Style), FUnit(Unit)
+TGPFont::TGPFont(
+    const QString& FamilyName, float EmSize, int Style, Unit_ Unit, const TGPFontCollection* Collection)
+    : FSize(EmSize)
+    , FStyle(Style)
+    , FUnit(Unit)
 {
     const TGPFontFamily family(FamilyName, Collection);
     FFamily = family.FamilyName();
@@ -177,11 +203,16 @@ float TGPFont::PixelSize() const
 {
     const float dpi = float(ScreenPixelsPerInch);
     switch (FUnit) {
-    case UnitPoint: return FSize * dpi / 72.0f;
-    case UnitInch: return FSize * dpi;
-    case UnitDocument: return FSize * dpi / 300.0f;
-    case UnitMillimeter: return FSize * dpi / 25.4f;
-    default: return FSize;
+    case UnitPoint:
+        return FSize * dpi / 72.0f;
+    case UnitInch:
+        return FSize * dpi;
+    case UnitDocument:
+        return FSize * dpi / 300.0f;
+    case UnitMillimeter:
+        return FSize * dpi / 25.4f;
+    default:
+        return FSize;
     }
 }
 
@@ -209,7 +240,10 @@ float TGPFont::GetHeight(float Dpi) const
 
 // ---------------------------------------------------------------- string formats
 
-TGPStringFormat::TGPStringFormat(int FormatFlags, int) : FFlags(FormatFlags) {}
+TGPStringFormat::TGPStringFormat(int FormatFlags, int)
+    : FFlags(FormatFlags)
+{
+}
 
 TGPStringFormat::TGPStringFormat(const TGPStringFormat* Format)
 {
@@ -219,7 +253,10 @@ TGPStringFormat::TGPStringFormat(const TGPStringFormat* Format)
         SetStatus(InvalidParameter);
 }
 
-TGPStringFormat* TGPStringFormat::Clone() const { return new TGPStringFormat(this); }
+TGPStringFormat* TGPStringFormat::Clone() const
+{
+    return new TGPStringFormat(this);
+}
 
 void TGPStringFormat::Assign(const TGPStringFormat* Source)
 {
@@ -234,12 +271,15 @@ void TGPStringFormat::Assign(const TGPStringFormat* Source)
     FTypographic = Source->FTypographic;
 }
 
-TGPStringFormat* TGPStringFormat::GenericDefault() { return new TGPStringFormat(); }
+TGPStringFormat* TGPStringFormat::GenericDefault()
+{
+    return new TGPStringFormat();
+}
 
 TGPStringFormat* TGPStringFormat::GenericTypographic()
 {
-    auto* f = new TGPStringFormat(StringFormatFlagsLineLimit | StringFormatFlagsNoClip |
-                                  StringFormatFlagsNoFitBlackBox);
+    auto* f = new TGPStringFormat(
+        StringFormatFlagsLineLimit | StringFormatFlagsNoClip | StringFormatFlagsNoFitBlackBox);
     f->FTrimming = StringTrimmingNone;
     f->FTypographic = true;
     return f;
@@ -292,7 +332,7 @@ namespace {
 
 struct TextLine {
     QString Text;
-    int Source = 0;            // index of the first character in the processed text
+    int Source = 0; // index of the first character in the processed text
     std::vector<int> Underline; // indexes into Text
     double Width = 0;
 };
@@ -327,7 +367,10 @@ QString ProcessPrefix(const QString& Text, HotkeyPrefix Prefix, std::vector<int>
     return out;
 }
 
-bool IsBreak(QChar C) { return C.isSpace(); }
+bool IsBreak(QChar C)
+{
+    return C.isSpace();
+}
 
 // Wrapping, direction and tab stops of a format as Qt text options.
 QTextOption OptionsOf(const TGPStringFormat* Format, bool Wrap)
@@ -356,8 +399,8 @@ QTextOption OptionsOf(const TGPStringFormat* Format, bool Wrap)
 QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFontMetricsF& M)
 {
     const QString ellipsis = QString(QChar(0x2026));
-    const bool withEllipsis = Trimming == StringTrimmingEllipsisCharacter || Trimming == StringTrimmingEllipsisWord ||
-                              Trimming == StringTrimmingEllipsisPath;
+    const bool withEllipsis = Trimming == StringTrimmingEllipsisCharacter
+        || Trimming == StringTrimmingEllipsisWord || Trimming == StringTrimmingEllipsisPath;
     const bool atWords = Trimming == StringTrimmingWord || Trimming == StringTrimmingEllipsisWord;
     if (M.horizontalAdvance(S) <= Width)
         return S;
@@ -382,8 +425,8 @@ QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFon
     return kept;
 }
 
-TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPaintDevice* Device, const QSizeF& Box,
-                 const TGPStringFormat* Format, double EmPixels)
+TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPaintDevice* Device,
+    const QSizeF& Box, const TGPStringFormat* Format, double EmPixels)
 {
     TextBlock b;
     const int flags = Format ? Format->GetFormatFlags() : 0;
@@ -417,7 +460,7 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
         if (!l.isValid())
             break;
         l.setLineWidth(wrap ? avail : 1e9);
-        ranges.push_back({l.textStart(), l.textLength()});
+        ranges.push_back({ l.textStart(), l.textLength() });
     }
     layout.endLayout();
     if (text.isEmpty())
@@ -522,7 +565,8 @@ QRectF BlockBounds(const TextBlock& B, const QRectF& Box, const TGPStringFormat*
     if (Box.height() > 0)
         height = std::min(height, Box.height());
     double width = right - left;
-    if (Box.width() > 0 && width > Box.width() && !(Format && (Format->GetFormatFlags() & StringFormatFlagsNoWrap))) {
+    if (Box.width() > 0 && width > Box.width()
+        && !(Format && (Format->GetFormatFlags() & StringFormatFlagsNoWrap))) {
         width = Box.width();
         left = std::max(left, Box.x());
     }
@@ -559,8 +603,8 @@ QString MeasureKey(const QString& Text, const TGPFont* Font, const QSizeF& Box, 
     if (Format) {
         key += QString::number(Format->GetFormatFlags());
         key += QLatin1Char(',');
-        key += QString::number(int(Format->GetAlignment()) * 100 + int(Format->GetLineAlignment()) * 10 +
-                               int(Format->GetHotkeyPrefix()));
+        key += QString::number(int(Format->GetAlignment()) * 100 + int(Format->GetLineAlignment()) * 10
+            + int(Format->GetHotkeyPrefix()));
         key += QLatin1Char(',');
         key += QString::number(int(Format->GetTrimming()) + (Format->IsTypographic() ? 10 : 0));
         for (float t : Format->TabStops()) {
@@ -577,9 +621,9 @@ QString MeasureKey(const QString& Text, const TGPFont* Font, const QSizeF& Box, 
 
 } // namespace
 
-TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                                   const TGPStringFormat* Format, TGPRectF& BoundingBox, int* CodepointsFitted,
-                                   int* LinesFilled) const
+TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font,
+    const TGPRectF& LayoutRect, const TGPStringFormat* Format, TGPRectF& BoundingBox, int* CodepointsFitted,
+    int* LinesFilled) const
 {
     if (!Font)
         return SetStatus(InvalidParameter);
@@ -596,7 +640,7 @@ TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFon
         const QRectF at = BlockBounds(b, QRectF(QPointF(0, 0), box.size()), Format);
         if (cache.size() >= 4096)
             cache.clear();
-        it = cache.insert(key, Measured{at, b.Fitted, int(b.Lines.size())});
+        it = cache.insert(key, Measured { at, b.Fitted, int(b.Lines.size()) });
     }
     BoundingBox = FromQRectF(it->Bounds.translated(box.topLeft()));
     if (CodepointsFitted)
@@ -606,26 +650,26 @@ TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFon
     return Ok;
 }
 
-TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                                   TGPRectF& BoundingBox) const
+TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font,
+    const TGPRectF& LayoutRect, TGPRectF& BoundingBox) const
 {
     return MeasureString(Text, Length, Font, LayoutRect, nullptr, BoundingBox);
 }
 
-TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                                   TGPRectF& BoundingBox) const
+TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font,
+    const TGPPointF& Origin, TGPRectF& BoundingBox) const
 {
     return MeasureString(Text, Length, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), nullptr, BoundingBox);
 }
 
-TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                                   const TGPStringFormat* Format, TGPRectF& BoundingBox) const
+TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFont* Font,
+    const TGPPointF& Origin, const TGPStringFormat* Format, TGPRectF& BoundingBox) const
 {
     return MeasureString(Text, Length, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format, BoundingBox);
 }
 
-TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPRectF& LayoutRect,
-                                const TGPStringFormat* Format, const TGPBrush* Brush)
+TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* Font,
+    const TGPRectF& LayoutRect, const TGPStringFormat* Format, const TGPBrush* Brush)
 {
     if (!Font || !Brush)
         return SetStatus(InvalidParameter);
@@ -633,7 +677,8 @@ TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* 
         return SetStatus(WrongState);
     const QPaintDevice* device = FPainter->device();
     QFont f = Font->ToQFont(device);
-    if (FTextHint == TextRenderingHintSingleBitPerPixel || FTextHint == TextRenderingHintSingleBitPerPixelGridFit)
+    if (FTextHint == TextRenderingHintSingleBitPerPixel
+        || FTextHint == TextRenderingHintSingleBitPerPixelGridFit)
         f.setStyleStrategy(QFont::NoAntialias);
     const QRectF box = ToQRectF(LayoutRect);
     const TextBlock b = Layout(Text, Length, f, device, box.size(), Format, Font->PixelSize());
@@ -676,14 +721,14 @@ TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* 
     return Ok;
 }
 
-TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                                const TGPBrush* Brush)
+TStatus TGPGraphics::DrawString(
+    const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin, const TGPBrush* Brush)
 {
     return DrawString(Text, Length, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), nullptr, Brush);
 }
 
 TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* Font, const TGPPointF& Origin,
-                                const TGPStringFormat* Format, const TGPBrush* Brush)
+    const TGPStringFormat* Format, const TGPBrush* Brush)
 {
     return DrawString(Text, Length, Font, TGPRectF(Origin.X, Origin.Y, 0, 0), Format, Brush);
 }
@@ -726,8 +771,8 @@ int TGPGraphics::TextWidth(const QString& Text, const TFont* Font)
     return RoundHalfEven(box.Width);
 }
 
-int TGPGraphics::DrawText(const QString& Text, int Count, TRect& Rect, const TFont* Font, unsigned Format,
-                          TColor BkColor)
+int TGPGraphics::DrawText(
+    const QString& Text, int Count, TRect& Rect, const TFont* Font, unsigned Format, TColor BkColor)
 {
     std::unique_ptr<TGPFont> font(MakeFont(Font));
     const QString passed = Count < 0 ? Text : Text.left(Count);
@@ -743,20 +788,21 @@ int TGPGraphics::DrawText(const QString& Text, int Count, TRect& Rect, const TFo
             copy.back() = QLatin1Char('i');
         TGPRectF box;
         MeasureString(copy, -1, font.get(),
-                      TGPRectF(float(Rect.Left), float(Rect.Top), float(Rect.Right - Rect.Left + 1000),
-                               float(Rect.Bottom - Rect.Top)),
-                      nullptr, box);
+            TGPRectF(float(Rect.Left), float(Rect.Top), float(Rect.Right - Rect.Left + 1000),
+                float(Rect.Bottom - Rect.Top)),
+            nullptr, box);
         Rect.Right = Rect.Left + RoundHalfEven(box.Width - margin);
         Rect.Bottom = Rect.Top + RoundHalfEven(box.Height);
         if (BkColor != clNone) {
             TGPSolidBrush bk(ColorToARGB(BkColor));
-            FillRectangle(&bk, float(Rect.Left + 1), float(Rect.Top), float(box.Width - margin + 1), box.Height);
+            FillRectangle(
+                &bk, float(Rect.Left + 1), float(Rect.Top), float(box.Width - margin + 1), box.Height);
         }
     }
     if (!calc) {
         SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
         TGPSolidBrush brush(ColorToARGB(Font ? Font->Color() : clWindowText));
-        DrawString(passed, -1, font.get(), TGPPointF{float(Rect.Left), float(Rect.Top)}, &brush);
+        DrawString(passed, -1, font.get(), TGPPointF { float(Rect.Left), float(Rect.Top) }, &brush);
     }
     return Rect.Bottom - Rect.Top;
 }

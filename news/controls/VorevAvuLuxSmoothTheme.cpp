@@ -24,16 +24,23 @@ bool gLoaded = false;
 QPointer<QStyle> gStyle;
 QStyle* gGivenStyle = nullptr; // a style handed in explicitly (not owned)
 
-QStyle* BoundStyle() { return gGivenStyle ? gGivenStyle : gStyle.data(); }
+QStyle* BoundStyle()
+{
+    return gGivenStyle ? gGivenStyle : gStyle.data();
+}
 
-bool ThemeIsActive() { return gLoaded && BoundStyle() != nullptr; }
+bool ThemeIsActive()
+{
+    return gLoaded && BoundStyle() != nullptr;
+}
 
 HTHEME ThemeOpen(QWidget* Window, const wchar_t* ClassList)
 {
     if (!ClassList)
         return nullptr;
     // The class list may name several classes separated by semicolons.
-    const QStringList classes = QString::fromWCharArray(ClassList).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList classes
+        = QString::fromWCharArray(ClassList).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& c : classes)
         if (c.trimmed().compare(QLatin1String("BUTTON"), Qt::CaseInsensitive) == 0) {
             auto* t = new TThemeData;
@@ -44,8 +51,8 @@ HTHEME ThemeOpen(QWidget* Window, const wchar_t* ClassList)
     return nullptr;
 }
 
-HRESULT ThemeDrawBackground(HTHEME Theme, QPainter* DC, int PartId, int StateId, const TRect* Rect,
-                            const TRect* ClipRect)
+HRESULT ThemeDrawBackground(
+    HTHEME Theme, QPainter* DC, int PartId, int StateId, const TRect* Rect, const TRect* ClipRect)
 {
     QStyle* style = BoundStyle();
     if (!Theme || !DC || !Rect || !style || Theme->Class != 1)
@@ -63,7 +70,7 @@ HRESULT ThemeDrawBackground(HTHEME Theme, QPainter* DC, int PartId, int StateId,
         if (StateId < 1 || StateId > (PartId == BP_CHECKBOX ? 12 : 8))
             return E_INVALIDARG;
         const int group = (StateId - 1) / 4; // 0 unchecked, 1 checked, 2 mixed
-        const int kind = (StateId - 1) % 4;  // normal, hot, pressed, disabled
+        const int kind = (StateId - 1) % 4; // normal, hot, pressed, disabled
         checked = group == 1;
         mixed = group == 2;
         hot = kind == 1;
@@ -102,9 +109,15 @@ HRESULT ThemeDrawBackground(HTHEME Theme, QPainter* DC, int PartId, int StateId,
     if (ClipRect)
         DC->setClipRect(ClipRect->ToQRect(), Qt::IntersectClip);
     switch (PartId) {
-    case BP_CHECKBOX: style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, DC, w); break;
-    case BP_RADIOBUTTON: style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, DC, w); break;
-    default: style->drawControl(QStyle::CE_PushButtonBevel, &opt, DC, w); break;
+    case BP_CHECKBOX:
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, DC, w);
+        break;
+    case BP_RADIOBUTTON:
+        style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, DC, w);
+        break;
+    default:
+        style->drawControl(QStyle::CE_PushButtonBevel, &opt, DC, w);
+        break;
     }
     DC->restore();
     return S_OK;
@@ -137,7 +150,10 @@ void Bind(QStyle* Style, bool Given)
 
 } // namespace
 
-bool ThemeLibLoaded() { return gLoaded; }
+bool ThemeLibLoaded()
+{
+    return gLoaded;
+}
 
 void InitThemeLibrary()
 {
@@ -146,7 +162,10 @@ void InitThemeLibrary()
     Bind(qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr, false);
 }
 
-void InitThemeLibrary(QStyle* Style) { Bind(Style, true); }
+void InitThemeLibrary(QStyle* Style)
+{
+    Bind(Style, true);
+}
 
 void FreeThemeLibrary()
 {

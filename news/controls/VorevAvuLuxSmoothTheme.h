@@ -60,8 +60,8 @@ using TIsThemeActive = bool (*)();
 // (null: the application's). Null when the class is not known.
 using TOpenThemeData = HTHEME (*)(QWidget* Window, const wchar_t* ClassList);
 // Paints the part in the state into Rect (clipped to ClipRect when given).
-using TDrawThemeBackground = HRESULT (*)(HTHEME Theme, QPainter* DC, int PartId, int StateId, const TRect* Rect,
-                                         const TRect* ClipRect);
+using TDrawThemeBackground = HRESULT (*)(
+    HTHEME Theme, QPainter* DC, int PartId, int StateId, const TRect* Rect, const TRect* ClipRect);
 using TCloseThemeData = HRESULT (*)(HTHEME Theme);
 
 // The entry points, empty until bound.

@@ -6,9 +6,19 @@
 namespace {
 
 constexpr std::array<const char*, KelvoStyleCount> Names = {
-    "tsOffice2003Blue", "tsOffice2003Silver",  "tsOffice2003Olive", "tsOffice2003Classic", "tsOffice2007Luna",
-    "tsOffice2007Obsidian", "tsWindowsXP",     "tsWhidbey",         "tsCustom",            "tsOffice2007Silver",
-    "tsWindowsVista",   "tsWindows7",          "tsTerminal",
+    "tsOffice2003Blue",
+    "tsOffice2003Silver",
+    "tsOffice2003Olive",
+    "tsOffice2003Classic",
+    "tsOffice2007Luna",
+    "tsOffice2007Obsidian",
+    "tsWindowsXP",
+    "tsWhidbey",
+    "tsCustom",
+    "tsOffice2007Silver",
+    "tsWindowsVista",
+    "tsWindows7",
+    "tsTerminal",
 };
 
 } // namespace

@@ -40,8 +40,7 @@ public:
 };
 
 // The style interface of an object, or null when it has none.
-template <typename T>
-IKelvoStyle* SupportsKelvoStyle(T* Object)
+template <typename T> IKelvoStyle* SupportsKelvoStyle(T* Object)
 {
     return dynamic_cast<IKelvoStyle*>(Object);
 }

@@ -33,10 +33,10 @@ TEST(GdipBrush, LinearGradientModesRunAcrossTheRectangle)
         int X2, Y2; // pixel near the second colour
     };
     const Case cases[] = {
-        {LinearGradientModeHorizontal, 0, 25, 199, 25},
-        {LinearGradientModeVertical, 100, 0, 100, 49},
-        {LinearGradientModeForwardDiagonal, 0, 0, 199, 49},
-        {LinearGradientModeBackwardDiagonal, 199, 0, 0, 49},
+        { LinearGradientModeHorizontal, 0, 25, 199, 25 },
+        { LinearGradientModeVertical, 100, 0, 100, 49 },
+        { LinearGradientModeForwardDiagonal, 0, 0, 199, 49 },
+        { LinearGradientModeBackwardDiagonal, 199, 0, 0, 49 },
     };
     for (const Case& c : cases) {
         TGPLinearGradientBrush b(r, Red, Blue, c.Mode);
@@ -66,22 +66,22 @@ TEST(GdipBrush, InterpolationColoursAndBlendShapeTheGradient)
 {
     const TGPRectF r(0, 0, 101, 4);
     TGPLinearGradientBrush preset(r, Black, Black, LinearGradientModeHorizontal);
-    const ARGB colors[] = {Red, 0xFF00FF00u, Blue};
-    const float pos[] = {0.0f, 0.5f, 1.0f};
+    const ARGB colors[] = { Red, 0xFF00FF00u, Blue };
+    const float pos[] = { 0.0f, 0.5f, 1.0f };
     ASSERT_EQ(preset.SetInterpolationColors(colors, pos, 3), Ok);
     QImage img = FillWith(preset, 101, 4, r);
     EXPECT_TRUE(NearColor(At(img, 50, 1), 0, 255, 0, 255, 12));
 
     // Blend: factor 0 until the middle, then straight to the end colour.
     TGPLinearGradientBrush blend(r, Black, White, LinearGradientModeHorizontal);
-    const float factors[] = {0.0f, 0.0f, 1.0f};
+    const float factors[] = { 0.0f, 0.0f, 1.0f };
     ASSERT_EQ(blend.SetBlend(factors, pos, 3), Ok);
     img = FillWith(blend, 101, 4, r);
     EXPECT_LT(At(img, 40, 1).red(), 8);
     EXPECT_NEAR(At(img, 75, 1).red(), 128, 14);
 
     // Positions must run from 0 to 1.
-    const float bad[] = {0.1f, 0.5f, 1.0f};
+    const float bad[] = { 0.1f, 0.5f, 1.0f };
     EXPECT_EQ(blend.SetBlend(factors, bad, 3), InvalidParameter);
 }
 
@@ -152,8 +152,8 @@ TEST(GdipBrush, PathGradientShadowStopsFadeTheOutlineBand)
     rr.CloseFigure();
     TGPPathGradientBrush b(&rr);
     b.SetWrapMode(WrapModeClamp);
-    const ARGB colors[] = {0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0)};
-    const float pos[] = {0.0f, 0.1f, 1.0f};
+    const ARGB colors[] = { 0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0) };
+    const float pos[] = { 0.0f, 0.1f, 1.0f };
     ASSERT_EQ(b.SetInterpolationColors(colors, pos, 3), Ok);
     QImage img = Canvas(200, 60);
     {
@@ -176,7 +176,7 @@ TEST(GdipBrush, PathGradientCentrePointCanSitOffCentre)
     TGPGraphicsPath e;
     e.AddEllipse(0.0f, -25.0f, 100.0f, 75.0f);
     TGPPathGradientBrush b(&e);
-    b.SetCenterPoint(TGPPointF{50, 0});
+    b.SetCenterPoint(TGPPointF { 50, 0 });
     b.SetCenterColor(White);
     int n = 1;
     ARGB s = Black;
@@ -232,10 +232,18 @@ TEST(GdipBrush, HatchStylesAreDistinctAndPercentsCoverTheirShare)
         EXPECT_TRUE(seen.insert(cell).second) << "style " << style << " repeats another";
     }
     const std::pair<HatchStyle, int> percents[] = {
-        {HatchStyle05Percent, 5},  {HatchStyle10Percent, 10}, {HatchStyle20Percent, 20},
-        {HatchStyle25Percent, 25}, {HatchStyle30Percent, 30}, {HatchStyle40Percent, 40},
-        {HatchStyle50Percent, 50}, {HatchStyle60Percent, 60}, {HatchStyle70Percent, 70},
-        {HatchStyle75Percent, 75}, {HatchStyle80Percent, 80}, {HatchStyle90Percent, 90},
+        { HatchStyle05Percent, 5 },
+        { HatchStyle10Percent, 10 },
+        { HatchStyle20Percent, 20 },
+        { HatchStyle25Percent, 25 },
+        { HatchStyle30Percent, 30 },
+        { HatchStyle40Percent, 40 },
+        { HatchStyle50Percent, 50 },
+        { HatchStyle60Percent, 60 },
+        { HatchStyle70Percent, 70 },
+        { HatchStyle75Percent, 75 },
+        { HatchStyle80Percent, 80 },
+        { HatchStyle90Percent, 90 },
     };
     for (const auto& [style, pct] : percents) {
         int on = 0;
@@ -261,9 +269,9 @@ TEST(GdipBrush, TextureTilesFromTheWorldOriginWithItsWrapMode)
         const char* Row; // r/b per column, '.' nothing
     };
     const Case cases[] = {
-        {WrapModeTile, "rbrbrbrb"},
-        {WrapModeTileFlipX, "rbbrrbbr"},
-        {WrapModeClamp, "rb......"},
+        { WrapModeTile, "rbrbrbrb" },
+        { WrapModeTileFlipX, "rbbrrbbr" },
+        { WrapModeClamp, "rb......" },
     };
     for (const Case& c : cases) {
         TGPTextureBrush b(&bmp, c.Mode);

@@ -35,8 +35,8 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
         // Row 1: linear gradients by mode, by angle, with gamma and presets.
         for (int m = 0; m < 4; ++m) {
             const TGPRectF r(10 + m * 105, 10, 95, 50);
-            TGPLinearGradientBrush b(TGPRectF(r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2), c1, c2,
-                                     LinearGradientMode(m));
+            TGPLinearGradientBrush b(
+                TGPRectF(r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2), c1, c2, LinearGradientMode(m));
             b.SetGammaCorrection(true);
             g.FillRectangle(&b, r);
         }
@@ -46,9 +46,9 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
             g.FillRectangle(&b, r);
             const TGPRectF p(535, 10, 95, 50);
             TGPLinearGradientBrush preset(p, 0, 0, LinearGradientModeVertical);
-            const ARGB cols[] = {MakeColor(255, 255, 255, 255), MakeColor(255, 180, 200, 230),
-                                 MakeColor(255, 90, 120, 180), MakeColor(255, 160, 190, 240)};
-            const float pos[] = {0.0f, 0.45f, 0.5f, 1.0f};
+            const ARGB cols[] = { MakeColor(255, 255, 255, 255), MakeColor(255, 180, 200, 230),
+                MakeColor(255, 90, 120, 180), MakeColor(255, 160, 190, 240) };
+            const float pos[] = { 0.0f, 0.45f, 0.5f, 1.0f };
             preset.SetInterpolationColors(cols, pos, 4);
             g.FillRectangle(&preset, p);
         }
@@ -65,13 +65,13 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
         std::unique_ptr<TGPGraphicsPath> shadow(RoundRect(10, 200, 200, 60, 8));
         TGPPathGradientBrush sb(shadow.get());
         sb.SetWrapMode(WrapModeClamp);
-        const ARGB sc[] = {0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0)};
-        const float sp[] = {0.0f, 0.1f, 1.0f};
+        const ARGB sc[] = { 0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0) };
+        const float sp[] = { 0.0f, 0.1f, 1.0f };
         sb.SetInterpolationColors(sc, sp, 3);
         g.FillPath(&sb, shadow.get());
         std::unique_ptr<TGPGraphicsPath> face(RoundRect(10, 200, 195, 55, 8));
         TGPLinearGradientBrush fb(TGPRectF(9, 199, 197, 57), MakeColor(255, 250, 252, 255),
-                                  MakeColor(255, 120, 160, 220), LinearGradientModeVertical);
+            MakeColor(255, 120, 160, 220), LinearGradientModeVertical);
         fb.SetGammaCorrection(true);
         g.FillPath(&fb, face.get());
 
@@ -90,7 +90,7 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
         TGPGraphicsPath glow;
         glow.AddEllipse(half.X, half.Y - half.Height / 2, half.Width, half.Height * 1.5f);
         TGPPathGradientBrush gb(&glow);
-        gb.SetCenterPoint(TGPPointF{half.X + half.Width / 2, half.Y});
+        gb.SetCenterPoint(TGPPointF { half.X + half.Width / 2, half.Y });
         gb.SetCenterColor(MakeColor(255, 230, 245, 255));
         ARGB edge = MakeColor(255, 60, 110, 190);
         gb.SetSurroundColors(&edge, n);
@@ -101,7 +101,7 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
         // Row 6: text in the three alignments.
         TGPFont font(QStringLiteral("Tahoma"), 10, FontStyleBold);
         TGPSolidBrush ink(MakeColor(255, 20, 30, 60));
-        const StringAlignment al[] = {StringAlignmentNear, StringAlignmentCenter, StringAlignmentFar};
+        const StringAlignment al[] = { StringAlignmentNear, StringAlignmentCenter, StringAlignmentFar };
         for (int i = 0; i < 3; ++i) {
             TGPStringFormat fmt;
             fmt.SetAlignment(al[i]);
@@ -116,11 +116,11 @@ TEST(GdipGallery, GradientsHatchesAndGlows)
     kelvotest::saveScreenshot(img, QStringLiteral("gdip_gallery"));
 
     // Gradient ends, shadow band, glow centre.
-    EXPECT_LT(At(img, 12, 35).red(), 80);         // horizontal: dark on the left
-    EXPECT_GT(At(img, 102, 35).red(), 200);       // light on the right
-    EXPECT_GT(At(img, 310, 235).red(), 235);      // elliptic glow: white centre
-    EXPECT_LT(At(img, 232, 235).red(), 60);       // blue at its outline
-    EXPECT_LT(At(img, 100, 258).red(), 150);      // shadow band below the face
-    EXPECT_GT(At(img, 520, 201).red(), 200);      // half glow bright at the top middle
-    EXPECT_LT(At(img, 412, 258).red(), 90);       // base colour at the bottom corner
+    EXPECT_LT(At(img, 12, 35).red(), 80); // horizontal: dark on the left
+    EXPECT_GT(At(img, 102, 35).red(), 200); // light on the right
+    EXPECT_GT(At(img, 310, 235).red(), 235); // elliptic glow: white centre
+    EXPECT_LT(At(img, 232, 235).red(), 60); // blue at its outline
+    EXPECT_LT(At(img, 100, 258).red(), 150); // shadow band below the face
+    EXPECT_GT(At(img, 520, 201).red(), 200); // half glow bright at the top middle
+    EXPECT_LT(At(img, 412, 258).red(), 90); // base colour at the bottom corner
 }

@@ -76,7 +76,7 @@ TEST(GdipPath, CloseAllFiguresClosesEveryOpenFigure)
 
 TEST(GdipPath, AlternateFillLeavesNestedFiguresHollowWindingFillsThem)
 {
-    for (FillMode mode : {FillModeAlternate, FillModeWinding}) {
+    for (FillMode mode : { FillModeAlternate, FillModeWinding }) {
         TGPGraphicsPath p(mode);
         p.AddRectangle(TGPRectF(0, 0, 100, 100));
         p.AddRectangle(TGPRectF(25, 25, 50, 50));

@@ -27,11 +27,11 @@ QByteArray Bytes(std::initializer_list<int> B)
 // marker, then a frame marker with the size.
 QByteArray JpegHeader(int Frame, int W, int H, bool Restart = false)
 {
-    QByteArray a = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10});
+    QByteArray a = Bytes({ 0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10 });
     a += QByteArray("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
     if (Restart)
-        a += Bytes({0xFF, 0xD3});
-    a += Bytes({0xFF, Frame, 0x00, 0x11, 0x08, H >> 8, H & 0xFF, W >> 8, W & 0xFF, 0x03});
+        a += Bytes({ 0xFF, 0xD3 });
+    a += Bytes({ 0xFF, Frame, 0x00, 0x11, 0x08, H >> 8, H & 0xFF, W >> 8, W & 0xFF, 0x03 });
     a += QByteArray(20, '\0');
     return a;
 }
@@ -39,30 +39,30 @@ QByteArray JpegHeader(int Frame, int W, int H, bool Restart = false)
 QByteArray GifBytes(bool GlobalTable, bool Separator)
 {
     QByteArray a("GIF89a");
-    a += Bytes({10, 0, 5, 0, GlobalTable ? 0x80 : 0x00, 0, 0});
+    a += Bytes({ 10, 0, 5, 0, GlobalTable ? 0x80 : 0x00, 0, 0 });
     if (GlobalTable)
         a += QByteArray(6, '\x11'); // two colours
-    a += Bytes({0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
+    a += Bytes({ 0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00 });
     if (Separator)
-        a += Bytes({0x2C, 0, 0, 0, 0, 3, 0, 4, 0, 0});
-    a += Bytes({0x3B});
+        a += Bytes({ 0x2C, 0, 0, 0, 0, 3, 0, 4, 0, 0 });
+    a += Bytes({ 0x3B });
     return a;
 }
 
 QByteArray TiffBytes(bool WithHeight)
 {
-    QByteArray a = Bytes({'I', 'I', 42, 0, 8, 0, 0, 0, WithHeight ? 2 : 1, 0});
-    a += Bytes({0x00, 0x01, 3, 0, 1, 0, 0, 0, 20, 0, 0, 0}); // 256: width 20
+    QByteArray a = Bytes({ 'I', 'I', 42, 0, 8, 0, 0, 0, WithHeight ? 2 : 1, 0 });
+    a += Bytes({ 0x00, 0x01, 3, 0, 1, 0, 0, 0, 20, 0, 0, 0 }); // 256: width 20
     if (WithHeight)
-        a += Bytes({0x01, 0x01, 4, 0, 1, 0, 0, 0, 30, 0, 0, 0}); // 257: height 30
+        a += Bytes({ 0x01, 0x01, 4, 0, 1, 0, 0, 0, 30, 0, 0, 0 }); // 257: height 30
     return a;
 }
 
 QByteArray IcoBytes(int Reserved)
 {
-    QByteArray a = Bytes({Reserved, 0, 1, 0, 4, 0});
-    for (int size : {16, 48, 0, 200}) {
-        a += Bytes({size, size, 0, 0, 1, 0, 32, 0});
+    QByteArray a = Bytes({ Reserved, 0, 1, 0, 4, 0 });
+    for (int size : { 16, 48, 0, 200 }) {
+        a += Bytes({ size, size, 0, 0, 1, 0, 32, 0 });
         a += QByteArray(8, '\0');
     }
     return a;
@@ -70,10 +70,10 @@ QByteArray IcoBytes(int Reserved)
 
 QByteArray PngWithWidth(uint32_t W, uint32_t H)
 {
-    QByteArray a = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
-    for (uint32_t v : {W, H})
-        a += Bytes({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
-    a += Bytes({8, 6, 0, 0, 0});
+    QByteArray a = Bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R' });
+    for (uint32_t v : { W, H })
+        a += Bytes({ int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF) });
+    a += Bytes({ 8, 6, 0, 0, 0 });
     return a;
 }
 
@@ -115,27 +115,30 @@ TEST_F(PictureTest, HeaderReadersReadSizesByteExactly)
     QImage rgb(13, 7, QImage::Format_RGB32);
     rgb.fill(Qt::gray);
     const HeaderCase cases[] = {
-        {"jpeg baseline made by Qt", GetJPGSize, [&] { return Encode(rgb, "JPEG"); }, 13, 7},
-        {"jpeg extended C1", GetJPGSize, [] { return JpegHeader(0xC1, 300, 200); }, 300, 200},
-        {"jpeg progressive C2", GetJPGSize, [] { return JpegHeader(0xC2, 640, 480); }, 640, 480},
-        {"jpeg lossless C3 is not measured", GetJPGSize, [] { return JpegHeader(0xC3, 640, 480); }, -1, -1},
-        {"jpeg restart marker skipped", GetJPGSize, [] { return JpegHeader(0xC0, 33, 44, true); }, 33, 44},
-        {"jpeg without signature", GetJPGSize, [] { return QByteArray("not a jpeg at all"); }, -1, -1},
-        {"png made by Qt", GetPNGSize, [&] { return Encode(rgb, "PNG"); }, 13, 7},
-        {"png keeps the low 16 bits", GetPNGSize, [] { return PngWithWidth(70000, 5); }, 70000 & 0xFFFF, 5},
-        {"png without signature", GetPNGSize, [] { return QByteArray("GIF89a........................"); }, -1, -1},
-        {"gif descriptor after colour table", GetGIFSize, [] { return GifBytes(true, true); }, 3, 4},
-        {"gif without colour table", GetGIFSize, [] { return GifBytes(false, true); }, 3, 4},
-        {"gif without image separator", GetGIFSize, [] { return GifBytes(true, false); }, 0, 0},
-        {"gif without signature", GetGIFSize, [] { return QByteArray("JIF89a.............."); }, 0, 0},
-        {"bmp made by Qt", GetBMPSize, [&] { return Encode(rgb, "BMP"); }, 13, 7},
-        {"bmp top-down height keeps its low 16 bits", GetBMPSize, [] { return BmpWithHeight(5, -7); }, 5, 0xFFF9},
-        {"bmp without signature", GetBMPSize, [] { return QByteArray("XM......................"); }, -1, -1},
-        {"tiff made by Qt", GetTifSize, [&] { return Encode(rgb, "TIFF"); }, 13, 7},
-        {"tiff short and long values", GetTifSize, [] { return TiffBytes(true); }, 20, 30},
-        {"tiff without height", GetTifSize, [] { return TiffBytes(false); }, 0, 0},
-        {"icon keeps the largest entry up to 128", GetICOSize, [] { return IcoBytes(0); }, 48, 48},
-        {"icon with reserved word set", GetICOSize, [] { return IcoBytes(1); }, 0, 0},
+        { "jpeg baseline made by Qt", GetJPGSize, [&] { return Encode(rgb, "JPEG"); }, 13, 7 },
+        { "jpeg extended C1", GetJPGSize, [] { return JpegHeader(0xC1, 300, 200); }, 300, 200 },
+        { "jpeg progressive C2", GetJPGSize, [] { return JpegHeader(0xC2, 640, 480); }, 640, 480 },
+        { "jpeg lossless C3 is not measured", GetJPGSize, [] { return JpegHeader(0xC3, 640, 480); }, -1, -1 },
+        { "jpeg restart marker skipped", GetJPGSize, [] { return JpegHeader(0xC0, 33, 44, true); }, 33, 44 },
+        { "jpeg without signature", GetJPGSize, [] { return QByteArray("not a jpeg at all"); }, -1, -1 },
+        { "png made by Qt", GetPNGSize, [&] { return Encode(rgb, "PNG"); }, 13, 7 },
+        { "png keeps the low 16 bits", GetPNGSize, [] { return PngWithWidth(70000, 5); }, 70000 & 0xFFFF, 5 },
+        { "png without signature", GetPNGSize, [] { return QByteArray("GIF89a........................"); },
+            -1, -1 },
+        { "gif descriptor after colour table", GetGIFSize, [] { return GifBytes(true, true); }, 3, 4 },
+        { "gif without colour table", GetGIFSize, [] { return GifBytes(false, true); }, 3, 4 },
+        { "gif without image separator", GetGIFSize, [] { return GifBytes(true, false); }, 0, 0 },
+        { "gif without signature", GetGIFSize, [] { return QByteArray("JIF89a.............."); }, 0, 0 },
+        { "bmp made by Qt", GetBMPSize, [&] { return Encode(rgb, "BMP"); }, 13, 7 },
+        { "bmp top-down height keeps its low 16 bits", GetBMPSize, [] { return BmpWithHeight(5, -7); }, 5,
+            0xFFF9 },
+        { "bmp without signature", GetBMPSize, [] { return QByteArray("XM......................"); }, -1,
+            -1 },
+        { "tiff made by Qt", GetTifSize, [&] { return Encode(rgb, "TIFF"); }, 13, 7 },
+        { "tiff short and long values", GetTifSize, [] { return TiffBytes(true); }, 20, 30 },
+        { "tiff without height", GetTifSize, [] { return TiffBytes(false); }, 0, 0 },
+        { "icon keeps the largest entry up to 128", GetICOSize, [] { return IcoBytes(0); }, 48, 48 },
+        { "icon with reserved word set", GetICOSize, [] { return IcoBytes(1); }, 0, 0 },
     };
     for (const HeaderCase& c : cases) {
         const QString path = Write(QStringLiteral("case.bin"), c.Data());
@@ -176,7 +179,7 @@ TEST_F(PictureTest, LoadFromFileTakesTheHeaderSizeAndRaisesClearThenChange)
     p.OnChange = [&](TObject*) { events.push_back("change"); };
     p.OnClear = [&](TObject*) { events.push_back("clear"); };
     p.LoadFromFile(png);
-    EXPECT_EQ(events, (std::vector<std::string>{"clear", "change"}));
+    EXPECT_EQ(events, (std::vector<std::string> { "clear", "change" }));
     EXPECT_FALSE(p.Empty());
     EXPECT_EQ(p.Width(), 9);
     EXPECT_EQ(p.Height(), 4);
@@ -207,14 +210,14 @@ TEST_F(PictureTest, AssignCopiesClearsOrIgnoresWithItsEvents)
     p.OnChange = [&](TObject*) { events.push_back("change"); };
     p.OnClear = [&](TObject*) { events.push_back("clear"); };
     p.Assign(&src);
-    EXPECT_EQ(events, std::vector<std::string>{"change"});
+    EXPECT_EQ(events, std::vector<std::string> { "change" });
     EXPECT_FALSE(p.Empty());
     EXPECT_EQ(p.Width(), 5);
     EXPECT_EQ(p.Data(), src.Data());
 
     events.clear();
     p.Assign(nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{"change", "clear"}));
+    EXPECT_EQ(events, (std::vector<std::string> { "change", "clear" }));
     EXPECT_TRUE(p.Empty());
     EXPECT_TRUE(p.Data().isEmpty());
 
@@ -258,16 +261,16 @@ TEST_F(PictureTest, LoadFromURLKnowsResourcesAndFilesOnly)
         int Width; // 0: nothing loaded
     };
     const Case cases[] = {
-        {QStringLiteral("res://KelvoTestPicture"), 6},
-        {QStringLiteral("RES://kelvotestpicture"), 6},
-        {QStringLiteral("Res://KELVOTESTPICTURE.xpm"), 6},
-        {QStringLiteral("res://NoSuchResource"), 0},
-        {QStringLiteral("res://"), 0},
-        {QStringLiteral("file://") + bmp, 8},
-        {QStringLiteral("FILE://") + bmp, 8},
-        {QStringLiteral("file://"), 0},
-        {QStringLiteral("http://127.0.0.1/pic.png"), 0},
-        {bmp, 0},
+        { QStringLiteral("res://KelvoTestPicture"), 6 },
+        { QStringLiteral("RES://kelvotestpicture"), 6 },
+        { QStringLiteral("Res://KELVOTESTPICTURE.xpm"), 6 },
+        { QStringLiteral("res://NoSuchResource"), 0 },
+        { QStringLiteral("res://"), 0 },
+        { QStringLiteral("file://") + bmp, 8 },
+        { QStringLiteral("FILE://") + bmp, 8 },
+        { QStringLiteral("file://"), 0 },
+        { QStringLiteral("http://127.0.0.1/pic.png"), 0 },
+        { bmp, 0 },
     };
     for (const Case& c : cases) {
         TLuxGDIPPicture p;
@@ -302,8 +305,8 @@ TEST_F(PictureTest, TransparentBitmapDrawsAtItsOwnSizeWithoutItsKeyColour)
         QPoint Clear, Kept;
     };
     const Case cases[] = {
-        {tmAuto, clWhite, QPoint(3, 3), QPoint(4, 4)},
-        {tmFixed, TColor(0x00FF00), QPoint(4, 4), QPoint(3, 3)},
+        { tmAuto, clWhite, QPoint(3, 3), QPoint(4, 4) },
+        { tmFixed, TColor(0x00FF00), QPoint(4, 4), QPoint(3, 3) },
     };
     for (const Case& c : cases) {
         p.SetTransparentMode(c.Mode);
@@ -346,7 +349,7 @@ TEST_F(PictureTest, CanvasDrawKeysBitmapsAndScalesOthers)
         b.Draw(&canvas, TRect(0, 0, 20, 20));
         png.Draw(&canvas, TRect(20, 20, 40, 40));
     }
-    EXPECT_TRUE(NearColor(At(img, 2, 1), 255, 255, 255));  // keyed out
+    EXPECT_TRUE(NearColor(At(img, 2, 1), 255, 255, 255)); // keyed out
     EXPECT_TRUE(NearColor(At(img, 1, 1), 0, 0, 200));
     EXPECT_TRUE(NearColor(At(img, 10, 10), 255, 255, 255)); // bitmap unscaled
     EXPECT_TRUE(NearColor(At(img, 35, 35), 0, 0, 200, 255, 30)); // png scaled
@@ -357,7 +360,7 @@ TEST_F(PictureTest, DrawingReportsFormatDepthAlphaAndPalette)
     QImage argb(4, 4, QImage::Format_ARGB32);
     argb.fill(QColor(255, 0, 0, 100));
     QImage indexed(4, 4, QImage::Format_Indexed8);
-    indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    indexed.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0) });
     indexed.fill(2);
     QImage rgb(4, 4, QImage::Format_RGB32);
     rgb.fill(Qt::green);
@@ -368,9 +371,9 @@ TEST_F(PictureTest, DrawingReportsFormatDepthAlphaAndPalette)
         bool Alpha, Palette;
     };
     const Case cases[] = {
-        {"png with alpha", Encode(argb, "PNG"), 32, true, false},
-        {"png with palette", Encode(indexed, "PNG"), 8, false, true},
-        {"jpeg", Encode(rgb, "JPEG"), 24, false, false},
+        { "png with alpha", Encode(argb, "PNG"), 32, true, false },
+        { "png with palette", Encode(indexed, "PNG"), 8, false, true },
+        { "jpeg", Encode(rgb, "JPEG"), 24, false, false },
     };
     for (const Case& c : cases) {
         TLuxGDIPPicture p;
@@ -444,7 +447,7 @@ TEST_F(PictureTest, TiffAndIconsDecode)
 {
     QImage src(12, 10, QImage::Format_ARGB32);
     src.fill(QColor(0, 128, 255));
-    for (const char* fmt : {"TIFF", "ICO", "GIF"}) {
+    for (const char* fmt : { "TIFF", "ICO", "GIF" }) {
         const QByteArray data = Encode(src, fmt);
         if (data.isEmpty() && QByteArray(fmt) == "GIF")
             continue; // no GIF writer here; GIF reading is covered by the header tests

@@ -14,12 +14,12 @@ TEST(GdipRender, WholeCoordinatesAreCentresOfPixelsUnlessOffsetByHalf)
         SmoothingMode Smoothing;
         PixelOffsetMode Offset;
         int EdgeAlpha; // alpha of the first and last column of rect (2, 2, 10, 10)
-        int Outside;   // alpha of the column after it
+        int Outside; // alpha of the column after it
     };
     const Case cases[] = {
-        {SmoothingModeNone, PixelOffsetModeDefault, 255, 0},
-        {SmoothingModeAntiAlias, PixelOffsetModeDefault, 128, 128},
-        {SmoothingModeAntiAlias, PixelOffsetModeHalf, 255, 0},
+        { SmoothingModeNone, PixelOffsetModeDefault, 255, 0 },
+        { SmoothingModeAntiAlias, PixelOffsetModeDefault, 128, 128 },
+        { SmoothingModeAntiAlias, PixelOffsetModeHalf, 255, 0 },
     };
     for (const Case& c : cases) {
         QImage img = Canvas(20, 20);
@@ -75,10 +75,10 @@ TEST(GdipRender, EachEndOfALineGetsItsOwnCap)
         bool BeforeStart, AfterEnd; // ink 2 pixels beyond each end
     };
     const Case cases[] = {
-        {LineCapRound, LineCapFlat, true, false},
-        {LineCapFlat, LineCapSquare, false, true},
-        {LineCapFlat, LineCapArrowAnchor, false, true},
-        {LineCapFlat, LineCapFlat, false, false},
+        { LineCapRound, LineCapFlat, true, false },
+        { LineCapFlat, LineCapSquare, false, true },
+        { LineCapFlat, LineCapArrowAnchor, false, true },
+        { LineCapFlat, LineCapFlat, false, false },
     };
     for (const Case& c : cases) {
         QImage img = Canvas(40, 20);
@@ -116,9 +116,9 @@ TEST(GdipRender, ClipRestrictsPaintingUntilReset)
     }
     EXPECT_EQ(At(img, 2, 2).green(), 255);
     EXPECT_EQ(At(img, 19, 19).green(), 255);
-    EXPECT_EQ(At(img, 7, 7).alpha(), 0);  // excluded
+    EXPECT_EQ(At(img, 7, 7).alpha(), 0); // excluded
     EXPECT_EQ(At(img, 25, 10).alpha(), 0); // outside the clip
-    EXPECT_EQ(At(img, 37, 2).red(), 255);  // after ResetClip
+    EXPECT_EQ(At(img, 37, 2).red(), 255); // after ResetClip
 }
 
 TEST(GdipRender, PathClipKeepsRoundCornersAndAddsToAPainterClip)
@@ -135,9 +135,9 @@ TEST(GdipRender, PathClipKeepsRoundCornersAndAddsToAPainterClip)
         g.FillRectangle(&b, 0.0f, 0.0f, 40.0f, 40.0f);
     }
     painter.end();
-    EXPECT_EQ(At(img, 1, 1).alpha(), 0);    // corner outside the circle
+    EXPECT_EQ(At(img, 1, 1).alpha(), 0); // corner outside the circle
     EXPECT_EQ(At(img, 20, 10).alpha(), 255); // inside both
-    EXPECT_EQ(At(img, 20, 30).alpha(), 0);   // inside the circle, outside the painter's clip
+    EXPECT_EQ(At(img, 20, 30).alpha(), 0); // inside the circle, outside the painter's clip
 }
 
 TEST(GdipRender, BorrowedPainterKeepsItsTransformAndGetsItsStateBack)
@@ -229,7 +229,7 @@ TEST(GdipRender, ImagesDrawAtTheirSizeOrScaledAndThroughAColourKey)
     EXPECT_TRUE(NearColor(At(img, 1, 1), 0, 128, 0));
     EXPECT_TRUE(NearColor(At(img, 4, 2), 255, 0, 255));
     EXPECT_TRUE(NearColor(At(img, 5, 1), 255, 255, 255)); // right of the image
-    EXPECT_TRUE(NearColor(At(img, 1, 11), 0, 128, 0));    // scaled: 2 by 2 pixels
+    EXPECT_TRUE(NearColor(At(img, 1, 11), 0, 128, 0)); // scaled: 2 by 2 pixels
     EXPECT_TRUE(NearColor(At(img, 7, 13), 255, 0, 255));
     EXPECT_TRUE(NearColor(At(img, 10, 1), 0, 128, 0));
     EXPECT_TRUE(NearColor(At(img, 12, 2), 255, 255, 255)); // keyed out

@@ -26,11 +26,15 @@ inline QColor At(const QImage& Img, int X, int Y)
     return QColor::fromRgba(Img.format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(p) : p);
 }
 
-inline bool Near(int A, int B, int Tol) { return std::abs(A - B) <= Tol; }
+inline bool Near(int A, int B, int Tol)
+{
+    return std::abs(A - B) <= Tol;
+}
 
 inline bool NearColor(const QColor& C, int R, int G, int B, int A = 255, int Tol = 6)
 {
-    return Near(C.red(), R, Tol) && Near(C.green(), G, Tol) && Near(C.blue(), B, Tol) && Near(C.alpha(), A, Tol);
+    return Near(C.red(), R, Tol) && Near(C.green(), G, Tol) && Near(C.blue(), B, Tol)
+        && Near(C.alpha(), A, Tol);
 }
 
 // An image file's bytes in a Qt-supported format ("PNG", "BMP", "JPEG", "TIFF").

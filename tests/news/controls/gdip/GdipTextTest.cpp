@@ -42,12 +42,12 @@ TEST(GdipText, MakeFontMapsNamesFallsBackToArialAndCarriesStyleBits)
         QString Family;
     };
     const Case cases[] = {
-        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("No Such Family 123"), QStringLiteral("Liberation Sans")},
+        { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans") },
+        { QStringLiteral("Arial"), QStringLiteral("Liberation Sans") },
+        { QStringLiteral("No Such Family 123"), QStringLiteral("Liberation Sans") },
     };
     for (const Case& c : cases) {
-        const TFont f = MakeTFont(c.Name, 10, TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut});
+        const TFont f = MakeTFont(c.Name, 10, TFontStyles { fsBold, fsItalic, fsUnderline, fsStrikeOut });
         std::unique_ptr<TGPFont> font(g.MakeFont(&f));
         EXPECT_EQ(font->FamilyName(), c.Family) << c.Name.toStdString();
         EXPECT_EQ(font->GetStyle(), FontStyleBold | FontStyleItalic | FontStyleUnderline); // no strike-out
@@ -84,7 +84,7 @@ TEST(GdipText, DrawTextCalcRectAppliesTheMarginAndMeasuresTrailingBlanks)
         int Size;
         int Margin; // 2, plus round((size - 8) / 1.5) above 8 points
     };
-    for (const Case& c : {Case{8, 2}, Case{11, 4}, Case{14, 6}, Case{20, 10}}) {
+    for (const Case& c : { Case { 8, 2 }, Case { 11, 4 }, Case { 14, 6 }, Case { 20, 10 } }) {
         const TFont f = MakeTFont(QStringLiteral("Tahoma"), c.Size);
         std::unique_ptr<TGPFont> font(g.MakeFont(&f));
         TGPRectF box;
@@ -134,9 +134,9 @@ TEST(GdipText, AlignmentPlacesTextInsideTheLayoutRectangle)
         bool Left, Right, Top, Bottom; // which quarter the ink sits in
     };
     const Case cases[] = {
-        {StringAlignmentNear, StringAlignmentNear, true, false, true, false},
-        {StringAlignmentFar, StringAlignmentFar, false, true, false, true},
-        {StringAlignmentCenter, StringAlignmentCenter, false, false, false, false},
+        { StringAlignmentNear, StringAlignmentNear, true, false, true, false },
+        { StringAlignmentFar, StringAlignmentFar, false, true, false, true },
+        { StringAlignmentCenter, StringAlignmentCenter, false, false, false, false },
     };
     for (const Case& c : cases) {
         QImage img = Canvas(300, 100);
@@ -176,10 +176,14 @@ TEST(GdipText, HotkeyPrefixUnderlinesOrHidesTheMarkedLetter)
         g.MeasureString(s, -1, &font, TGPRectF(0, 0, 1000, 1000), &fmt, box);
         return box.Width;
     };
-    EXPECT_FLOAT_EQ(width(QStringLiteral("&File"), HotkeyPrefixShow), width(QStringLiteral("File"), HotkeyPrefixNone));
-    EXPECT_FLOAT_EQ(width(QStringLiteral("&File"), HotkeyPrefixHide), width(QStringLiteral("File"), HotkeyPrefixNone));
-    EXPECT_GT(width(QStringLiteral("&File"), HotkeyPrefixNone), width(QStringLiteral("File"), HotkeyPrefixNone));
-    EXPECT_FLOAT_EQ(width(QStringLiteral("A&&B"), HotkeyPrefixShow), width(QStringLiteral("A&B"), HotkeyPrefixNone));
+    EXPECT_FLOAT_EQ(
+        width(QStringLiteral("&File"), HotkeyPrefixShow), width(QStringLiteral("File"), HotkeyPrefixNone));
+    EXPECT_FLOAT_EQ(
+        width(QStringLiteral("&File"), HotkeyPrefixHide), width(QStringLiteral("File"), HotkeyPrefixNone));
+    EXPECT_GT(
+        width(QStringLiteral("&File"), HotkeyPrefixNone), width(QStringLiteral("File"), HotkeyPrefixNone));
+    EXPECT_FLOAT_EQ(
+        width(QStringLiteral("A&&B"), HotkeyPrefixShow), width(QStringLiteral("A&B"), HotkeyPrefixNone));
 
     // Shown: a line under the letter; hidden: none.
     auto inkBelowBaseline = [&](HotkeyPrefix p) {
@@ -203,7 +207,7 @@ TEST(GdipText, TabStopsSetWhereTabbedTextGoes)
     TGPGraphics g(&img);
     TGPFont font(QStringLiteral("Tahoma"), 9);
     TGPStringFormat fmt(StringFormatFlagsNoWrap);
-    const float stops[] = {100.0f};
+    const float stops[] = { 100.0f };
     fmt.SetTabStops(0.0f, 1, stops);
     TGPRectF box;
     g.MeasureString(QStringLiteral("a\tb"), -1, &font, TGPRectF(0, 0, 1000, 0), &fmt, box);

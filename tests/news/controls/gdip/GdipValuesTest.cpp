@@ -23,7 +23,8 @@ TEST(GdipValues, MakeColorPacksAlphaRedGreenBlue)
 TEST(GdipValues, SystemColoursResolveThroughThePalette)
 {
     const QColor hl = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    EXPECT_EQ(MakeColor(200, clHighlight), MakeColor(200, uint8_t(hl.red()), uint8_t(hl.green()), uint8_t(hl.blue())));
+    EXPECT_EQ(MakeColor(200, clHighlight),
+        MakeColor(200, uint8_t(hl.red()), uint8_t(hl.green()), uint8_t(hl.blue())));
 }
 
 TEST(GdipValues, MakeRectPicksTheRectangleKindByItsArguments)
@@ -41,7 +42,7 @@ TEST(GdipValues, MatrixOrderPrependAppliesTheNewOperationFirst)
     TGPMatrix m;
     m.Scale(2, 2);
     m.Translate(10, 0, MatrixOrderPrepend); // translate, then scale
-    TGPPointF p{1, 1};
+    TGPPointF p { 1, 1 };
     m.TransformPoints(&p);
     EXPECT_FLOAT_EQ(p.X, 22);
     EXPECT_FLOAT_EQ(p.Y, 2);
@@ -49,7 +50,7 @@ TEST(GdipValues, MatrixOrderPrependAppliesTheNewOperationFirst)
     TGPMatrix a;
     a.Scale(2, 2);
     a.Translate(10, 0, MatrixOrderAppend); // scale, then translate
-    TGPPointF q{1, 1};
+    TGPPointF q { 1, 1 };
     a.TransformPoints(&q);
     EXPECT_FLOAT_EQ(q.X, 12);
     EXPECT_FLOAT_EQ(q.Y, 2);
@@ -59,7 +60,7 @@ TEST(GdipValues, MatrixRotatesClockwiseOnScreenAndInverts)
 {
     TGPMatrix m;
     m.Rotate(90);
-    TGPPointF p{10, 0};
+    TGPPointF p { 10, 0 };
     m.TransformPoints(&p);
     EXPECT_NEAR(p.X, 0, 1e-4);
     EXPECT_NEAR(p.Y, 10, 1e-4); // x axis turns towards y (down)

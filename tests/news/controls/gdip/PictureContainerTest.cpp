@@ -30,13 +30,13 @@ TEST(PictureContainer, FindPictureComparesNamesWithoutAsciiCase)
         TLuxGDIPPicture* Expected;
     };
     const Case cases[] = {
-        {QStringLiteral("LOGO"), logo->Picture()}, // first of two equal names
-        {QStringLiteral("Logo"), logo->Picture()},
-        {QStringLiteral("BLANK"), empty->Picture()}, // returned though empty
-        {QStringLiteral("\u00e9t\u00e9"), accented->Picture()},
-        {QStringLiteral("\u00c9T\u00c9"), nullptr}, // only a-z fold
-        {QStringLiteral(""), nullptr},
-        {QStringLiteral("missing"), nullptr},
+        { QStringLiteral("LOGO"), logo->Picture() }, // first of two equal names
+        { QStringLiteral("Logo"), logo->Picture() },
+        { QStringLiteral("BLANK"), empty->Picture() }, // returned though empty
+        { QStringLiteral("\u00e9t\u00e9"), accented->Picture() },
+        { QStringLiteral("\u00c9T\u00c9"), nullptr }, // only a-z fold
+        { QStringLiteral(""), nullptr },
+        { QStringLiteral("missing"), nullptr },
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.FindPicture(k.Name), k.Expected) << k.Name.toStdString();
