@@ -1,5 +1,6 @@
 #include "RezovodIzizuduIDE.h"
 
+#include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduZip.h"
 #include "UFTPUploaderConfiguration.h"
@@ -189,8 +190,12 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         if (!QDir().mkpath(paths.StagingFolder))
             return Fail(QStringLiteral("The folder %1 cannot be created.")
                             .arg(QDir::toNativeSeparators(paths.StagingFolder)));
-        // The previous archive is never packed into the new one.
-        StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
+        // The previous archive is never packed into the new one. Copies
+        // (where links are not possible) of a large project take a while:
+        // the window keeps working meanwhile.
+        RunKeepingUiAlive([&] {
+            StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
+        });
 
         if (QFileInfo::exists(paths.ArchivePath) && !QFile::remove(paths.ArchivePath)) {
             RecycleFolder(paths.StagingFolder, ownStaging);
