@@ -27,6 +27,7 @@ class TForm;
 class TWcAnimation;
 class TWcFtpConnection;
 class TWcCurlSession;
+class TWcSmbShare;
 class TRezovodIzizuduWebCopy;
 
 enum class TRezovodIzizuduWebCopyProtocol : uint8_t {
@@ -360,6 +361,10 @@ private:
     bool SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection);
     bool SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered);
     std::function<bool()> StepFn(bool Data);
+    // File copy (RezovodIzizuduWebCopyFile.cpp): everything between
+    // connecting a share and ending it.
+    bool CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL, const QString& TargetDir,
+                     const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew);
 
     TObject* FOwner = nullptr;
     std::unique_ptr<TRezovodIzizuduWebCopyItems> FItems;

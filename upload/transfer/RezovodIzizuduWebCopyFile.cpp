@@ -1,6 +1,8 @@
-// The file-copy handler of the copy run: local paths and "FILE://" addresses.
+// The file-copy handler of the copy run: local paths, "FILE://" addresses and
+// files on network shares.
 
 #include "RezovodIzizuduWcLocalFile.h"
+#include "RezovodIzizuduWcSmb.h"
 #include "RezovodIzizuduWebCopy.h"
 #include "RezovodIzizuduWebCopyInternal.h"
 
@@ -20,25 +22,37 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
                                          bool& NoNew)
 {
     NoNew = false;
-    bool result = false;
     SetClip(TWcClip::wcCopy);
     {
         const qsizetype sep = std::max(URL.lastIndexOf(QLatin1Char('/')), URL.lastIndexOf(QLatin1Char('\\')));
         const QString folder = sep >= 0 ? URL.left(sep) : QString();
         SetFileLine(UrlFileName(URL), FDlgFromServerLabel, Host.isEmpty() ? folder : Host);
     }
-    Q_UNUSED(UserID);
-    Q_UNUSED(Password);
-    if (!Host.isEmpty()) {
-        // Network shares are not reachable from this build: report it the
-        // way a share that cannot be connected is reported.
+    TWcSmbShare share;
+    if (!Host.isEmpty() && !share.Connect(Host, UserID, Password)) {
+        if (OnConnectError)
+            OnConnectError(this);
+        // Ending a share that never connected fails as well.
         if (OnConnectError)
             OnConnectError(this);
         return false;
     }
+    bool result = CopyOneFile(idx, share, Host, URL, TargetDir, TargetFilename, CopyNewerOnly, FileDate, NoNew);
+    if (!Host.isEmpty() && !share.Disconnect()) {
+        if (OnConnectError)
+            OnConnectError(this);
+        result = false;
+    }
+    return result;
+}
 
+bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL,
+                                         const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
+                                         TDateTime& FileDate, bool& NoNew)
+{
+    const bool remote = !Host.isEmpty();
     const qint64 start = TickMs();
-    QString source = URL;
+    QString source = remote ? Host + QLatin1Char('\\') + URL : URL;
     if (source.toUpper().startsWith(QLatin1String("FILE://")))
         source = source.mid(7);
     QString target = JoinPath(TargetDir, TargetFilename.isEmpty() ? UrlFileName(URL) : TargetFilename);
@@ -49,13 +63,22 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         return false;
     }
 
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
+    // The source: a local file, or a file on the connected share.
+    QFile local(source);
+    bool opened = false;
+    if (remote)
+        opened = Share.Open(URL);
+    else
+        opened = QFileInfo(source).isFile() && local.open(QIODevice::ReadOnly);
+    if (!opened) {
         DoError(wcErrOpenSource, wcmsg::OpenSource + source);
         return false;
     }
+    auto read = [&](char* buf, qint64 n) -> qint64 { return remote ? Share.Read(buf, n) : local.read(buf, n); };
+
     if (CopyNewerOnly || OnFileDateCheck) {
-        const TDateTime date = QDateTimeToDateTime(QFileInfo(source).lastModified().toLocalTime());
+        const QDateTime modified = remote ? Share.LastModified() : QFileInfo(source).lastModified();
+        const TDateTime date = QDateTimeToDateTime(modified.toLocalTime());
         if (OnFileDateCheck) {
             if (!DoFileDateCheck(idx, date))
                 return false;
@@ -65,16 +88,15 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         } else {
             NoNew = true;
             FileDate = date;
-            in.close();
             DoNoNewFileFound(source, FileDate, date);
             return false;
         }
     }
-    if (in.isSequential()) {
+    const qint64 size = remote ? Share.FileSize() : (local.isSequential() ? -1 : local.size());
+    if (size < 0) {
         DoError(wcErrZeroLength, wcmsg::ZeroLength + source);
         return false;
     }
-    const qint64 size = in.size();
 
     if (QFileInfo::exists(target)) {
         if (!DoCopyOverWrite(target))
@@ -93,7 +115,7 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
     std::vector<char> buffer(kCopyBlock);
     uint64_t transferred = 0;
     for (;;) {
-        const qint64 n = in.read(buffer.data(), kCopyBlock);
+        const qint64 n = read(buffer.data(), kCopyBlock);
         if (n < 0) {
             out.Discard();
             DoError(wcErrReadSource, wcmsg::ReadSource + source);
@@ -111,6 +133,7 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
             break;
     }
     if (FCancelled) {
+        // The copy run reports the cancel; the target stays as it was.
         out.Discard();
         return true;
     }
@@ -118,6 +141,5 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         DoLocalWriteError(out.DiskFull(), target);
         return false;
     }
-    result = true;
-    return result;
+    return true;
 }

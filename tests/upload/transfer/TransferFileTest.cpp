@@ -3,6 +3,7 @@
 #include "TransferTestSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,69 @@ TEST_F(FileCopyTest, AFullLocalDiskIsReportedAndLeavesNothingBehind)
                                        QStringLiteral("ErrorInfo 8 Not enough space on the local disk for ") +
                                            disk.path() + QStringLiteral("/big.bin")}));
     EXPECT_TRUE(left.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Copies from a share of a private Samba server on loopback.
+class ShareCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(root.path()).mkdir(QStringLiteral("dir"));
+        WriteFile(root.filePath(QStringLiteral("dir/data.bin")), Pattern(150000));
+        server = std::make_unique<kelvotest::FixtureServer>(
+            kelvotest::sourcePath(QStringLiteral("tests/fixtures/transfer_smb_server.py")),
+            QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--state"), state.path()});
+        if (!server->ok())
+            GTEST_SKIP() << "no Samba server here: " << qPrintable(server->errorText());
+        const QStringList lines = server->output().split(QLatin1Char('\n'));
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("USER ")))
+                user = l.mid(5).trimmed();
+        share = QStringLiteral("\\\\127.0.0.1:%1\\share").arg(server->port());
+    }
+    TRezovodIzizuduWebCopyItem* add(const QString& path, const QString& password = QStringLiteral("sharepw"))
+    {
+        auto* item = copy.Items()->Add();
+        item->SetProtocol(wpFile);
+        item->SetFTPHost(share);
+        item->SetFTPUserID(user);
+        item->SetFTPPassword(password);
+        item->SetURL(path);
+        item->SetTargetDir(dst.path());
+        return item;
+    }
+    QTemporaryDir root, state, dst;
+    std::unique_ptr<kelvotest::FixtureServer> server;
+    QString user = QStringLiteral("root");
+    QString share;
+    TRezovodIzizuduWebCopy copy;
+};
+
+TEST_F(ShareCopyTest, CopiesFromTheShareWithItsLogin)
+{
+    auto* good = add(QStringLiteral("dir\\data.bin"));
+    auto* wrong = add(QStringLiteral("dir\\data.bin"), QStringLiteral("bad"));
+    wrong->SetTargetFilename(QStringLiteral("wrong.bin"));
+    auto* missing = add(QStringLiteral("dir\\none.bin"));
+    Recorder r(copy);
+    QString fileLine;
+    copy.OnCopyProgress = [&](TObject*, int n, uint32_t, uint32_t) {
+        if (n == 1)
+            fileLine = copy.ProgressFileLabel()->text();
+    };
+    copy.Execute();
+    EXPECT_TRUE(good->Success()) << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_EQ(ReadFile(dst.filePath(QStringLiteral("data.bin"))), Pattern(150000));
+    EXPECT_EQ(fileLine, QStringLiteral("File : 1 of 3 : data.bin from ") + share);
+    EXPECT_FALSE(wrong->Success());
+    EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("wrong.bin"))));
+    EXPECT_FALSE(missing->Success());
+    EXPECT_TRUE(r.has(QStringLiteral("ConnectError")));
+    EXPECT_TRUE(r.has(QStringLiteral("ErrorInfo 1 Cannot open source file ") + share + QStringLiteral("\\dir\\none.bin")));
 }
 
 } // namespace
