@@ -636,8 +636,14 @@ TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFon
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
         const QFont f = Font->ToQFont(MeasureDevice());
-        const TextBlock b = Layout(text, -1, f, MeasureDevice(), box.size(), Format, Font->PixelSize());
-        const QRectF at = BlockBounds(b, QRectF(QPointF(0, 0), box.size()), Format);
+        const bool vertical = Format && (Format->GetFormatFlags() & StringFormatFlagsDirectionVertical);
+        // Vertical lines run down the box: laid out in the box turned a
+        // quarter clockwise, then turned back.
+        const QSizeF size = vertical ? box.size().transposed() : box.size();
+        const TextBlock b = Layout(text, -1, f, MeasureDevice(), size, Format, Font->PixelSize());
+        QRectF at = BlockBounds(b, QRectF(QPointF(0, 0), size), Format);
+        if (vertical)
+            at = QRectF(box.width() - at.bottom(), at.left(), at.height(), at.width());
         if (cache.size() >= 4096)
             cache.clear();
         it = cache.insert(key, Measured { at, b.Fitted, int(b.Lines.size()) });
@@ -680,16 +686,24 @@ TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* 
     if (FTextHint == TextRenderingHintSingleBitPerPixel
         || FTextHint == TextRenderingHintSingleBitPerPixelGridFit)
         f.setStyleStrategy(QFont::NoAntialias);
-    const QRectF box = ToQRectF(LayoutRect);
+    QRectF box = ToQRectF(LayoutRect);
+    const bool vertical = Format && (Format->GetFormatFlags() & StringFormatFlagsDirectionVertical);
+    // Vertical text: lines laid out in the box turned a quarter clockwise.
+    QTransform frame;
+    if (vertical) {
+        frame.translate(box.x() + box.width(), box.y());
+        frame.rotate(90);
+        box = QRectF(QPointF(0, 0), box.size().transposed());
+    }
     const TextBlock b = Layout(Text, Length, f, device, box.size(), Format, Font->PixelSize());
     if (b.Lines.empty())
         return Ok;
 
     const TGPPaintContext c = Context();
     QBrush qb = Brush->QtBrush(c);
-    const QTransform toLogical = FWorld * FBase;
+    const QTransform toLogical = frame * FWorld * FBase;
     if (qb.style() != Qt::SolidPattern)
-        qb.setTransform(qb.transform() * FWorld.inverted());
+        qb.setTransform(qb.transform() * (frame * FWorld).inverted());
     FPainter->save();
     FPainter->setWorldTransform(toLogical);
     const int flags = Format ? Format->GetFormatFlags() : 0;

@@ -201,6 +201,25 @@ TEST(GdipText, HotkeyPrefixUnderlinesOrHidesTheMarkedLetter)
     EXPECT_GT(inkBelowBaseline(HotkeyPrefixShow), inkBelowBaseline(HotkeyPrefixHide));
 }
 
+TEST(GdipText, VerticalTextRunsDownTheBox)
+{
+    QImage img = Canvas(60, 200);
+    TGPFont font(QStringLiteral("Tahoma"), 10);
+    TGPStringFormat fmt(StringFormatFlagsDirectionVertical);
+    TGPRectF box;
+    {
+        TGPGraphics g(&img);
+        TGPSolidBrush b(0xFF000000u);
+        g.DrawString(QStringLiteral("Vertical caption"), -1, &font, TGPRectF(10, 10, 40, 180), &fmt, &b);
+        g.MeasureString(QStringLiteral("Vertical caption"), -1, &font, TGPRectF(10, 10, 40, 180), &fmt, box);
+    }
+    const QRect ink = InkBounds(img);
+    EXPECT_GT(ink.height(), 3 * ink.width()); // tall, not wide
+    EXPECT_GT(ink.right(), 35); // the first line hugs the right edge
+    EXPECT_GT(box.Height, 3 * box.Width);
+    EXPECT_NEAR(box.X + box.Width, 50, 1);
+}
+
 TEST(GdipText, TabStopsSetWhereTabbedTextGoes)
 {
     QImage img = Canvas(4, 4);
