@@ -251,4 +251,20 @@ TEST(GdipRender, BitmapPixelsReadBackWhatWasSet)
     }
     bmp.GetPixel(0, 0, c);
     EXPECT_EQ(c, 0xFF0000FFu);
+
+    // Turned a quarter clockwise the top-left pixel goes to the top right;
+    // saved and decoded again the pixels stay.
+    ASSERT_EQ(bmp.RotateFlip(Rotate90FlipNone), Ok);
+    bmp.GetPixel(2, 0, c);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_EQ(bmp.Save(&out, TImageType::itPNG), Ok);
+    const TGPBitmap back(out.data());
+    EXPECT_EQ(back.GetRawFormat(), TGPImageFormat::ifPNG);
+    back.GetPixel(2, 0, c);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    ASSERT_EQ(bmp.RotateFlip(RotateNoneFlipX), Ok);
+    bmp.GetPixel(0, 0, c);
+    EXPECT_EQ(c, 0xFF0000FFu);
 }
