@@ -110,3 +110,36 @@ TEST_F(ThemeTest, StatesOfTheListBoxPaintDistinctGlyphs)
     kelvotest::saveScreenshot(strip, QStringLiteral("theme_glyphs"));
     FreeThemeLibrary();
 }
+
+#include "VorevAvuLuxStyleIF.h"
+
+TEST(KelvoStyle, OrdinalsAndNamesStayAsStored)
+{
+    // Ordinals are written to settings; names to component streams.
+    const std::pair<TKelvoStyle, const char*> table[] = {
+        {TKelvoStyle::tsOffice2003Blue, "tsOffice2003Blue"},
+        {TKelvoStyle::tsCustom, "tsCustom"},
+        {TKelvoStyle::tsOffice2007Silver, "tsOffice2007Silver"},
+        {TKelvoStyle::tsTerminal, "tsTerminal"},
+    };
+    EXPECT_EQ(int(TKelvoStyle::tsCustom), 8);
+    EXPECT_EQ(int(TKelvoStyle::tsTerminal), 12);
+    for (const auto& [style, name] : table) {
+        EXPECT_EQ(KelvoStyleName(style), QLatin1String(name));
+        TKelvoStyle back = TKelvoStyle::tsWhidbey;
+        EXPECT_TRUE(KelvoStyleFromName(QLatin1String(name), back));
+        EXPECT_EQ(back, style);
+    }
+    TKelvoStyle untouched = TKelvoStyle::tsWhidbey;
+    EXPECT_FALSE(KelvoStyleFromName(QStringLiteral("tsNoSuchStyle"), untouched));
+    EXPECT_EQ(untouched, TKelvoStyle::tsWhidbey);
+
+    struct Styled : IKelvoStyle {
+        TKelvoStyle Last = TKelvoStyle::tsCustom;
+        void SetComponentStyle(TKelvoStyle AStyle) override { Last = AStyle; }
+    } control;
+    IKelvoStyle* i = SupportsKelvoStyle(&control);
+    ASSERT_NE(i, nullptr);
+    i->SetComponentStyle(TKelvoStyle::tsWindows7);
+    EXPECT_EQ(control.Last, TKelvoStyle::tsWindows7);
+}
