@@ -57,11 +57,11 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
     wCopy->Execute();
     const TStringList* list = item->FileList();
     if (!list || !item->Success()) {
-        wCopy->Items()->Clear();
         FLastError = item->Cancelled()
             ? QStringLiteral("The upload was cancelled.")
             : QStringLiteral("The folder on %1 could not be listed, so nothing was uploaded%2")
                   .arg(UploadSettings().FTPHt, error.isEmpty() ? QStringLiteral(".") : ": " + error);
+        wCopy->Items()->Clear();
         return {};
     }
     auto taken = [list](const QString& candidate) {

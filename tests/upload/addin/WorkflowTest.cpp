@@ -247,8 +247,13 @@ TEST_F(ProjectCommandTest, StagingFolderThatWasThereGoesToTheTrash)
     ASSERT_EQ(results.Results.size(), 1);
     EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
-    const QString trashed = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/Appoutput/mine.txt";
-    EXPECT_EQ(ReadFile(trashed), QByteArray("the user's own"));
+    // Earlier commands of this process may have trashed folders of that name.
+    QStringList kept;
+    const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files");
+    for (const QString& entry : trash.entryList({ "Appoutput*" }, QDir::Dirs))
+        if (ReadFile(trash.filePath(entry + "/mine.txt")) == "the user's own")
+            kept << entry;
+    EXPECT_EQ(kept.size(), 1) << qPrintable(trash.entryList().join(','));
     // The source files the folder held links to are untouched.
     EXPECT_EQ(ReadFile(work + "/Unit1.pas"), QByteArray("unit Unit1;"));
 }
