@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <memory>
 
@@ -241,7 +242,8 @@ TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
 
 TEST_F(ProjectCommandTest, StagingFolderThatWasThereGoesToTheTrash)
 {
-    ASSERT_TRUE(WriteFile(work + "/Appoutput/mine.txt", "the user's own"));
+    const QByteArray mine = "the user's own " + QUuid::createUuid().toByteArray();
+    ASSERT_TRUE(WriteFile(work + "/Appoutput/mine.txt", mine));
     Store("ZIPFilter", "*.pas");
     Click(0);
     ASSERT_EQ(results.Results.size(), 1);
@@ -251,7 +253,7 @@ TEST_F(ProjectCommandTest, StagingFolderThatWasThereGoesToTheTrash)
     QStringList kept;
     const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files");
     for (const QString& entry : trash.entryList({ "Appoutput*" }, QDir::Dirs))
-        if (ReadFile(trash.filePath(entry + "/mine.txt")) == "the user's own")
+        if (ReadFile(trash.filePath(entry + "/mine.txt")) == mine)
             kept << entry;
     EXPECT_EQ(kept.size(), 1) << qPrintable(trash.entryList().join(','));
     // The source files the folder held links to are untouched.
