@@ -729,6 +729,9 @@ public:
     virtual void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const;
     // The brush as a Qt brush in device pixels (used for fills and text).
     virtual QBrush QtBrush(const TGPPaintContext& C) const = 0;
+    // False for a brush that could not be made (a gradient over an empty
+    // rectangle, a texture without an image): it paints nothing.
+    virtual bool IsUsable() const { return true; }
 
 protected:
     explicit TGPBrush(BrushType AType)
@@ -841,6 +844,7 @@ public:
     // The gradient position (0 at the first colour, 1 at the second; outside
     // the band it wraps) of a point in brush coordinates.
     float PositionAt(const QPointF& P) const;
+    bool IsUsable() const override;
 
 private:
     TGPLinearGradientBrush()
@@ -880,6 +884,7 @@ public:
     // the point lies inside the outline (outside, a clamped brush paints
     // nothing).
     bool ColorAt(const QPointF& P, QRgb& Color) const;
+    bool IsUsable() const override;
 
 private:
     TGPPathGradientBrush()
@@ -910,6 +915,7 @@ public:
 
     void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const override;
     QBrush QtBrush(const TGPPaintContext& C) const override;
+    bool IsUsable() const override;
 
 private:
     TGPTextureBrush()

@@ -758,6 +758,11 @@ TStatus TGPLinearGradientBrush::SetWrapMode(WrapMode Mode)
     return Ok;
 }
 
+bool TGPLinearGradientBrush::IsUsable() const
+{
+    return FGradientToBrush.isInvertible() && FTransform.isInvertible();
+}
+
 float TGPLinearGradientBrush::PositionAt(const QPointF& P) const
 {
     const QPointF g = (FGradientToBrush * FTransform).inverted().map(P);
@@ -1080,6 +1085,11 @@ struct Fan {
 
 } // namespace
 
+bool TGPPathGradientBrush::IsUsable() const
+{
+    return FOutline.size() >= 3 && FTransform.isInvertible();
+}
+
 bool TGPPathGradientBrush::ColorAt(const QPointF& P, QRgb& Color) const
 {
     Color = 0;
@@ -1245,6 +1255,11 @@ TStatus TGPTextureBrush::SetWrapMode(WrapMode Mode)
 {
     FWrapMode = Mode;
     return Ok;
+}
+
+bool TGPTextureBrush::IsUsable() const
+{
+    return !FImage.isNull() && FTransform.isInvertible();
 }
 
 QBrush TGPTextureBrush::QtBrush(const TGPPaintContext& C) const

@@ -532,7 +532,7 @@ TStatus TGPGraphics::Clear(ARGB Color)
 
 TStatus TGPGraphics::Fill(const TGPBrush* Brush, const QPainterPath& Shape)
 {
-    if (!Brush)
+    if (!Brush || !Brush->IsUsable())
         return SetStatus(InvalidParameter);
     if (!FPainter)
         return SetStatus(WrongState);
@@ -544,7 +544,7 @@ TStatus TGPGraphics::Fill(const TGPBrush* Brush, const QPainterPath& Shape)
 
 TStatus TGPGraphics::Stroke(const TGPPen* Pen, const QPainterPath& Shape)
 {
-    if (!Pen)
+    if (!Pen || !Pen->Brush()->IsUsable())
         return SetStatus(InvalidParameter);
     if (!FPainter)
         return SetStatus(WrongState);

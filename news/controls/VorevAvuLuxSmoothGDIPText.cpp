@@ -677,7 +677,7 @@ TStatus TGPGraphics::MeasureString(const QString& Text, int Length, const TGPFon
 TStatus TGPGraphics::DrawString(const QString& Text, int Length, const TGPFont* Font,
     const TGPRectF& LayoutRect, const TGPStringFormat* Format, const TGPBrush* Brush)
 {
-    if (!Font || !Brush)
+    if (!Font || !Brush || !Brush->IsUsable())
         return SetStatus(InvalidParameter);
     if (!FPainter)
         return SetStatus(WrongState);

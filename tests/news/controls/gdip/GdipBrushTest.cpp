@@ -102,6 +102,30 @@ TEST(GdipBrush, GammaCorrectionBlendsInLinearLight)
         EXPECT_LE(std::abs(At(img, x, 0).red() - At(img, x - 1, 0).red()), 12) << "x " << x;
 }
 
+TEST(GdipBrush, BrushesOverNothingPaintNothing)
+{
+    // A progress bar at 0 % asks for gradients over empty rectangles.
+    QImage img = Canvas(20, 20);
+    TGPGraphics g(&img);
+    for (LinearGradientMode m : { LinearGradientModeHorizontal, LinearGradientModeVertical,
+             LinearGradientModeForwardDiagonal, LinearGradientModeBackwardDiagonal }) {
+        TGPLinearGradientBrush b(TGPRectF(0, 0, 0, 10), Red, Blue, m);
+        EXPECT_EQ(b.GetLastStatus(), OutOfMemory);
+        EXPECT_EQ(g.FillRectangle(&b, 0.0f, 0.0f, 20.0f, 20.0f), InvalidParameter) << m;
+    }
+    TGPLinearGradientBrush angle(TGPRectF(0, 0, 10, 0), Red, Blue, 30.0f, true);
+    EXPECT_EQ(g.FillRectangle(&angle, 0.0f, 0.0f, 20.0f, 20.0f), InvalidParameter);
+    TGPPen pen(&angle, 2.0f);
+    EXPECT_EQ(g.DrawLine(&pen, 0.0f, 5.0f, 20.0f, 5.0f), InvalidParameter);
+    TGPGraphicsPath flat;
+    flat.AddLine(0.0f, 0.0f, 10.0f, 0.0f);
+    TGPPathGradientBrush line(&flat);
+    EXPECT_EQ(g.FillRectangle(&line, 0.0f, 0.0f, 20.0f, 20.0f), InvalidParameter);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(At(img, x, y).alpha(), 0);
+}
+
 TEST(GdipBrush, GradientRepeatsOutsideItsRectangle)
 {
     // The classic brush tiles: one step past the right edge is the first
