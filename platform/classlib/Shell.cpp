@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <mutex>
@@ -24,6 +25,23 @@ bool XdgOpen(const QString& Target)
     if (!isUrl && arg.startsWith('-'))
         arg = QStringLiteral("./") + arg;
     return QProcess::startDetached(QStringLiteral("xdg-open"), { arg });
+}
+
+// The user's trash as the desktop keeps it. Qt only uses it when it exists
+// already; on a fresh account without ~/.local/share it falls back to the
+// current folder and leaves "files" and "info" folders there.
+void EnsureHomeTrash()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return;
+    const QString trash = data + QStringLiteral("/Trash");
+    for (const char* sub : { "/files", "/info" }) {
+        const QString dir = trash + QLatin1String(sub);
+        if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
@@ -51,6 +69,7 @@ bool MoveToTrash(const QString& Path, bool RemoveIfNoTrash)
     const QFileInfo fi(Path);
     if (!fi.exists() && !fi.isSymLink())
         return false;
+    EnsureHomeTrash();
     if (QFile::moveToTrash(Path))
         return true;
     if (!RemoveIfNoTrash)

@@ -89,6 +89,31 @@ TEST(Shell, MoveToTrashUsesTheUsersTrash)
     EXPECT_FALSE(MoveToTrash(dir.filePath("missing")));
 }
 
+TEST(Shell, MoveToTrashOnAFreshAccountLeavesTheCurrentFolderAlone)
+{
+    // A user without ~/.local/share yet: the trash is made where the desktop
+    // keeps it, never in the current folder.
+    QTemporaryDir dir;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QString data = dir.filePath("home/.local/share");
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    const QString oldCwd = QDir::currentPath();
+    const QString work = dir.filePath("Work");
+    ASSERT_TRUE(QDir().mkpath(work + "/Appoutput"));
+    QDir::setCurrent(work);
+
+    const bool moved = MoveToTrash(work + "/Appoutput");
+
+    QDir::setCurrent(oldCwd);
+    qputenv("XDG_DATA_HOME", oldData);
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/files"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/info"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/Trash/files/Appoutput"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/Trash/info/Appoutput.trashinfo"));
+}
+
 TEST(Shell, FolderIsRemovedWhenThereIsNoTrashOnlyIfAsked)
 {
     QTemporaryDir dir;
