@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,31 @@ TEST_F(FtpTest, UploadCreatesMissingFoldersPartByPart)
     EXPECT_EQ(server->count(QStringLiteral("CONNECT")), 1);
 }
 
+TEST_F(FtpTest, UploadReplacesARemoteFileUnlessAskedToCompareDates)
+{
+    const QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    start({QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch())});
+    WriteFile(server->root(QStringLiteral("r.txt")), "remote");
+    WriteFile(local.filePath(QStringLiteral("r.txt")), "local");
+    int overwriteAsked = 0;
+    copy.OnCopyOverWrite = [&](TObject*, const QString&, bool&) { ++overwriteAsked; };
+    // Newer-only, and the remote copy is newer: skipped after asking.
+    auto* newerOnly = add(wpFtpUpload);
+    newerOnly->SetURL(local.filePath(QStringLiteral("r.txt")));
+    newerOnly->SetCopyNewerOnly(true);
+    newerOnly->SetFileDate(EncodeDate(2025, 1, 1));
+    auto* plain = add(wpFtpUpload);
+    plain->SetURL(local.filePath(QStringLiteral("r.txt")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(newerOnly->Success());
+    EXPECT_TRUE(newerOnly->NoNewVersion());
+    EXPECT_TRUE(r.has(QStringLiteral("NoNewFileFound r.txt")));
+    EXPECT_TRUE(plain->Success());
+    EXPECT_EQ(overwriteAsked, 1);
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("r.txt"))), QByteArray("local"));
+}
+
 TEST_F(FtpTest, EmptyPasswordLogsInAnonymously)
 {
     start({QStringLiteral("--anonymous")});
@@ -279,11 +305,15 @@ TEST_F(FtpTest, TestItemReportsWhetherALoginWorks)
     auto* bad = add(wpFtpTest, QStringLiteral("bob"), QStringLiteral("bad"));
     auto* closed = add(wpFtpTest);
     closed->SetFTPPort(1); // nothing listens there
+    // Only the low 16 bits of a port count.
+    auto* wrapped = add(wpFtpTest);
+    wrapped->SetFTPPort(server->port() + 65536);
     Recorder r(copy);
     copy.Execute();
     EXPECT_TRUE(good->Success());
     EXPECT_FALSE(bad->Success());
     EXPECT_FALSE(closed->Success());
+    EXPECT_TRUE(wrapped->Success());
     EXPECT_EQ(r.errors().count(QStringLiteral("Error 6")), 2);
 }
 
@@ -335,9 +365,12 @@ TEST_F(FtpTest, CancelStopsTheDownloadAndKeepsTheOldFile)
     auto* item = add(wpFtp);
     item->SetURL(QStringLiteral("slow.bin"));
     item->SetTargetDir(local.path());
+    // The click waits in the event queue: it only lands if the engine keeps
+    // processing events while the data flows.
+    int blocksBeforeClick = 0;
     copy.OnCopyProgress = [&](TObject*, int, uint32_t size, uint32_t) {
-        if (size > 0 && copy.CancelButton())
-            QTest::mouseClick(copy.CancelButton(), Qt::LeftButton);
+        if (size > 0 && ++blocksBeforeClick == 1)
+            QTimer::singleShot(0, copy.CancelButton(), [&] { QTest::mouseClick(copy.CancelButton(), Qt::LeftButton); });
     };
     copy.Execute();
     EXPECT_TRUE(item->Cancelled());
