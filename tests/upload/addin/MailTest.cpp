@@ -157,6 +157,22 @@ TEST_F(ArchiveMailTest, RefusedLoginIsReportedAndTheComposerTakesOver)
     EXPECT_FALSE(QFile::exists(inbox + "/1.eml"));
 }
 
+TEST_F(ArchiveMailTest, RequiredEncryptionIsNeverDroppedSilently)
+{
+    // The fixture offers no STARTTLS: with encryption required, the login
+    // and the message must not go out in the clear.
+    const QString inbox = dir.path() + "/inbox";
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/smtp_server.py"),
+                                    {inbox, "--user", s.SMTPUserName, "--password", s.SMTPPwd});
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    s.SMTPPort = server.port();
+    s.SMTPSecurity = TSmtpSecurity::ssStartTls;
+    const TMailOutcome outcome = SendByOutlook(s, archive);
+    EXPECT_FALSE(outcome.Sent);
+    EXPECT_FALSE(outcome.Error.isEmpty());
+    EXPECT_FALSE(QFile::exists(inbox + "/1.eml"));
+}
+
 TEST_F(ArchiveMailTest, DirectRouteNeedsAutoSendAndAServer)
 {
     TRezovodIzizuduSettings noAuto = s;
