@@ -100,7 +100,10 @@ static QFileInfoList FolderFiles(const QString& folder)
 // not possible (another file system) the file is copied.
 static bool StageFile(const QString& source, const QString& target)
 {
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+    // A link to a symbolic link would resolve a relative one from the
+    // staging folder; such files are copied with what they point to.
+    if (!QFileInfo(source).isSymLink()
+        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
     return QFile::copy(source, target);
 }

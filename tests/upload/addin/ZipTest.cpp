@@ -108,6 +108,19 @@ TEST_F(ProjectStagingTest, CopiesMatchesOfTheProjectFolderOnly)
     EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
 }
 
+TEST_F(ProjectStagingTest, StagedFilesHoldTheContentEvenBehindRelativeLinks)
+{
+    ASSERT_TRUE(WriteFile(dir.path() + "/shared/Common.pas", "shared unit"));
+    ASSERT_TRUE(QFile::link("../shared/Common.pas", root + "/Common.pas"));
+    StageProjectFiles(root, {"*.pas"}, staging);
+    EXPECT_EQ(ReadFile(staging + "/Common.pas"), QByteArray("shared unit"));
+    EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
+    // Removing the staging folder leaves the project's files alone.
+    ASSERT_TRUE(QDir(staging).removeRecursively());
+    EXPECT_EQ(ReadFile(root + "/Unit1.pas"), QByteArray("unit Unit1;"));
+    EXPECT_EQ(ReadFile(root + "/Common.pas"), QByteArray("shared unit"));
+}
+
 TEST_F(ProjectStagingTest, MasksCannotReachOutsideTheFolder)
 {
     const QStringList copied = StageProjectFiles(
