@@ -10,13 +10,19 @@ namespace {
 struct SinkCtx {
     const TWcFtpConnection::SinkFn* sink;
     TWcFtpConnection::Result* result;
-    TWcCurlSession* session;
+    CURL* easy;
+    std::atomic<int64_t>* announced;
 };
 
 size_t sinkCallback(char* data, size_t size, size_t n, void* p)
 {
     auto* ctx = static_cast<SinkCtx*>(p);
     const size_t len = size * n;
+    if (!ctx->result->Started) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(ctx->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        *ctx->announced = int64_t(announced);
+    }
     ctx->result->Started = true;
     if (!(*ctx->sink)(data, len))
         return 0; // makes libcurl stop with CURLE_WRITE_ERROR
@@ -33,7 +39,6 @@ size_t collectCallback(char* data, size_t size, size_t n, void* p)
 struct SourceCtx {
     const TWcFtpConnection::SourceFn* source;
     TWcFtpConnection::Result* result;
-    TWcCurlSession* session;
 };
 
 size_t sourceCallback(char* buf, size_t size, size_t n, void* p)
@@ -238,7 +243,8 @@ TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const S
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
-    SinkCtx ctx{&sink, &r, &FSession};
+    FAnnouncedSize = -1;
+    SinkCtx ctx{&sink, &r, e, &FAnnouncedSize};
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &sinkCallback);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &ctx);
@@ -258,7 +264,7 @@ TWcFtpConnection::Result TWcFtpConnection::Upload(const QString& name, int64_t s
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
-    SourceCtx ctx{&source, &r, &FSession};
+    SourceCtx ctx{&source, &r};
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -59,6 +60,9 @@ public:
     bool FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step);
     bool DeleteFile(const QString& name, const StepFn& step);
     Result Download(const QString& name, const SinkFn& sink, const StepFn& step);
+    // The size the server gave for the running download (-1 while unknown);
+    // the step function may read it.
+    int64_t AnnouncedSize() const { return FAnnouncedSize; }
     Result Upload(const QString& name, int64_t size, const SourceFn& source, const StepFn& step);
     // Absolute remote path of a name relative to the current folder.
     QString Resolve(const QString& path) const;
@@ -73,4 +77,5 @@ private:
     QString FCwd = QStringLiteral("/");
     bool FConnected = false;
     bool FMlsd = false;
+    std::atomic<int64_t> FAnnouncedSize{-1};
 };

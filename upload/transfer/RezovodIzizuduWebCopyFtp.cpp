@@ -223,7 +223,14 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
         bytes += size;
         return true;
     };
+    // Without a size from the listing, the server's answer to the transfer
+    // may still tell it; until then the bar runs as a marquee.
+    SetMarquee(expected == 0);
     auto step = [&] {
+        if (expected == 0 && conn->AnnouncedSize() > 0) {
+            expected = uint32_t(conn->AnnouncedSize());
+            SetMarquee(false);
+        }
         const uint64_t moved = bytes;
         if (moved != reported) {
             reported = moved;
@@ -233,6 +240,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
         return !FCancelled;
     };
     const TWcFtpConnection::Result r = conn->Download(remoteName, sink, step);
+    SetMarquee(false);
     if (bytes != reported || bytes == 0)
         ReportBlock(TWcWord::wwDownload, bytes, expected, start, false);
     ProcessMessages();

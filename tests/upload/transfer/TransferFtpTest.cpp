@@ -214,50 +214,55 @@ TEST_F(FtpTest, NewerOnlyDownloadSkipsWhatIsNotNewer)
 
 TEST_F(FtpTest, ListingFillsNamesAndDetails)
 {
-    start();
-    WriteFile(server->root(QStringLiteral("list/a.zip")), {});
-    QDir(server->root()).mkpath(QStringLiteral("list/sub"));
-    QDir(server->root()).mkpath(QStringLiteral("empty"));
-    WriteFile(server->root(QStringLiteral("list/a.zip")), "12345");
-    WriteFile(server->root(QStringLiteral("list/b c.zip")), "1");
-    WriteFile(server->root(QStringLiteral("list/n.txt")), "1");
+    // The same folder through MLSD and through LIST lines.
+    for (bool mlsd : {true, false}) {
+        start(mlsd ? QStringList{} : QStringList{QStringLiteral("--no-mlsd")});
+        QDir(server->root()).mkpath(QStringLiteral("list/sub"));
+        QDir(server->root()).mkpath(QStringLiteral("empty"));
+        WriteFile(server->root(QStringLiteral("list/a.zip")), "12345");
+        WriteFile(server->root(QStringLiteral("list/b c.zip")), "1");
+        WriteFile(server->root(QStringLiteral("list/n.txt")), "1");
 
-    auto* all = add(wpFtpList);
-    all->SetURL(QStringLiteral("list/*.*"));
-    auto* zips = add(wpFtpList);
-    zips->SetURL(QStringLiteral("list\\*.zip"));
-    auto* empty = add(wpFtpList);
-    empty->SetURL(QStringLiteral("empty/*.*"));
-    auto* missing = add(wpFtpList);
-    missing->SetURL(QStringLiteral("nosuchfolder/*.zip"));
-    copy.Execute();
+        TRezovodIzizuduWebCopy run;
+        auto* all = AddFtpItem(run, wpFtpList, *server);
+        all->SetURL(QStringLiteral("list/*.*"));
+        auto* zips = AddFtpItem(run, wpFtpList, *server);
+        zips->SetURL(QStringLiteral("list\\*.zip"));
+        auto* empty = AddFtpItem(run, wpFtpList, *server);
+        empty->SetURL(QStringLiteral("empty/*.*"));
+        auto* missing = AddFtpItem(run, wpFtpList, *server);
+        missing->SetURL(QStringLiteral("nosuchfolder/*.zip"));
+        run.Execute();
+        EXPECT_EQ(server->count(QStringLiteral("CMD MLSD")) > 0, mlsd);
 
-    ASSERT_NE(all->FileList(), nullptr);
-    QStringList names = all->FileList()->ToStringList();
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("a.zip"), QStringLiteral("b c.zip"), QStringLiteral("n.txt"),
-                                  QStringLiteral("sub")}));
-    ASSERT_EQ(all->FileDetails()->Count(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const TFileDetailItem* d = all->FileDetails()->Items(i);
-        EXPECT_EQ(d->Filename(), all->FileList()->Strings(i));
-        if (d->Filename() == QLatin1String("a.zip")) {
-            EXPECT_EQ(d->FileSizeLow(), 5u);
-            EXPECT_EQ(d->FileAttributes() & 0x10u, 0u);
-            // The date is today's (the file was just written), in calendar fields.
-            EXPECT_NEAR(FileTimeToDateTime(d->FileDate()), QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
+        ASSERT_NE(all->FileList(), nullptr);
+        QStringList names = all->FileList()->ToStringList();
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("a.zip"), QStringLiteral("b c.zip"), QStringLiteral("n.txt"),
+                                      QStringLiteral("sub")}));
+        ASSERT_EQ(all->FileDetails()->Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const TFileDetailItem* d = all->FileDetails()->Items(i);
+            EXPECT_EQ(d->Filename(), all->FileList()->Strings(i));
+            if (d->Filename() == QLatin1String("a.zip")) {
+                EXPECT_EQ(d->FileSizeLow(), 5u);
+                EXPECT_EQ(d->FileAttributes() & 0x10u, 0u);
+                // Just written: today's date, in calendar fields.
+                EXPECT_NEAR(FileTimeToDateTime(d->FileDate()),
+                            QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
+            }
+            if (d->Filename() == QLatin1String("sub")) {
+                EXPECT_EQ(d->FileAttributes() & 0x10u, 0x10u);
+            }
         }
-        if (d->Filename() == QLatin1String("sub")) {
-            EXPECT_EQ(d->FileAttributes() & 0x10u, 0x10u);
+        ASSERT_NE(zips->FileList(), nullptr);
+        EXPECT_EQ(zips->FileList()->Count(), 2);
+        for (auto* item : {empty, missing}) {
+            EXPECT_TRUE(item->Success());
+            ASSERT_NE(item->FileList(), nullptr);
+            EXPECT_EQ(item->FileList()->Count(), 0);
+            EXPECT_EQ(item->FileDetails()->Count(), 0);
         }
-    }
-    ASSERT_NE(zips->FileList(), nullptr);
-    EXPECT_EQ(zips->FileList()->Count(), 2);
-    for (auto* item : {empty, missing}) {
-        EXPECT_TRUE(item->Success());
-        ASSERT_NE(item->FileList(), nullptr);
-        EXPECT_EQ(item->FileList()->Count(), 0);
-        EXPECT_EQ(item->FileDetails()->Count(), 0);
     }
 }
 
