@@ -400,24 +400,48 @@ using ARGB = uint32_t;
 struct TGPPointF {
     float X = 0;
     float Y = 0;
+    constexpr TGPPointF() = default;
+    constexpr TGPPointF(float AX, float AY)
+        : X(AX)
+        , Y(AY)
+    {
+    }
     constexpr bool operator==(const TGPPointF&) const = default;
 };
 
 struct TGPPoint {
     int X = 0;
     int Y = 0;
+    constexpr TGPPoint() = default;
+    constexpr TGPPoint(int AX, int AY)
+        : X(AX)
+        , Y(AY)
+    {
+    }
     constexpr bool operator==(const TGPPoint&) const = default;
 };
 
 struct TGPSizeF {
     float Width = 0;
     float Height = 0;
+    constexpr TGPSizeF() = default;
+    constexpr TGPSizeF(float AWidth, float AHeight)
+        : Width(AWidth)
+        , Height(AHeight)
+    {
+    }
     constexpr bool operator==(const TGPSizeF&) const = default;
 };
 
 struct TGPSize {
     int Width = 0;
     int Height = 0;
+    constexpr TGPSize() = default;
+    constexpr TGPSize(int AWidth, int AHeight)
+        : Width(AWidth)
+        , Height(AHeight)
+    {
+    }
     constexpr bool operator==(const TGPSize&) const = default;
 };
 
@@ -426,6 +450,14 @@ struct TGPRect {
     int Y = 0;
     int Width = 0;
     int Height = 0;
+    constexpr TGPRect() = default;
+    constexpr TGPRect(int AX, int AY, int AWidth, int AHeight)
+        : X(AX)
+        , Y(AY)
+        , Width(AWidth)
+        , Height(AHeight)
+    {
+    }
     constexpr bool operator==(const TGPRect&) const = default;
 };
 
