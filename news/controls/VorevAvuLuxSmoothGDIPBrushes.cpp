@@ -1187,7 +1187,7 @@ void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPat
     if (C.Visible.isValid())
         area = area.intersected(C.Visible);
     const QRect pix = area.toAlignedRect();
-    if (pix.isEmpty())
+    if (pix.isEmpty() || qint64(pix.width()) * pix.height() > 64 * 1024 * 1024)
         return;
     const QImage img = Render(C, pix);
     QBrush b(img);
@@ -1205,7 +1205,7 @@ QBrush TGPPathGradientBrush::QtBrush(const TGPPaintContext& C) const
     if (C.Visible.isValid())
         area = area.intersected(C.Visible);
     const QRect pix = area.toAlignedRect();
-    if (pix.isEmpty())
+    if (pix.isEmpty() || qint64(pix.width()) * pix.height() > 64 * 1024 * 1024)
         return QBrush(Qt::transparent);
     QBrush b(Render(C, pix));
     b.setTransform(QTransform::fromTranslate(pix.left(), pix.top()));
