@@ -68,6 +68,14 @@ QString normalize(const QString& path)
     return QLatin1Char('/') + out.join(QLatin1Char('/'));
 }
 
+// An IPv6 address goes into a URL in brackets.
+QString urlHostPart(const QString& host)
+{
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + host + QLatin1Char(']');
+    return host;
+}
+
 bool hostIsPlain(const QString& host)
 {
     if (host.isEmpty())
@@ -94,9 +102,7 @@ QString TWcFtpConnection::Resolve(const QString& path) const
 
 QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
 {
-    QString host = FLogin.Host;
-    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
-        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const QString host = urlHostPart(FLogin.Host);
     // "%2F" makes the path absolute (and must not meet QString::arg).
     QString url = QStringLiteral("ftp://%1:%2/").arg(host).arg(FLogin.Port) + QLatin1String("%2F");
     QStringList parts;
@@ -141,7 +147,8 @@ bool TWcFtpConnection::Connect(const StepFn& step)
     CURL* e = FSession.Easy();
     // Log in and stay in the start folder: a request for the server root
     // with no body, asking for the feature list on the way.
-    const QByteArray rootUrl = QStringLiteral("ftp://%1:%2/").arg(FLogin.Host).arg(FLogin.Port).toUtf8();
+    const QString host = urlHostPart(FLogin.Host);
+    const QByteArray rootUrl = QStringLiteral("ftp://%1:%2/").arg(host).arg(FLogin.Port).toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, rootUrl.constData());
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     curl_slist* cmds = curl_slist_append(nullptr, "FEAT");
