@@ -299,6 +299,26 @@ TEST_F(HttpTest, UploadFailuresAreReported)
     }
 }
 
+TEST_F(HttpTest, TheProxyLoginGoesToTheProxyOnly)
+{
+    start();
+    WriteFile(server->root(QStringLiteral("p.txt")), "via proxy");
+    copy.SetProxy(QStringLiteral("127.0.0.1:%1").arg(server->port()));
+    copy.SetProxyUserID(QStringLiteral("pu"));
+    copy.SetProxyPassword(QStringLiteral("ppw"));
+    auto* item = copy.Items()->Add();
+    // A host that only the proxy can reach.
+    item->SetURL(QStringLiteral("http://files.example.invalid/files/p.txt"));
+    item->SetTargetDir(local.path());
+    QString fileLine;
+    copy.OnCopyProgress = [&](TObject*, int, uint32_t, uint32_t) { fileLine = copy.ProgressFileLabel()->text(); };
+    copy.Execute();
+    EXPECT_TRUE(item->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("p.txt"))), QByteArray("via proxy"));
+    EXPECT_EQ(server->log(), QStringList{QStringLiteral("GET /files/p.txt proxyuser=pu")});
+    EXPECT_EQ(fileLine, QStringLiteral("File : p.txt from files.example.invalid"));
+}
+
 TEST_F(HttpTest, UnreachableServerIsNotFound)
 {
     TRezovodIzizuduWebCopy run;
