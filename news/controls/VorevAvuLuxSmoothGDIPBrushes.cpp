@@ -30,13 +30,30 @@ QRgb Premultiplied(float A, float R, float G, float B)
 }
 
 // Linear-light conversions (sRGB-like 2.2 curve) for gamma-corrected blends.
+// By table: gradients ask for these per stop and per pixel.
 float ToLinear(float V)
 {
-    return std::pow(V / 255.0f, 2.2f);
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t {};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = std::pow(float(i) / 255.0f, 2.2f);
+        return t;
+    }();
+    return table[size_t(std::clamp(int(V + 0.5f), 0, 255))];
 }
+
 float FromLinear(float V)
 {
-    return 255.0f * std::pow(std::clamp(V, 0.0f, 1.0f), 1.0f / 2.2f);
+    constexpr int steps = 4096;
+    static const std::array<float, steps + 1> table = [] {
+        std::array<float, steps + 1> t {};
+        for (int i = 0; i <= steps; ++i)
+            t[size_t(i)] = 255.0f * std::pow(float(i) / steps, 1.0f / 2.2f);
+        return t;
+    }();
+    const float x = std::clamp(V, 0.0f, 1.0f) * steps;
+    const int i = std::min(int(x), steps - 1);
+    return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * (x - float(i));
 }
 
 // Interpolates two straight colours; in premultiplied space, or in linear
