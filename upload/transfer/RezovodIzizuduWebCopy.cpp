@@ -10,6 +10,10 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using enum TRezovodIzizuduWebCopyProtocol;
 
 // ---------------------------------------------------------------- items
@@ -370,6 +374,21 @@ void TRezovodIzizuduWebCopy::ProcessMessages()
 {
     FLastPumpMs = TickMs();
     QCoreApplication::processEvents();
+}
+
+void TRezovodIzizuduWebCopy::RunKeepingEvents(const std::function<void()>& Work)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Work();
+        done = true;
+    });
+    while (!done) {
+        ProcessMessages();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
 }
 
 std::function<bool()> TRezovodIzizuduWebCopy::StepFn(bool Data)

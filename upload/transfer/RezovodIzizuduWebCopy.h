@@ -361,6 +361,9 @@ private:
     bool SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection);
     bool SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered);
     std::function<bool()> StepFn(bool Data);
+    // Runs a blocking call (a network share's) on a helper thread and keeps
+    // processing events until it returns.
+    void RunKeepingEvents(const std::function<void()>& Work);
     // File copy (RezovodIzizuduWebCopyFile.cpp): everything between
     // connecting a share and ending it.
     bool CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL, const QString& TargetDir,

@@ -29,7 +29,10 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         SetFileLine(UrlFileName(URL), FDlgFromServerLabel, Host.isEmpty() ? folder : Host);
     }
     TWcSmbShare share;
-    if (!Host.isEmpty() && !share.Connect(Host, UserID, Password)) {
+    bool connected = true;
+    if (!Host.isEmpty())
+        RunKeepingEvents([&] { connected = share.Connect(Host, UserID, Password); });
+    if (!connected) {
         if (OnConnectError)
             OnConnectError(this);
         // Ending a share that never connected fails as well.
@@ -38,7 +41,10 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
         return false;
     }
     bool result = CopyOneFile(idx, share, Host, URL, TargetDir, TargetFilename, CopyNewerOnly, FileDate, NoNew);
-    if (!Host.isEmpty() && !share.Disconnect()) {
+    bool disconnected = true;
+    if (!Host.isEmpty())
+        RunKeepingEvents([&] { disconnected = share.Disconnect(); });
+    if (!disconnected) {
         if (OnConnectError)
             OnConnectError(this);
         result = false;
@@ -67,14 +73,20 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
     QFile local(source);
     bool opened = false;
     if (remote)
-        opened = Share.Open(URL);
+        RunKeepingEvents([&] { opened = Share.Open(URL); });
     else
         opened = QFileInfo(source).isFile() && local.open(QIODevice::ReadOnly);
     if (!opened) {
         DoError(wcErrOpenSource, wcmsg::OpenSource + source);
         return false;
     }
-    auto read = [&](char* buf, qint64 n) -> qint64 { return remote ? Share.Read(buf, n) : local.read(buf, n); };
+    auto read = [&](char* buf, qint64 n) -> qint64 {
+        if (!remote)
+            return local.read(buf, n);
+        qint64 got = -1;
+        RunKeepingEvents([&] { got = Share.Read(buf, n); });
+        return got;
+    };
 
     if (CopyNewerOnly || OnFileDateCheck) {
         const QDateTime modified = remote ? Share.LastModified() : QFileInfo(source).lastModified();
