@@ -957,6 +957,7 @@ namespace {
 struct Fan {
     struct Edge {
         double Nx, Ny, D;
+        double InvD; // 1 / D, 0 for an edge through the centre
         double Ax, Ay, Ex, Ey; // edge start and direction, relative to C
         int From, To; // vertex indexes (for surround colours)
     };
@@ -1012,6 +1013,7 @@ struct Fan {
             ed.Nx = e.y();
             ed.Ny = -e.x();
             ed.D = a.x() * ed.Nx + a.y() * ed.Ny;
+            ed.InvD = std::abs(ed.D) < 1e-12 ? 0.0 : 1.0 / ed.D;
             ed.Ax = a.x();
             ed.Ay = a.y();
             ed.Ex = e.x();
@@ -1064,9 +1066,7 @@ struct Fan {
             }
             const Edge& ed = Edges[k];
             Hit = &ed;
-            if (std::abs(ed.D) < 1e-12)
-                return 0;
-            return (X * ed.Nx + Y * ed.Ny) / ed.D;
+            return (X * ed.Nx + Y * ed.Ny) * ed.InvD;
         }
         // Any outline: the nearest exit along the ray.
         double best = -1;
@@ -1144,7 +1144,7 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
     const bool uniform
         = std::all_of(FSurround.begin(), FSurround.end(), [&](ARGB c) { return c == FSurround[0]; });
     // Colour table over the position (0 outline .. 1 centre).
-    constexpr int lutSize = 1024;
+    constexpr int lutSize = 512;
     std::vector<QRgb> lut;
     if (uniform) {
         lut.resize(lutSize + 1);
@@ -1157,10 +1157,12 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         const double dy = DeviceRect.top() + y + 0.5;
-        for (int x = 0; x < w; ++x) {
-            const double dx = DeviceRect.left() + x + 0.5;
-            const double bx = dx * m11 + dy * m21 + toBrush.dx() - cx;
-            const double by = dx * m12 + dy * m22 + toBrush.dy() - cy;
+        const double dx0 = DeviceRect.left() + 0.5;
+        // Brush coordinates of the row's first pixel; each step right adds
+        // the transform's first row.
+        double bx = dx0 * m11 + dy * m21 + toBrush.dx() - cx;
+        double by = dx0 * m12 + dy * m22 + toBrush.dy() - cy;
+        for (int x = 0; x < w; ++x, bx += m11, by += m12) {
             const Fan::Edge* hit = nullptr;
             const double s = (bx == 0 && by == 0) ? 0.0 : fan.S(bx, by, hit);
             if (s > 1.0 + 1e-9)
