@@ -47,13 +47,20 @@ const char* const LetterPairs[][2] = {{"A", "B"}, {"C", "D"}, {"E", "F"}, {"G", 
                                       {"J", "K"}, {"K", "L"}, {"L", "M"}, {"N", "O"}, {"O", "P"}, {"P", "Q"},
                                       {"R", "S"}, {"S", "T"}, {"T", "U"}, {"U", "V"}, {"W", "X"}};
 
+// The user's collation. The C locale orders by code point only, which would
+// put every accented capital after "Z"; it reads as English instead.
 const QCollator& Collator()
 {
-    static const QCollator c = [] {
-        QCollator k{QLocale()};
-        k.setCaseSensitivity(Qt::CaseSensitive);
-        return k;
-    }();
+    static QString name;
+    static QCollator c;
+    QLocale loc;
+    if (loc.language() == QLocale::C)
+        loc = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (name != loc.name()) {
+        name = loc.name();
+        c = QCollator(loc);
+        c.setCaseSensitivity(Qt::CaseSensitive);
+    }
     return c;
 }
 

@@ -2,6 +2,7 @@
 // objects, the control's properties and how a change reaches layout and
 // paint.
 #include "VorevAvuLuxSmoothListBox.h"
+#include "VorevAvuLuxSmoothTheme.h"
 
 #include <QChildEvent>
 #include <QElapsedTimer>
@@ -866,6 +867,10 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent) : TCustomC
     SetTabStop(true);
     setMouseTracking(true);
     resize(250, 350);
+    // Themed glyphs come from the platform style once it is bound.
+    if (!ThemeLibLoaded())
+        InitThemeLibrary();
+    FIsWinXP = ThemeLibLoaded();
     FConstructed = true;
 }
 

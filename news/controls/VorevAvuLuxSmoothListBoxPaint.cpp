@@ -412,10 +412,14 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
     if (o->OnItemDraw)
         o->OnItemDraw(o, ACanvas, index, Bounds(R.Left, R.Top - P, R.Right - R.Left, h), defaultDraw);
     const int indicatorW = o->ScrollIndicator()->GetWidth();
-    fgrLeft = Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2, FGraphicLeftWidth,
-                     FGraphicLeftHeight);
-    fgrRight = Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
-                      R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
+    // A missing graphic has no rectangle, so it never takes a click.
+    fgrLeft = FGraphicLeftType == gtNone ? TRect()
+                                         : Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2,
+                                                  FGraphicLeftWidth, FGraphicLeftHeight);
+    fgrRight = FGraphicRightType == gtNone
+                   ? TRect()
+                   : Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
+                            R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
     if (defaultDraw) {
         DrawGraphic(&g, ACanvas, R, true);
         DrawGraphic(&g, ACanvas, R, false);

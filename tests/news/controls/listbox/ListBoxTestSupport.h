@@ -1,0 +1,31 @@
+#pragma once
+
+#include "VorevAvuLuxSmoothListBox.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+namespace lbtest {
+
+using TItem = TVorevAvuLuxSmoothListBoxItem;
+
+// A list box inside a shown window, with a clock the test moves by hand.
+struct ShownList {
+    explicit ShownList(int Items = 0, int Width = 250, int Height = 350);
+    std::unique_ptr<QWidget> Window;
+    TVorevAvuLuxSmoothListBox* List = nullptr;
+    qint64 Now = 1000;
+    // Runs animation ticks until nothing moves (at most Limit).
+    int TickUntilIdle(int Limit = 2000);
+    QImage Render();
+};
+
+// Solid fills so pixels can be told apart.
+void SolidFill(TGDIPFill* Fill, TColor Color);
+QRgb Rgb(TColor Color);
+// The control y of a display row's vertical middle.
+int RowMiddle(const TVorevAvuLuxSmoothListBox* List, int DisplayRow);
+
+} // namespace lbtest
