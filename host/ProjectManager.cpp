@@ -2,6 +2,8 @@
 
 #include "HostErrors.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -336,17 +338,28 @@ void TProjectManagerView::FillMenu(
         action->setChecked(e.Checked);
         const MenuEntry* entry = &e;
         connect(action, &QAction::triggered, this, [this, entry, Model] {
-            // Model holds the entries and the context list until the command
-            // is done, even when the menu is gone by then.
-            std::shared_ptr<ProjectMenu> keep = Model;
-            const CommandOutcome outcome
-                = RunMenuEntry(FServices, FRunner, *entry, keep->Context.get(), false);
-            if (!outcome.Ok)
-                HostErrors::Show(outcome.Message);
-            if (OnEntryExecuted)
-                OnEntryExecuted(entry->Caption, outcome);
+            // The command runs on the next turn of the event loop, once the
+            // menu has finished with the click: a command that processes
+            // events would otherwise let the closing menu be deleted under
+            // its own click handler.
+            FPendingModel = Model;
+            FPendingEntry = entry;
+            QMetaObject::invokeMethod(this, &TProjectManagerView::RunPendingEntry, Qt::QueuedConnection);
         });
     }
+}
+
+void TProjectManagerView::RunPendingEntry()
+{
+    if (!FPendingModel)
+        return; // dropped with its package
+    const std::shared_ptr<ProjectMenu> model = std::exchange(FPendingModel, nullptr);
+    const MenuEntry* entry = std::exchange(FPendingEntry, nullptr);
+    const CommandOutcome outcome = RunMenuEntry(FServices, FRunner, *entry, model->Context.get(), false);
+    if (!outcome.Ok)
+        HostErrors::Show(outcome.Message);
+    if (OnEntryExecuted)
+        OnEntryExecuted(entry->Caption, outcome);
 }
 
 void TProjectManagerView::DropMenus()
@@ -356,6 +369,8 @@ void TProjectManagerView::DropMenus()
         delete m.data();
     FMenus.clear();
     FCurrentMenu = nullptr;
+    FPendingModel.reset();
+    FPendingEntry = nullptr;
 }
 
 void TProjectManagerView::ShowContextMenu(const QPoint& Pos)

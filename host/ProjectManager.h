@@ -129,7 +129,8 @@ public:
     QMenu* CurrentMenu() const { return FCurrentMenu; }
     // Raised when projects were opened or closed.
     std::function<void()> OnProjectsChanged;
-    // Deletes every context menu still there, with the entries it holds.
+    // Deletes every context menu still there, with the entries it holds,
+    // and forgets a clicked entry that has not run yet.
     void DropMenus();
 
     // Runs after an entry has been executed (a failure has been shown).
@@ -139,6 +140,7 @@ private:
     void ShowContextMenu(const QPoint& Pos);
     void FillMenu(
         QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model);
+    void RunPendingEntry();
 
     THostServices& FServices;
     TCommandRunner& FRunner;
@@ -146,6 +148,10 @@ private:
     std::vector<ComPtr<THostProject>> FProjects;
     QPointer<QMenu> FCurrentMenu;
     std::vector<QPointer<QMenu>> FMenus;
+    // The entry clicked last, run on the next turn of the event loop; its
+    // menu model keeps the entries and the context list alive until then.
+    std::shared_ptr<ProjectMenu> FPendingModel;
+    const MenuEntry* FPendingEntry = nullptr;
 };
 
 } // namespace kelvo::host

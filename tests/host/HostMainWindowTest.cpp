@@ -77,7 +77,7 @@ TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
     // Equal positions keep the order the creator added them in.
     EXPECT_EQ(actionTexts(menu),
         (QStringList { "Multi Entry", "First && Best", "Second Entry", "Third Entry", "Failing Entry",
-            "Async Entry", "Async Failing Entry" }));
+            "Async Entry", "Async Failing Entry", "Busy Entry" }));
     EXPECT_FALSE(recorded("testplugin.lastMultiSelect").toBool());
     EXPECT_EQ(recorded("testplugin.lastIdents").toStringList(), QStringList { "ProjectContainer" });
     kelvotest::saveScreenshot(kelvotest::renderWidget(menu), "host_project_menu");
@@ -88,6 +88,18 @@ TEST_F(HostWindowTest, ProjectNodeMenuIsOrderedByPositionAndRunsTheClickedEntry)
     EXPECT_EQ(recorded("testplugin.lastIdent").toString(), "ProjectContainer");
     EXPECT_EQ(recorded("testplugin.lastProject").toString(), projectFile);
     EXPECT_TRUE(recorded("testplugin.lastSave").toBool());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(HostWindowTest, ACommandThatProcessesEventsOutlivesItsClosingMenu)
+{
+    QMenu* menu = rightClick(projectNode());
+    ASSERT_NE(menu, nullptr);
+    QPointer<QMenu> guard(menu);
+    const int before = recorded("testplugin.busyDone").toInt();
+    clickEntry(menu, "Busy Entry");
+    EXPECT_EQ(recorded("testplugin.busyDone").toInt(), before + 1);
+    EXPECT_TRUE(guard.isNull()) << "the closed menu is deleted";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

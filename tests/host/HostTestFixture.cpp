@@ -134,6 +134,8 @@ void HostFixture::clickEntry(QMenu* menu, const QString& text)
     const QPoint pos = menu->actionGeometry(a).center();
     QTest::mouseMove(menu, pos);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, pos);
+    // The clicked command runs on the next turn of the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace hosttest
