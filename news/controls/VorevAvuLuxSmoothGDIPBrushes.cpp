@@ -1107,6 +1107,45 @@ bool TGPPathGradientBrush::IsUsable() const
     return FOutline.size() >= 3 && FTransform.isInvertible();
 }
 
+namespace {
+
+bool IsConvex(const QPolygonF& P)
+{
+    const int n = int(P.size());
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = P[(i + 1) % n] - P[i], b = P[(i + 2) % n] - P[(i + 1) % n];
+        const double cr = a.x() * b.y() - a.y() * b.x();
+        const int sg = cr > 1e-9 ? 1 : (cr < -1e-9 ? -1 : 0);
+        if (sg == 0)
+            continue;
+        if (sign == 0)
+            sign = sg;
+        else if (sg != sign)
+            return false;
+    }
+    return true;
+}
+
+// Where the row at height Y crosses a convex polygon: from Lo to Hi.
+bool RowSpan(const QPolygonF& P, double Y, double& Lo, double& Hi)
+{
+    Lo = 1e300;
+    Hi = -1e300;
+    const int n = int(P.size());
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = P[i], b = P[(i + 1) % n];
+        if ((a.y() <= Y && b.y() > Y) || (b.y() <= Y && a.y() > Y)) {
+            const double x = a.x() + (Y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            Lo = std::min(Lo, x);
+            Hi = std::max(Hi, x);
+        }
+    }
+    return Lo < Hi;
+}
+
+} // namespace
+
 bool TGPPathGradientBrush::ColorAt(const QPointF& P, QRgb& Color) const
 {
     Color = 0;
@@ -1154,15 +1193,55 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
     const double m11 = toBrush.m11(), m12 = toBrush.m12(), m21 = toBrush.m21(), m22 = toBrush.m22();
     const double cx = FCenter.x(), cy = FCenter.y();
     const int w = img.width(), h = img.height();
+
+    // Where the colour table ends in one colour (a shadow's inside, say),
+    // the outline shrunk towards the centre by that share holds only that
+    // colour: for a convex outline its rows are spans filled at once.
+    QPolygonF inner;
+    QRgb innerColor = 0;
+    if (uniform && fan.Star && IsConvex(FOutline) && toBrush.type() <= QTransform::TxShear) {
+        int first = lutSize;
+        while (first > 0 && lut[size_t(first - 1)] == lut[size_t(lutSize)])
+            --first;
+        // Pixels with t at or above first / lutSize, less a margin for
+        // rounding, take the last entry.
+        const double sInner = 1.0 - (double(first) + 1.0) / lutSize;
+        if (sInner > 0.05) {
+            innerColor = lut[size_t(lutSize)];
+            const QTransform toDevice = FTransform * C.Geometry;
+            for (const QPointF& v : FOutline)
+                inner << toDevice.map(FCenter + (v - FCenter) * sInner);
+        }
+    }
+
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         const double dy = DeviceRect.top() + y + 0.5;
         const double dx0 = DeviceRect.left() + 0.5;
+        int spanFrom = w, spanTo = w; // pixels [spanFrom, spanTo) lie inside `inner`
+        if (!inner.isEmpty()) {
+            double lo, hi;
+            if (RowSpan(inner, dy, lo, hi)) {
+                spanFrom = std::clamp(int(std::ceil(lo + 1e-6 - dx0)), 0, w);
+                spanTo = std::clamp(int(std::floor(hi - 1e-6 - dx0)) + 1, spanFrom, w);
+            }
+        }
         // Brush coordinates of the row's first pixel; each step right adds
         // the transform's first row.
         double bx = dx0 * m11 + dy * m21 + toBrush.dx() - cx;
         double by = dx0 * m12 + dy * m22 + toBrush.dy() - cy;
         for (int x = 0; x < w; ++x, bx += m11, by += m12) {
+            if (x == spanFrom) {
+                std::fill(line + spanFrom, line + spanTo, innerColor);
+                const int skip = spanTo - spanFrom;
+                if (skip > 0) {
+                    bx += m11 * skip;
+                    by += m12 * skip;
+                    x = spanTo;
+                    if (x >= w)
+                        break;
+                }
+            }
             const Fan::Edge* hit = nullptr;
             const double s = (bx == 0 && by == 0) ? 0.0 : fan.S(bx, by, hit);
             if (s > 1.0 + 1e-9)

@@ -193,6 +193,46 @@ TEST(GdipBrush, PathGradientShadowStopsFadeTheOutlineBand)
     EXPECT_LT(At(img, 100, 59).alpha(), 80);
 }
 
+TEST(GdipBrush, PathGradientPixelsMatchTheGradientAtTheirCentres)
+{
+    // Every rendered pixel against the gradient's own colour at the pixel
+    // centre: for a shadow (constant inside) and a glow, on an ellipse and a
+    // rounded rectangle, moved by the world transform.
+    TGPGraphicsPath ellipse;
+    ellipse.AddEllipse(3.0f, 2.0f, 57.0f, 31.0f);
+    TGPGraphicsPath rr;
+    rr.AddArc(1.0f, 1.0f, 12.0f, 12.0f, 180.0f, 90.0f);
+    rr.AddArc(47.0f, 1.0f, 12.0f, 12.0f, 270.0f, 90.0f);
+    rr.AddArc(47.0f, 21.0f, 12.0f, 12.0f, 0.0f, 90.0f);
+    rr.AddArc(1.0f, 21.0f, 12.0f, 12.0f, 90.0f, 90.0f);
+    rr.CloseFigure();
+    const ARGB shadow[] = { 0u, MakeColor(180, 0, 0, 0), MakeColor(180, 0, 0, 0) };
+    const ARGB glow[] = { MakeColor(255, 20, 60, 160), MakeColor(255, 120, 160, 220), White };
+    const float pos[] = { 0.0f, 0.25f, 1.0f };
+    for (const TGPGraphicsPath* path : { &ellipse, &rr })
+        for (const ARGB* colors : { shadow, glow }) {
+            TGPPathGradientBrush b(path);
+            b.SetInterpolationColors(colors, pos, 3);
+            QImage img = Canvas(70, 40);
+            {
+                TGPGraphics g(&img);
+                g.SetPixelOffsetMode(PixelOffsetModeHalf);
+                g.TranslateTransform(4, 3);
+                g.FillRectangle(&b, -4.0f, -3.0f, 70.0f, 40.0f);
+            }
+            int worst = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 70; ++x) {
+                    QRgb want = 0;
+                    b.ColorAt(QPointF(x + 0.5 - 4, y + 0.5 - 3), want);
+                    const QRgb got = img.pixel(x, y);
+                    worst = std::max({ worst, std::abs(qAlpha(got) - qAlpha(want)),
+                        std::abs(qRed(got) - qRed(want)), std::abs(qBlue(got) - qBlue(want)) });
+                }
+            EXPECT_LE(worst, 2);
+        }
+}
+
 TEST(GdipBrush, PathGradientCentrePointCanSitOffCentre)
 {
     // The radial glow: an ellipse whose centre point is the middle of the
