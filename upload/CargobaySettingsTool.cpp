@@ -1,0 +1,126 @@
+// cargobay-settings: writes the upload add-in's settings from the command
+// line, the way its options dialog stores them (scripts and the demo use it
+// to point the add-in at a server without clicking through the dialog).
+
+#include "RezovodIzizuduSettings.h"
+
+#include "classlib/Registry.h"
+#include "classlib/SysUtils.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+enum class Kind { Text, Scrambled, Integer, Flag };
+
+struct ValueOption {
+    const char* option;
+    const char* valueName;
+    Kind kind;
+    const char* help;
+};
+
+const ValueOption Options[] = {
+    { "ftp-host", "FTPHost", Kind::Text, "FTP server host name." },
+    { "ftp-port", "FTPPort", Kind::Integer, "FTP server port." },
+    { "ftp-user", "FTPUserName", Kind::Scrambled, "FTP login name." },
+    { "ftp-password", "FTPpwd", Kind::Scrambled, "FTP password." },
+    { "ftp-dir", "FTPDirectory", Kind::Text, "Remote folder the archives go to." },
+    { "ftp-passive", "FTPPassive", Kind::Flag, "Use passive FTP." },
+    { "base-url", "FTPBaseUrl", Kind::Text, "Web address the uploaded archives are reached at." },
+    { "zip-filter", "ZIPFilter", Kind::Text, "File masks to pack, separated by ';'." },
+    { "email-to", "EMAILTo", Kind::Text, "Mail recipients." },
+    { "email-cc", "EMAILCC", Kind::Text, "Copy recipients." },
+    { "email-bcc", "EMAILBCC", Kind::Text, "Blind copy recipients." },
+    { "email-subject", "EMAILSubject", Kind::Text, "Mail subject." },
+    { "email-body", "EMAILBody", Kind::Text, "Mail text." },
+    { "email-auto", "EMAILAuto", Kind::Flag, "Send mail without asking (through the SMTP server)." },
+    { "smtp-host", "SMTPHost", Kind::Text, "SMTP server host name." },
+    { "smtp-port", "SMTPPort", Kind::Integer, "SMTP server port." },
+    { "smtp-security", "SMTPSecurity", Kind::Integer, "none, starttls or tls." },
+    { "smtp-user", "SMTPUserName", Kind::Scrambled, "SMTP login name." },
+    { "smtp-password", "SMTPpwd", Kind::Scrambled, "SMTP password." },
+    { "smtp-sender", "SMTPSender", Kind::Text, "Sender address." },
+};
+
+int SecurityIndex(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("none"))
+        return static_cast<int>(TSmtpSecurity::ssNone);
+    if (t == QLatin1String("starttls"))
+        return static_cast<int>(TSmtpSecurity::ssStartTls);
+    if (t == QLatin1String("tls"))
+        return static_cast<int>(TSmtpSecurity::ssTls);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("cargobay-settings"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the settings of the project upload add-in (what its options dialog stores)."));
+    parser.addHelpOption();
+    const QCommandLineOption ifUnset(QStringLiteral("if-unset"), QStringLiteral("Writes only values not stored yet."));
+    parser.addOption(ifUnset);
+    for (const ValueOption& o : Options) {
+        if (o.kind == Kind::Flag)
+            parser.addOption(QCommandLineOption(QString::fromLatin1(o.option), QString::fromLatin1(o.help)));
+        else
+            parser.addOption(QCommandLineOption(
+                QString::fromLatin1(o.option), QString::fromLatin1(o.help), QStringLiteral("VALUE")));
+    }
+    parser.process(app);
+
+    try {
+        TRegistry reg;
+        if (!reg.OpenKey(RegistryKeyPath, true)) {
+            std::fprintf(stderr, "cargobay-settings: cannot open the settings store\n");
+            return 1;
+        }
+        for (const ValueOption& o : Options) {
+            const QString option = QString::fromLatin1(o.option);
+            const QString name = QString::fromLatin1(o.valueName);
+            if (!parser.isSet(option) || (parser.isSet(ifUnset) && reg.ValueExists(name)))
+                continue;
+            const QString value = o.kind == Kind::Flag ? QString() : parser.value(option);
+            switch (o.kind) {
+            case Kind::Text:
+                reg.WriteString(name, value);
+                break;
+            case Kind::Scrambled:
+                WriteScrambled(reg, name, value);
+                break;
+            case Kind::Flag:
+                reg.WriteInteger(name, 1);
+                break;
+            case Kind::Integer: {
+                bool ok = false;
+                int number = name == QLatin1String("SMTPSecurity") ? SecurityIndex(value) : value.toInt(&ok);
+                if (name == QLatin1String("SMTPSecurity"))
+                    ok = number >= 0;
+                if (!ok || number < 0 || number > 65535) {
+                    std::fprintf(stderr, "cargobay-settings: bad value for --%s: %s\n", o.option,
+                        qPrintable(value));
+                    return 2;
+                }
+                reg.WriteInteger(name, number);
+                break;
+            }
+            }
+        }
+        reg.CloseKey();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "cargobay-settings: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
