@@ -913,8 +913,9 @@ public:
     void FillShape(const TGPPaintContext& C, const QPainterPath& Shape) const override;
     QBrush QtBrush(const TGPPaintContext& C) const override;
     // The premultiplied colour at a point in brush coordinates, and whether
-    // the point lies inside the outline (outside, a clamped brush paints
-    // nothing).
+    // the brush paints there: inside the outline, and up to a pixel outside
+    // it (in the outline's colour, for anti-aliased edges); further out a
+    // clamped brush paints nothing.
     bool ColorAt(const QPointF& P, QRgb& Color) const;
     bool IsUsable() const override;
 

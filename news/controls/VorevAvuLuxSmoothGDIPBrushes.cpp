@@ -958,6 +958,7 @@ struct Fan {
     struct Edge {
         double Nx, Ny, D;
         double InvD; // 1 / D, 0 for an edge through the centre
+        double Slack; // how much s grows over one pixel out of this edge
         double Ax, Ay, Ex, Ey; // edge start and direction, relative to C
         int From, To; // vertex indexes (for surround colours)
     };
@@ -1014,6 +1015,7 @@ struct Fan {
             ed.Ny = -e.x();
             ed.D = a.x() * ed.Nx + a.y() * ed.Ny;
             ed.InvD = std::abs(ed.D) < 1e-12 ? 0.0 : 1.0 / ed.D;
+            ed.Slack = std::hypot(ed.Nx, ed.Ny) * std::abs(ed.InvD);
             ed.Ax = a.x();
             ed.Ay = a.y();
             ed.Ex = e.x();
@@ -1090,6 +1092,11 @@ struct Fan {
         return best < 0 ? 2.0 : best;
     }
 
+    // Inside the outline, or outside by less than a pixel: such pixels are
+    // partly covered by a shape filled along the outline, and take the
+    // outline's colour so its anti-aliased edge keeps that colour.
+    static bool Paints(double S, const Edge* Hit) { return S <= 1.0 + (Hit ? Hit->Slack : 1e-9); }
+
     // Where along the hit edge the ray leaves (0 at From, 1 at To).
     static double EdgeParam(const Edge& ed, double X, double Y)
     {
@@ -1155,7 +1162,7 @@ bool TGPPathGradientBrush::ColorAt(const QPointF& P, QRgb& Color) const
     const Fan::Edge* hit = nullptr;
     const QPointF q = FTransform.inverted().map(P) - FCenter;
     const double s = (q.x() == 0 && q.y() == 0) ? 0.0 : fan.S(q.x(), q.y(), hit);
-    if (s > 1.0 + 1e-9)
+    if (!Fan::Paints(s, hit))
         return false;
     ARGB surround = FSurround.front();
     if (FSurround.size() > 1 && hit) {
@@ -1244,7 +1251,7 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
             }
             const Fan::Edge* hit = nullptr;
             const double s = (bx == 0 && by == 0) ? 0.0 : fan.S(bx, by, hit);
-            if (s > 1.0 + 1e-9)
+            if (!Fan::Paints(s, hit))
                 continue;
             const double t = 1.0 - std::clamp(s, 0.0, 1.0);
             if (uniform) {
@@ -1281,7 +1288,8 @@ void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPat
     }
     // Outside its outline the brush paints nothing (clamped), so only the
     // part of the shape over the outline is rendered.
-    QRectF area = Shape.boundingRect().intersected(outline);
+    // A pixel more all round for the outline's anti-aliased edge.
+    QRectF area = Shape.boundingRect().intersected(outline.adjusted(-1, -1, 1, 1));
     if (C.Visible.isValid())
         area = area.intersected(C.Visible);
     const QRect pix = area.toAlignedRect();
@@ -1299,7 +1307,7 @@ void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPat
 QBrush TGPPathGradientBrush::QtBrush(const TGPPaintContext& C) const
 {
     // For text and pens: the gradient over its outline's bounds as a texture.
-    QRectF area = (FTransform * C.Geometry).map(FOutlinePath).boundingRect();
+    QRectF area = (FTransform * C.Geometry).map(FOutlinePath).boundingRect().adjusted(-1, -1, 1, 1);
     if (C.Visible.isValid())
         area = area.intersected(C.Visible);
     const QRect pix = area.toAlignedRect();
