@@ -17,6 +17,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <map>
+
 namespace {
 
 // Exceptions must not travel through Qt's event dispatch: report them the
@@ -651,6 +653,32 @@ TCursorScope::~TCursorScope()
 void ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// ---------------------------------------------------------------- control classes by name
+
+namespace {
+std::map<QString, TControlFactory>& ControlClasses()
+{
+    static std::map<QString, TControlFactory> classes;
+    return classes;
+}
+} // namespace
+
+void RegisterControlClass(const QString& ClassName, TControlFactory Factory)
+{
+    ControlClasses()[ClassName.toLower()] = std::move(Factory);
+}
+
+bool IsControlClassRegistered(const QString& ClassName)
+{
+    return ControlClasses().count(ClassName.toLower()) > 0;
+}
+
+QWidget* CreateRegisteredControl(const QString& ClassName, QWidget* Parent)
+{
+    const auto it = ControlClasses().find(ClassName.toLower());
+    return it == ControlClasses().end() ? nullptr : it->second(Parent);
 }
 
 // ---------------------------------------------------------------- TForm

@@ -324,6 +324,17 @@ private:
 // Handles pending window events (input, paints, timers) and returns.
 void ProcessMessages();
 
+// ---------------------------------------------------------------- control classes by name
+
+// The class library's class registration: controls made known by class name
+// (compared without regard to letter case), so that stored layouts naming
+// them can be read back.
+using TControlFactory = std::function<QWidget*(QWidget* Parent)>;
+void RegisterControlClass(const QString& ClassName, TControlFactory Factory);
+bool IsControlClassRegistered(const QString& ClassName);
+// A new control of a registered class, or null for an unknown name.
+QWidget* CreateRegisteredControl(const QString& ClassName, QWidget* Parent);
+
 // ---------------------------------------------------------------- forms
 
 using TModalResult = int;
