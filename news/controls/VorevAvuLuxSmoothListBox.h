@@ -842,6 +842,7 @@ protected:
     void HintShow(THintInfo& Info, bool& CanShow) override;
     bool WantAllKeys() const override { return TabStop(); }
     void childEvent(QChildEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     friend class TVorevAvuLuxSmoothListBoxItem;
@@ -977,6 +978,23 @@ private:
     TCursor FoldCursor = crDefault;
     int FMeasureCount = 0;
     TCanvas* FPaintCanvas = nullptr;
+
+    // Pictures of painted fills and of the lookup bar, reused while nothing
+    // they show changed (emptied by every relayout and appearance change).
+    struct TFillPicture {
+        const TGDIPFill* Fill = nullptr;
+        int W = 0, H = 0, Margin = 0;
+        TFillRoundingType Rounding = TFillRoundingType::rtNone;
+        bool Focus = false;
+        TColor FocusColor = clNone;
+        QImage Image;
+        TGPRectF Result; // relative to the filled rectangle's origin
+    };
+    std::vector<TFillPicture> FFillPictures;
+    QImage FLookupPicture;
+    QRect FLookupPictureRect;
+    void ForgetPictures();
+    TGPRectF PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R);
 };
 
 #undef LUXLB_PROP

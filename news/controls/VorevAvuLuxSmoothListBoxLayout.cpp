@@ -326,6 +326,7 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
         return;
     FDisplayList.Clear();
     FLookupBar->FWidthCache = -1;
+    ForgetPictures();
     const int sh = FSections->Visible() ? SectionHeight() : 0;
     const int lw = (FLookupBar->Visible() && !FLookupBar->OnTop()) ? FLookupBar->GetWidth() : 0;
     FLookUpSize = lw;

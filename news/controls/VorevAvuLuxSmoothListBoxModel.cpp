@@ -835,11 +835,11 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent) : TCustomC
     FSections = std::make_unique<TVorevAvuLuxSmoothListBoxSections>();
     FSections->OnChange = [this](TObject*) { UpdateLayout(); };
     FHeader = std::make_unique<TVorevAvuLuxSmoothListBoxHeaderFooter>(this);
-    FHeader->OnChange = [this](TObject*) { Changed(); };
+    FHeader->OnChange = [this](TObject*) { ItemAppearanceChanged(nullptr); };
     FScrollIndicator = std::make_unique<TVorevAvuLuxSmoothListBoxIndicator>(this);
-    FScrollIndicator->OnChange = [this](TObject*) { Changed(); };
+    FScrollIndicator->OnChange = [this](TObject*) { ItemAppearanceChanged(nullptr); };
     FFooter = std::make_unique<TVorevAvuLuxSmoothListBoxHeaderFooter>(this);
-    FFooter->OnChange = [this](TObject*) { Changed(); };
+    FFooter->OnChange = [this](TObject*) { ItemAppearanceChanged(nullptr); };
     FCategories = std::make_unique<TVorevAvuLuxSmoothListBoxCategoryItems>(this);
 
     // The animation timer runs only while something moves (EnsureTimer).
@@ -904,6 +904,7 @@ void TVorevAvuLuxSmoothListBox::Changed()
 
 void TVorevAvuLuxSmoothListBox::ItemAppearanceChanged(TObject*)
 {
+    ForgetPictures();
     Changed();
 }
 

@@ -4,6 +4,7 @@
 #include "VorevAvuLuxSmoothTheme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -47,6 +48,69 @@ void DrawClassicGlyph(QPainter* p, const TRect& R, TVorevAvuLuxSmoothListBoxGrap
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- fill pictures
+
+void TVorevAvuLuxSmoothListBox::ForgetPictures()
+{
+    FFillPictures.clear();
+    FLookupPicture = QImage();
+}
+
+void TVorevAvuLuxSmoothListBox::changeEvent(QEvent* Event)
+{
+    TCustomControl::changeEvent(Event);
+    // System colours resolve through the palette.
+    if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange)
+        ForgetPictures();
+}
+
+// Rows of one list share a few looks; each is painted once into a picture
+// and copied from then on. Fills whose pattern is tied to the device (hatch,
+// texture) or that sit between pixels are painted directly.
+TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R)
+{
+    auto direct = [&] { return Fill->Fill(g, R, 255, 255, 255, 255, 255); };
+    auto tied = [](TLuxGradientType T) { return T == TLuxGradientType::gtHatch || T == TLuxGradientType::gtTexture; };
+    QPainter* painter = g->Painter();
+    const int W = int(R.Width), H = int(R.Height);
+    if (!painter || tied(Fill->GradientType()) || tied(Fill->GradientMirrorType()) || float(W) != R.Width ||
+        float(H) != R.Height || R.X != std::floor(R.X) || R.Y != std::floor(R.Y) || W <= 0 || H <= 0 ||
+        W > 4096 || H > 4096)
+        return direct();
+    for (const TFillPicture& p : FFillPictures) {
+        if (p.Fill == Fill && p.W == W && p.H == H && p.Rounding == Fill->RoundingType() && p.Focus == Fill->Focus() &&
+            p.FocusColor == Fill->FocusColor()) {
+            painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
+            return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
+        }
+    }
+    if (FFillPictures.size() >= 32)
+        FFillPictures.erase(FFillPictures.begin());
+    TFillPicture p;
+    p.Fill = Fill;
+    p.W = W;
+    p.H = H;
+    p.Rounding = Fill->RoundingType();
+    p.Focus = Fill->Focus();
+    p.FocusColor = Fill->FocusColor();
+    p.Margin = std::max(0, Fill->ShadowOffset()) + std::max(0, Fill->BorderWidth()) + 2;
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    p.Image = QImage(int((W + 2 * p.Margin) * dpr), int((H + 2 * p.Margin) * dpr), QImage::Format_ARGB32_Premultiplied);
+    p.Image.setDevicePixelRatio(dpr);
+    p.Image.fill(Qt::transparent);
+    {
+        QPainter ip(&p.Image);
+        TGPGraphics ig(&ip);
+        ig.SetSmoothingMode(g->GetSmoothingMode());
+        const TGPRectF res = Fill->Fill(&ig, TGPRectF(float(p.Margin), float(p.Margin), float(W), float(H)), 255, 255,
+                                        255, 255, 255);
+        p.Result = TGPRectF(res.X - p.Margin, res.Y - p.Margin, res.Width, res.Height);
+    }
+    painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
+    FFillPictures.push_back(p);
+    return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
+}
 
 // ---------------------------------------------------------------- the control
 
@@ -109,7 +173,7 @@ void TVorevAvuLuxSmoothListBox::DrawBackground(TGPGraphics* g)
     const bool border = FFill->BorderWidth() != 0 && FFill->BorderColor() != clNone;
     const float w = float(Width() - (border ? 1 : 0));
     const float h = float(Height() - (border ? 1 : 0));
-    FFill->Fill(g, TGPRectF(0, 0, w, h), 255, 255, 255, 255, 255);
+    PaintFill(g, FFill.get(), TGPRectF(0, 0, w, h));
 }
 
 void TVorevAvuLuxSmoothListBox::DrawItems(TCanvas* ACanvas)
@@ -185,11 +249,28 @@ void TVorevAvuLuxSmoothListBox::DrawScrollIndicator(TGPGraphics* g)
     FillGDIP(p);
 }
 
-void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* g)
+void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
 {
-    if (!FLookupBar->Visible())
+    if (!FLookupBar->Visible() || !Target->Painter())
         return;
     const TRect r = LookupBarRect();
+    // The bar only changes with a relayout: it is painted once into a
+    // picture (with room for entries reaching past the strip) and copied.
+    constexpr int m = 16;
+    const QRect area(r.Left - m, r.Top - m, r.Width() + 2 * m, r.Height() + 2 * m);
+    if (!FLookupPicture.isNull() && FLookupPictureRect == area) {
+        Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
+        return;
+    }
+    const qreal dpr = Target->Painter()->device() ? Target->Painter()->device()->devicePixelRatioF() : 1.0;
+    QImage pic(int(std::max(1, area.width()) * dpr), int(std::max(1, area.height()) * dpr),
+               QImage::Format_ARGB32_Premultiplied);
+    pic.setDevicePixelRatio(dpr);
+    pic.fill(Qt::transparent);
+    QPainter pp(&pic);
+    pp.translate(-area.left(), -area.top());
+    TGPGraphics lg(&pp);
+    TGPGraphics* g = &lg;
     TGDIPFillParameters p;
     p.Graphics = g;
     p.R = TGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height()));
@@ -214,6 +295,10 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* g)
             g->DrawString(e.Text, -1, e.Enabled ? on.get() : off.get(), TGPPointF(float(e.X), float(e.Y)), &fmt,
                           e.Enabled ? &onBrush : &offBrush);
     }
+    pp.end();
+    FLookupPicture = pic;
+    FLookupPictureRect = area;
+    Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
 }
 
 void TVorevAvuLuxSmoothListBox::DrawHeaderFooter(TGPGraphics* g, TVorevAvuLuxSmoothListBoxHeaderFooter* Part,
@@ -222,8 +307,8 @@ void TVorevAvuLuxSmoothListBox::DrawHeaderFooter(TGPGraphics* g, TVorevAvuLuxSmo
     if (!Part || !Part->Visible())
         return;
     const TRect r = GetHeaderFooterRect(Part, IsHeader);
-    const TGPRectF fr = Part->Fill()->Fill(g, TGPRectF(float(r.Left), float(r.Top), float(r.Width()),
-                                                       float(r.Height())), 255, 255, 255, 255, 255);
+    const TGPRectF fr =
+        PaintFill(g, Part->Fill(), TGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height())));
     if (Part->Caption().isEmpty())
         return;
     QString anchor, plain, info;
@@ -377,7 +462,7 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         }
         fill->EndUpdate();
         g.SetSmoothingMode(SmoothingModeAntiAlias);
-        F = fill->Fill(&g, F, 255, 255, 255, 255, 255);
+        F = o->PaintFill(&g, fill, F);
         g.SetSmoothingMode(SmoothingModeDefault);
     }
 

@@ -393,6 +393,23 @@ TEST_F(InputFixture, LookupBarJumpsToTheFirstItemOfALetter)
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(InputFixture, ScrollToItemBringsTheRowIntoView)
+{
+    Make(30);
+    L->ScrollToItem(25);
+    const TRect row = L->DisplayList().GetItem(25)->ItemRect;
+    // The row ends just above the footer.
+    EXPECT_EQ(L->GetPosition(), row.Bottom + 40 - L->Height());
+    EXPECT_EQ(L->SelectedItemIndex(), 25);
+    EXPECT_EQ(L->ScrollIndicator()->FAnimateOpacity, L->ScrollIndicator()->Opacity());
+    L->ScrollToItem(2); // above the view: it comes in under the header
+    EXPECT_EQ(L->GetPosition(), L->DisplayList().GetItem(2)->ItemRect.Top - 40);
+    L->ScrollToItem(99);
+    EXPECT_EQ(L->SelectedItemIndex(), 2);
+    S->TickUntilIdle();
+    EXPECT_FALSE(L->TimerRunning());
+}
+
 TEST_F(InputFixture, HintComesFromTheItemAndTheHandler)
 {
     Make(3);

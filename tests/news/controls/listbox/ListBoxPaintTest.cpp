@@ -60,6 +60,10 @@ TEST_F(PaintFixture, SelectedRowUsesTheSelectedFill)
     L->SetMultiSelect(true);
     L->Items()->Items(0)->SetSelected(true);
     EXPECT_EQ(At(S->Render(), 120, 0), Rgb(SelectedColor));
+    // A changed look is painted at once, not an older picture of it.
+    L->ItemAppearance()->Fill()->SetColor(0x00A000);
+    L->ItemAppearance()->Fill()->SetColorTo(0x00A000);
+    EXPECT_EQ(At(S->Render(), 120, 1), qRgb(0, 0xA0, 0));
 }
 
 TEST_F(PaintFixture, FocusOutlineOnlyWithFocusAndTabStop)
