@@ -731,6 +731,29 @@ void TGPRegion::Combine(const QPainterPath& Other, CombineMode Mode)
     FInfinite = false;
 }
 
+TStatus TGPRegion::CombineWith(const TGPGraphicsPath* Path, CombineMode Mode)
+{
+    if (!Path)
+        return SetStatus(InvalidParameter);
+    Combine(Path->Path(), Mode);
+    return Ok;
+}
+
+TStatus TGPRegion::CombineWith(const TGPRegion* Region, CombineMode Mode)
+{
+    if (!Region)
+        return SetStatus(InvalidParameter);
+    if (Region->FInfinite) {
+        // Only these need the infinite area itself.
+        if (Mode == CombineModeUnion)
+            return MakeInfinite();
+        if (Mode == CombineModeIntersect)
+            return Ok;
+    }
+    Combine(Region->FPath, Mode);
+    return Ok;
+}
+
 TStatus TGPRegion::Intersect(const TGPRectF& Rect)
 {
     Combine(RectPath(Rect), CombineModeIntersect);
@@ -738,19 +761,13 @@ TStatus TGPRegion::Intersect(const TGPRectF& Rect)
 }
 TStatus TGPRegion::Intersect(const TGPGraphicsPath* Path)
 {
-    if (!Path)
-        return SetStatus(InvalidParameter);
-    Combine(Path->Path(), CombineModeIntersect);
-    return Ok;
+    return CombineWith(Path, CombineModeIntersect);
 }
 TStatus TGPRegion::Intersect(const TGPRegion* Region)
 {
-    if (!Region)
-        return SetStatus(InvalidParameter);
-    if (!Region->FInfinite)
-        Combine(Region->FPath, CombineModeIntersect);
-    return Ok;
+    return CombineWith(Region, CombineModeIntersect);
 }
+
 TStatus TGPRegion::Union(const TGPRectF& Rect)
 {
     Combine(RectPath(Rect), CombineModeUnion);
@@ -758,20 +775,13 @@ TStatus TGPRegion::Union(const TGPRectF& Rect)
 }
 TStatus TGPRegion::Union(const TGPGraphicsPath* Path)
 {
-    if (!Path)
-        return SetStatus(InvalidParameter);
-    Combine(Path->Path(), CombineModeUnion);
-    return Ok;
+    return CombineWith(Path, CombineModeUnion);
 }
 TStatus TGPRegion::Union(const TGPRegion* Region)
 {
-    if (!Region)
-        return SetStatus(InvalidParameter);
-    if (Region->FInfinite)
-        return MakeInfinite();
-    Combine(Region->FPath, CombineModeUnion);
-    return Ok;
+    return CombineWith(Region, CombineModeUnion);
 }
+
 TStatus TGPRegion::Xor(const TGPRectF& Rect)
 {
     Combine(RectPath(Rect), CombineModeXor);
@@ -779,18 +789,13 @@ TStatus TGPRegion::Xor(const TGPRectF& Rect)
 }
 TStatus TGPRegion::Xor(const TGPGraphicsPath* Path)
 {
-    if (!Path)
-        return SetStatus(InvalidParameter);
-    Combine(Path->Path(), CombineModeXor);
-    return Ok;
+    return CombineWith(Path, CombineModeXor);
 }
 TStatus TGPRegion::Xor(const TGPRegion* Region)
 {
-    if (!Region)
-        return SetStatus(InvalidParameter);
-    Combine(Region->FPath, CombineModeXor);
-    return Ok;
+    return CombineWith(Region, CombineModeXor);
 }
+
 TStatus TGPRegion::Exclude(const TGPRectF& Rect)
 {
     Combine(RectPath(Rect), CombineModeExclude);
@@ -798,18 +803,13 @@ TStatus TGPRegion::Exclude(const TGPRectF& Rect)
 }
 TStatus TGPRegion::Exclude(const TGPGraphicsPath* Path)
 {
-    if (!Path)
-        return SetStatus(InvalidParameter);
-    Combine(Path->Path(), CombineModeExclude);
-    return Ok;
+    return CombineWith(Path, CombineModeExclude);
 }
 TStatus TGPRegion::Exclude(const TGPRegion* Region)
 {
-    if (!Region)
-        return SetStatus(InvalidParameter);
-    Combine(Region->FPath, CombineModeExclude);
-    return Ok;
+    return CombineWith(Region, CombineModeExclude);
 }
+
 TStatus TGPRegion::Complement(const TGPRectF& Rect)
 {
     Combine(RectPath(Rect), CombineModeComplement);
@@ -817,17 +817,11 @@ TStatus TGPRegion::Complement(const TGPRectF& Rect)
 }
 TStatus TGPRegion::Complement(const TGPGraphicsPath* Path)
 {
-    if (!Path)
-        return SetStatus(InvalidParameter);
-    Combine(Path->Path(), CombineModeComplement);
-    return Ok;
+    return CombineWith(Path, CombineModeComplement);
 }
 TStatus TGPRegion::Complement(const TGPRegion* Region)
 {
-    if (!Region)
-        return SetStatus(InvalidParameter);
-    Combine(Region->FPath, CombineModeComplement);
-    return Ok;
+    return CombineWith(Region, CombineModeComplement);
 }
 
 TStatus TGPRegion::Translate(float Dx, float Dy)

@@ -729,6 +729,8 @@ public:
 
 private:
     void Combine(const QPainterPath& Other, CombineMode Mode);
+    TStatus CombineWith(const TGPGraphicsPath* Path, CombineMode Mode);
+    TStatus CombineWith(const TGPRegion* Region, CombineMode Mode);
     QPainterPath FPath;
     bool FInfinite = true;
 };
