@@ -167,8 +167,11 @@ void TVorevAvuLuxSmoothTabPage::MouseEnter()
 void TVorevAvuLuxSmoothTabPager::KeyDown(int& Key, TShiftState Shift)
 {
     if (Key == VK_TAB) {
+        // Shift+Tab goes back, as everywhere else on the desktop.
+        const bool back = Shift.Contains(ssShift);
         QWidget* parent = parentWidget();
-        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        auto step = [back](QWidget* w) { return back ? w->previousInFocusChain() : w->nextInFocusChain(); };
+        for (QWidget* w = step(this); w && w != this; w = step(w)) {
             if (parent && !parent->isAncestorOf(w))
                 continue;
             if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {

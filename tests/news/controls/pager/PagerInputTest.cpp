@@ -98,9 +98,15 @@ TEST_F(PagerInput, TabKeyMovesTheFocusOn)
     next->show();
     pager->SetFocus();
     ASSERT_TRUE(pager->Focused());
+    auto* last = new TVorevAvuLuxSmoothTabPager(&window);
+    last->SetBounds(305, 20, 10, 10);
+    last->show();
     QTest::keyClick(pager, Qt::Key_Tab);
     EXPECT_TRUE(next->Focused());
     EXPECT_EQ(pager->ActivePageIndex(), 0);
+    pager->SetFocus();
+    QTest::keyClick(pager, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(last->Focused());
 }
 
 TEST_F(PagerInput, AcceleratorsActivateVisibleTabs)

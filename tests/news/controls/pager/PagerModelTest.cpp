@@ -2,6 +2,7 @@
 // the events of a page change.
 
 #include "PagerTestSupport.h"
+#include "VorevAvuLuxSmoothTabPagerReg.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -452,4 +453,16 @@ TEST_F(Pager, StylesSetTabAndPageColours)
     EXPECT_EQ(b->TabAppearance()->ColorSelected(), clHighlight);
     EXPECT_EQ(b->PageAppearance()->Color(), clBtnFace);
     EXPECT_EQ(b->PageAppearance()->GradientMirrorType(), TLuxGradientType::gtSolid);
+}
+
+TEST(PagerRegistration, FormFilesFindThePagerAndItsPageByClassName)
+{
+    VorevAvuLuxSmoothTabPagerReg::Register();
+    QWidget parent;
+    // Form files spell the pager's class in lower case; names match in any case.
+    for (const char* name : {"twhatsnewluxsmoothtabpager", "TWhatsNewLuxSmoothTabPager"})
+        EXPECT_NE(qobject_cast<TVorevAvuLuxSmoothTabPager*>(CreateRegisteredControl(name, &parent)), nullptr);
+    EXPECT_NE(qobject_cast<TVorevAvuLuxSmoothTabPage*>(CreateRegisteredControl("TVorevAvuLuxSmoothTabPage", &parent)),
+        nullptr);
+    EXPECT_EQ(CreateRegisteredControl("TNoSuchControl", &parent), nullptr);
 }

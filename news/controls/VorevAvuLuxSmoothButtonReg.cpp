@@ -1,0 +1,7 @@
+#include "VorevAvuLuxSmoothButtonReg.h"
+
+namespace VorevAvuLuxSmoothButtonReg {
+
+void Register() {}
+
+} // namespace VorevAvuLuxSmoothButtonReg
