@@ -36,6 +36,23 @@ void FillList(TVorevAvuLuxSmoothListBox& L)
     L.Items()->EndUpdate();
 }
 
+void BM_ListBoxClear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TVorevAvuLuxSmoothListBox l;
+        l.resize(kWidth, kHeight);
+        l.Items()->BeginUpdate();
+        for (int i = 0; i < kItems; ++i)
+            l.Items()->Add()->SetCaption(CaptionOf(i));
+        l.Items()->EndUpdate();
+        state.ResumeTiming();
+        l.Items()->Clear();
+        benchmark::DoNotOptimize(l.Items()->Count());
+    }
+}
+BENCHMARK(BM_ListBoxClear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One list shared by the benchmarks that do not build it.
 TVorevAvuLuxSmoothListBox& SharedList()
 {
