@@ -808,8 +808,12 @@ QBrush TGPLinearGradientBrush::QtBrush(const TGPPaintContext& C) const
             at.push_back(p);
         std::sort(at.begin(), at.end());
         at.erase(std::unique(at.begin(), at.end()), at.end());
+        // Sorted already: handed over at once rather than inserted one by one.
+        QGradientStops stops;
+        stops.reserve(qsizetype(at.size()));
         for (float p : at)
-            g.setColorAt(std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2)));
+            stops.append({std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2))});
+        g.setStops(stops);
     }
     QBrush b(g);
     b.setTransform(FGradientToBrush * FTransform * C.Geometry);
