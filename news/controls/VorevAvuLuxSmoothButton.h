@@ -6,6 +6,7 @@
 // and shadow.
 
 #include "VorevAvuGDIPFill.h"
+#include "VorevAvuLuxSmoothBadge.h"
 #include "VorevAvuLuxStyleIF.h"
 
 #include "classlib/Controls.h"
@@ -19,39 +20,13 @@ class QShortcut;
 class TVorevAvuLuxSmoothButton;
 
 // Settings of the count badge, owned by one button.
-class TVorevAvuLuxSmoothButtonStatus : public TPersistent {
+class TVorevAvuLuxSmoothButtonStatus : public TLuxSmoothBadgeSettings {
 public:
-    explicit TVorevAvuLuxSmoothButtonStatus(TVorevAvuLuxSmoothButton* AOwner);
-    ~TVorevAvuLuxSmoothButtonStatus() override;
-    TVorevAvuLuxSmoothButtonStatus(const TVorevAvuLuxSmoothButtonStatus&) = delete;
-    TVorevAvuLuxSmoothButtonStatus& operator=(const TVorevAvuLuxSmoothButtonStatus&) = delete;
-
-    // From another badge: copies the look, offsets, visibility and caption
-    // without notifying the owner.
-    void Assign(const TPersistent* Source) override;
-
-    int OffsetTop() const { return FOffsetTop; }
-    void SetOffsetTop(int Value);
-    int OffsetLeft() const { return FOffsetLeft; }
-    void SetOffsetLeft(int Value);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value);
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& Value);
-    TGDIPStatus* Appearance() const { return FAppearance.get(); }
-    void SetAppearance(const TGDIPStatus* Value);
-
-    TNotifyEvent OnChange;
+    explicit TVorevAvuLuxSmoothButtonStatus(TVorevAvuLuxSmoothButton* AOwner) : FOwner(AOwner) {}
+    TVorevAvuLuxSmoothButton* Owner() const { return FOwner; }
 
 private:
-    void Changed();
-
     TVorevAvuLuxSmoothButton* FOwner;
-    int FOffsetTop = 0;
-    int FOffsetLeft = 0;
-    bool FVisible = false;
-    QString FCaption;
-    std::unique_ptr<TGDIPStatus> FAppearance;
 };
 
 // Links a Qt action to the button: the action's text, enabled state,

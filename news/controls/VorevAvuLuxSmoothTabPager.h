@@ -7,6 +7,7 @@
 // ...TabPagerInput.cpp.
 
 #include "VorevAvuGDIPFill.h"
+#include "VorevAvuLuxSmoothBadge.h"
 #include "VorevAvuLuxStyleIF.h"
 
 #include "classlib/Controls.h"
@@ -92,39 +93,16 @@ private:
 
 // ---------------------------------------------------------------- tab badge
 
-class TLuxSmoothTabStatus : public TPersistent {
+class TLuxSmoothTabStatus : public TLuxSmoothBadgeSettings {
 public:
-    explicit TLuxSmoothTabStatus(TLuxSmoothTabAppearance* AOwner);
-    ~TLuxSmoothTabStatus() override;
-    TLuxSmoothTabStatus(const TLuxSmoothTabStatus&) = delete;
-    TLuxSmoothTabStatus& operator=(const TLuxSmoothTabStatus&) = delete;
-
-    // Copies the look, caption, offsets and visibility; raises nothing.
-    void Assign(const TPersistent* Source) override;
-
-    int OffsetTop() const { return FOffsetTop; }
-    void SetOffsetTop(int Value);
-    int OffsetLeft() const { return FOffsetLeft; }
-    void SetOffsetLeft(int Value);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value);
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& Value);
-    TGDIPStatus* Appearance() const { return FAppearance.get(); }
-    void SetAppearance(const TGDIPStatus* Value);
-
-    TNotifyEvent OnChange;
+    explicit TLuxSmoothTabStatus(TLuxSmoothTabAppearance* AOwner)
+        : TLuxSmoothBadgeSettings(QStringLiteral("0")), FOwner(AOwner)
+    {
+    }
+    TLuxSmoothTabAppearance* Owner() const { return FOwner; }
 
 private:
-    void Changed();
-
     TLuxSmoothTabAppearance* FOwner;
-    int FOffsetTop = 0;
-    int FOffsetLeft = 0;
-    bool FVisible = false;
-    QString FCaption = QStringLiteral("0");
-    std::unique_ptr<TGDIPStatus> FAppearance;
-    bool FQuiet = false;
 };
 
 // ---------------------------------------------------------------- tab look

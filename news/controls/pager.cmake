@@ -1,5 +1,7 @@
 # The smooth button and the tab pager with its pages.
 target_sources(newscontrols PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothBadge.h
+  ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothBadge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothButton.h
   ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VorevAvuLuxSmoothButtonReg.h
