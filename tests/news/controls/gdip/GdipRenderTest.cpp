@@ -3,6 +3,9 @@
 #include "GdipTestSupport.h"
 
 #include <QPainter>
+#include <QWidget>
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +270,39 @@ TEST(GdipRender, BitmapPixelsReadBackWhatWasSet)
     ASSERT_EQ(bmp.RotateFlip(RotateNoneFlipX), Ok);
     bmp.GetPixel(0, 0, c);
     EXPECT_EQ(c, 0xFF0000FFu);
+}
+
+namespace {
+
+// A widget that paints itself through the graphics object, as the controls do.
+class PaintedWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        TGPGraphics g(this);
+        Status = g.GetLastStatus();
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        TGPSolidBrush b(MakeColor(255, 0, 128, 0));
+        g.FillEllipse(&b, 0.0f, 0.0f, float(width()), float(height()));
+    }
+
+public:
+    TStatus Status = GenericError;
+};
+
+} // namespace
+
+TEST(GdipRender, WidgetPaintsThroughTheGraphicsObjectInItsPaintEvent)
+{
+    PaintedWidget w;
+    w.resize(40, 30);
+    const QImage img = kelvotest::renderWidget(&w);
+    EXPECT_EQ(w.Status, Ok);
+    EXPECT_TRUE(NearColor(At(img, 20, 15), 0, 128, 0));
+    EXPECT_FALSE(NearColor(At(img, 1, 1), 0, 128, 0, 255, 60)); // the corner shows the background
+    // Outside its paint event a widget cannot be painted: reported, no crash.
+    TGPGraphics outside(&w);
+    EXPECT_EQ(outside.GetLastStatus(), WrongState);
+    TGPSolidBrush b(0xFF000000u);
+    EXPECT_EQ(outside.FillRectangle(&b, 0.0f, 0.0f, 5.0f, 5.0f), WrongState);
 }
