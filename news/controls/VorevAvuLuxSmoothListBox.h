@@ -946,6 +946,9 @@ private:
     TVorevAvuLuxSmoothListBoxDetailStatus FDetailStatus = TVorevAvuLuxSmoothListBoxDetailStatus::dsDetailsNotVisible;
     int FDetailIndex = -1;
     QPointer<QWidget> FCurrentControl;
+    // Where each taken-over detail control came from: it goes back there when
+    // the list box is destroyed, so the list box never frees it.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> FDetailParents;
     QImage FAnimateBitmap;
     bool FBypassBitBlt = false;
     QImage FDrawingBitmap;

@@ -23,6 +23,7 @@ void TVorevAvuLuxSmoothListBox::ShowDetails(int itemindex, bool bypasstimer)
     FDetailShow = true;
     FDetailStatus = TStatus_::dsDetailsVisible;
     if (dc->parentWidget() != this) {
+        FDetailParents.push_back({QPointer<QWidget>(dc), QPointer<QWidget>(dc->parentWidget())});
         dc->resize(0, 0);
         dc->hide();
         dc->setParent(this);

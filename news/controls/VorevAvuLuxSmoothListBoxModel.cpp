@@ -878,6 +878,11 @@ TVorevAvuLuxSmoothListBox::~TVorevAvuLuxSmoothListBox()
 {
     FDestroying = true;
     FSmoothTimer->SetEnabled(false);
+    for (auto& [control, former] : FDetailParents)
+        if (control && control->parentWidget() == this) {
+            control->hide();
+            control->setParent(former.data());
+        }
     FDisplayList.Clear();
     FDefaultItem = nullptr;
     FDefaultItems.reset();

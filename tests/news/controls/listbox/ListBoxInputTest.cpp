@@ -319,6 +319,24 @@ TEST_F(InputFixture, DetailSlidesInAndOut)
     EXPECT_FALSE(detail->isVisible());
     EXPECT_FALSE(L->HasDetailPicture());
     EXPECT_FALSE(L->TimerRunning());
+    // The list box only borrows the control: it outlives the list box.
+    QPointer<QWidget> alive(detail);
+    S.reset();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(alive->parentWidget(), &elsewhere);
+}
+
+TEST_F(InputFixture, PressAndReleaseInTheSameTickNeitherGlidesNorFlicks)
+{
+    Make();
+    Press(100, 100);
+    Move(100, 130);
+    Move(100, 160);
+    Release(100, 160); // the clock did not move
+    Move(101, 160);
+    EXPECT_FALSE(L->Animating());
+    S->TickUntilIdle();
+    EXPECT_EQ(L->GetPosition(), -50);
 }
 
 TEST_F(InputFixture, DetailPlacesItselfAfterItemChangesAndResizes)
@@ -408,6 +426,36 @@ TEST_F(InputFixture, ScrollToItemBringsTheRowIntoView)
     EXPECT_EQ(L->SelectedItemIndex(), 2);
     S->TickUntilIdle();
     EXPECT_FALSE(L->TimerRunning());
+}
+
+TEST_F(InputFixture, CustomLookupBarJumpsToTheCategory)
+{
+    Make(0);
+    L->SetCategoryType(TVorevAvuLuxSmoothListBoxCategoryType::custom);
+    auto* fruit = L->Categories()->Add();
+    fruit->SetText("Fruit");
+    fruit->SetLookupText("F");
+    auto* veg = L->Categories()->Add();
+    veg->SetText("Veg");
+    veg->SetLookupText("V");
+    L->Items()->BeginUpdate();
+    for (int i = 0; i < 40; ++i) {
+        TItem* it = L->Items()->Add();
+        it->SetCategoryID(i < 20 ? 0 : 1);
+    }
+    L->Items()->EndUpdate();
+    std::vector<std::pair<int, QString>> clicks;
+    L->OnLookUpClick = [&](TObject*, int k, const QString& v) { clicks.push_back({k, v}); };
+    const auto entries = L->LookupBarEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[1].Enabled);
+    const int x = L->InsideRect().Right - L->LookUpSize() / 2;
+    Press(x, entries[1].Y + 5);
+    Release(x, entries[1].Y + 5);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(1, QString("V")));
+    // The first vegetable, one row height above: 40 + 20 rows - 30.
+    EXPECT_EQ(L->GetPosition(), 20 * 30 + 40 - 30);
 }
 
 TEST_F(InputFixture, HintComesFromTheItemAndTheHandler)

@@ -140,6 +140,32 @@ TEST_F(LayoutFixture, CustomCategorySections)
     EXPECT_TRUE(List.LookupBar()->CustomFlags()[1]);
 }
 
+TEST_F(LayoutFixture, StickySectionHeaderIsPushedUpByTheNextSection)
+{
+    List.Sections()->SetVisible(true);
+    QStringList captions;
+    for (int i = 1; i <= 9; ++i)
+        captions << QString("A%1").arg(i);
+    for (int i = 1; i <= 9; ++i)
+        captions << QString("B%1").arg(i);
+    Fill(captions);
+    const int sh = Row(0)->ItemRect.Height();
+    const int sectionB = 10; // A, nine items, then B
+    ASSERT_EQ(Row(sectionB)->Kind, ikSection);
+    const int bTop = Row(sectionB)->ItemRect.Top;
+    int top = 0;
+    List.SetScrollPosition(100);
+    EXPECT_EQ(List.StickySection(top), 0);
+    EXPECT_EQ(top, 100 + 40); // stuck right under the header
+    List.SetScrollPosition(bTop - 40 - sh / 2);
+    EXPECT_EQ(List.StickySection(top), 0);
+    EXPECT_EQ(top, bTop - sh); // the arriving section pushes it up
+    List.SetScrollPosition(bTop - 40);
+    EXPECT_EQ(List.StickySection(top), sectionB);
+    List.Sections()->SetVisible(false);
+    EXPECT_EQ(List.StickySection(top), -1);
+}
+
 TEST_F(LayoutFixture, InfoAndCaptionPlacementWithAndWithoutNotes)
 {
     List.LookupBar()->SetVisible(false);

@@ -1,5 +1,7 @@
 #include "ListBoxTestSupport.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -254,6 +256,43 @@ TEST_F(ModelFixture, AssignCopiesSettingsAndItemsWithoutSharing)
     EXPECT_EQ(List.Items()->Items(0)->Caption(), "copied");
     other.Items()->Items(0)->SetCaption("changed");
     EXPECT_EQ(List.Items()->Items(0)->Caption(), "copied");
+}
+
+struct DropDown : QWidget, ISmoothListBox {
+    TVorevAvuLuxSmoothListBox* BoundList = nullptr;
+    TItem* BoundItem = nullptr;
+    void SetListBox(TVorevAvuLuxSmoothListBox* L, TItem* I) override
+    {
+        BoundList = L;
+        BoundItem = I;
+    }
+    void BeforeDropDown(TItem*) override {}
+};
+
+TEST_F(ModelFixture, EveryItemGetsItsOwnDropDownControl)
+{
+    TItem* a = Add("a");
+    int made = 0;
+    List.SetDropDownControlClass([&](TVorevAvuLuxSmoothListBox*) -> QWidget* {
+        ++made;
+        return new DropDown;
+    });
+    TItem* b = Add("b");
+    EXPECT_EQ(made, 2);
+    for (TItem* it : {a, b}) {
+        auto* d = dynamic_cast<DropDown*>(it->DropDownControl());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->parentWidget(), &List);
+        EXPECT_TRUE(d->isHidden());
+        EXPECT_EQ(d->BoundList, &List);
+        EXPECT_EQ(d->BoundItem, it);
+    }
+    QPointer<QWidget> old = a->DropDownControl();
+    List.SetDropDownControlClass([&](TVorevAvuLuxSmoothListBox*) -> QWidget* { return new DropDown; });
+    EXPECT_TRUE(old.isNull()); // the old control is freed
+    EXPECT_NE(a->DropDownControl(), nullptr);
+    List.Items()->Delete(0);
+    EXPECT_EQ(List.Items()->Count(), 1);
 }
 
 TEST_F(ModelFixture, RemovedDetailControlIsForgotten)
