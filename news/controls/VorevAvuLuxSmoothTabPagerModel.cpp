@@ -614,6 +614,9 @@ void TVorevAvuLuxSmoothTabPager::SetPageMargin(int Value)
     if (FPageMargin == Value)
         return;
     FPageMargin = Value;
+    // The pages move with the margin at once, so they never sit apart from
+    // the tabs that were laid out with it.
+    SetAllPagesPosition();
     Invalidate();
 }
 

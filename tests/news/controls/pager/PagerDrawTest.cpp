@@ -303,6 +303,9 @@ TEST_F(PagerDraw, Screenshots)
         p->show();
         pagers.push_back(p);
     }
+    pager->GeTVorevAvuLuxSmoothTabPages(0)->SetCaption("&Product Info");
+    pager->GeTVorevAvuLuxSmoothTabPages(1)->SetCaption("What's New");
+    pager->GeTVorevAvuLuxSmoothTabPages(2)->SetCaption("Notes");
     for (int i = 0; i < 4; ++i) {
         pagers[i]->SetComponentStyle(i % 2 ? TKelvoStyle::tsOffice2007Luna : TKelvoStyle::tsWindows7);
         pagers[i]->SetTabPosition(sides[i]);
@@ -315,5 +318,9 @@ TEST_F(PagerDraw, Screenshots)
     badge->SetVisible(true);
     pagers[2]->SetFocus();
     QTest::mouseMove(pagers[1], pagers[1]->GetTabRect(2).ToQRect().center());
-    kelvotest::saveScreenshot(Shot(), "pager_sides");
+    const QImage all = Shot();
+    kelvotest::saveScreenshot(all, "pager_sides");
+    // The strips close up, to judge how the tabs meet their pages.
+    kelvotest::saveScreenshot(all.copy(0, 0, 200, 50).scaled(600, 150), "pager_top_strip");
+    kelvotest::saveScreenshot(all.copy(370, 610, 250, 50).scaled(750, 150), "pager_bottom_strip");
 }

@@ -141,6 +141,15 @@ TEST_F(Pager, StripHeightZeroGivesThePageTheWholeArea)
     EXPECT_EQ(pager->GeTVorevAvuLuxSmoothTabPages(0)->BoundsRect(), TRect(0, 0, 300, 300));
 }
 
+TEST_F(Pager, PagesFollowTheMarginAndTheSize)
+{
+    TVorevAvuLuxSmoothTabPage* a = AddPage("a");
+    pager->SetPageMargin(3);
+    EXPECT_EQ(a->BoundsRect(), TRect(3, 26, 297, 296));
+    pager->SetBounds(0, 0, 200, 100);
+    EXPECT_EQ(a->BoundsRect(), TRect(3, 26, 197, 96));
+}
+
 TEST_F(Pager, AddingDoesNotActivateAndActivationRaisesItsEventsInOrder)
 {
     TVorevAvuLuxSmoothTabPage* a = AddPage("A");
