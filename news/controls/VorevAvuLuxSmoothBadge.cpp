@@ -1,7 +1,8 @@
 #include "VorevAvuLuxSmoothBadge.h"
 
 TLuxSmoothBadgeSettings::TLuxSmoothBadgeSettings(const QString& InitialCaption)
-    : FCaption(InitialCaption), FAppearance(std::make_unique<TGDIPStatus>())
+    : FCaption(InitialCaption)
+    , FAppearance(std::make_unique<TGDIPStatus>())
 {
     FAppearance->OnChange = [this](TObject*) { Changed(); };
 }

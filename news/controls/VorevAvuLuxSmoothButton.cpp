@@ -51,7 +51,8 @@ void TVorevAvuLuxSmoothButtonActionLink::ActionChanged()
 
 // ---------------------------------------------------------------- the button
 
-TVorevAvuLuxSmoothButton::TVorevAvuLuxSmoothButton(QWidget* AOwner) : TCustomControl(AOwner)
+TVorevAvuLuxSmoothButton::TVorevAvuLuxSmoothButton(QWidget* AOwner)
+    : TCustomControl(AOwner)
 {
     // No background of our own: Qt paints the parent under the face, which
     // is what lets the rounded corners and the shadow blend.

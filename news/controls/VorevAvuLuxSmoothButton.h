@@ -22,7 +22,10 @@ class TVorevAvuLuxSmoothButton;
 // Settings of the count badge, owned by one button.
 class TVorevAvuLuxSmoothButtonStatus : public TLuxSmoothBadgeSettings {
 public:
-    explicit TVorevAvuLuxSmoothButtonStatus(TVorevAvuLuxSmoothButton* AOwner) : FOwner(AOwner) {}
+    explicit TVorevAvuLuxSmoothButtonStatus(TVorevAvuLuxSmoothButton* AOwner)
+        : FOwner(AOwner)
+    {
+    }
     TVorevAvuLuxSmoothButton* Owner() const { return FOwner; }
 
 private:
@@ -83,7 +86,7 @@ public:
     // The focus outline depends on it, so a change re-renders.
     void SetTabStop(bool Value);
     QString Version() const;
-    void SetVersion(const QString&) {}
+    void SetVersion(const QString&) { }
     QAction* Action() const;
     void SetAction(QAction* Value);
 

@@ -2,6 +2,6 @@
 
 namespace VorevAvuLuxSmoothButtonReg {
 
-void Register() {}
+void Register() { }
 
 } // namespace VorevAvuLuxSmoothButtonReg

@@ -96,7 +96,8 @@ private:
 class TLuxSmoothTabStatus : public TLuxSmoothBadgeSettings {
 public:
     explicit TLuxSmoothTabStatus(TLuxSmoothTabAppearance* AOwner)
-        : TLuxSmoothBadgeSettings(QStringLiteral("0")), FOwner(AOwner)
+        : TLuxSmoothBadgeSettings(QStringLiteral("0"))
+        , FOwner(AOwner)
     {
     }
     TLuxSmoothTabAppearance* Owner() const { return FOwner; }
@@ -322,7 +323,7 @@ public:
     void SetTabReorder(bool Value) { FTabReorder = Value; }
     unsigned GetVersionNr() const { return 0x01000401; }
     QString Version() const;
-    void SetVersion(const QString&) {}
+    void SetVersion(const QString&) { }
 
     void SetComponentStyle(TKelvoStyle AStyle) override;
 

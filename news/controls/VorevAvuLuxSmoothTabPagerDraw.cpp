@@ -106,9 +106,9 @@ void TVorevAvuLuxSmoothTabPager::DrawTab(int Index)
     {
         TGPGraphics g(painter);
         g.SetSmoothingMode(SmoothingModeAntiAlias);
-        A->Appearance()->Draw(&g, caption, R.Left - HS, R.Top - VS, R.Width() + 2 * HS, R.Height() + 2 * VS, VS, HS,
-            face, A->ColorDown(), A->BevelColor(), A->Shadow(), down, A->Bevel(), vertical, leftSide, rounding,
-            A->Picture(), TH, TW, true);
+        A->Appearance()->Draw(&g, caption, R.Left - HS, R.Top - VS, R.Width() + 2 * HS, R.Height() + 2 * VS,
+            VS, HS, face, A->ColorDown(), A->BevelColor(), A->Shadow(), down, A->Bevel(), vertical, leftSide,
+            rounding, A->Picture(), TH, TW, true);
     }
 
     if (vertical && !caption.isEmpty()) {
@@ -162,9 +162,9 @@ void TVorevAvuLuxSmoothTabPager::DrawTab(int Index)
     }
     if (TabStop() && Ffocused && Index == FActivePageIndex) {
         g.SetSmoothingMode(SmoothingModeDefault);
-        auto outline = CreateRoundRectangle(
-            TGPRectF(float(R.Left - HS), float(R.Top - VS), float(R.Width() + 2 * HS), float(R.Height() + 2 * VS)), 8,
-            TFillRoundingType::rtBoth);
+        auto outline = CreateRoundRectangle(TGPRectF(float(R.Left - HS), float(R.Top - VS),
+                                                float(R.Width() + 2 * HS), float(R.Height() + 2 * VS)),
+            8, TFillRoundingType::rtBoth);
         TGPPen pen(MakeColor(255, 0, 0, 0), 1.0f);
         pen.SetDashStyle(DashStyleDot);
         g.DrawPath(&pen, outline.get());
@@ -179,13 +179,15 @@ void TVorevAvuLuxSmoothTabPage::Paint()
     const TRect CR = ClientRect();
     TGPGraphics g(painter);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    FPageAppearance->Fill(&g, TGPRectF(0, 0, float(CR.Width() - 1), float(CR.Height() - 1)), 255, 255, 255, 255, 255);
+    FPageAppearance->Fill(
+        &g, TGPRectF(0, 0, float(CR.Width() - 1), float(CR.Height() - 1)), 255, 255, 255, 255, 255);
 
     TVorevAvuLuxSmoothTabPager* pager = FLuxSmoothTabPager;
     if (!pager || pager->TabSettings()->Height() <= 0)
         return;
     const int active = pager->ActivePageIndex();
-    if (active < 0 || active >= pager->GeTVorevAvuLuxSmoothTabPageCount() || pager->IndexOfPage(this) != active)
+    if (active < 0 || active >= pager->GeTVorevAvuLuxSmoothTabPageCount()
+        || pager->IndexOfPage(this) != active)
         return;
 
     const TRect TR = pager->GetTabRect(active);
@@ -198,10 +200,11 @@ void TVorevAvuLuxSmoothTabPage::Paint()
     const float width = float(F->BorderWidth() + 1);
 
     const TLuxSmoothTabPosition pos = pager->TabPosition();
-    const bool topOrBottom = pos == tpTopLeft || pos == tpTopCenter || pos == tpTopRight || pos == tpBottomLeft
-        || pos == tpBottomCenter || pos == tpBottomRight;
+    const bool topOrBottom = pos == tpTopLeft || pos == tpTopCenter || pos == tpTopRight
+        || pos == tpBottomLeft || pos == tpBottomCenter || pos == tpBottomRight;
     // Only where the fill's colour along the joining edge is one colour.
-    const TLuxGradientType across = topOrBottom ? TLuxGradientType::gtVertical : TLuxGradientType::gtHorizontal;
+    const TLuxGradientType across
+        = topOrBottom ? TLuxGradientType::gtVertical : TLuxGradientType::gtHorizontal;
     if (gradient && F->GradientType() != across)
         return;
 

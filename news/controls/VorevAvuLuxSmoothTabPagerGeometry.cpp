@@ -30,7 +30,7 @@ TSide SideOf(TLuxSmoothTabPosition P)
     }
 }
 
-const TRect NoRect = {-1, -1, -1, -1};
+const TRect NoRect = { -1, -1, -1, -1 };
 
 } // namespace
 
@@ -125,7 +125,8 @@ int TVorevAvuLuxSmoothTabPager::TabPictureLength(int Index) const
 
 TRect TVorevAvuLuxSmoothTabPager::GetTabRect(int StartIndex, int EndIndex, int Extent) const
 {
-    if (EndIndex < 0 || EndIndex >= FLuxSmoothTabPages.Count() || !FLuxSmoothTabPages.Items(EndIndex)->TabVisible())
+    if (EndIndex < 0 || EndIndex >= FLuxSmoothTabPages.Count()
+        || !FLuxSmoothTabPages.Items(EndIndex)->TabVisible())
         return NoRect;
     TRect T = GetTabsRect();
     if (Extent != -1) {

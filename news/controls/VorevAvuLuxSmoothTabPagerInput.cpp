@@ -59,7 +59,8 @@ void TVorevAvuLuxSmoothTabPager::MouseMove(TShiftState Shift, int X, int Y)
     TCustomControl::MouseMove(Shift, X, Y);
     if (FDragArmed && Shift.Contains(ssLeft)) {
         if (!FDragging
-            && (std::abs(X - FDragStart.x()) >= DragThreshold || std::abs(Y - FDragStart.y()) >= DragThreshold))
+            && (std::abs(X - FDragStart.x()) >= DragThreshold
+                || std::abs(Y - FDragStart.y()) >= DragThreshold))
             FDragging = true;
         if (FDragging) {
             bool accept = false;

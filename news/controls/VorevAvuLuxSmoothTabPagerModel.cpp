@@ -34,8 +34,10 @@ void TLuxSmoothTabSettings::Changed()
 // ---------------------------------------------------------------- TLuxSmoothTabAppearance
 
 TLuxSmoothTabAppearance::TLuxSmoothTabAppearance(TVorevAvuLuxSmoothTabPage* AOwner)
-    : FOwner(AOwner), FPicture(std::make_unique<TLuxGDIPPicture>()),
-      FAppearance(std::make_unique<TGDIPButton>()), FStatus(std::make_unique<TLuxSmoothTabStatus>(this))
+    : FOwner(AOwner)
+    , FPicture(std::make_unique<TLuxGDIPPicture>())
+    , FAppearance(std::make_unique<TGDIPButton>())
+    , FStatus(std::make_unique<TLuxSmoothTabStatus>(this))
 {
     FPicture->OnChange = [this](TObject*) { Changed(); };
     FAppearance->OnChange = [this](TObject*) { Changed(); };
@@ -161,7 +163,8 @@ void TDbgList::Move(int CurIndex, int NewIndex)
 
 // ---------------------------------------------------------------- TVorevAvuLuxSmoothTabPage
 
-TVorevAvuLuxSmoothTabPage::TVorevAvuLuxSmoothTabPage(QWidget* AOwner) : TCustomControl(AOwner)
+TVorevAvuLuxSmoothTabPage::TVorevAvuLuxSmoothTabPage(QWidget* AOwner)
+    : TCustomControl(AOwner)
 {
     // Not opaque: what the fill leaves out (its last row and column,
     // rounded corners) shows the pager.
@@ -352,24 +355,28 @@ void TVorevAvuLuxSmoothTabPage::SetComponentStyle(TKelvoStyle AStyle)
         TColor Color, Selected, Disabled, Bevel, Fill, FillTo, Mirror, MirrorTo, Border;
     };
     static const Row rows[] = {
-        {tsOffice2003Blue, 0xE3B28D, 0xAAD9FF, 0xF2F2F2, 0x962D00, 0xFCE1CB, 0xE0A57D, clNone, clNone, 0x962D00},
-        {tsOffice2003Silver, 0xECE2E1, 0xAAD9FF, 0x947C7C, 0x947C7C, 0xECE2E1, 0xB39698, clNone, clNone,
-            0x947C7C},
-        {tsOffice2003Olive, 0xCFF0EA, 0xAAD9FF, 0x947C7C, 0x588060, 0xCFF0EA, 0x8CC0B1, clNone, clNone, 0x588060},
-        {tsOffice2003Classic, 0xFFFFFF, 0xAAD9FF, 0xFFD1AD, 0x808080, 0xFFFFFF, 0xC9D1D5, clNone, clNone,
-            0x808080},
-        {tsOffice2007Luna, 0xFFEFE3, 0xAAD9FF, 0xFFD1AD, 0xFFD1AD, 0xFFEFE3, 0xFFDDC4, 0xFFD1AD, 0xFFDBC0,
-            0xFFD1AD},
-        {tsOffice2007Obsidian, 0xF9F8F8, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xF9F8F8, 0xE4E2DF, 0xD1CBC7, 0xE2DEDB,
-            0x000000},
-        {tsWindowsXP, 0xFFFFFF, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xFFFFFF, clBtnFace, clNone, clNone, 0x000000},
-        {tsWhidbey, 0xF5F9FA, 0xAAD9FF, 0xFFD1AD, 0x962D00, 0xF5F9FA, 0xA8C0C0, clNone, clNone, 0x962D00},
-        {tsOffice2007Silver, 0xFAEEEB, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xFAEEEB, 0xE5DBD7, 0xE2D8D4, 0xD1C7C5,
-            0x000000},
-        {tsWindowsVista, 0xFFFDF9, 0xF7DAA2, 0xFFD1AD, 0xFCF2DA, 0xFFFDF9, 0xFFFAF0, 0xFEF9F0, 0xFDF0D7,
-            0xFCF2DA},
-        {tsWindows7, 0xFCEBDC, 0xFCEBDC, 0xFFD1AD, 0xCEA27D, 0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xCEA27D},
-        {tsTerminal, 0xC0C0C0, clHighlight, clBtnFace, 0x808080, clBtnFace, clBtnFace, clNone, clNone, 0x808080},
+        { tsOffice2003Blue, 0xE3B28D, 0xAAD9FF, 0xF2F2F2, 0x962D00, 0xFCE1CB, 0xE0A57D, clNone, clNone,
+            0x962D00 },
+        { tsOffice2003Silver, 0xECE2E1, 0xAAD9FF, 0x947C7C, 0x947C7C, 0xECE2E1, 0xB39698, clNone, clNone,
+            0x947C7C },
+        { tsOffice2003Olive, 0xCFF0EA, 0xAAD9FF, 0x947C7C, 0x588060, 0xCFF0EA, 0x8CC0B1, clNone, clNone,
+            0x588060 },
+        { tsOffice2003Classic, 0xFFFFFF, 0xAAD9FF, 0xFFD1AD, 0x808080, 0xFFFFFF, 0xC9D1D5, clNone, clNone,
+            0x808080 },
+        { tsOffice2007Luna, 0xFFEFE3, 0xAAD9FF, 0xFFD1AD, 0xFFD1AD, 0xFFEFE3, 0xFFDDC4, 0xFFD1AD, 0xFFDBC0,
+            0xFFD1AD },
+        { tsOffice2007Obsidian, 0xF9F8F8, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xF9F8F8, 0xE4E2DF, 0xD1CBC7,
+            0xE2DEDB, 0x000000 },
+        { tsWindowsXP, 0xFFFFFF, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xFFFFFF, clBtnFace, clNone, clNone,
+            0x000000 },
+        { tsWhidbey, 0xF5F9FA, 0xAAD9FF, 0xFFD1AD, 0x962D00, 0xF5F9FA, 0xA8C0C0, clNone, clNone, 0x962D00 },
+        { tsOffice2007Silver, 0xFAEEEB, 0xAAD9FF, 0xFFD1AD, 0x000000, 0xFAEEEB, 0xE5DBD7, 0xE2D8D4, 0xD1C7C5,
+            0x000000 },
+        { tsWindowsVista, 0xFFFDF9, 0xF7DAA2, 0xFFD1AD, 0xFCF2DA, 0xFFFDF9, 0xFFFAF0, 0xFEF9F0, 0xFDF0D7,
+            0xFCF2DA },
+        { tsWindows7, 0xFCEBDC, 0xFCEBDC, 0xFFD1AD, 0xCEA27D, 0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xCEA27D },
+        { tsTerminal, 0xC0C0C0, clHighlight, clBtnFace, 0x808080, clBtnFace, clBtnFace, clNone, clNone,
+            0x808080 },
     };
     for (const Row& r : rows) {
         if (r.Style != AStyle)
@@ -393,7 +400,8 @@ void TVorevAvuLuxSmoothTabPage::SetComponentStyle(TKelvoStyle AStyle)
 // ---------------------------------------------------------------- TVorevAvuLuxSmoothTabPager
 
 TVorevAvuLuxSmoothTabPager::TVorevAvuLuxSmoothTabPager(QWidget* AOwner)
-    : TCustomControl(AOwner), FTabSettings(std::make_unique<TLuxSmoothTabSettings>())
+    : TCustomControl(AOwner)
+    , FTabSettings(std::make_unique<TLuxSmoothTabSettings>())
 {
     FTabSettings->OnChange = [this](TObject*) { OnTabSettingsChanged(); };
     TCustomControl::SetBounds(Left(), Top(), 500, 250);
@@ -637,7 +645,11 @@ void TVorevAvuLuxSmoothTabPager::SetTabSettings(const TLuxSmoothTabSettings* Val
 QString TVorevAvuLuxSmoothTabPager::Version() const
 {
     const unsigned v = GetVersionNr();
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(v >> 24)
+        .arg((v >> 16) & 0xFF)
+        .arg((v >> 8) & 0xFF)
+        .arg(v & 0xFF);
 }
 
 void TVorevAvuLuxSmoothTabPager::SetComponentStyle(TKelvoStyle AStyle)

@@ -3,8 +3,8 @@
 
 #include "VorevAvuLuxSmoothButton.h"
 
-#include "classlib/IniFiles.h"
 #include "TestSupport.h"
+#include "classlib/IniFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -143,7 +143,7 @@ TEST_F(Button, PressReleasedOutsideStillClicksAndLosesThePressedLook)
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(60, 17));
     EXPECT_TRUE(button->Down());
     EXPECT_TRUE(button->Focused()); // a press takes the focus with TabStop
-    button->SetTabStop(false);      // leaves the focus outline out of the comparison
+    button->SetTabStop(false); // leaves the focus outline out of the comparison
     EXPECT_EQ(Face(button), expectedPressed);
     EXPECT_EQ(clicks, 0);
 
@@ -156,7 +156,7 @@ TEST_F(Button, PressReleasedOutsideStillClicksAndLosesThePressedLook)
 
 TEST_F(Button, AnyMouseButtonClicksOnRelease)
 {
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    for (Qt::MouseButton b : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
         clicks = 0;
         QTest::mouseClick(button, b, {}, QPoint(30, 10));
         EXPECT_EQ(clicks, 1) << int(b);
@@ -185,7 +185,7 @@ TEST_F(Button, EnterAndSpaceClickOnceWhileFocused)
     other->SetFocus();
     QTest::keyClick(other, Qt::Key_Tab);
     ASSERT_TRUE(button->Focused());
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space }) {
         clicks = 0;
         QTest::keyClick(button, key);
         EXPECT_EQ(clicks, 1) << key;
@@ -218,7 +218,7 @@ TEST_F(Button, FocusOutlineIsADottedBlackRing)
 
 TEST_F(Button, ModalResultIsHandedToTheForm)
 {
-    for (TModalResult result : {mrCancel, mrYes}) {
+    for (TModalResult result : { mrCancel, mrYes }) {
         TForm form;
         auto* b = new TVorevAvuLuxSmoothButton(&form);
         b->SetModalResult(result);
@@ -301,7 +301,7 @@ TEST_F(Button, CaptionFontFollowsTheParentUntilSetOnItsOwn)
     button->Appearance()->OnIsFontStored(nullptr, stored);
     EXPECT_FALSE(stored);
 
-    button->Appearance()->Font()->SetStyle(TFontStyles{fsBold});
+    button->Appearance()->Font()->SetStyle(TFontStyles { fsBold });
     EXPECT_FALSE(button->ParentFont());
     button->Appearance()->OnIsFontStored(nullptr, stored);
     EXPECT_TRUE(stored);
@@ -340,9 +340,9 @@ TEST_F(Button, StylesSetTheColour)
         TKelvoStyle style;
         TColor color;
     };
-    const Case cases[] = {{TKelvoStyle::tsOffice2003Blue, 0xE3B28D}, {TKelvoStyle::tsOffice2007Obsidian, 0x6E6E6D},
-        {TKelvoStyle::tsWindows7, 0xFCEBDC}, {TKelvoStyle::tsTerminal, clBtnFace},
-        {TKelvoStyle::tsCustom, clBtnFace}};
+    const Case cases[] = { { TKelvoStyle::tsOffice2003Blue, 0xE3B28D },
+        { TKelvoStyle::tsOffice2007Obsidian, 0x6E6E6D }, { TKelvoStyle::tsWindows7, 0xFCEBDC },
+        { TKelvoStyle::tsTerminal, clBtnFace }, { TKelvoStyle::tsCustom, clBtnFace } };
     for (const Case& c : cases) {
         button->SetComponentStyle(c.style);
         EXPECT_EQ(button->Color(), c.color) << int(c.style);

@@ -36,13 +36,13 @@ protected:
     {
         PagerFixture::SetUp();
         FixedTabs(tpTopLeft);
-        for (const char* caption : {"A", "B", "C"}) {
+        for (const char* caption : { "A", "B", "C" }) {
             TVorevAvuLuxSmoothTabPage* p = AddPage("");
             p->SetCaption(caption);
             TLuxSmoothTabAppearance* t = p->TabAppearance();
-            t->SetColor(0xFF0000);         // blue
+            t->SetColor(0xFF0000); // blue
             t->SetColorSelected(0x0000FF); // red
-            t->SetColorHot(0x00FF00);      // green
+            t->SetColorHot(0x00FF00); // green
             t->SetColorDown(0x00FF00);
             t->SetColorDisabled(0x00FFFF); // yellow
             t->SetBevel(false);
@@ -63,7 +63,7 @@ protected:
 TEST_F(PagerDraw, FaceColourFollowsTheTabState)
 {
     QImage img = Shot();
-    EXPECT_EQ(HueAt(img, FacePoint(0)), Hue::Red);  // active
+    EXPECT_EQ(HueAt(img, FacePoint(0)), Hue::Red); // active
     EXPECT_EQ(HueAt(img, FacePoint(1)), Hue::Blue); // normal
 
     QTest::mouseMove(pager, Centre(1));
@@ -131,7 +131,7 @@ TEST_F(PagerDraw, VerticalCaptionsReadUpOnTheLeftAndDownOnTheRight)
     }
     // A heavy start and a long light tail show which way the text runs.
     pager->GeTVorevAvuLuxSmoothTabPages(0)->SetCaption("WW..........");
-    for (TLuxSmoothTabPosition side : {tpLeftTop, tpRightTop}) {
+    for (TLuxSmoothTabPosition side : { tpLeftTop, tpRightTop }) {
         pager->SetTabPosition(side);
         const TRect r = pager->GetTabRect(0);
         const QImage img = Shot();
@@ -225,7 +225,7 @@ struct JoinCase {
     bool joined;
 };
 
-class PagerJoin : public PagerDraw, public ::testing::WithParamInterface<JoinCase> {};
+class PagerJoin : public PagerDraw, public ::testing::WithParamInterface<JoinCase> { };
 
 TEST_P(PagerJoin, JoinLineBridgesTheActiveTabAndItsPage)
 {
@@ -261,19 +261,19 @@ TEST_P(PagerJoin, JoinLineBridgesTheActiveTabAndItsPage)
     EXPECT_EQ(HueAt(img, edge), c.joined ? Hue::Green : Hue::Dark) << edge.x() << "," << edge.y();
     // Beside the tab the border stays.
     const QPoint beside = c.side == tpTopLeft || c.side == tpBottomLeft ? QPoint(page.Right - 20, edge.y())
-                                                                         : QPoint(edge.x(), page.Bottom - 20);
+                                                                        : QPoint(edge.x(), page.Bottom - 20);
     EXPECT_EQ(HueAt(img, beside), Hue::Dark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, PagerJoin,
-    ::testing::Values(JoinCase{"solidTop", tpTopLeft, TLuxGradientType::gtSolid, true},
-        JoinCase{"verticalTop", tpTopLeft, TLuxGradientType::gtVertical, true},
-        JoinCase{"horizontalTop", tpTopLeft, TLuxGradientType::gtHorizontal, false},
-        JoinCase{"solidLeft", tpLeftTop, TLuxGradientType::gtSolid, true},
-        JoinCase{"horizontalLeft", tpLeftTop, TLuxGradientType::gtHorizontal, true},
-        JoinCase{"verticalRight", tpRightTop, TLuxGradientType::gtVertical, false},
-        JoinCase{"solidRight", tpRightTop, TLuxGradientType::gtSolid, true},
-        JoinCase{"solidBottom", tpBottomLeft, TLuxGradientType::gtSolid, true}),
+    ::testing::Values(JoinCase { "solidTop", tpTopLeft, TLuxGradientType::gtSolid, true },
+        JoinCase { "verticalTop", tpTopLeft, TLuxGradientType::gtVertical, true },
+        JoinCase { "horizontalTop", tpTopLeft, TLuxGradientType::gtHorizontal, false },
+        JoinCase { "solidLeft", tpLeftTop, TLuxGradientType::gtSolid, true },
+        JoinCase { "horizontalLeft", tpLeftTop, TLuxGradientType::gtHorizontal, true },
+        JoinCase { "verticalRight", tpRightTop, TLuxGradientType::gtVertical, false },
+        JoinCase { "solidRight", tpRightTop, TLuxGradientType::gtSolid, true },
+        JoinCase { "solidBottom", tpBottomLeft, TLuxGradientType::gtSolid, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PagerDraw, NoJoinLineWithoutStrip)
@@ -292,12 +292,12 @@ TEST_F(PagerDraw, Screenshots)
     window.resize(660, 660);
     pager->SetBounds(0, 0, 320, 320);
     pager->TabSettings()->SetWidth(0);
-    const TLuxSmoothTabPosition sides[] = {tpTopLeft, tpRightCenter, tpLeftBottom, tpBottomCenter};
-    std::vector<TVorevAvuLuxSmoothTabPager*> pagers{pager};
+    const TLuxSmoothTabPosition sides[] = { tpTopLeft, tpRightCenter, tpLeftBottom, tpBottomCenter };
+    std::vector<TVorevAvuLuxSmoothTabPager*> pagers { pager };
     for (int i = 1; i < 4; ++i) {
         auto* p = new TVorevAvuLuxSmoothTabPager(&window);
         p->SetBounds((i % 2) * 330, (i / 2) * 330, 320, 320);
-        for (const char* caption : {"&Product Info", "What's New", "Notes"})
+        for (const char* caption : { "&Product Info", "What's New", "Notes" })
             p->AddLuxSmoothTabPage(caption);
         p->SetActivePageIndex(1);
         p->show();

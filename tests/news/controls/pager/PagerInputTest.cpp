@@ -32,7 +32,7 @@ protected:
 TEST_F(PagerInput, PressOnATabActivatesItAtOnce)
 {
     QTest::mousePress(pager, Qt::LeftButton, {}, Centre(1));
-    EXPECT_EQ(log, (Log{"Changing 0 1", "Hide &Alpha", "Show &Beta", "Change 1"}));
+    EXPECT_EQ(log, (Log { "Changing 0 1", "Hide &Alpha", "Show &Beta", "Change 1" }));
     EXPECT_EQ(pager->DownPageIndex(), 1);
     EXPECT_TRUE(pager->Focused());
     QTest::mouseRelease(pager, Qt::LeftButton, {}, Centre(1));
@@ -76,7 +76,7 @@ TEST_F(PagerInput, HotTabFollowsThePointerOverEnabledTabs)
 TEST_F(PagerInput, ArrowKeysStepThroughSelectableTabsOnEverySide)
 {
     b->SetTabVisible(false);
-    for (TLuxSmoothTabPosition side : {tpTopLeft, tpLeftTop, tpRightCenter, tpBottomRight}) {
+    for (TLuxSmoothTabPosition side : { tpTopLeft, tpLeftTop, tpRightCenter, tpBottomRight }) {
         pager->SetTabPosition(side);
         pager->SetActivePageIndex(0);
         pager->SetFocus();
@@ -144,7 +144,7 @@ struct DragCase {
     std::vector<std::string> order;
 };
 
-class PagerDrag : public PagerInput, public ::testing::WithParamInterface<DragCase> {};
+class PagerDrag : public PagerInput, public ::testing::WithParamInterface<DragCase> { };
 
 TEST_P(PagerDrag, DraggingATabReordersThePages)
 {
@@ -176,11 +176,12 @@ TEST_P(PagerDrag, DraggingATabReordersThePages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PagerDrag,
-    ::testing::Values(DragCase{"ontoAnother", true, 0, {2, 0}, {"Moved 0 2"}, {"&Beta", "&Gamma", "&Alpha"}},
-        DragCase{"backwards", true, 2, {0, 0}, {"Moved 2 0"}, {"&Gamma", "&Alpha", "&Beta"}},
-        DragCase{"ontoItself", true, 1, {1, 0}, {}, {"&Alpha", "&Beta", "&Gamma"}},
-        DragCase{"outside", true, 0, {-1, 0}, {}, {"&Alpha", "&Beta", "&Gamma"}},
-        DragCase{"reorderOff", false, 0, {2, 0}, {}, {"&Alpha", "&Beta", "&Gamma"}}),
+    ::testing::Values(
+        DragCase { "ontoAnother", true, 0, { 2, 0 }, { "Moved 0 2" }, { "&Beta", "&Gamma", "&Alpha" } },
+        DragCase { "backwards", true, 2, { 0, 0 }, { "Moved 2 0" }, { "&Gamma", "&Alpha", "&Beta" } },
+        DragCase { "ontoItself", true, 1, { 1, 0 }, {}, { "&Alpha", "&Beta", "&Gamma" } },
+        DragCase { "outside", true, 0, { -1, 0 }, {}, { "&Alpha", "&Beta", "&Gamma" } },
+        DragCase { "reorderOff", false, 0, { 2, 0 }, {}, { "&Alpha", "&Beta", "&Gamma" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PagerInput, DisabledTabStartsNoDrag)

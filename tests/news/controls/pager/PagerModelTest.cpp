@@ -12,7 +12,7 @@ using enum TLuxSmoothTabPosition;
 
 namespace {
 
-class Pager : public PagerFixture {};
+class Pager : public PagerFixture { };
 
 QByteArray SolidPng(int W, int H)
 {
@@ -58,7 +58,8 @@ TEST_F(Pager, NewsWindowSettingsPlaceTheFirstTabAndThePage)
     pager->SetTabPosition(tpTopLeft);
     TVorevAvuLuxSmoothTabPage* info = AddPage("Product Info");
     AddPage("What's New");
-    const int cw = QFontMetrics(info->TabAppearance()->Appearance()->Font()->ToQFont()).horizontalAdvance("Product Info");
+    const int cw = QFontMetrics(info->TabAppearance()->Appearance()->Font()->ToQFont())
+                       .horizontalAdvance("Product Info");
     const TRect first = pager->GetTabRect(0);
     EXPECT_EQ(first.Left, 5);
     EXPECT_EQ(first.Top, 4);
@@ -77,7 +78,7 @@ struct GeometryCase {
     TRect tab0, tab1, page;
 };
 
-class PagerGeometry : public PagerFixture, public ::testing::WithParamInterface<GeometryCase> {};
+class PagerGeometry : public PagerFixture, public ::testing::WithParamInterface<GeometryCase> { };
 
 TEST_P(PagerGeometry, TabsAndPageAreaOnEverySide)
 {
@@ -97,16 +98,16 @@ TEST_P(PagerGeometry, TabsAndPageAreaOnEverySide)
 
 // A 300 x 300 pager, tabs 100 long, two tabs 4 apart: the row is 208 long.
 INSTANTIATE_TEST_SUITE_P(Sides, PagerGeometry,
-    ::testing::Values(GeometryCase{tpTopLeft, {5, 4, 105, 30}, {109, 4, 209, 30}, {1, 26, 299, 298}},
-        GeometryCase{tpTopRight, {92, 4, 192, 30}, {196, 4, 296, 30}, {1, 26, 299, 298}},
+    ::testing::Values(GeometryCase { tpTopLeft, { 5, 4, 105, 30 }, { 109, 4, 209, 30 }, { 1, 26, 299, 298 } },
+        GeometryCase { tpTopRight, { 92, 4, 192, 30 }, { 196, 4, 296, 30 }, { 1, 26, 299, 298 } },
         // (band right - extent) div 2, not the middle of the band (48)
-        GeometryCase{tpTopCenter, {46, 4, 146, 30}, {150, 4, 250, 30}, {1, 26, 299, 298}},
-        GeometryCase{tpLeftTop, {4, 5, 30, 105}, {4, 109, 30, 209}, {26, 2, 299, 298}},
-        GeometryCase{tpLeftCenter, {4, 46, 30, 146}, {4, 150, 30, 250}, {26, 2, 299, 298}},
-        GeometryCase{tpRightTop, {270, 5, 296, 105}, {270, 109, 296, 209}, {1, 2, 274, 298}},
-        GeometryCase{tpRightBottom, {270, 92, 296, 192}, {270, 196, 296, 296}, {1, 2, 274, 298}},
-        GeometryCase{tpBottomLeft, {5, 270, 105, 296}, {109, 270, 209, 296}, {1, 2, 299, 274}},
-        GeometryCase{tpBottomCenter, {46, 270, 146, 296}, {150, 270, 250, 296}, {1, 2, 299, 274}}));
+        GeometryCase { tpTopCenter, { 46, 4, 146, 30 }, { 150, 4, 250, 30 }, { 1, 26, 299, 298 } },
+        GeometryCase { tpLeftTop, { 4, 5, 30, 105 }, { 4, 109, 30, 209 }, { 26, 2, 299, 298 } },
+        GeometryCase { tpLeftCenter, { 4, 46, 30, 146 }, { 4, 150, 30, 250 }, { 26, 2, 299, 298 } },
+        GeometryCase { tpRightTop, { 270, 5, 296, 105 }, { 270, 109, 296, 209 }, { 1, 2, 274, 298 } },
+        GeometryCase { tpRightBottom, { 270, 92, 296, 192 }, { 270, 196, 296, 296 }, { 1, 2, 274, 298 } },
+        GeometryCase { tpBottomLeft, { 5, 270, 105, 296 }, { 109, 270, 209, 296 }, { 1, 2, 299, 274 } },
+        GeometryCase { tpBottomCenter, { 46, 270, 146, 296 }, { 150, 270, 250, 296 }, { 1, 2, 299, 274 } }));
 
 TEST_F(Pager, HiddenTabsTakeNoRoomAndPicturesLengthenTabs)
 {
@@ -160,16 +161,16 @@ TEST_F(Pager, AddingDoesNotActivateAndActivationRaisesItsEventsInOrder)
     EXPECT_TRUE(log.empty());
 
     pager->SetActivePageIndex(0);
-    EXPECT_EQ(log, (Log{"Changing -1 0", "Show A", "Change 0"}));
+    EXPECT_EQ(log, (Log { "Changing -1 0", "Show A", "Change 0" }));
     EXPECT_TRUE(a->isVisible());
     log.clear();
     pager->SetActivePage(b);
-    EXPECT_EQ(log, (Log{"Changing 0 1", "Hide A", "Show B", "Change 1"}));
+    EXPECT_EQ(log, (Log { "Changing 0 1", "Hide A", "Show B", "Change 1" }));
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(pager->ActivePage(), b);
 
     log.clear();
-    for (int index : {1, -1, 2})
+    for (int index : { 1, -1, 2 })
         pager->SetActivePageIndex(index);
     TVorevAvuLuxSmoothTabPage stranger;
     pager->SetActivePage(&stranger);
@@ -178,7 +179,7 @@ TEST_F(Pager, AddingDoesNotActivateAndActivationRaisesItsEventsInOrder)
 
     allowChange = false;
     pager->SetActivePageIndex(0);
-    EXPECT_EQ(log, (Log{"Changing 1 0"}));
+    EXPECT_EQ(log, (Log { "Changing 1 0" }));
     EXPECT_EQ(pager->ActivePageIndex(), 1);
     EXPECT_TRUE(b->isVisible());
     EXPECT_FALSE(a->isVisible());
@@ -208,12 +209,12 @@ struct RemovalCase {
     std::string activeCaption;
 };
 
-class PagerRemoval : public PagerFixture, public ::testing::WithParamInterface<RemovalCase> {};
+class PagerRemoval : public PagerFixture, public ::testing::WithParamInterface<RemovalCase> { };
 
 TEST_P(PagerRemoval, RemovingAPageKeepsAValidActivePage)
 {
     const RemovalCase& c = GetParam();
-    TVorevAvuLuxSmoothTabPage* pages[] = {AddPage("A"), AddPage("B"), AddPage("C")};
+    TVorevAvuLuxSmoothTabPage* pages[] = { AddPage("A"), AddPage("B"), AddPage("C") };
     pager->SetActivePageIndex(c.active);
     log.clear();
     pager->RemoveLuxSmoothTabPage(pages[c.removed]);
@@ -229,13 +230,14 @@ TEST_P(PagerRemoval, RemovingAPageKeepsAValidActivePage)
 INSTANTIATE_TEST_SUITE_P(Sequences, PagerRemoval,
     ::testing::Values(
         // the second of three, active: the third takes over and is then index 1
-        RemovalCase{1, 1, {"Changing 1 2", "Hide B", "Show C", "Change 2", "Changing 2 1", "Change 1"}, 1, "C"},
+        RemovalCase {
+            1, 1, { "Changing 1 2", "Hide B", "Show C", "Change 2", "Changing 2 1", "Change 1" }, 1, "C" },
         // the third of three, active: the first takes over
-        RemovalCase{2, 2, {"Changing 2 0", "Hide C", "Show A", "Change 0"}, 0, "A"},
+        RemovalCase { 2, 2, { "Changing 2 0", "Hide C", "Show A", "Change 0" }, 0, "A" },
         // a page before the active one: the active page keeps its place
-        RemovalCase{2, 0, {"Changing 2 1", "Change 1"}, 1, "C"},
+        RemovalCase { 2, 0, { "Changing 2 1", "Change 1" }, 1, "C" },
         // a page after the active one: nothing happens
-        RemovalCase{0, 2, {}, 0, "A"}));
+        RemovalCase { 0, 2, {}, 0, "A" }));
 
 TEST_F(Pager, DestroyingAPageDetachesIt)
 {
@@ -344,7 +346,7 @@ TEST_F(Pager, APageAddedInCodeLooksLikeTheOneBeforeIt)
 
     // A page read from a form file keeps its own look.
     auto* c = new TVorevAvuLuxSmoothTabPage(&window);
-    c->SetComponentState(TComponentState{csLoading});
+    c->SetComponentState(TComponentState { csLoading });
     c->Setwhatsnewluxsmoothtabpager(pager);
     EXPECT_EQ(c->TabAppearance()->Color(), TColor(0xC0C0C0));
 }
@@ -438,7 +440,7 @@ TEST_F(Pager, StylesSetTabAndPageColours)
     TVorevAvuLuxSmoothTabPage* b = AddPage("B");
     a->PageAppearance()->SetGradientType(TLuxGradientType::gtHorizontal);
     pager->SetComponentStyle(TKelvoStyle::tsWindowsVista);
-    for (TVorevAvuLuxSmoothTabPage* p : {a, b}) {
+    for (TVorevAvuLuxSmoothTabPage* p : { a, b }) {
         const TLuxSmoothTabAppearance* t = p->TabAppearance();
         EXPECT_EQ(t->Color(), TColor(0xFFFDF9));
         EXPECT_EQ(t->ColorDown(), TColor(0xF7DAA2));
@@ -469,9 +471,10 @@ TEST(PagerRegistration, FormFilesFindThePagerAndItsPageByClassName)
     VorevAvuLuxSmoothTabPagerReg::Register();
     QWidget parent;
     // Form files spell the pager's class in lower case; names match in any case.
-    for (const char* name : {"twhatsnewluxsmoothtabpager", "TWhatsNewLuxSmoothTabPager"})
+    for (const char* name : { "twhatsnewluxsmoothtabpager", "TWhatsNewLuxSmoothTabPager" })
         EXPECT_NE(qobject_cast<TVorevAvuLuxSmoothTabPager*>(CreateRegisteredControl(name, &parent)), nullptr);
-    EXPECT_NE(qobject_cast<TVorevAvuLuxSmoothTabPage*>(CreateRegisteredControl("TVorevAvuLuxSmoothTabPage", &parent)),
+    EXPECT_NE(qobject_cast<TVorevAvuLuxSmoothTabPage*>(
+                  CreateRegisteredControl("TVorevAvuLuxSmoothTabPage", &parent)),
         nullptr);
     EXPECT_EQ(CreateRegisteredControl("TNoSuchControl", &parent), nullptr);
 }

@@ -29,7 +29,8 @@ protected:
             log.push_back("Changing " + std::to_string(from) + " " + std::to_string(to));
             allow = allowChange;
         };
-        pager->OnChange = [this](TObject*) { log.push_back("Change " + std::to_string(pager->ActivePageIndex())); };
+        pager->OnChange
+            = [this](TObject*) { log.push_back("Change " + std::to_string(pager->ActivePageIndex())); };
         pager->OnTabMoved = [this](TObject*, int from, int to) {
             log.push_back("Moved " + std::to_string(from) + " " + std::to_string(to));
         };
