@@ -124,9 +124,9 @@ QString FormatFloatValue(const QString& Format, double Value)
         }
         // %[flags][width][.precision][length]conversion
         qsizetype j = i + 1;
-        QString spec = QStringLiteral("%");
+        QString fmt = QStringLiteral("%");
         while (j < n && QStringLiteral("-+ #0").contains(Format[j]))
-            spec += Format[j++];
+            fmt += Format[j++];
         auto digits = [&](int& value) {
             value = 0;
             bool any = false;
@@ -149,11 +149,11 @@ QString FormatFloatValue(const QString& Format, double Value)
         if (!used && QStringLiteral("fFeEgGaA").contains(conv) && !conv.isNull()) {
             // Bounded, so a stored format cannot ask for a huge buffer.
             if (hasWidth)
-                spec += QString::number(std::min(width, 100));
+                fmt += QString::number(std::min(width, 100));
             if (precision >= 0)
-                spec += QLatin1Char('.') + QString::number(std::min(precision, 50));
-            spec += conv;
-            out += QString::asprintf(spec.toLatin1().constData(), Value);
+                fmt += QLatin1Char('.') + QString::number(std::min(precision, 50));
+            fmt += conv;
+            out += QString::asprintf(fmt.toLatin1().constData(), Value);
             used = true;
             i = j;
         } else {
