@@ -318,7 +318,12 @@ TEST_F(PagerDraw, Screenshots)
     badge->SetVisible(true);
     pagers[2]->SetFocus();
     QTest::mouseMove(pagers[1], pagers[1]->GetTabRect(2).ToQRect().center());
+    // Pressed: the first tab of the bottom strip, held down.
+    const QPoint pressAt = pagers[3]->GetTabRect(0).ToQRect().center();
+    QTest::mousePress(pagers[3], Qt::LeftButton, {}, pressAt);
+    pagers[2]->SetFocus();
     const QImage all = Shot();
+    QTest::mouseRelease(pagers[3], Qt::LeftButton, {}, pressAt);
     kelvotest::saveScreenshot(all, "pager_sides");
     // The strips close up, to judge how the tabs meet their pages.
     kelvotest::saveScreenshot(all.copy(0, 0, 200, 50).scaled(600, 150), "pager_top_strip");
