@@ -31,7 +31,8 @@ void FillList(TVorevAvuLuxSmoothListBox& L)
         TVorevAvuLuxSmoothListBoxItem* it = L.Items()->Add();
         it->SetCaption(CaptionOf(i));
         it->SetInfo(QStringLiteral("v%1.%2").arg(i % 10).arg(i % 7));
-        it->SetNotes(QStringLiteral("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i));
+        it->SetNotes(
+            QStringLiteral("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i));
     }
     L.Items()->EndUpdate();
 }

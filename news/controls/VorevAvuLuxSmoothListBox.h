@@ -105,7 +105,7 @@ int RoundHalfEvenInt(double Value);
 // The offset of a W x H block inside a box for a location (plCustom and
 // cpCustom leave X and Y unchanged).
 void GetTextPosition(int& X, int& Y, double BoxWidth, double BoxHeight, int W, int H,
-                     TVorevAvuLuxSmoothListBoxLocation Location);
+    TVorevAvuLuxSmoothListBoxLocation Location);
 TVorevAvuLuxSmoothListBoxLocation CaptionToLocation(TVorevAvuLuxSmoothListBoxCaptionLocation Location);
 
 // The flick evaluated on the first move after a release: Speed becomes
@@ -136,34 +136,40 @@ public:
 
 // Declares a plain property whose setter stores and runs Changed() only when
 // the value differs.
-#define LUXLB_PROP(T, Name, Init)                                                                  \
-public:                                                                                            \
-    T Name() const { return F##Name; }                                                             \
-    void Set##Name(T Value)                                                                        \
-    {                                                                                              \
-        if (F##Name != Value) {                                                                    \
-            F##Name = Value;                                                                       \
-            Changed();                                                                             \
-        }                                                                                          \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
+#define LUXLB_PROP(T, Name, Init)                                                                            \
+public:                                                                                                      \
+    T Name() const                                                                                           \
+    {                                                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set##Name(T Value)                                                                                  \
+    {                                                                                                        \
+        if (F##Name != Value) {                                                                              \
+            F##Name = Value;                                                                                 \
+            Changed();                                                                                       \
+        }                                                                                                    \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
     T F##Name = Init;
 
 // A property whose change also drops the item's measured text sizes.
-#define LUXLB_TEXTPROP(T, Name, Init)                                                              \
-public:                                                                                            \
-    T Name() const { return F##Name; }                                                             \
-    void Set##Name(T Value)                                                                        \
-    {                                                                                              \
-        if (F##Name != Value) {                                                                    \
-            F##Name = Value;                                                                       \
-            FMeasure.Valid = false;                                                                \
-            Changed();                                                                             \
-        }                                                                                          \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
+#define LUXLB_TEXTPROP(T, Name, Init)                                                                        \
+public:                                                                                                      \
+    T Name() const                                                                                           \
+    {                                                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set##Name(T Value)                                                                                  \
+    {                                                                                                        \
+        if (F##Name != Value) {                                                                              \
+            F##Name = Value;                                                                                 \
+            FMeasure.Valid = false;                                                                          \
+            Changed();                                                                                       \
+        }                                                                                                    \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
     T F##Name = Init;
 
 class TVorevAvuLuxSmoothListBoxItem : public TCollectionItem {
@@ -478,7 +484,7 @@ public:
     LUXLB_PROP(TColor, CaptionShadowColor, TColor(0x808080))
     LUXLB_PROP(int, CaptionShadowOffset, 5)
     LUXLB_PROP(TVorevAvuLuxSmoothListBoxCaptionLocation, CaptionLocation,
-               TVorevAvuLuxSmoothListBoxCaptionLocation::cpCenterCenter)
+        TVorevAvuLuxSmoothListBoxCaptionLocation::cpCenterCenter)
     LUXLB_PROP(int, CaptionLeft, 0)
     LUXLB_PROP(int, CaptionTop, 0)
 
@@ -516,7 +522,8 @@ public:
     LUXLB_PROP(uint8_t, OpacityTo, 100)
     LUXLB_PROP(bool, Numeric, false)
     LUXLB_PROP(bool, Visible, true)
-    LUXLB_PROP(TVorevAvuLuxSmoothListBoxLookUpBarPosition, Position, TVorevAvuLuxSmoothListBoxLookUpBarPosition::pRight)
+    LUXLB_PROP(TVorevAvuLuxSmoothListBoxLookUpBarPosition, Position,
+        TVorevAvuLuxSmoothListBoxLookUpBarPosition::pRight)
     LUXLB_PROP(bool, OnTop, false)
     LUXLB_PROP(bool, AutoSize, true)
     LUXLB_PROP(bool, Rotated, false)
@@ -526,7 +533,7 @@ private:
     std::unique_ptr<TFont> FFont, FDisabledFont;
     int FSpacing = 3;
     friend class TVorevAvuLuxSmoothListBox;
-    std::array<bool, 36> FChar{};
+    std::array<bool, 36> FChar {};
     mutable int FWidthCache = -1;
     std::vector<bool> FCustom;
 };
@@ -554,7 +561,10 @@ private:
 
 class TVorevAvuLuxSmoothListBoxIndicator : public TLuxListBoxSettings {
 public:
-    explicit TVorevAvuLuxSmoothListBoxIndicator(TVorevAvuLuxSmoothListBox* AOwner) : FOwner(AOwner) {}
+    explicit TVorevAvuLuxSmoothListBoxIndicator(TVorevAvuLuxSmoothListBox* AOwner)
+        : FOwner(AOwner)
+    {
+    }
     void Assign(const TPersistent* Source) override;
 
     int GetWidth() const { return FVisible ? FWidth : 0; }
@@ -616,20 +626,20 @@ public:
     using TXYEvent = std::function<void(TObject* Sender, int X, int Y)>;
     using TLookUpEvent = std::function<void(TObject* Sender, int LookupIndex, const QString& LookupValue)>;
     using THintEvent = std::function<void(TObject* Sender, int ItemIndex, QString& Hint)>;
-    using TTextEvent =
-        std::function<void(TObject* Sender, int ItemIndex, QString& Caption, QString& Info, QString& Notes)>;
-    using TDrawEvent =
-        std::function<void(TObject* Sender, TCanvas* Canvas, int ItemIndex, TRect ItemRect, bool& DefaultDraw)>;
+    using TTextEvent = std::function<void(
+        TObject* Sender, int ItemIndex, QString& Caption, QString& Info, QString& Notes)>;
+    using TDrawEvent = std::function<void(
+        TObject* Sender, TCanvas* Canvas, int ItemIndex, TRect ItemRect, bool& DefaultDraw)>;
     using TRectFEvent = std::function<void(TObject* Sender, TItem* Item, const QString& Text, TGPRectF& R)>;
     using TRectEvent = std::function<void(TObject* Sender, TItem* Item, const QString& Text, TRect& R)>;
     using TScrollEvent = std::function<void(TObject* Sender, double CurrentPosition, double EndPosition)>;
     using TDragStartEvent = std::function<void(TObject* Sender, int DragItemIndex, bool& AllowDrag)>;
     using TDragOverItemEvent = std::function<void(TObject* Sender, int DragItemIndex, int DropItemIndex)>;
-    using TDragDropItemEvent =
-        std::function<void(TObject* Sender, int DragItemIndex, int DropItemIndex, bool& AllowDrop)>;
+    using TDragDropItemEvent
+        = std::function<void(TObject* Sender, int DragItemIndex, int DropItemIndex, bool& AllowDrop)>;
     using TDropDownEvent = std::function<void(TObject* Sender, TItem* Item, bool& Allow)>;
-    using TDropDownSelectEvent =
-        std::function<void(TObject* Sender, TItem* Item, int ItemIndex, const QString& Value)>;
+    using TDropDownSelectEvent
+        = std::function<void(TObject* Sender, TItem* Item, int ItemIndex, const QString& Value)>;
     using TTickSource = std::function<qint64()>;
 
     explicit TVorevAvuLuxSmoothListBox(QWidget* Parent = nullptr);
@@ -686,23 +696,27 @@ public:
     void SetCategoryType(TVorevAvuLuxSmoothListBoxCategoryType V);
     void SetCursor(TCursor Value);
 
-#define LUXLB_CTLPROP(T, Name, Init)                                                               \
-public:                                                                                            \
-    T Name() const { return F##Name; }                                                             \
-    void Set##Name(T Value)                                                                        \
-    {                                                                                              \
-        if (F##Name != Value) {                                                                    \
-            F##Name = Value;                                                                       \
-            Changed();                                                                             \
-        }                                                                                          \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
+#define LUXLB_CTLPROP(T, Name, Init)                                                                         \
+public:                                                                                                      \
+    T Name() const                                                                                           \
+    {                                                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set##Name(T Value)                                                                                  \
+    {                                                                                                        \
+        if (F##Name != Value) {                                                                              \
+            F##Name = Value;                                                                                 \
+            Changed();                                                                                       \
+        }                                                                                                    \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
     T F##Name = Init;
 
     LUXLB_CTLPROP(TVorevAvuLuxSmoothListBoxShowDetailClick, ShowDetailClick,
-                  TVorevAvuLuxSmoothListBoxShowDetailClick::sdOnClick)
-    LUXLB_CTLPROP(TVorevAvuLuxSmoothListBoxShowDetailKey, ShowDetailKey, TVorevAvuLuxSmoothListBoxShowDetailKey::dkSpace)
+        TVorevAvuLuxSmoothListBoxShowDetailClick::sdOnClick)
+    LUXLB_CTLPROP(TVorevAvuLuxSmoothListBoxShowDetailKey, ShowDetailKey,
+        TVorevAvuLuxSmoothListBoxShowDetailKey::dkSpace)
     LUXLB_CTLPROP(bool, ShowFocus, true)
     LUXLB_CTLPROP(TColor, FocusColor, clBlack)
     LUXLB_CTLPROP(uint8_t, DragOpacity, 200)
@@ -710,7 +724,7 @@ private:                                                                        
     LUXLB_CTLPROP(int, DragBorderWidth, 1)
     LUXLB_CTLPROP(TColor, DragBorderColor, clBlack)
     LUXLB_CTLPROP(TVorevAvuLuxSmoothListBoxSelectionMode, SelectionMode,
-                  TVorevAvuLuxSmoothListBoxSelectionMode::sAutoDeselect)
+        TVorevAvuLuxSmoothListBoxSelectionMode::sAutoDeselect)
     LUXLB_CTLPROP(bool, ItemDragging, true)
     LUXLB_CTLPROP(bool, MultiSelect, false)
     LUXLB_CTLPROP(bool, OleDragDrop, false)
@@ -718,10 +732,19 @@ private:                                                                        
 
 public:
     // Public, not persisted.
-    const TListBoxDropDownFactory& DropDownControlClass() const { return FDropDownControlClass; }
+    const TListBoxDropDownFactory& DropDownControlClass() const
+    {
+        return FDropDownControlClass;
+    }
     void SetDropDownControlClass(TListBoxDropDownFactory V);
-    TVorevAvuLuxSmoothListBoxDetailStatus DetailStatus() const { return FDetailStatus; }
-    TVorevAvuLuxSmoothListBoxGraphicClicked GraphicClicked() const { return FGraphicClicked; }
+    TVorevAvuLuxSmoothListBoxDetailStatus DetailStatus() const
+    {
+        return FDetailStatus;
+    }
+    TVorevAvuLuxSmoothListBoxGraphicClicked GraphicClicked() const
+    {
+        return FGraphicClicked;
+    }
     // The canvas painting draws on now.
     TCanvas* GetNewCanvas() const;
 
@@ -741,9 +764,12 @@ public:
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
     void CollapseAll();
-    void SaveToTheme(const QString&) {}
-    void LoadFromTheme(const QString&) {}
-    QString GetThemeId() const { return QStringLiteral("TVorevAvuLuxSmoothListBox"); }
+    void SaveToTheme(const QString&) { }
+    void LoadFromTheme(const QString&) { }
+    QString GetThemeId() const
+    {
+        return QStringLiteral("TVorevAvuLuxSmoothListBox");
+    }
 
     // ---- layout (control coordinates unless stated)
     TRect InsideRect() const;
@@ -755,10 +781,16 @@ public:
     void CalculateRects();
     virtual bool ItemFromDifferentCategory(const TItem* I1, const TItem* I2) const;
     virtual int GetFullHeight() const;
-    virtual int GetFullWidth() const { return 0; }
+    virtual int GetFullWidth() const
+    {
+        return 0;
+    }
     int GetPosition() const;
     int GetPositionTo();
-    const TVorevAvuLuxSmoothListBoxDisplayList& DisplayList() const { return FDisplayList; }
+    const TVorevAvuLuxSmoothListBoxDisplayList& DisplayList() const
+    {
+        return FDisplayList;
+    }
     int FindFirstItemWithChar(const QString& S) const;
     int FindFirstItemWithCategoryID(int id) const;
     int FindFirstSectionWithChar(const QString& S) const;
@@ -777,29 +809,59 @@ public:
     int LookupEntryAt(int Y) const;
     // The sticky section row and where it is drawn (control y); -1 for none.
     int StickySection(int& DrawTop) const;
-    int LookUpSize() const { return FLookUpSize; }
+    int LookUpSize() const
+    {
+        return FLookUpSize;
+    }
     // How many times the texts of an item were measured (for tests and the
     // bench: a relayout that changes nothing textual measures nothing).
-    int MeasureCount() const { return FMeasureCount; }
+    int MeasureCount() const
+    {
+        return FMeasureCount;
+    }
 
     // ---- the animation tick and its state (tests drive it directly)
     void AnimateSmoothPos(TObject* Sender = nullptr);
-    int CurrentScPos() const { return FCurrentScPos; }
-    int ScPosTo() const { return FScPosTo; }
+    int CurrentScPos() const
+    {
+        return FCurrentScPos;
+    }
+    int ScPosTo() const
+    {
+        return FScPosTo;
+    }
     void SetScrollPosition(int Pos); // jumps current and target
-    bool Animating() const { return FAnimate; }
-    double FlickSpeed() const { return FSp; }
+    bool Animating() const
+    {
+        return FAnimate;
+    }
+    double FlickSpeed() const
+    {
+        return FSp;
+    }
     bool TimerRunning() const;
     // Millisecond tick count source for press and release times.
-    void SetTickSource(TTickSource Source) { FTickSource = std::move(Source); }
-    bool DetailAnimating() const { return FAnimatingdetail; }
-    QWidget* CurrentDetailControl() const { return FCurrentControl; }
+    void SetTickSource(TTickSource Source)
+    {
+        FTickSource = std::move(Source);
+    }
+    bool DetailAnimating() const
+    {
+        return FAnimatingdetail;
+    }
+    QWidget* CurrentDetailControl() const
+    {
+        return FCurrentControl;
+    }
     // The detail slide's picture position (control x), valid while it exists.
-    bool HasDetailPicture() const { return !FAnimateBitmap.isNull(); }
+    bool HasDetailPicture() const
+    {
+        return !FAnimateBitmap.isNull();
+    }
 
     // The three reactions to model changes.
-    void Changed();          // repaint
-    void UpdateLayout();     // relayout and repaint
+    void Changed(); // repaint
+    void UpdateLayout(); // relayout and repaint
     void RefreshItems(TItem* Item, bool RaiseEvent); // full item refresh
     void ItemAppearanceChanged(TObject* Sender);
 
@@ -840,7 +902,10 @@ protected:
     void MouseLeave() override;
     void Resize() override;
     void HintShow(THintInfo& Info, bool& CanShow) override;
-    bool WantAllKeys() const override { return TabStop(); }
+    bool WantAllKeys() const override
+    {
+        return TabStop();
+    }
     void childEvent(QChildEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
@@ -851,7 +916,10 @@ private:
     friend class TVorevAvuLuxSmoothListBoxIndicator;
     friend class TVorevAvuLuxSmoothListBoxCategoryItems;
 
-    bool Destroying() const { return FDestroying; }
+    bool Destroying() const
+    {
+        return FDestroying;
+    }
     void EnsureTimer();
     qint64 TickCount() const;
     void AddDisplayItem(TItem* Item, TRect& R, int LookupWidth, int H);
@@ -943,7 +1011,8 @@ private:
     bool FAnimate = true;
     bool FDetailShow = false;
     bool FAnimatingdetail = false;
-    TVorevAvuLuxSmoothListBoxDetailStatus FDetailStatus = TVorevAvuLuxSmoothListBoxDetailStatus::dsDetailsNotVisible;
+    TVorevAvuLuxSmoothListBoxDetailStatus FDetailStatus
+        = TVorevAvuLuxSmoothListBoxDetailStatus::dsDetailsNotVisible;
     int FDetailIndex = -1;
     QPointer<QWidget> FCurrentControl;
     // Where each taken-over detail control came from: it goes back there when

@@ -23,7 +23,7 @@ void TVorevAvuLuxSmoothListBox::ShowDetails(int itemindex, bool bypasstimer)
     FDetailShow = true;
     FDetailStatus = TStatus_::dsDetailsVisible;
     if (dc->parentWidget() != this) {
-        FDetailParents.push_back({QPointer<QWidget>(dc), QPointer<QWidget>(dc->parentWidget())});
+        FDetailParents.push_back({ QPointer<QWidget>(dc), QPointer<QWidget>(dc->parentWidget()) });
         dc->resize(0, 0);
         dc->hide();
         dc->setParent(this);
@@ -60,7 +60,8 @@ void TVorevAvuLuxSmoothListBox::TakeDetailPicture()
     // The list is painted off-screen, so this works whether or not the
     // control is showing.
     if (FDrawingBitmap.size() != size())
-        FDrawingBitmap = QImage(std::max(1, Width()), std::max(1, Height()), QImage::Format_ARGB32_Premultiplied);
+        FDrawingBitmap
+            = QImage(std::max(1, Width()), std::max(1, Height()), QImage::Format_ARGB32_Premultiplied);
     FDrawingBitmap.fill(palette().color(QPalette::Window));
     {
         QPainter p(&FDrawingBitmap);
@@ -109,7 +110,7 @@ void TVorevAvuLuxSmoothListBox::PlaceDetail()
         return;
     const TRect ins = InsideRect();
     const int hh = FHeader->GetHeight(), fh = FFooter->GetHeight();
-    FCurrentControl->setGeometry(FDetailStatus == TStatus_::dsDetailsVisible ? 0 : Width(), FCurrentControl->y(),
-                                 ins.Right + 1, ins.Bottom - fh - hh + 1);
+    FCurrentControl->setGeometry(FDetailStatus == TStatus_::dsDetailsVisible ? 0 : Width(),
+        FCurrentControl->y(), ins.Right + 1, ins.Bottom - fh - hh + 1);
     EnsureTimer();
 }

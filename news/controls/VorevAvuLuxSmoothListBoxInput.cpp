@@ -57,9 +57,9 @@ QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
     QString anchor, plain, info;
     int mw = 0, mh = 0, count = 0, num = 0;
     TRect ar;
-    DrawMarkup(nullptr, FNotesFont.get(), FNotesText, r, FOwner->Images(), X, Y, -1, -1, FNotesShadowOffset, true,
-               false, false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor,
-               anchor, plain, info, mw, mh, count, num, ar, nullptr, FOwner->PictureContainer(), 2);
+    DrawMarkup(nullptr, FNotesFont.get(), FNotesText, r, FOwner->Images(), X, Y, -1, -1, FNotesShadowOffset,
+        true, false, false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor,
+        anchor, plain, info, mw, mh, count, num, ar, nullptr, FOwner->PictureContainer(), 2);
     return anchor;
 }
 
@@ -94,16 +94,16 @@ void TVorevAvuLuxSmoothListBox::AnimateSmoothPos(TObject*)
             Changed();
         } else {
             const int before = ind->FAnimateOpacity;
-            FAnimatingScroll =
-                AnimateStep(ind->FAnimateOpacity, 0, 1, std::abs(ind->FAnimateOpacity) / double(FSpeedFactor));
+            FAnimatingScroll = AnimateStep(
+                ind->FAnimateOpacity, 0, 1, std::abs(ind->FAnimateOpacity) / double(FSpeedFactor));
             if (before != ind->FAnimateOpacity)
                 Changed();
         }
     } else {
         FAnimating = false;
         const int before = ind->FAnimateOpacity;
-        FAnimatingScroll =
-            AnimateStep(ind->FAnimateOpacity, 0, 1, std::abs(ind->FAnimateOpacity) / std::max(FSp, 1.0));
+        FAnimatingScroll
+            = AnimateStep(ind->FAnimateOpacity, 0, 1, std::abs(ind->FAnimateOpacity) / std::max(FSp, 1.0));
         if (before != ind->FAnimateOpacity)
             Changed();
     }
@@ -117,14 +117,14 @@ void TVorevAvuLuxSmoothListBox::AnimateSmoothPos(TObject*)
     }
 
     // Nothing moves any more: the timer rests until something starts again.
-    bool busy = FAnimating || FAnimatingScroll || ind->FAnimateOpacity != 0 || FAnimatingdetail || FLookUp ||
-                !FLookupKey.isEmpty();
+    bool busy = FAnimating || FAnimatingScroll || ind->FAnimateOpacity != 0 || FAnimatingdetail || FLookUp
+        || !FLookupKey.isEmpty();
     if (!busy && FAnimate && full >= 0 && FCurrentScPos != GetPositionTo())
         busy = true;
     if (!busy && FCurrentControl) {
         const int target = FDetailShow ? 0 : InsideRect().Right;
-        busy = FCurrentControl->x() != target ||
-               (FDetailStatus == TStatus_::dsDetailsNotVisible && !FAnimateBitmap.isNull());
+        busy = FCurrentControl->x() != target
+            || (FDetailStatus == TStatus_::dsDetailsNotVisible && !FAnimateBitmap.isNull());
     }
     if (!busy && FSmoothTimer->Enabled())
         FSmoothTimer->SetEnabled(false);
@@ -140,10 +140,12 @@ void TVorevAvuLuxSmoothListBox::MouseDown(TMouseButton Button, TShiftState Shift
     FMouseDown = !FMouseDblClick;
     FMouseDblClick = false;
 
-    const QString headerLink =
-        FHeader->Visible() ? FHeader->GetAnchorAt(GetHeaderFooterCaptionRect(FHeader.get(), true), X, Y) : QString();
-    const QString footerLink =
-        FFooter->Visible() ? FFooter->GetAnchorAt(GetHeaderFooterCaptionRect(FFooter.get(), false), X, Y) : QString();
+    const QString headerLink = FHeader->Visible()
+        ? FHeader->GetAnchorAt(GetHeaderFooterCaptionRect(FHeader.get(), true), X, Y)
+        : QString();
+    const QString footerLink = FFooter->Visible()
+        ? FFooter->GetAnchorAt(GetHeaderFooterCaptionRect(FFooter.get(), false), X, Y)
+        : QString();
     QString itemLink;
     TItem* I = nullptr;
     const int row = YToItem(X, Y, false, true);
@@ -268,7 +270,8 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
         if (idx != FhoveredItemIndex)
             CancelHint();
         FhoveredItemIndex = idx;
-        if (FPrevHoveredItemIndex != FhoveredItemIndex && FPrevHoveredItemIndex >= 0 && FPrevHoveredItemIndex < n) {
+        if (FPrevHoveredItemIndex != FhoveredItemIndex && FPrevHoveredItemIndex >= 0
+            && FPrevHoveredItemIndex < n) {
             TItem* prev = FItems->Items(FPrevHoveredItemIndex);
             if (!prev->FMouseLeft) {
                 if (OnItemMouseLeave)
@@ -342,8 +345,8 @@ void TVorevAvuLuxSmoothListBox::ClickSelection(TItem* I, int i, TShiftState Shif
                 FItems->Items(j)->FSelected = true;
         }
         DoItemSelected(i);
-    } else if (MultiSelect() &&
-               (Shift.Contains(ssCtrl) || SelectionMode() == TSelectionMode::sPersistSelectionAlways)) {
+    } else if (MultiSelect()
+        && (Shift.Contains(ssCtrl) || SelectionMode() == TSelectionMode::sPersistSelectionAlways)) {
         I->FSelected = !I->FSelected;
         DoItemSelected(i);
     } else {
@@ -412,13 +415,13 @@ void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
             return;
         const auto* cat = FCategories->Items(id);
         DoLookUpClick(k, cat->LookupText().isEmpty() ? cat->Text() : cat->LookupText());
-        const auto* row = FDisplayList.GetItem(FSections->Visible() ? FindFirstSectionWithCategoryID(id)
-                                                                    : FindFirstItemWithCategoryID(id));
+        const auto* row = FDisplayList.GetItem(
+            FSections->Visible() ? FindFirstSectionWithCategoryID(id) : FindFirstItemWithCategoryID(id));
         if (!row)
             return;
         FScPosTo = FSections->Visible()
-                       ? row->ItemRect.Top - firstBottom
-                       : row->ItemRect.Top - FItemAppearance->Height() - FItemAppearance->VerticalSpacing();
+            ? row->ItemRect.Top - firstBottom
+            : row->ItemRect.Top - FItemAppearance->Height() - FItemAppearance->VerticalSpacing();
     }
     FCurrentScPos = FScPosTo;
     FLookUp = true;
@@ -466,8 +469,8 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
             if (I->Enabled()) {
                 if (I->IsGraphicLeft(X, Y) && I->GraphicLeftType() != gtNone) {
                     FGraphicClicked = TVorevAvuLuxSmoothListBoxGraphicClicked::cLeft;
-                    if (!(I->GraphicLeftType() == gtCheckBox || I->GraphicLeftType() == gtRadio ||
-                          I->GraphicLeftType() == gtButton))
+                    if (!(I->GraphicLeftType() == gtCheckBox || I->GraphicLeftType() == gtRadio
+                            || I->GraphicLeftType() == gtButton))
                         I->SetExpanded(!I->Expanded());
                     GraphicClick(I, i, I->GraphicLeftType());
                 } else if (I->IsGraphicRight(X, Y) && I->GraphicRightType() != gtNone) {
@@ -483,7 +486,7 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
                     const int P = GetPosition();
                     const TRect rr = FDisplayList.GetItem(d)->ItemRect;
                     const TRect r(rr.Left + I->GraphicLeftRect().Width(), rr.Top - P,
-                                  rr.Right - I->GraphicRightRect().Width(), rr.Bottom - P);
+                        rr.Right - I->GraphicRightRect().Width(), rr.Bottom - P);
                     if (PtInRect(r, Point(X, Y)))
                         ShowDetails(-1, false);
                 } else if (ShowDetailClick() == TDetailClick::sdOnDetailImageClick && I->Enabled()) {
@@ -500,9 +503,11 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
         FScrollIndicator->FAnimateOpacity = FScrollIndicator->Opacity();
         FSp = 4.0;
     }
-    if (FHeader->Visible() && PtInRect(GetHeaderFooterRect(FHeader.get(), true), Point(X, Y)) && OnHeaderClick)
+    if (FHeader->Visible() && PtInRect(GetHeaderFooterRect(FHeader.get(), true), Point(X, Y))
+        && OnHeaderClick)
         OnHeaderClick(this, X, Y);
-    if (FFooter->Visible() && PtInRect(GetHeaderFooterRect(FFooter.get(), false), Point(X, Y)) && OnFooterClick)
+    if (FFooter->Visible() && PtInRect(GetHeaderFooterRect(FFooter.get(), false), Point(X, Y))
+        && OnFooterClick)
         OnFooterClick(this, X, Y);
     EnsureTimer();
 }
@@ -559,7 +564,8 @@ void TVorevAvuLuxSmoothListBox::HintShow(THintInfo& Info, bool& CanShow)
             if (OnItemHint)
                 OnItemHint(this, row, text);
             const int P = GetPosition();
-            Info.CursorRect = TRect(r->ItemRect.Left, r->ItemRect.Top - P, r->ItemRect.Right, r->ItemRect.Bottom - P);
+            Info.CursorRect
+                = TRect(r->ItemRect.Left, r->ItemRect.Top - P, r->ItemRect.Right, r->ItemRect.Bottom - P);
         }
     }
     Info.HintStr = text;
@@ -643,12 +649,12 @@ void TVorevAvuLuxSmoothListBox::InitSelection(int)
 
 // ---------------------------------------------------------------- dispatchers
 
-#define LUXLB_DISPATCH_STATE(Name, Event)                                                          \
-    void TVorevAvuLuxSmoothListBox::Do##Name(int i)                                                \
-    {                                                                                              \
-        InitState();                                                                               \
-        if (Event)                                                                                 \
-            Event(this, i);                                                                        \
+#define LUXLB_DISPATCH_STATE(Name, Event)                                                                    \
+    void TVorevAvuLuxSmoothListBox::Do##Name(int i)                                                          \
+    {                                                                                                        \
+        InitState();                                                                                         \
+        if (Event)                                                                                           \
+            Event(this, i);                                                                                  \
     }
 
 LUXLB_DISPATCH_STATE(ItemClick, OnItemClick)

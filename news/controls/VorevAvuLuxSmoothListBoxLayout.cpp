@@ -19,21 +19,49 @@ int RoundHalfEvenInt(double Value)
 }
 
 void GetTextPosition(int& X, int& Y, double BoxWidth, double BoxHeight, int W, int H,
-                     TVorevAvuLuxSmoothListBoxLocation Location)
+    TVorevAvuLuxSmoothListBoxLocation Location)
 {
     const int dx = RoundHalfEvenInt(BoxWidth) - W;
     const int dy = RoundHalfEvenInt(BoxHeight) - H;
     switch (Location) {
-    case plTopLeft: X = 0; Y = 0; break;
-    case plTopCenter: X = dx / 2; Y = 0; break;
-    case plTopRight: X = dx; Y = 0; break;
-    case plCenterLeft: X = 0; Y = dy / 2; break;
-    case plCenterCenter: X = dx / 2; Y = dy / 2; break;
-    case plCenterRight: X = dx; Y = dy / 2; break;
-    case plBottomLeft: X = 0; Y = dy; break;
-    case plBottomCenter: X = dx / 2; Y = dy; break;
-    case plBottomRight: X = dx; Y = dy; break;
-    case plCustom: break;
+    case plTopLeft:
+        X = 0;
+        Y = 0;
+        break;
+    case plTopCenter:
+        X = dx / 2;
+        Y = 0;
+        break;
+    case plTopRight:
+        X = dx;
+        Y = 0;
+        break;
+    case plCenterLeft:
+        X = 0;
+        Y = dy / 2;
+        break;
+    case plCenterCenter:
+        X = dx / 2;
+        Y = dy / 2;
+        break;
+    case plCenterRight:
+        X = dx;
+        Y = dy / 2;
+        break;
+    case plBottomLeft:
+        X = 0;
+        Y = dy;
+        break;
+    case plBottomCenter:
+        X = dx / 2;
+        Y = dy;
+        break;
+    case plBottomRight:
+        X = dx;
+        Y = dy;
+        break;
+    case plCustom:
+        break;
     }
 }
 
@@ -43,9 +71,9 @@ TVorevAvuLuxSmoothListBoxLocation CaptionToLocation(TVorevAvuLuxSmoothListBoxCap
 }
 
 namespace {
-const char* const LetterPairs[][2] = {{"A", "B"}, {"C", "D"}, {"E", "F"}, {"G", "H"}, {"H", "I"}, {"I", "J"},
-                                      {"J", "K"}, {"K", "L"}, {"L", "M"}, {"N", "O"}, {"O", "P"}, {"P", "Q"},
-                                      {"R", "S"}, {"S", "T"}, {"T", "U"}, {"U", "V"}, {"W", "X"}};
+const char* const LetterPairs[][2] = { { "A", "B" }, { "C", "D" }, { "E", "F" }, { "G", "H" }, { "H", "I" },
+    { "I", "J" }, { "J", "K" }, { "K", "L" }, { "L", "M" }, { "N", "O" }, { "O", "P" }, { "P", "Q" },
+    { "R", "S" }, { "S", "T" }, { "T", "U" }, { "U", "V" }, { "W", "X" } };
 
 // The user's collation. The C locale orders by code point only, which would
 // put every accented capital after "Z"; it reads as English instead.
@@ -208,8 +236,8 @@ int TVorevAvuLuxSmoothListBox::GetShadowOffset() const
     return FFill->ShadowColor() == clNone ? 0 : FFill->ShadowOffset();
 }
 
-TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterRect(const TVorevAvuLuxSmoothListBoxHeaderFooter* Part,
-                                                     bool IsHeader) const
+TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterRect(
+    const TVorevAvuLuxSmoothListBoxHeaderFooter* Part, bool IsHeader) const
 {
     const TRect ins = InsideRect();
     const int so = GetShadowOffset();
@@ -219,8 +247,8 @@ TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterRect(const TVorevAvuLuxSmoothLis
     return Bounds(ins.Left, ins.Bottom - Part->Height() - so, w, Part->Height());
 }
 
-TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterCaptionRect(const TVorevAvuLuxSmoothListBoxHeaderFooter* Part,
-                                                            bool IsHeader) const
+TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterCaptionRect(
+    const TVorevAvuLuxSmoothListBoxHeaderFooter* Part, bool IsHeader) const
 {
     if (!Part->Visible() || Part->Caption().isEmpty())
         return {};
@@ -229,9 +257,9 @@ TRect TVorevAvuLuxSmoothListBox::GetHeaderFooterCaptionRect(const TVorevAvuLuxSm
     int w = 0, h = 0, count = 0, num = 0;
     TRect ar;
     DrawMarkup(nullptr, Part->Font(), Part->Caption(), TRect(0, 0, 10000, 10000), FImages, -1, -1, -1, -1,
-               Part->CaptionShadowOffset(), false, true, false, false, false, false, true, 1.0,
-               Part->CaptionURLColor(), clNone, clNone, Part->CaptionShadowColor(), anchor, plain, info, w, h, count,
-               num, ar, nullptr, PictureContainer(), 2);
+        Part->CaptionShadowOffset(), false, true, false, false, false, false, true, 1.0,
+        Part->CaptionURLColor(), clNone, clNone, Part->CaptionShadowColor(), anchor, plain, info, w, h, count,
+        num, ar, nullptr, PictureContainer(), 2);
     int x = Part->CaptionLeft(), y = Part->CaptionTop();
     if (Part->CaptionLocation() != TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom)
         GetTextPosition(x, y, r.Width(), r.Height(), w, h, CaptionToLocation(Part->CaptionLocation()));
@@ -245,7 +273,8 @@ TRect TVorevAvuLuxSmoothListBox::GetDisplayRect() const
     const int hh = FHeader->GetHeight();
     const int fh = FFooter->GetHeight();
     const int lw = FLookupBar->Visible() ? FLookupBar->GetWidth() : 0;
-    return Bounds(ins.Left, ins.Top + hh, ins.Right - lw - ins.Left - so, ins.Bottom - ins.Top - fh - hh - so);
+    return Bounds(
+        ins.Left, ins.Top + hh, ins.Right - lw - ins.Left - so, ins.Bottom - ins.Top - fh - hh - so);
 }
 
 int TVorevAvuLuxSmoothListBox::SectionHeight() const
@@ -287,7 +316,7 @@ void TVorevAvuLuxSmoothListBox::AddDisplayItem(TItem* Item, TRect& R, int Lookup
     row->Kind = ikItem;
     row->DisplayItem = Item;
     row->ItemRect = TRect(ins.Left + li + hs + Item->Indent(), R.Bottom + vs,
-                          ins.Right - ri - GetShadowOffset() - hs, R.Bottom + vs + H);
+        ins.Right - ri - GetShadowOffset() - hs, R.Bottom + vs + H);
     R = row->ItemRect;
 }
 
@@ -362,7 +391,7 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
 {
     using enum TVorevAvuLuxSmoothListBoxGraphicType;
     TGPRectF L(float(Row.Left), float(Row.Top), float(Row.Right - Row.Left - (FillHasBorder() ? 0 : 1)),
-               float(Row.Bottom - Row.Top));
+        float(Row.Bottom - Row.Top));
     QString caption = Item->Caption(), info = Item->Info(), notes = Item->Notes();
     if (OnItemText)
         OnItemText(this, Item->ItemIndex(), caption, info, notes);
@@ -438,9 +467,11 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     const TLocation loc = Item->NotesLocation();
     const int t = loc == plCustom ? 0
                                   : std::max(caption.isEmpty() ? 0 : RoundHalfEvenInt(m.ch),
-                                             info.isEmpty() ? 0 : RoundHalfEvenInt(m.ih));
-    const int ls = Item->GraphicLeftType() != gtNone ? Item->GraphicLeftMargin() + Item->GraphicLeftWidth() : 0;
-    const int rs = Item->GraphicRightType() != gtNone ? Item->GraphicRightMargin() + Item->GraphicRightWidth() : 0;
+                                      info.isEmpty() ? 0 : RoundHalfEvenInt(m.ih));
+    const int ls
+        = Item->GraphicLeftType() != gtNone ? Item->GraphicLeftMargin() + Item->GraphicLeftWidth() : 0;
+    const int rs
+        = Item->GraphicRightType() != gtNone ? Item->GraphicRightMargin() + Item->GraphicRightWidth() : 0;
     int nl = RoundHalfEvenInt(L.X), nt = RoundHalfEvenInt(L.Y + t);
     int nw = RoundHalfEvenInt(L.Width), nh = RoundHalfEvenInt(L.Height - t);
     if (loc == plTopLeft || loc == plCenterLeft || loc == plBottomLeft) {
@@ -455,9 +486,9 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         int count = 0, num = 0;
         TRect ar;
         DrawMarkup(nullptr, Item->NotesFont(), notes, Bounds(nl, nt, nw, nh), FImages, -1, -1, -1, -1,
-                   Item->NotesShadowOffset(), false, true, false, false, false, false, true, 1.0,
-                   Item->NotesURLColor(), clNone, clNone, Item->NotesShadowColor(), anchor, plain, ainfo, m.nw, m.nh,
-                   count, num, ar, nullptr, PictureContainer(), 2);
+            Item->NotesShadowOffset(), false, true, false, false, false, false, true, 1.0,
+            Item->NotesURLColor(), clNone, clNone, Item->NotesShadowColor(), anchor, plain, ainfo, m.nw, m.nh,
+            count, num, ar, nullptr, PictureContainer(), 2);
         m.NBoxW = nw;
         m.NBoxH = nh;
         m.Notes = notes;
@@ -595,8 +626,8 @@ int TVorevAvuLuxSmoothListBox::FindFirstItemWithCategoryID(int id) const
 {
     for (int i = 0; i < FDisplayList.Count(); ++i) {
         const auto* row = FDisplayList.GetItem(i);
-        if (row->Kind == ikItem && row->DisplayItem && row->DisplayItem->CategoryID() >= 0 &&
-            row->DisplayItem->CategoryID() == id)
+        if (row->Kind == ikItem && row->DisplayItem && row->DisplayItem->CategoryID() >= 0
+            && row->DisplayItem->CategoryID() == id)
             return i;
     }
     return FDisplayList.Count() - 1;
@@ -606,7 +637,8 @@ int TVorevAvuLuxSmoothListBox::FindFirstSectionWithChar(const QString& S) const
 {
     for (int i = 0; i < FDisplayList.Count(); ++i) {
         const auto* row = FDisplayList.GetItem(i);
-        if (row->Kind == ikSection && !row->SectionCaption.isEmpty() && QString(row->SectionCaption.at(0).toUpper()) == S)
+        if (row->Kind == ikSection && !row->SectionCaption.isEmpty()
+            && QString(row->SectionCaption.at(0).toUpper()) == S)
             return i;
     }
     return FDisplayList.Count() - 1;
@@ -716,8 +748,10 @@ std::vector<TVorevAvuLuxSmoothListBox::TLookupEntry> TVorevAvuLuxSmoothListBox::
     };
     if (FCategoryType == TCategoryType::alphanumeric) {
         const int n = FLookupBar->Numeric() ? 36 : 26;
-        const int along = rot ? g.TextWidth(QStringLiteral("W"), font) : g.TextHeight(QStringLiteral("gh"), font);
-        const int across = rot ? g.TextHeight(QStringLiteral("gh"), font) : g.TextWidth(QStringLiteral("W"), font);
+        const int along
+            = rot ? g.TextWidth(QStringLiteral("W"), font) : g.TextHeight(QStringLiteral("gh"), font);
+        const int across
+            = rot ? g.TextHeight(QStringLiteral("gh"), font) : g.TextWidth(QStringLiteral("W"), font);
         int y = top;
         for (int j = 0; j < n; ++j) {
             TLookupEntry e;
@@ -773,9 +807,8 @@ void TVorevAvuLuxSmoothListBox::BringIntoView(int ItemIndex)
     if (d < 0)
         return;
     const TRect row = FDisplayList.GetItem(d)->ItemRect;
-    const int sectionOffset = (FSections->Visible() && FDisplayList.Count() > 0)
-                                  ? FDisplayList.GetItem(0)->ItemRect.Height()
-                                  : 0;
+    const int sectionOffset
+        = (FSections->Visible() && FDisplayList.Count() > 0) ? FDisplayList.GetItem(0)->ItemRect.Height() : 0;
     const int P = GetPosition();
     const int hh = FHeader->GetHeight(), fh = FFooter->GetHeight();
     const int bottomLimit = Height() - fh - row.Height();

@@ -197,8 +197,8 @@ void TVorevAvuLuxSmoothListBoxItem::AssignVisuals(const TVorevAvuLuxSmoothListBo
     Changed();
 }
 
-void TVorevAvuLuxSmoothListBoxItem::SaveItemValues(const QString& ACaption, const QString& AInfo,
-                                                   const QString& ANotes)
+void TVorevAvuLuxSmoothListBoxItem::SaveItemValues(
+    const QString& ACaption, const QString& AInfo, const QString& ANotes)
 {
     auto* items = dynamic_cast<TVorevAvuLuxSmoothListBoxItems*>(Collection());
     if (items)
@@ -307,7 +307,8 @@ void TVorevAvuLuxSmoothListBoxItem::FreeDropDownControl()
 // ---------------------------------------------------------------- items collection
 
 TVorevAvuLuxSmoothListBoxItems::TVorevAvuLuxSmoothListBoxItems(TVorevAvuLuxSmoothListBox* AOwner)
-    : TCollection(TCollection::FactoryOf<TVorevAvuLuxSmoothListBoxItem>(), nullptr), FOwner(AOwner)
+    : TCollection(TCollection::FactoryOf<TVorevAvuLuxSmoothListBoxItem>(), nullptr)
+    , FOwner(AOwner)
 {
 }
 
@@ -388,8 +389,8 @@ void TVorevAvuLuxSmoothListBoxItems::Notify(TCollectionItem* Item, TCollectionNo
         FSelectedItem = nullptr;
 }
 
-int TVorevAvuLuxSmoothListBoxItems::Compare(const TVorevAvuLuxSmoothListBoxItem* A,
-                                            const TVorevAvuLuxSmoothListBoxItem* B) const
+int TVorevAvuLuxSmoothListBoxItems::Compare(
+    const TVorevAvuLuxSmoothListBoxItem* A, const TVorevAvuLuxSmoothListBoxItem* B) const
 {
     if (FOwner && FOwner->CategoryType() == TVorevAvuLuxSmoothListBoxCategoryType::custom) {
         const auto* cats = FOwner->Categories();
@@ -522,7 +523,8 @@ void TVorevAvuLuxSmoothListBoxItems::SetSelectedItem(TVorevAvuLuxSmoothListBoxIt
 
 // ---------------------------------------------------------------- appearance
 
-TVorevAvuLuxSmoothListBoxItemAppearance::TVorevAvuLuxSmoothListBoxItemAppearance(TVorevAvuLuxSmoothListBox* AOwner)
+TVorevAvuLuxSmoothListBoxItemAppearance::TVorevAvuLuxSmoothListBoxItemAppearance(
+    TVorevAvuLuxSmoothListBox* AOwner)
     : FOwner(AOwner)
 {
     auto relay = [this](TObject*) { Changed(); };
@@ -609,8 +611,10 @@ void TVorevAvuLuxSmoothListBoxCategoryItem::Assign(const TPersistent* Source)
     Changed();
 }
 
-TVorevAvuLuxSmoothListBoxCategoryItems::TVorevAvuLuxSmoothListBoxCategoryItems(TVorevAvuLuxSmoothListBox* AOwner)
-    : TCollection(TCollection::FactoryOf<TVorevAvuLuxSmoothListBoxCategoryItem>(), nullptr), FOwner(AOwner)
+TVorevAvuLuxSmoothListBoxCategoryItems::TVorevAvuLuxSmoothListBoxCategoryItems(
+    TVorevAvuLuxSmoothListBox* AOwner)
+    : TCollection(TCollection::FactoryOf<TVorevAvuLuxSmoothListBoxCategoryItem>(), nullptr)
+    , FOwner(AOwner)
 {
 }
 
@@ -657,8 +661,11 @@ void TVorevAvuLuxSmoothListBoxCategoryItems::Update(TCollectionItem*)
 
 // ---------------------------------------------------------------- header, lookup bar, sections, indicator
 
-TVorevAvuLuxSmoothListBoxHeaderFooter::TVorevAvuLuxSmoothListBoxHeaderFooter(TVorevAvuLuxSmoothListBox* AOwner)
-    : FOwner(AOwner), FFill(std::make_unique<TGDIPFill>()), FFont(std::make_unique<TFont>())
+TVorevAvuLuxSmoothListBoxHeaderFooter::TVorevAvuLuxSmoothListBoxHeaderFooter(
+    TVorevAvuLuxSmoothListBox* AOwner)
+    : FOwner(AOwner)
+    , FFill(std::make_unique<TGDIPFill>())
+    , FFont(std::make_unique<TFont>())
 {
     FFill->OnChange = [this](TObject*) {
         // The border width is part of the effective height.
@@ -723,14 +730,16 @@ QString TVorevAvuLuxSmoothListBoxHeaderFooter::GetAnchorAt(const TRect& R, int X
     int mw = 0, mh = 0, count = 0, num = 0;
     TRect ar;
     DrawMarkup(nullptr, FFont.get(), FCaption, R, FOwner ? FOwner->Images() : nullptr, X, Y, -1, -1,
-               FCaptionShadowOffset, true, false, false, false, false, false, true, 1.0, FCaptionURLColor, clNone,
-               clNone, FCaptionShadowColor, anchor, plain, info, mw, mh, count, num, ar, nullptr,
-               FOwner ? FOwner->PictureContainer() : nullptr, 2);
+        FCaptionShadowOffset, true, false, false, false, false, false, true, 1.0, FCaptionURLColor, clNone,
+        clNone, FCaptionShadowColor, anchor, plain, info, mw, mh, count, num, ar, nullptr,
+        FOwner ? FOwner->PictureContainer() : nullptr, 2);
     return anchor;
 }
 
 TVorevAvuLuxSmoothListBoxLookUpBar::TVorevAvuLuxSmoothListBoxLookUpBar(TVorevAvuLuxSmoothListBox* AOwner)
-    : FOwner(AOwner), FFont(std::make_unique<TFont>()), FDisabledFont(std::make_unique<TFont>())
+    : FOwner(AOwner)
+    , FFont(std::make_unique<TFont>())
+    , FDisabledFont(std::make_unique<TFont>())
 {
     FDisabledFont->SetColor(TColor(0xC0C0C0));
     FFont->OnChange = [this](TObject*) { Changed(); };
@@ -771,7 +780,8 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::SetSpacing(int V)
         FOwner->CategoriesChanged();
 }
 
-TVorevAvuLuxSmoothListBoxSections::TVorevAvuLuxSmoothListBoxSections() : FFont(std::make_unique<TFont>())
+TVorevAvuLuxSmoothListBoxSections::TVorevAvuLuxSmoothListBoxSections()
+    : FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this](TObject*) { Changed(); };
 }
@@ -823,7 +833,8 @@ int TVorevAvuLuxSmoothListBoxIndicator::GetAnimationOpacity() const
 
 // ---------------------------------------------------------------- the list box
 
-TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent) : TCustomControl(Parent)
+TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
+    : TCustomControl(Parent)
 {
     FItems = std::make_unique<TVorevAvuLuxSmoothListBoxItems>(this);
     FFill = std::make_unique<TGDIPFill>();
@@ -893,7 +904,11 @@ TVorevAvuLuxSmoothListBox::~TVorevAvuLuxSmoothListBox()
 QString TVorevAvuLuxSmoothListBox::Version() const
 {
     const int v = GetVersionNr();
-    return QStringLiteral("%1.%2.%3.%4").arg((v >> 24) & 0xFF).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((v >> 24) & 0xFF)
+        .arg((v >> 16) & 0xFF)
+        .arg((v >> 8) & 0xFF)
+        .arg(v & 0xFF);
 }
 
 int TVorevAvuLuxSmoothListBox::GetVersionNr() const
@@ -1170,55 +1185,61 @@ struct TStyleRow {
 // keeps the colours the control has.
 const TStyleRow StyleRows[KelvoStyleCount] = {
     // tsOffice2003Blue
-    {0xFADAC4, 0xFADAC4, 0xFCE1CB, 0xE0A57D, 0xE0A57D, clNone, clNone, 0x000000,
-     {0xFCE1CB, 0xF5C8A8, clNone, clNone, 0xE0A57D}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0xE0A57D},
-     {0x94E6FB, 0x1595EE, clNone, clNone, 0x962D00}},
+    { 0xFADAC4, 0xFADAC4, 0xFCE1CB, 0xE0A57D, 0xE0A57D, clNone, clNone, 0x000000,
+        { 0xFCE1CB, 0xF5C8A8, clNone, clNone, 0xE0A57D }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0xE0A57D },
+        { 0x94E6FB, 0x1595EE, clNone, clNone, 0x962D00 } },
     // tsOffice2003Silver
-    {0xECE2E1, 0xECE2E1, 0xECE2E1, 0xB39698, 0x947C7C, clNone, clNone, 0x000000,
-     {0xECE2E1, 0xD8C7C8, clNone, clNone, 0x947C7C}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x947C7C},
-     {0x94E6FB, 0x1595EE, clNone, clNone, 0x947C7C}},
+    { 0xECE2E1, 0xECE2E1, 0xECE2E1, 0xB39698, 0x947C7C, clNone, clNone, 0x000000,
+        { 0xECE2E1, 0xD8C7C8, clNone, clNone, 0x947C7C }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x947C7C },
+        { 0x94E6FB, 0x1595EE, clNone, clNone, 0x947C7C } },
     // tsOffice2003Olive
-    {0xCFF0EA, 0xCFF0EA, 0xCFF0EA, 0x8CC0B1, 0x588060, clNone, clNone, 0x000000,
-     {0xCFF0EA, 0xB3DDD4, clNone, clNone, 0x588060}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x588060},
-     {0x94E6FB, 0x1595EE, clNone, clNone, 0x588060}},
+    { 0xCFF0EA, 0xCFF0EA, 0xCFF0EA, 0x8CC0B1, 0x588060, clNone, clNone, 0x000000,
+        { 0xCFF0EA, 0xB3DDD4, clNone, clNone, 0x588060 }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x588060 },
+        { 0x94E6FB, 0x1595EE, clNone, clNone, 0x588060 } },
     // tsOffice2003Classic
-    {0xF2F2F2, 0xF2F2F2, 0xFFFFFF, 0xC9D1D5, 0x808080, clNone, clNone, 0x000000,
-     {0xFFFFFF, 0xE9ECEE, clNone, clNone, 0x808080}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x808080},
-     {0xB59285, 0xB59285, clNone, clNone, 0x6F4B4B}},
+    { 0xF2F2F2, 0xF2F2F2, 0xFFFFFF, 0xC9D1D5, 0x808080, clNone, clNone, 0x000000,
+        { 0xFFFFFF, 0xE9ECEE, clNone, clNone, 0x808080 }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x808080 },
+        { 0xB59285, 0xB59285, clNone, clNone, 0x6F4B4B } },
     // tsOffice2007Luna
-    {0xFFD2AF, 0xFFD2AF, 0xFFEFE3, 0xFFD2AF, 0xFFD2AF, clNone, clNone, 0x723708,
-     {0xFFEFE3, 0xFFDDC4, 0xFFD1AD, 0xFFDBC0, 0xFFD1AD}, {0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0xFFD1AD},
-     {0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0xFFD1AD}},
+    { 0xFFD2AF, 0xFFD2AF, 0xFFEFE3, 0xFFD2AF, 0xFFD2AF, clNone, clNone, 0x723708,
+        { 0xFFEFE3, 0xFFDDC4, 0xFFD1AD, 0xFFDBC0, 0xFFD1AD },
+        { 0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0xFFD1AD },
+        { 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0xFFD1AD } },
     // tsOffice2007Obsidian
-    {0x5C534C, 0x5C534C, 0xF2F1F0, 0xC9C2BD, 0x5C534C, clNone, clNone, 0x433C37,
-     {0xF9F8F8, 0xE4E2DF, 0xD1CBC7, 0xE2DEDB, 0x5C534C}, {0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0x5C534C},
-     {0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0x5C534C}},
+    { 0x5C534C, 0x5C534C, 0xF2F1F0, 0xC9C2BD, 0x5C534C, clNone, clNone, 0x433C37,
+        { 0xF9F8F8, 0xE4E2DF, 0xD1CBC7, 0xE2DEDB, 0x5C534C },
+        { 0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0x5C534C },
+        { 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0x5C534C } },
     // tsWindowsXP
-    {0xF7F7F7, 0xF7F7F7, 0xFFFFFF, 0xD7DCDD, 0x808080, clNone, clNone, 0x000000,
-     {0xF9F9F9, 0xE7EBEC, clNone, clNone, 0xB99D7F}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0xB99D7F},
-     {0xC0A47F, 0xC0A47F, clNone, clNone, 0x800000}},
+    { 0xF7F7F7, 0xF7F7F7, 0xFFFFFF, 0xD7DCDD, 0x808080, clNone, clNone, 0x000000,
+        { 0xF9F9F9, 0xE7EBEC, clNone, clNone, 0xB99D7F }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0xB99D7F },
+        { 0xC0A47F, 0xC0A47F, clNone, clNone, 0x800000 } },
     // tsWhidbey
-    {0xEBEEEF, 0xEBEEEF, 0xF5F9FA, 0xA8C0C0, 0x962D00, clNone, clNone, 0x000000,
-     {0xF5F9FA, 0xE3E8E9, clNone, clNone, 0x962D00}, {0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x962D00},
-     {0x94E6FB, 0x1595EE, clNone, clNone, 0x962D00}},
+    { 0xEBEEEF, 0xEBEEEF, 0xF5F9FA, 0xA8C0C0, 0x962D00, clNone, clNone, 0x000000,
+        { 0xF5F9FA, 0xE3E8E9, clNone, clNone, 0x962D00 }, { 0xF2F2F2, 0xB6B6B6, clNone, clNone, 0x962D00 },
+        { 0x94E6FB, 0x1595EE, clNone, clNone, 0x962D00 } },
     // tsCustom (unused)
     {},
     // tsOffice2007Silver
-    {0xE7DCD5, 0xE7DCD5, 0xFAEEEB, 0xE5DBD7, 0xE3D9D4, clNone, clNone, 0x5C534C,
-     {0xFAEEEB, 0xE5DBD7, 0xE2D8D4, 0xD1C7C5, 0xE3D9D4}, {0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0xE3D9D4},
-     {0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0xE3D9D4}},
+    { 0xE7DCD5, 0xE7DCD5, 0xFAEEEB, 0xE5DBD7, 0xE3D9D4, clNone, clNone, 0x5C534C,
+        { 0xFAEEEB, 0xE5DBD7, 0xE2D8D4, 0xD1C7C5, 0xE3D9D4 },
+        { 0xF2F2F2, 0xB6B6B6, 0xB6B6B6, 0xF2F2F2, 0xE3D9D4 },
+        { 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0xE3D9D4 } },
     // tsWindowsVista
-    {0xFDF8F1, 0xFDF8F1, 0xFFFDF9, 0xFFFAF0, 0xFCF2DA, 0xFFF5E2, 0xFDF0D7, 0x000000,
-     {0xFFFDF9, 0xFFFAF0, 0xFEF9F0, 0xFDF0D7, 0xFCF2DA}, {0xF7F7F7, 0xF3F3F3, 0xECECEC, 0xE6E6E6, 0xD8D8D8},
-     {0xFEF9F0, 0xFDF0D7, 0xFEE4A6, 0xFBD485, 0xFEDF9A}},
+    { 0xFDF8F1, 0xFDF8F1, 0xFFFDF9, 0xFFFAF0, 0xFCF2DA, 0xFFF5E2, 0xFDF0D7, 0x000000,
+        { 0xFFFDF9, 0xFFFAF0, 0xFEF9F0, 0xFDF0D7, 0xFCF2DA },
+        { 0xF7F7F7, 0xF3F3F3, 0xECECEC, 0xE6E6E6, 0xD8D8D8 },
+        { 0xFEF9F0, 0xFDF0D7, 0xFEE4A6, 0xFBD485, 0xFEDF9A } },
     // tsWindows7
-    {0xFCEBDC, 0xFCEBDC, 0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFCEBDC, 0xFCDBC1, 0x000000,
-     {0xFDFBFA, 0xFDF3EB, 0xFDF0E6, 0xFCE6D6, 0xFBD6B8}, {0xF7F7F7, 0xF3F3F3, 0xECECEC, 0xE6E6E6, 0xD8D8D8},
-     {0xFCEBDC, 0xFCDBC1, 0xFCD2AE, 0xFBC28E, 0xCEA27D}},
+    { 0xFCEBDC, 0xFCEBDC, 0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFCEBDC, 0xFCDBC1, 0x000000,
+        { 0xFDFBFA, 0xFDF3EB, 0xFDF0E6, 0xFCE6D6, 0xFBD6B8 },
+        { 0xF7F7F7, 0xF3F3F3, 0xECECEC, 0xE6E6E6, 0xD8D8D8 },
+        { 0xFCEBDC, 0xFCDBC1, 0xFCD2AE, 0xFBC28E, 0xCEA27D } },
     // tsTerminal
-    {0xF0F0F0, 0xF0F0F0, 0xD4D0C8, 0xD4D0C8, 0x808080, 0xD4D0C8, 0xD4D0C8, 0x000000,
-     {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x808080}, {0xD4D0C8, 0xD4D0C8, 0xD4D0C8, 0xD4D0C8, 0x808080},
-     {0x800000, 0x800000, 0x800000, 0x800000, 0x800000}},
+    { 0xF0F0F0, 0xF0F0F0, 0xD4D0C8, 0xD4D0C8, 0x808080, 0xD4D0C8, 0xD4D0C8, 0x000000,
+        { 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x808080 },
+        { 0xD4D0C8, 0xD4D0C8, 0xD4D0C8, 0xD4D0C8, 0x808080 },
+        { 0x800000, 0x800000, 0x800000, 0x800000, 0x800000 } },
 };
 
 void ApplyFill(TGDIPFill* F, const TFillColors& C, bool Mirror)
@@ -1264,11 +1285,11 @@ void TVorevAvuLuxSmoothListBox::SetComponentStyle(TKelvoStyle AStyle)
         return;
     const TStyleRow& row = StyleRows[int(AStyle)];
     const bool mirror = AStyle != TKelvoStyle::tsTerminal;
-    const bool hfMirror =
-        AStyle == TKelvoStyle::tsWindowsVista || AStyle == TKelvoStyle::tsWindows7 || AStyle == TKelvoStyle::tsTerminal;
+    const bool hfMirror = AStyle == TKelvoStyle::tsWindowsVista || AStyle == TKelvoStyle::tsWindows7
+        || AStyle == TKelvoStyle::tsTerminal;
     FFill->SetColor(row.Fill);
     FFill->SetColorTo(row.FillTo);
-    for (TVorevAvuLuxSmoothListBoxHeaderFooter* part : {FHeader.get(), FFooter.get()}) {
+    for (TVorevAvuLuxSmoothListBoxHeaderFooter* part : { FHeader.get(), FFooter.get() }) {
         TGDIPFill* f = part->Fill();
         f->SetColor(row.HF);
         f->SetColorTo(row.HFTo);

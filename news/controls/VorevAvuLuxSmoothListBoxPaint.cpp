@@ -31,8 +31,8 @@ TGPRectF Shifted(const TGPRectF& R, float Dy)
 }
 
 // A 17 x 17 glyph of the platform's style, for when no theme is bound.
-void DrawClassicGlyph(QPainter* p, const TRect& R, TVorevAvuLuxSmoothListBoxGraphicType T, bool On,
-                      bool Enabled)
+void DrawClassicGlyph(
+    QPainter* p, const TRect& R, TVorevAvuLuxSmoothListBoxGraphicType T, bool On, bool Enabled)
 {
     QStyle* style = QApplication::style();
     QStyleOptionButton opt;
@@ -44,7 +44,8 @@ void DrawClassicGlyph(QPainter* p, const TRect& R, TVorevAvuLuxSmoothListBoxGrap
         return;
     }
     opt.state |= On ? QStyle::State_On : QStyle::State_Off;
-    style->drawPrimitive(T == gtCheckBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &opt, p);
+    style->drawPrimitive(
+        T == gtCheckBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &opt, p);
 }
 
 } // namespace
@@ -71,16 +72,18 @@ void TVorevAvuLuxSmoothListBox::changeEvent(QEvent* Event)
 TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R)
 {
     auto direct = [&] { return Fill->Fill(g, R, 255, 255, 255, 255, 255); };
-    auto tied = [](TLuxGradientType T) { return T == TLuxGradientType::gtHatch || T == TLuxGradientType::gtTexture; };
+    auto tied = [](TLuxGradientType T) {
+        return T == TLuxGradientType::gtHatch || T == TLuxGradientType::gtTexture;
+    };
     QPainter* painter = g->Painter();
     const int W = int(R.Width), H = int(R.Height);
-    if (!painter || tied(Fill->GradientType()) || tied(Fill->GradientMirrorType()) || float(W) != R.Width ||
-        float(H) != R.Height || R.X != std::floor(R.X) || R.Y != std::floor(R.Y) || W <= 0 || H <= 0 ||
-        W > 4096 || H > 4096)
+    if (!painter || tied(Fill->GradientType()) || tied(Fill->GradientMirrorType()) || float(W) != R.Width
+        || float(H) != R.Height || R.X != std::floor(R.X) || R.Y != std::floor(R.Y) || W <= 0 || H <= 0
+        || W > 4096 || H > 4096)
         return direct();
     for (const TFillPicture& p : FFillPictures) {
-        if (p.Fill == Fill && p.W == W && p.H == H && p.Rounding == Fill->RoundingType() && p.Focus == Fill->Focus() &&
-            p.FocusColor == Fill->FocusColor()) {
+        if (p.Fill == Fill && p.W == W && p.H == H && p.Rounding == Fill->RoundingType()
+            && p.Focus == Fill->Focus() && p.FocusColor == Fill->FocusColor()) {
             painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
             return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
         }
@@ -96,15 +99,16 @@ TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, c
     p.FocusColor = Fill->FocusColor();
     p.Margin = std::max(0, Fill->ShadowOffset()) + std::max(0, Fill->BorderWidth()) + 2;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    p.Image = QImage(int((W + 2 * p.Margin) * dpr), int((H + 2 * p.Margin) * dpr), QImage::Format_ARGB32_Premultiplied);
+    p.Image = QImage(
+        int((W + 2 * p.Margin) * dpr), int((H + 2 * p.Margin) * dpr), QImage::Format_ARGB32_Premultiplied);
     p.Image.setDevicePixelRatio(dpr);
     p.Image.fill(Qt::transparent);
     {
         QPainter ip(&p.Image);
         TGPGraphics ig(&ip);
         ig.SetSmoothingMode(g->GetSmoothingMode());
-        const TGPRectF res = Fill->Fill(&ig, TGPRectF(float(p.Margin), float(p.Margin), float(W), float(H)), 255, 255,
-                                        255, 255, 255);
+        const TGPRectF res = Fill->Fill(
+            &ig, TGPRectF(float(p.Margin), float(p.Margin), float(W), float(H)), 255, 255, 255, 255, 255);
         p.Result = TGPRectF(res.X - p.Margin, res.Y - p.Margin, res.Width, res.Height);
     }
     painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
@@ -145,7 +149,7 @@ void TVorevAvuLuxSmoothListBox::PaintTo(QPainter& Painter)
     if (FDisplayList.Count() > 0) {
         const TRect ins = InsideRect();
         const TRect band(ins.Left, ins.Top + FHeader->GetHeight(), ins.Right + 1,
-                         ins.Bottom - FFooter->GetHeight() - GetShadowOffset() + 1);
+            ins.Bottom - FFooter->GetHeight() - GetShadowOffset() + 1);
         Painter.save();
         Painter.setClipRect(band.ToQRect(), Qt::IntersectClip);
         TCanvas canvas(&Painter);
@@ -198,12 +202,14 @@ void TVorevAvuLuxSmoothListBox::DrawItems(TCanvas* ACanvas)
     }
     if (sticky >= 0) {
         const auto* s = FDisplayList.GetItem(sticky);
-        DrawSection(&g, TRect(s->ItemRect.Left, stickyTop, s->ItemRect.Right, stickyTop + s->ItemRect.Height()),
-                    s->SectionCaption, s->SectionCategoryID);
+        DrawSection(&g,
+            TRect(s->ItemRect.Left, stickyTop, s->ItemRect.Right, stickyTop + s->ItemRect.Height()),
+            s->SectionCaption, s->SectionCategoryID);
     }
 }
 
-void TVorevAvuLuxSmoothListBox::DrawSection(TGPGraphics* g, const TRect& R, const QString& Caption, int CategoryID)
+void TVorevAvuLuxSmoothListBox::DrawSection(
+    TGPGraphics* g, const TRect& R, const QString& Caption, int CategoryID)
 {
     const int P = GetPosition();
     TGDIPFillParameters p;
@@ -227,8 +233,8 @@ void TVorevAvuLuxSmoothListBox::DrawSection(TGPGraphics* g, const TRect& R, cons
         }
     }
     if (!Caption.isEmpty())
-        DrawPlainText(g, Caption, FSections->Font(), TGPRectF(float(x), float(R.Top - P + 2), 10000, float(R.Height())),
-                      false);
+        DrawPlainText(g, Caption, FSections->Font(),
+            TGPRectF(float(x), float(R.Top - P + 2), 10000, float(R.Height())), false);
 }
 
 void TVorevAvuLuxSmoothListBox::DrawScrollIndicator(TGPGraphics* g)
@@ -264,7 +270,7 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     }
     const qreal dpr = Target->Painter()->device() ? Target->Painter()->device()->devicePixelRatioF() : 1.0;
     QImage pic(int(std::max(1, area.width()) * dpr), int(std::max(1, area.height()) * dpr),
-               QImage::Format_ARGB32_Premultiplied);
+        QImage::Format_ARGB32_Premultiplied);
     pic.setDevicePixelRatio(dpr);
     pic.fill(Qt::transparent);
     QPainter pp(&pic);
@@ -290,10 +296,11 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     TGPStringFormat fmt(FLookupBar->Rotated() ? StringFormatFlagsDirectionVertical : 0);
     for (const TLookupEntry& e : LookupBarEntries()) {
         if (e.ImageIndex >= 0 && FImages && g->Painter())
-            FImages->Draw(*g->Painter(), FLookupBar->Rotated() ? e.ImageX : e.ImageX + 3, e.Y + 1, e.ImageIndex);
+            FImages->Draw(
+                *g->Painter(), FLookupBar->Rotated() ? e.ImageX : e.ImageX + 3, e.Y + 1, e.ImageIndex);
         if (showText)
-            g->DrawString(e.Text, -1, e.Enabled ? on.get() : off.get(), TGPPointF(float(e.X), float(e.Y)), &fmt,
-                          e.Enabled ? &onBrush : &offBrush);
+            g->DrawString(e.Text, -1, e.Enabled ? on.get() : off.get(), TGPPointF(float(e.X), float(e.Y)),
+                &fmt, e.Enabled ? &onBrush : &offBrush);
     }
     pp.end();
     FLookupPicture = pic;
@@ -301,30 +308,31 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
 }
 
-void TVorevAvuLuxSmoothListBox::DrawHeaderFooter(TGPGraphics* g, TVorevAvuLuxSmoothListBoxHeaderFooter* Part,
-                                                 bool IsHeader)
+void TVorevAvuLuxSmoothListBox::DrawHeaderFooter(
+    TGPGraphics* g, TVorevAvuLuxSmoothListBoxHeaderFooter* Part, bool IsHeader)
 {
     if (!Part || !Part->Visible())
         return;
     const TRect r = GetHeaderFooterRect(Part, IsHeader);
-    const TGPRectF fr =
-        PaintFill(g, Part->Fill(), TGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height())));
+    const TGPRectF fr = PaintFill(
+        g, Part->Fill(), TGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height())));
     if (Part->Caption().isEmpty())
         return;
     QString anchor, plain, info;
     int w = 0, h = 0, count = 0, num = 0;
     TRect ar;
     DrawMarkup(nullptr, Part->Font(), Part->Caption(), TRect(0, 0, 10000, 10000), FImages, -1, -1, -1, -1,
-               Part->CaptionShadowOffset(), false, true, false, false, false, false, true, 1.0,
-               Part->CaptionURLColor(), clNone, clNone, Part->CaptionShadowColor(), anchor, plain, info, w, h, count,
-               num, ar, nullptr, PictureContainer(), 2);
+        Part->CaptionShadowOffset(), false, true, false, false, false, false, true, 1.0,
+        Part->CaptionURLColor(), clNone, clNone, Part->CaptionShadowColor(), anchor, plain, info, w, h, count,
+        num, ar, nullptr, PictureContainer(), 2);
     int x = Part->CaptionLeft(), y = Part->CaptionTop();
     if (Part->CaptionLocation() != TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom)
         GetTextPosition(x, y, fr.Width, fr.Height, w, h, CaptionToLocation(Part->CaptionLocation()));
     const TRect cr = Bounds(RoundHalfEvenInt(fr.X) + x, RoundHalfEvenInt(fr.Y) + y, w, h);
-    DrawMarkup(g, Part->Font(), Part->Caption(), cr, FImages, -1, -1, -1, -1, Part->CaptionShadowOffset(), false,
-               false, false, false, false, false, true, 1.0, Part->CaptionURLColor(), clNone, clNone,
-               Part->CaptionShadowColor(), anchor, plain, info, w, h, count, num, ar, nullptr, PictureContainer(), 2);
+    DrawMarkup(g, Part->Font(), Part->Caption(), cr, FImages, -1, -1, -1, -1, Part->CaptionShadowOffset(),
+        false, false, false, false, false, false, true, 1.0, Part->CaptionURLColor(), clNone, clNone,
+        Part->CaptionShadowColor(), anchor, plain, info, w, h, count, num, ar, nullptr, PictureContainer(),
+        2);
 }
 
 int TVorevAvuLuxSmoothListBox::ItemRounding(int Index) const
@@ -361,10 +369,14 @@ int TVorevAvuLuxSmoothListBox::ItemRounding(int Index) const
 bool TVorevAvuLuxSmoothListBoxItem::GraphicVisible(TShow Show) const
 {
     switch (Show) {
-    case TShow::gsAlways: return true;
-    case TShow::gsSelected: return FOwner && FOwner->FItems->SelectedItem() == this;
-    case TShow::gsEnabled: return FEnabled;
-    case TShow::gsNever: return false;
+    case TShow::gsAlways:
+        return true;
+    case TShow::gsSelected:
+        return FOwner && FOwner->FItems->SelectedItem() == this;
+    case TShow::gsEnabled:
+        return FEnabled;
+    case TShow::gsNever:
+        return false;
     }
     return false;
 }
@@ -419,10 +431,10 @@ void TVorevAvuLuxSmoothListBoxItem::DrawGraphic(TGPGraphics* g, TCanvas* ACanvas
     case gtDropDownButton: {
         g->SetSmoothingMode(SmoothingModeAntiAlias);
         const bool down = (Left ? ButtonLeftDown : ButtonRightDown) && o->FMouseDown;
-        o->ItemAppearance()->ButtonAppearance()->Draw(
-            g, FButtonCaption, gr.Left, gr.Top, gr.Width(), gr.Height(), 0, 0, FButtonColor,
-            TGDIPButton::PressedColor(FButtonColor), FButtonBevelColor, FButtonShadow, down, FButtonBevel, false,
-            false, TFillRoundingType::rtBoth, (Left ? FGraphicLeft : FGraphicRight).get(), 0, 0, false);
+        o->ItemAppearance()->ButtonAppearance()->Draw(g, FButtonCaption, gr.Left, gr.Top, gr.Width(),
+            gr.Height(), 0, 0, FButtonColor, TGDIPButton::PressedColor(FButtonColor), FButtonBevelColor,
+            FButtonShadow, down, FButtonBevel, false, false, TFillRoundingType::rtBoth,
+            (Left ? FGraphicLeft : FGraphicRight).get(), 0, 0, false);
         break;
     }
     case gtNone:
@@ -448,12 +460,14 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
     bool defaultDraw = true;
     if (o->OnItemBkgDraw)
         o->OnItemBkgDraw(o, ACanvas, index, Bounds(R.Left, R.Top - P, w, h), defaultDraw);
-    TGPRectF F = DragItem ? TGPRectF(0, 0, float(w), float(h)) : TGPRectF(float(R.Left), float(R.Top - P), float(w), float(h));
+    TGPRectF F = DragItem ? TGPRectF(0, 0, float(w), float(h))
+                          : TGPRectF(float(R.Left), float(R.Top - P), float(w), float(h));
     if (defaultDraw) {
         TVorevAvuLuxSmoothListBoxItemAppearance* ap = o->ItemAppearance();
         TGDIPFill* fill = ap->FillDisabled();
         if (FEnabled)
-            fill = (index == o->FSelectedItemIndex || (o->MultiSelect() && FSelected)) ? ap->FillSelected() : ap->Fill();
+            fill = (index == o->FSelectedItemIndex || (o->MultiSelect() && FSelected)) ? ap->FillSelected()
+                                                                                       : ap->Fill();
         fill->BeginUpdate();
         fill->SetRoundingType(TFillRoundingType(o->ItemRounding(index)));
         if (FEnabled) {
@@ -488,9 +502,9 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         QString anchor, plain, ainfo;
         int mw = 0, mh = 0, count = 0, num = 0;
         TRect ar;
-        DrawMarkup(&g, FNotesFont.get(), notes, r, o->Images(), -1, -1, -1, -1, FNotesShadowOffset, false, false,
-                   false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor, anchor,
-                   plain, ainfo, mw, mh, count, num, ar, nullptr, o->PictureContainer(), 2);
+        DrawMarkup(&g, FNotesFont.get(), notes, r, o->Images(), -1, -1, -1, -1, FNotesShadowOffset, false,
+            false, false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor,
+            anchor, plain, ainfo, mw, mh, count, num, ar, nullptr, o->PictureContainer(), 2);
     }
 
     defaultDraw = true;
@@ -498,13 +512,14 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         o->OnItemDraw(o, ACanvas, index, Bounds(R.Left, R.Top - P, R.Right - R.Left, h), defaultDraw);
     const int indicatorW = o->ScrollIndicator()->GetWidth();
     // A missing graphic has no rectangle, so it never takes a click.
-    fgrLeft = FGraphicLeftType == gtNone ? TRect()
-                                         : Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2,
-                                                  FGraphicLeftWidth, FGraphicLeftHeight);
+    fgrLeft = FGraphicLeftType == gtNone
+        ? TRect()
+        : Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2, FGraphicLeftWidth,
+            FGraphicLeftHeight);
     fgrRight = FGraphicRightType == gtNone
-                   ? TRect()
-                   : Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
-                            R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
+        ? TRect()
+        : Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
+            R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
     if (defaultDraw) {
         DrawGraphic(&g, ACanvas, R, true);
         DrawGraphic(&g, ACanvas, R, false);
@@ -517,9 +532,10 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         int x = FProgressLeft, y = FProgressTop;
         if (FProgressPosition != TLocation::plCustom)
             GetTextPosition(x, y, R.Right - R.Left, h, FProgressWidth + 2 * FProgressMargin,
-                            FProgressHeight + 2 * FProgressMargin, FProgressPosition);
-        const TRect bar = Bounds(R.Left + x + FProgressMargin, R.Top - P + y + FProgressMargin, FProgressWidth,
-                                 FProgressHeight);
-        o->ItemAppearance()->ProgressAppearance()->Draw(&pg, bar, FProgressMinimum, FProgressMaximum, FProgressValue);
+                FProgressHeight + 2 * FProgressMargin, FProgressPosition);
+        const TRect bar = Bounds(
+            R.Left + x + FProgressMargin, R.Top - P + y + FProgressMargin, FProgressWidth, FProgressHeight);
+        o->ItemAppearance()->ProgressAppearance()->Draw(
+            &pg, bar, FProgressMinimum, FProgressMaximum, FProgressValue);
     }
 }

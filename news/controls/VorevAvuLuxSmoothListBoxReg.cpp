@@ -17,9 +17,8 @@ namespace VorevAvuLuxSmoothListBoxReg {
 
 void Register()
 {
-    Classes()[QStringLiteral("TVorevAvuLuxSmoothListBox")] = [](QWidget* Parent) -> QWidget* {
-        return new TVorevAvuLuxSmoothListBox(Parent);
-    };
+    Classes()[QStringLiteral("TVorevAvuLuxSmoothListBox")]
+        = [](QWidget* Parent) -> QWidget* { return new TVorevAvuLuxSmoothListBox(Parent); };
 }
 
 bool IsRegistered(const QString& ClassName)

@@ -21,9 +21,14 @@ TEST(ListBoxAnimateStep, StepsTowardsTheTargetAndArrivesExactly)
         int After;
         bool Moved;
     } cases[] = {
-        {0, 100, 25.0, 25, true},   {100, 0, 25.0, 75, true}, {0, 100, 0.2, 1, true}, // at least one pixel
-        {98, 100, 1.0, 99, true}, {99, 100, 1.0, 100, true}, {100, 100, 5.0, 100, false}, {10, 0, 2.5, 8, true}, // 7.5 rounds to 8
-        {-50, 0, 50.0, 0, true},
+        { 0, 100, 25.0, 25, true },
+        { 100, 0, 25.0, 75, true },
+        { 0, 100, 0.2, 1, true }, // at least one pixel
+        { 98, 100, 1.0, 99, true },
+        { 99, 100, 1.0, 100, true },
+        { 100, 100, 5.0, 100, false },
+        { 10, 0, 2.5, 8, true }, // 7.5 rounds to 8
+        { -50, 0, 50.0, 0, true },
     };
     for (const Case& c : cases) {
         int p = c.Pos;
@@ -63,7 +68,10 @@ struct InputFixture : ::testing::Test {
         L = S->List;
         L->OnItemClick = [this](TObject*, int i) { Clicks.push_back(i); };
     }
-    void Press(int X, int Y, Qt::KeyboardModifiers M = {}) { QTest::mousePress(L, Qt::LeftButton, M, QPoint(X, Y)); }
+    void Press(int X, int Y, Qt::KeyboardModifiers M = {})
+    {
+        QTest::mousePress(L, Qt::LeftButton, M, QPoint(X, Y));
+    }
     void Move(int X, int Y) { QTest::mouseMove(L, QPoint(X, Y)); }
     void Release(int X, int Y, Qt::KeyboardModifiers M = {})
     {
@@ -79,8 +87,8 @@ struct InputFixture : ::testing::Test {
     }
     void Wheel(int Delta)
     {
-        QWheelEvent e(QPointF(60, 100), L->mapToGlobal(QPointF(60, 100)), QPoint(), QPoint(0, Delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(60, 100), L->mapToGlobal(QPointF(60, 100)), QPoint(), QPoint(0, Delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(L, &e);
     }
 };
@@ -131,7 +139,7 @@ TEST_F(InputFixture, ReleaseFurtherThanOnePixelIsNotAClick)
     const struct {
         int Dy;
         bool Click;
-    } cases[] = {{0, true}, {1, true}, {-1, true}, {2, false}, {-3, false}};
+    } cases[] = { { 0, true }, { 1, true }, { -1, true }, { 2, false }, { -3, false } };
     for (const auto& c : cases) {
         Clicks.clear();
         L->SetSelectedItemIndex(-1);
@@ -148,7 +156,7 @@ TEST_F(InputFixture, ReleaseFurtherThanOnePixelIsNotAClick)
 
 TEST_F(InputFixture, DraggingDeselectsOnlyInAutoDeselectMode)
 {
-    for (TSelectionMode mode : {TSelectionMode::sAutoDeselect, TSelectionMode::sPersistSelection}) {
+    for (TSelectionMode mode : { TSelectionMode::sAutoDeselect, TSelectionMode::sPersistSelection }) {
         Make();
         L->SetSelectionMode(mode);
         ClickRow(1);
@@ -231,8 +239,8 @@ TEST_F(InputFixture, ShiftAndCtrlSelectWithMultiSelect)
     EXPECT_EQ(flags(), "110001");
     ClickRow(5, Qt::ControlModifier);
     EXPECT_EQ(flags(), "110000");
-    EXPECT_EQ(selected, (std::vector<int>{1, 4, 0, 5, 5}));
-    EXPECT_EQ(Clicks, std::vector<int>{1}); // only the plain click is an item click
+    EXPECT_EQ(selected, (std::vector<int> { 1, 4, 0, 5, 5 }));
+    EXPECT_EQ(Clicks, std::vector<int> { 1 }); // only the plain click is an item click
     // Without MultiSelect, Shift is an ordinary click.
     L->SetMultiSelect(false);
     ClickRow(3, Qt::ShiftModifier);
@@ -244,8 +252,8 @@ TEST_F(InputFixture, GraphicClicksByType)
     Make(4);
     std::vector<std::pair<int, bool>> checks, radios;
     std::vector<int> images, buttons;
-    L->OnItemCheckClick = [&](TObject*, int i, bool c) { checks.push_back({i, c}); };
-    L->OnItemRadioClick = [&](TObject*, int i, bool c) { radios.push_back({i, c}); };
+    L->OnItemCheckClick = [&](TObject*, int i, bool c) { checks.push_back({ i, c }); };
+    L->OnItemRadioClick = [&](TObject*, int i, bool c) { radios.push_back({ i, c }); };
     L->OnItemImageClick = [&](TObject*, int i) { images.push_back(i); };
     L->OnItemButtonClick = [&](TObject*, int i) { buttons.push_back(i); };
     L->Items()->Items(0)->SetGraphicLeftType(gtCheckBox);
@@ -264,10 +272,10 @@ TEST_F(InputFixture, GraphicClicksByType)
     clickAt(L->Items()->Items(0)->GraphicLeftRect());
     clickAt(L->Items()->Items(1)->GraphicLeftRect());
     clickAt(L->Items()->Items(3)->GraphicRightRect());
-    EXPECT_EQ(checks, (std::vector<std::pair<int, bool>>{{0, true}}));
-    EXPECT_EQ(radios, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(checks, (std::vector<std::pair<int, bool>> { { 0, true } }));
+    EXPECT_EQ(radios, (std::vector<std::pair<int, bool>> { { 1, true } }));
     EXPECT_FALSE(L->Items()->Items(2)->Checked()); // one radio of the list is on
-    EXPECT_EQ(buttons, std::vector<int>{3});
+    EXPECT_EQ(buttons, std::vector<int> { 3 });
     EXPECT_TRUE(Clicks.empty()); // graphics do not select
     EXPECT_FALSE(L->CheckSelection(L->Items()->Items(0)->GraphicLeftRect().Left + 1, RowMiddle(L, 0)));
     EXPECT_TRUE(L->CheckSelection(150, RowMiddle(L, 0)));
@@ -284,7 +292,7 @@ TEST_F(InputFixture, HoverRaisesEnterAndLeaveOncePerItem)
     Move(62, RowMiddle(L, 0));
     Move(60, RowMiddle(L, 2));
     Move(60, 300); // below the rows
-    EXPECT_EQ(log, (std::vector<std::string>{"enter 0", "leave 0", "enter 2", "leave 2"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "enter 0", "leave 0", "enter 2", "leave 2" }));
 }
 
 TEST_F(InputFixture, DetailSlidesInAndOut)
@@ -298,7 +306,7 @@ TEST_F(InputFixture, DetailSlidesInAndOut)
     L->OnShowDetail = [&](TObject*, int i) { shown.push_back(i); };
     L->OnHideDetail = [&](TObject*, int i) { hidden.push_back(i); };
     ClickRow(2);
-    EXPECT_EQ(shown, std::vector<int>{2});
+    EXPECT_EQ(shown, std::vector<int> { 2 });
     EXPECT_EQ(detail->parentWidget(), L); // taken over on first use
     EXPECT_EQ(L->DetailStatus(), TVorevAvuLuxSmoothListBoxDetailStatus::dsDetailsVisible);
     L->AnimateSmoothPos();
@@ -311,7 +319,7 @@ TEST_F(InputFixture, DetailSlidesInAndOut)
     EXPECT_EQ(L->ScPosTo(), 0);
 
     L->HideDetails();
-    EXPECT_EQ(hidden, std::vector<int>{2});
+    EXPECT_EQ(hidden, std::vector<int> { 2 });
     L->AnimateSmoothPos();
     EXPECT_EQ(detail->x(), L->InsideRect().Right);
     EXPECT_TRUE(detail->isVisible()); // still visible while it slides
@@ -369,8 +377,8 @@ TEST_F(InputFixture, HeaderAndFooterClicksAndLinks)
     std::vector<QString> anchors;
     std::vector<std::pair<int, int>> headerClicks, footerClicks;
     L->OnAnchorClick = [&](TObject*, const QString& A) { anchors.push_back(A); };
-    L->OnHeaderClick = [&](TObject*, int X, int Y) { headerClicks.push_back({X, Y}); };
-    L->OnFooterClick = [&](TObject*, int X, int Y) { footerClicks.push_back({X, Y}); };
+    L->OnHeaderClick = [&](TObject*, int X, int Y) { headerClicks.push_back({ X, Y }); };
+    L->OnFooterClick = [&](TObject*, int X, int Y) { footerClicks.push_back({ X, Y }); };
     const TRect cap = L->GetHeaderFooterCaptionRect(L->Header(), true);
     ASSERT_FALSE(cap.IsEmpty());
     const QPoint c((cap.Left + cap.Right) / 2, (cap.Top + cap.Bottom) / 2);
@@ -378,21 +386,21 @@ TEST_F(InputFixture, HeaderAndFooterClicksAndLinks)
     Release(c.x(), c.y());
     Press(20, 330);
     Release(20, 330);
-    EXPECT_EQ(anchors, std::vector<QString>{"http://example.org/head"});
-    EXPECT_EQ(headerClicks, (std::vector<std::pair<int, int>>{{c.x(), c.y()}}));
-    EXPECT_EQ(footerClicks, (std::vector<std::pair<int, int>>{{20, 330}}));
+    EXPECT_EQ(anchors, std::vector<QString> { "http://example.org/head" });
+    EXPECT_EQ(headerClicks, (std::vector<std::pair<int, int>> { { c.x(), c.y() } }));
+    EXPECT_EQ(footerClicks, (std::vector<std::pair<int, int>> { { 20, 330 } }));
 }
 
 TEST_F(InputFixture, LookupBarJumpsToTheFirstItemOfALetter)
 {
     Make(0);
     L->Items()->BeginUpdate();
-    for (const char* c : {"Apple", "Bean", "Carrot", "Date", "Egg", "Fig", "Grape", "Ham", "Iris", "Jam",
-                          "Kiwi", "Lime", "Mango", "Nut", "Oat", "Pea"})
+    for (const char* c : { "Apple", "Bean", "Carrot", "Date", "Egg", "Fig", "Grape", "Ham", "Iris", "Jam",
+             "Kiwi", "Lime", "Mango", "Nut", "Oat", "Pea" })
         L->Items()->Add()->SetCaption(c);
     L->Items()->EndUpdate();
     std::vector<std::pair<int, QString>> clicks;
-    L->OnLookUpClick = [&](TObject*, int k, const QString& v) { clicks.push_back({k, v}); };
+    L->OnLookUpClick = [&](TObject*, int k, const QString& v) { clicks.push_back({ k, v }); };
     const auto entries = L->LookupBarEntries();
     const auto& m = entries['M' - 'A'];
     ASSERT_TRUE(m.Enabled);
@@ -445,7 +453,7 @@ TEST_F(InputFixture, CustomLookupBarJumpsToTheCategory)
     }
     L->Items()->EndUpdate();
     std::vector<std::pair<int, QString>> clicks;
-    L->OnLookUpClick = [&](TObject*, int k, const QString& v) { clicks.push_back({k, v}); };
+    L->OnLookUpClick = [&](TObject*, int k, const QString& v) { clicks.push_back({ k, v }); };
     const auto entries = L->LookupBarEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_TRUE(entries[1].Enabled);

@@ -26,10 +26,9 @@ TEST(ListBoxPlacement, TextPositionTable)
     struct Case {
         TVorevAvuLuxSmoothListBoxLocation Loc;
         int X, Y;
-    } cases[] = {{plTopLeft, 0, 0},     {plTopCenter, 35, 0},    {plTopRight, 70, 0},
-                 {plCenterLeft, 0, 7},  {plCenterCenter, 35, 7}, {plCenterRight, 70, 7},
-                 {plBottomLeft, 0, 15}, {plBottomCenter, 35, 15}, {plBottomRight, 70, 15},
-                 {plCustom, -4, -9}};
+    } cases[] = { { plTopLeft, 0, 0 }, { plTopCenter, 35, 0 }, { plTopRight, 70, 0 }, { plCenterLeft, 0, 7 },
+        { plCenterCenter, 35, 7 }, { plCenterRight, 70, 7 }, { plBottomLeft, 0, 15 },
+        { plBottomCenter, 35, 15 }, { plBottomRight, 70, 15 }, { plCustom, -4, -9 } };
     for (const Case& c : cases) {
         int x = -4, y = -9;
         // Box 100.4 x 30.5 rounds to 100 x 30 (halves to even) before the
@@ -68,7 +67,7 @@ TEST_F(LayoutFixture, EmptyAndFittingListsReadPositionZero)
     EXPECT_LT(List.GetFullHeight(), 0);
     List.SetScrollPosition(100);
     EXPECT_EQ(List.GetPosition(), 0);
-    Fill({"a", "b", "c"});
+    Fill({ "a", "b", "c" });
     EXPECT_LT(List.GetFullHeight(), 0);
     EXPECT_EQ(List.GetPosition(), 0);
     Fill(QStringList(20, "x"));
@@ -81,7 +80,7 @@ TEST_F(LayoutFixture, SpacingIndentAndHiddenItems)
     List.LookupBar()->SetVisible(false);
     List.ItemAppearance()->SetVerticalSpacing(4);
     List.ItemAppearance()->SetHorizontalSpacing(6);
-    Fill({"a", "b", "c"});
+    Fill({ "a", "b", "c" });
     List.Items()->Items(1)->SetIndent(10);
     EXPECT_EQ(Row(0)->ItemRect, TRect(6, 44, 243, 74));
     EXPECT_EQ(Row(1)->ItemRect, TRect(16, 78, 243, 108));
@@ -98,7 +97,7 @@ TEST_F(LayoutFixture, SpacingIndentAndHiddenItems)
 TEST_F(LayoutFixture, SectionsByFirstLetterAndSplitters)
 {
     List.Sections()->SetVisible(true);
-    Fill({"Apple", "Avocado", "banana", "Zed", "Zoo"});
+    Fill({ "Apple", "Avocado", "banana", "Zed", "Zoo" });
     List.Items()->Items(3)->SetSplitter(true);
     struct Expect {
         TVorevAvuLuxSmoothListBoxItemKind Kind;
@@ -106,12 +105,13 @@ TEST_F(LayoutFixture, SectionsByFirstLetterAndSplitters)
     };
     // The splitter "Zed" opens no section, and "Zoo" is compared with
     // "banana", the last item that was not a splitter.
-    const Expect rows[] = {{ikSection, "A"},    {ikItem, "Apple"},  {ikItem, "Avocado"}, {ikSection, "b"},
-                           {ikItem, "banana"}, {ikItem, "Zed"},   {ikSection, "Z"},     {ikItem, "Zoo"}};
+    const Expect rows[] = { { ikSection, "A" }, { ikItem, "Apple" }, { ikItem, "Avocado" },
+        { ikSection, "b" }, { ikItem, "banana" }, { ikItem, "Zed" }, { ikSection, "Z" }, { ikItem, "Zoo" } };
     ASSERT_EQ(List.DisplayList().Count(), int(std::size(rows)));
     for (int i = 0; i < int(std::size(rows)); ++i) {
         EXPECT_EQ(Row(i)->Kind, rows[i].Kind) << i;
-        const QString text = Row(i)->Kind == ikSection ? Row(i)->SectionCaption : Row(i)->DisplayItem->Caption();
+        const QString text
+            = Row(i)->Kind == ikSection ? Row(i)->SectionCaption : Row(i)->DisplayItem->Caption();
         EXPECT_EQ(text, rows[i].Text) << i;
     }
     // Section rows are stacked without spacing; item rows skip them in hit tests.
@@ -127,7 +127,7 @@ TEST_F(LayoutFixture, CustomCategorySections)
     List.SetCategoryType(TVorevAvuLuxSmoothListBoxCategoryType::custom);
     List.Categories()->Add()->SetText("Fruit");
     List.Categories()->Add()->SetText("Veg");
-    Fill({"a", "b", "c"});
+    Fill({ "a", "b", "c" });
     List.Items()->Items(0)->SetCategoryID(0);
     List.Items()->Items(1)->SetCategoryID(0);
     List.Items()->Items(2)->SetCategoryID(1);
@@ -169,7 +169,7 @@ TEST_F(LayoutFixture, StickySectionHeaderIsPushedUpByTheNextSection)
 TEST_F(LayoutFixture, InfoAndCaptionPlacementWithAndWithoutNotes)
 {
     List.LookupBar()->SetVisible(false);
-    Fill({"Caption"});
+    Fill({ "Caption" });
     TItem* it = List.Items()->Items(0);
     it->SetInfo("Info");
     it->SetGraphicRightType(gtImage);
@@ -202,11 +202,11 @@ TEST_F(LayoutFixture, LookupBarLightsLettersOfCaptions)
     struct Case {
         QString Caption;
         int Flag; // 0..25 letters, 26..35 digits
-    } cases[] = {{"Ñandu", 'N' - 'A'}, {"éclair", 'E' - 'A'}, {"apple", 0},
-                 {"7up", 26 + 7},       {"Zoë", 'Z' - 'A'}};
+    } cases[] = { { "Ñandu", 'N' - 'A' }, { "éclair", 'E' - 'A' }, { "apple", 0 }, { "7up", 26 + 7 },
+        { "Zoë", 'Z' - 'A' } };
     for (const Case& c : cases) {
         List.Items()->Clear();
-        Fill({c.Caption});
+        Fill({ c.Caption });
         for (int f = 0; f < 36; ++f)
             EXPECT_EQ(List.LookupBar()->CharFlag(f), f == c.Flag) << c.Caption.toStdString() << " flag " << f;
     }
@@ -219,7 +219,7 @@ TEST_F(LayoutFixture, LookupBarLightsLettersOfCaptions)
 
 TEST_F(LayoutFixture, LookupBarTakesItsWidthFromTheRows)
 {
-    Fill({"a"});
+    Fill({ "a" });
     const int w = List.LookupBar()->GetWidth();
     EXPECT_GT(w, 4);
     EXPECT_EQ(List.LookUpSize(), w);

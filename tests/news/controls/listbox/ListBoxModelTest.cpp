@@ -19,7 +19,7 @@ struct ModelFixture : ::testing::Test {
     void SetUp() override
     {
         List.OnItemText = [this](TObject*, int, QString&, QString&, QString&) { ++TextPasses; };
-        List.OnItemChanged = [this](TObject* Sender, int Index) { Changes.push_back({Sender, Index}); };
+        List.OnItemChanged = [this](TObject* Sender, int Index) { Changes.push_back({ Sender, Index }); };
     }
     TItem* Add(const QString& Caption)
     {
@@ -120,7 +120,7 @@ TEST_F(ModelFixture, SortingAlphanumericIsLocaleAwareAndCustomByCategoryThenOrdi
     QStringList order;
     for (int i = 0; i < List.Items()->Count(); ++i)
         order << List.Items()->Items(i)->Caption();
-    EXPECT_EQ(order, QStringList({"none", "B", "a", "x"}));
+    EXPECT_EQ(order, QStringList({ "none", "B", "a", "x" }));
 }
 
 TEST_F(ModelFixture, SelectedItemIndexRules)
@@ -128,7 +128,7 @@ TEST_F(ModelFixture, SelectedItemIndexRules)
     for (int i = 0; i < 4; ++i)
         Add(QString::number(i));
     std::vector<std::pair<int, int>> events;
-    List.OnItemSelectionChanged = [&](TObject*, int Prev, int Now) { events.push_back({Prev, Now}); };
+    List.OnItemSelectionChanged = [&](TObject*, int Prev, int Now) { events.push_back({ Prev, Now }); };
     List.SetSelectedItemIndex(2);
     List.SetSelectedItemIndex(2);
     List.SetSelectedItemIndex(9);
@@ -168,7 +168,7 @@ TEST_F(ModelFixture, CollectionQueries)
     EXPECT_EQ(List.Items()->IndexOfInfo("ONE"), 0);
     EXPECT_EQ(List.Items()->IndexOfNotes("two"), 1);
     EXPECT_EQ(List.Items()->IndexOfCaption("delta"), -1);
-    List.Items()->Select({0, 2, 7, -1});
+    List.Items()->Select({ 0, 2, 7, -1 });
     EXPECT_EQ(List.Items()->CountSelected(), 2);
     List.Items()->SelectAll();
     EXPECT_EQ(List.Items()->CountSelected(), 3);
@@ -178,7 +178,7 @@ TEST_F(ModelFixture, CollectionQueries)
 
 TEST_F(ModelFixture, CollapseAndExpandFollowLevels)
 {
-    const int levels[] = {0, 1, 2, 1, 0};
+    const int levels[] = { 0, 1, 2, 1, 0 };
     for (int l : levels)
         Add(QString::number(l))->SetLevel(l);
     auto vis = [&] {
@@ -266,7 +266,7 @@ struct DropDown : QWidget, ISmoothListBox {
         BoundList = L;
         BoundItem = I;
     }
-    void BeforeDropDown(TItem*) override {}
+    void BeforeDropDown(TItem*) override { }
 };
 
 TEST_F(ModelFixture, EveryItemGetsItsOwnDropDownControl)
@@ -279,7 +279,7 @@ TEST_F(ModelFixture, EveryItemGetsItsOwnDropDownControl)
     });
     TItem* b = Add("b");
     EXPECT_EQ(made, 2);
-    for (TItem* it : {a, b}) {
+    for (TItem* it : { a, b }) {
         auto* d = dynamic_cast<DropDown*>(it->DropDownControl());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->parentWidget(), &List);

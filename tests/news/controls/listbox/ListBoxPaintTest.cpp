@@ -13,9 +13,9 @@ using enum TVorevAvuLuxSmoothListBoxGraphicType;
 
 namespace {
 
-constexpr TColor ItemColor = 0x0000C0;     // red
+constexpr TColor ItemColor = 0x0000C0; // red
 constexpr TColor SelectedColor = 0xC00000; // blue
-constexpr TColor BackColor = 0x00C0C0;     // yellow
+constexpr TColor BackColor = 0x00C0C0; // yellow
 
 struct PaintFixture : ::testing::Test {
     std::unique_ptr<ShownList> S;
@@ -107,7 +107,7 @@ TEST_F(PaintFixture, RoundingGroupsItemsBetweenSplitters)
     const struct {
         int Row;
         bool TopRound, BottomRound;
-    } cases[] = {{0, true, false}, {1, false, false}, {2, false, true}};
+    } cases[] = { { 0, true, false }, { 1, false, false }, { 2, false, true } };
     for (const auto& c : cases) {
         r = L->DisplayList().GetItem(c.Row)->ItemRect;
         EXPECT_EQ(img.pixel(r.Left + 1, r.Top + 1) != Rgb(ItemColor), c.TopRound) << c.Row;
@@ -221,19 +221,33 @@ TEST(ListBoxDemo, RenderDemoList)
         p.drawEllipse(6, 6, 12, 12);
     }
     l->Items()->BeginUpdate();
-    const char* names[] = {"Apple", "Apricot", "Banana", "Blueberry", "Cherry", "Date"};
+    const char* names[] = { "Apple", "Apricot", "Banana", "Blueberry", "Cherry", "Date" };
     for (int i = 0; i < 6; ++i) {
         TItem* it = l->Items()->Add();
         it->SetCaption(names[i]);
-        it->CaptionFont()->SetStyle(TFontStyles{fsBold});
+        it->CaptionFont()->SetStyle(TFontStyles { fsBold });
         it->SetInfo(QString("v%1.0").arg(i + 1));
-        it->SetNotes(QString("Notes with <b>bold</b> and a <a href=\"http://example.org/%1\">link</a>").arg(i));
+        it->SetNotes(
+            QString("Notes with <b>bold</b> and a <a href=\"http://example.org/%1\">link</a>").arg(i));
         it->SetNotesLocation(TVorevAvuLuxSmoothListBoxLocation::plTopLeft);
         switch (i % 4) {
-        case 0: it->SetGraphicLeftType(gtCheckBox); it->SetChecked(i == 0); break;
-        case 1: it->SetGraphicLeftType(gtImage); it->GraphicLeft()->AssignBitmap(pic); break;
-        case 2: it->SetGraphicRightType(gtSmoothButton); it->SetButtonCaption("Go"); it->SetButtonColor(0x40A040); break;
-        case 3: it->SetGraphicLeftType(gtRadio); it->SetChecked(true); break;
+        case 0:
+            it->SetGraphicLeftType(gtCheckBox);
+            it->SetChecked(i == 0);
+            break;
+        case 1:
+            it->SetGraphicLeftType(gtImage);
+            it->GraphicLeft()->AssignBitmap(pic);
+            break;
+        case 2:
+            it->SetGraphicRightType(gtSmoothButton);
+            it->SetButtonCaption("Go");
+            it->SetButtonColor(0x40A040);
+            break;
+        case 3:
+            it->SetGraphicLeftType(gtRadio);
+            it->SetChecked(true);
+            break;
         }
         if (i == 2 || i == 4) {
             it->SetProgressVisible(true);

@@ -7,7 +7,8 @@
 
 namespace lbtest {
 
-ShownList::ShownList(int Items, int Width, int Height) : Window(std::make_unique<QWidget>())
+ShownList::ShownList(int Items, int Width, int Height)
+    : Window(std::make_unique<QWidget>())
 {
     Window->resize(Width + 20, Height + 20);
     List = new TVorevAvuLuxSmoothListBox(Window.get());
