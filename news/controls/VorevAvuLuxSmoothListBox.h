@@ -1065,6 +1065,15 @@ private:
     std::vector<TFillPicture> FFillPictures;
     QImage FLookupPicture;
     QRect FLookupPictureRect;
+    struct TTextPicture {
+        QString Text;
+        TFont Font;
+        float W = 0, H = 0, Fx = 0, Fy = 0;
+        bool Trim = false;
+        QImage Image;
+    };
+    std::deque<TTextPicture> FTextPictures;
+    void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
     void ForgetPictures();
     TGPRectF PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R);
 };

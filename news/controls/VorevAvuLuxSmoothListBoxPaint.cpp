@@ -56,6 +56,53 @@ void TVorevAvuLuxSmoothListBox::ForgetPictures()
 {
     FFillPictures.clear();
     FLookupPicture = QImage();
+    FTextPictures.clear();
+}
+
+// Plain texts are shaped once per look and position within a pixel, then
+// copied: a picture at the same sub-pixel offset gives the same pixels.
+void TVorevAvuLuxSmoothListBox::DrawCachedText(
+    TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim)
+{
+    QPainter* p = g->Painter();
+    const QTransform t = p ? p->transform() : QTransform();
+    const bool plainDevice = p && p->device() && p->device()->devicePixelRatioF() == 1.0
+        && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx())
+        && t.dy() == std::floor(t.dy());
+    if (!plainDevice || R.Width <= 0 || R.Height <= 0 || R.Width > 2048 || R.Height > 512) {
+        DrawPlainText(g, Text, Font, R, Trim);
+        return;
+    }
+    const float fx = R.X - std::floor(R.X), fy = R.Y - std::floor(R.Y);
+    const QPointF at(std::floor(R.X) - 1, std::floor(R.Y) - 1);
+    for (const TTextPicture& e : FTextPictures) {
+        if (e.W == R.Width && e.H == R.Height && e.Fx == fx && e.Fy == fy && e.Trim == Trim && e.Text == Text
+            && e.Font.Equals(*Font)) {
+            p->drawImage(at, e.Image);
+            return;
+        }
+    }
+    if (FTextPictures.size() >= 128)
+        FTextPictures.pop_front();
+    FTextPictures.emplace_back();
+    TTextPicture& e = FTextPictures.back();
+    e.Text = Text;
+    e.Font.Assign(Font);
+    e.W = R.Width;
+    e.H = R.Height;
+    e.Fx = fx;
+    e.Fy = fy;
+    e.Trim = Trim;
+    e.Image = QImage(int(std::ceil(R.Width + fx)) + 2, int(std::ceil(R.Height + fy)) + 2,
+        QImage::Format_ARGB32_Premultiplied);
+    e.Image.fill(Qt::transparent);
+    {
+        QPainter ip(&e.Image);
+        TGPGraphics ig(&ip);
+        ig.SetTextRenderingHint(g->GetTextRenderingHint());
+        DrawPlainText(&ig, Text, Font, TGPRectF(1 + fx, 1 + fy, R.Width, R.Height), Trim);
+    }
+    p->drawImage(at, e.Image);
 }
 
 void TVorevAvuLuxSmoothListBox::changeEvent(QEvent* Event)
@@ -487,13 +534,13 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         TGPRectF r = Shifted(Infor, float(P));
         if (o->OnItemInfoRect)
             o->OnItemInfoRect(o, this, info, r);
-        DrawPlainText(&g, info, FInfoFont.get(), r, bool(o->OnItemInfoRect));
+        o->DrawCachedText(&g, info, FInfoFont.get(), r, bool(o->OnItemInfoRect));
     }
     if (!caption.isEmpty()) {
         TGPRectF r = Shifted(Captionr, float(P));
         if (o->OnItemCaptionRect)
             o->OnItemCaptionRect(o, this, caption, r);
-        DrawPlainText(&g, caption, FCaptionFont.get(), r, bool(o->OnItemCaptionRect));
+        o->DrawCachedText(&g, caption, FCaptionFont.get(), r, bool(o->OnItemCaptionRect));
     }
     if (!notes.isEmpty()) {
         TRect r(NotesR.Left, NotesR.Top - P, NotesR.Right, NotesR.Bottom - P);
