@@ -1,4 +1,5 @@
 #include "ListBoxTestSupport.h"
+#include "VorevAvuLuxSmoothListBoxReg.h"
 
 #include <QPointer>
 
@@ -304,6 +305,17 @@ TEST_F(ModelFixture, RemovedDetailControlIsForgotten)
     delete detail;
     EXPECT_EQ(List.DetailControl(), nullptr);
     EXPECT_EQ(it->DetailControl(), nullptr);
+}
+
+TEST(ListBoxRegistration, TheClassCanBeCreatedByName)
+{
+    VorevAvuLuxSmoothListBoxReg::Register();
+    EXPECT_TRUE(VorevAvuLuxSmoothListBoxReg::IsRegistered("TVorevAvuLuxSmoothListBox"));
+    QWidget parent;
+    QWidget* w = VorevAvuLuxSmoothListBoxReg::CreateRegistered("TVorevAvuLuxSmoothListBox", &parent);
+    EXPECT_NE(dynamic_cast<TVorevAvuLuxSmoothListBox*>(w), nullptr);
+    EXPECT_EQ(w->parentWidget(), &parent);
+    EXPECT_EQ(VorevAvuLuxSmoothListBoxReg::CreateRegistered("TNoSuchControl", &parent), nullptr);
 }
 
 } // namespace

@@ -199,6 +199,9 @@ TEST_F(PaintFixture, CaptionRectHandlerTrimsWithAnEllipsis)
     EXPECT_GT(cut, 0);
     EXPECT_LT(cut, full);
     EXPECT_EQ(CountColor(img, TRect(int(it->Captionr.X) + 62, row.Top, 250, row.Bottom), black), 0);
+    // A new text colour shows at once.
+    it->CaptionFont()->SetColor(0xFF0000);
+    EXPECT_GT(CountColor(S->Render(), wide, qRgb(0, 0, 255)), 0);
 }
 
 TEST(ListBoxDemo, RenderDemoList)
