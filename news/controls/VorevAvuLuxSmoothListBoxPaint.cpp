@@ -322,8 +322,8 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     pic.fill(Qt::transparent);
     QPainter pp(&pic);
     pp.translate(-area.left(), -area.top());
-    TGPGraphics lg(&pp);
-    TGPGraphics* g = &lg;
+    auto lg = std::make_unique<TGPGraphics>(&pp);
+    TGPGraphics* g = lg.get();
     TGDIPFillParameters p;
     p.Graphics = g;
     p.R = TGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height()));
@@ -349,6 +349,7 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
             g->DrawString(e.Text, -1, e.Enabled ? on.get() : off.get(), TGPPointF(float(e.X), float(e.Y)),
                 &fmt, e.Enabled ? &onBrush : &offBrush);
     }
+    lg.reset(); // the graphics gives the painter back before it ends
     pp.end();
     FLookupPicture = pic;
     FLookupPictureRect = area;
