@@ -334,6 +334,33 @@ TEST_F(InputFixture, DetailSlidesInAndOut)
     EXPECT_EQ(alive->parentWidget(), &elsewhere);
 }
 
+TEST_F(InputFixture, ThePictureOfTheListSlidesOutAheadOfTheDetail)
+{
+    Make(3);
+    SolidFill(L->ItemAppearance()->Fill(), 0xFFFFFF);
+    L->Items()->Items(0)->SetCaption("WWWWWW");
+    L->Items()->Items(0)->CaptionFont()->SetColor(clBlack);
+    auto* detail = new QWidget;
+    L->SetDetailControl(detail);
+    L->clearFocus(); // no focus outline in the way
+    const TRect captionArea(
+        20, L->DisplayList().GetItem(0)->ItemRect.Top, 60, L->DisplayList().GetItem(0)->ItemRect.Bottom);
+    auto blackIn = [&](const QImage& Img) {
+        int n = 0;
+        for (int y = captionArea.Top; y < captionArea.Bottom; ++y)
+            for (int x = captionArea.Left; x < captionArea.Right; ++x)
+                n += qGray(Img.pixel(x, y)) < 60 ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(blackIn(S->Render()), 0);
+    L->ShowDetails(0, false);
+    L->AnimateSmoothPos(); // a quarter of the way in
+    ASSERT_GT(detail->x(), 100);
+    ASSERT_TRUE(L->HasDetailPicture());
+    // The caption moved left with the picture, out of its old place.
+    EXPECT_EQ(blackIn(S->Render()), 0);
+}
+
 TEST_F(InputFixture, PressAndReleaseInTheSameTickNeitherGlidesNorFlicks)
 {
     Make();
