@@ -806,7 +806,6 @@ public:
     };
     TRect LookupBarRect() const;
     std::vector<TLookupEntry> LookupBarEntries() const;
-    int LookupEntryAt(int Y) const;
     // The sticky section row and where it is drawn (control y); -1 for none.
     int StickySection(int& DrawTop) const;
     int LookUpSize() const
@@ -906,7 +905,6 @@ protected:
     {
         return TabStop();
     }
-    void childEvent(QChildEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
 private:
@@ -935,7 +933,6 @@ private:
     void TakeDetailPicture();
     void PlaceDetail();
     void CategoriesChanged();
-    void ObjectDestroyed(QObject* Object);
 
     // painting
     void DrawBackground(TGPGraphics* g);

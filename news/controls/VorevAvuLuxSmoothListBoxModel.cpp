@@ -4,7 +4,6 @@
 #include "VorevAvuLuxSmoothListBox.h"
 #include "VorevAvuLuxSmoothTheme.h"
 
-#include <QChildEvent>
 #include <QElapsedTimer>
 
 using enum TVorevAvuLuxSmoothListBoxGraphicType;
@@ -1150,11 +1149,6 @@ void TVorevAvuLuxSmoothListBox::Assign(const TVorevAvuLuxSmoothListBox* S)
     SetDefaultItem(S->FDefaultItem);
     SetOleDragDrop(S->FOleDragDrop);
     Changed();
-}
-
-void TVorevAvuLuxSmoothListBox::childEvent(QChildEvent* Event)
-{
-    TCustomControl::childEvent(Event);
 }
 
 qint64 TVorevAvuLuxSmoothListBox::TickCount() const
