@@ -457,7 +457,12 @@ void TVorevAvuLuxSmoothListBoxItem::DrawGraphic(TGPGraphics* g, TCanvas* ACanvas
                 } else {
                     state = FEnabled ? (on ? PBS_PRESSED : PBS_NORMAL) : PBS_DISABLED;
                 }
-                drawn = DrawThemeBackground(theme, painter, part, state, &gr, nullptr) == S_OK;
+                // Check box and radio glyphs keep their own size, centred
+                // (as the platform draws those parts); push buttons fill.
+                const TRect glyph = type == gtButton
+                    ? gr
+                    : Bounds(gr.Left + (gr.Width() - 17) / 2, gr.Top + (gr.Height() - 17) / 2, 17, 17);
+                drawn = DrawThemeBackground(theme, painter, part, state, &glyph, nullptr) == S_OK;
                 CloseThemeData(theme);
             }
         }
