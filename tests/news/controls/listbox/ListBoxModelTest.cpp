@@ -118,10 +118,11 @@ TEST_F(ModelFixture, SortingAlphanumericIsLocaleAwareAndCustomByCategoryThenOrdi
     Add("B")->SetCategoryID(0);
     Add("none"); // no category sorts first
     List.SetSorted(true);
+    Add("A late one")->SetCategoryID(0); // Sorted orders once; later items go last
     QStringList order;
     for (int i = 0; i < List.Items()->Count(); ++i)
         order << List.Items()->Items(i)->Caption();
-    EXPECT_EQ(order, QStringList({ "none", "B", "a", "x" }));
+    EXPECT_EQ(order, QStringList({ "none", "B", "a", "x", "A late one" }));
 }
 
 TEST_F(ModelFixture, SelectedItemIndexRules)

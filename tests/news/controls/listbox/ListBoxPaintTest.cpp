@@ -66,6 +66,28 @@ TEST_F(PaintFixture, SelectedRowUsesTheSelectedFill)
     EXPECT_EQ(At(S->Render(), 120, 1), qRgb(0, 0xA0, 0));
 }
 
+TEST_F(PaintFixture, DisabledFillAndGraphicsShownOnlyWhenSelected)
+{
+    Make(3);
+    SolidFill(L->ItemAppearance()->FillDisabled(), 0x808080);
+    L->Items()->Items(2)->SetEnabled(false);
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    L->ItemImage()->AssignBitmap(red);
+    for (int i = 0; i < 3; ++i) {
+        L->Items()->Items(i)->SetGraphicLeftType(gtCommonImage);
+        L->Items()->Items(i)->SetGraphicLeftShow(TVorevAvuLuxSmoothListBoxGraphicShow::gsSelected);
+    }
+    L->SetSelectedItemIndex(1);
+    const QImage img = S->Render();
+    EXPECT_EQ(At(img, 120, 2), Rgb(0x808080));
+    const QRgb imageRed = qRgb(255, 0, 0);
+    const int expectRed[] = { 0, 1, 0 };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CountColor(img, L->Items()->Items(i)->GraphicLeftRect(), imageRed) > 0, expectRed[i] == 1)
+            << i;
+}
+
 TEST_F(PaintFixture, FocusOutlineOnlyWithFocusAndTabStop)
 {
     Make(3);
