@@ -5,11 +5,28 @@ target_compile_options(kelvo_warnings INTERFACE
   -Wall -Wextra -Wno-unused-parameter
   $<$<BOOL:${KELVO_WERROR}>:-Werror>)
 
-# The Qt headers dominate compile time; every Qt target precompiles them.
+# The Qt headers dominate compile time, so Qt targets share precompiled
+# headers. A precompiled header is some 300 MB, so there are only two: one
+# for position-independent code (libraries, plugins) and one for executables,
+# since the compiler will not mix the two.
 set(KELVO_QT_PCH <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <vector> <memory> <functional>)
+if(NOT KELVO_FUZZ)
+  add_library(kelvo_pch_pic STATIC ${CMAKE_CURRENT_LIST_DIR}/PchAnchor.cpp)
+  add_executable(kelvo_pch_pie ${CMAKE_CURRENT_LIST_DIR}/PchMain.cpp)
+  foreach(donor kelvo_pch_pic kelvo_pch_pie)
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core kelvo_warnings)
+    target_precompile_headers(${donor} PRIVATE ${KELVO_QT_PCH})
+  endforeach()
+endif()
 function(kelvo_qt_pch target)
-  if(NOT KELVO_FUZZ)
-    target_precompile_headers(${target} PRIVATE ${KELVO_QT_PCH})
+  if(KELVO_FUZZ)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} REUSE_FROM kelvo_pch_pie)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kelvo_pch_pic)
   endif()
 endfunction()
 
