@@ -5,6 +5,8 @@
 #include "HostMainWindow.h"
 #include "HostOptions.h"
 
+#include "toolsapi/ToolsAPI.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -29,8 +31,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const HostOptions& o = cl.Options;
-    if (o.IsAutomation())
+    if (o.IsAutomation()) {
         HostErrors::SetOutput(ErrorOutput::StandardError);
+        SetUnattended(true);
+    }
 
     THostMainWindow window(o);
     if (o.IsAutomation()) {

@@ -168,7 +168,8 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         ReadRegistryValues();
         TRezovodIzizuduSettings& settings = UploadSettings();
         if (settings.FTPHt.isEmpty() && ZipMode == 1) {
-            {
+            // A scripted run has nobody to fill in the dialog.
+            if (!IsUnattended()) {
                 auto dialog = std::make_unique<TFTPUploaderConfigurationFrm>(DialogParent());
                 dialog->ShowModal();
             }

@@ -101,3 +101,17 @@ void SetCommandResultSink(ICommandResultSink* Sink)
 {
     g_commandSink = Sink;
 }
+
+namespace {
+bool g_unattended = false;
+}
+
+bool IsUnattended()
+{
+    return g_unattended;
+}
+
+void SetUnattended(bool Value)
+{
+    g_unattended = Value;
+}

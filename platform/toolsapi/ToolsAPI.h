@@ -493,3 +493,8 @@ protected:
     ~ICommandResultSink() = default;
 };
 TOOLSAPI_EXPORT void SetCommandResultSink(ICommandResultSink* Sink);
+
+// True while the host runs commands for a script (--exec): nobody is there
+// to answer a dialog, so a command must not wait for one and fails instead.
+TOOLSAPI_EXPORT bool IsUnattended();
+TOOLSAPI_EXPORT void SetUnattended(bool Value);

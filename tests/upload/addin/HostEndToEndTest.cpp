@@ -26,6 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace addintest;
@@ -136,15 +141,35 @@ TEST_F(AddinInHostTest, UploadThroughTheAutomationEntry)
     EXPECT_TRUE(Opened().isEmpty());
 }
 
+// A loopback port that refuses connections: bound, so no other test's server
+// can take it, but never listening.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+    int port = 0;
+};
+
 TEST_F(AddinInHostTest, FailedCommandEndsWithAStatusAndAMessage)
 {
-    int port = 0;
-    {
-        QTemporaryDir root;
-        kelvotest::FixtureServer server(
-            kelvotest::sourcePath("tests/fixtures/ftp_server.py"), { "--root", root.path(), "--anonymous" });
-        port = server.port();
-    }
+    RefusingPort refusing;
+    ASSERT_GT(refusing.port, 0);
+    const int port = refusing.port;
     Store("FTPHost", "127.0.0.1");
     {
         TRegistry reg;
@@ -154,6 +179,14 @@ TEST_F(AddinInHostTest, FailedCommandEndsWithAStatusAndAMessage)
     QString errors;
     EXPECT_EQ(RunHost("Zip & Upload Project", &errors), 1);
     EXPECT_TRUE(errors.contains("127.0.0.1")) << qPrintable(errors);
+}
+
+TEST_F(AddinInHostTest, UploadWithoutAServerFailsAtOnceInAScriptedRun)
+{
+    // Nobody is there to fill in the options dialog, so it is not shown.
+    QString errors;
+    EXPECT_EQ(RunHost("Zip & Upload Project", &errors), 1);
+    EXPECT_TRUE(errors.contains("upload settings")) << qPrintable(errors);
 }
 
 // The host's main window in this process, with the package loaded.
