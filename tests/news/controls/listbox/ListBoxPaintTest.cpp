@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace lbtest;
 using enum TVorevAvuLuxSmoothListBoxGraphicType;
 
@@ -295,3 +297,32 @@ TEST(ListBoxDemo, RenderDemoList)
 }
 
 } // namespace
+
+// The selected fill stays on the selected item, wherever the item moves.
+TEST_F(PaintFixture, SelectedFillFollowsTheItemWhenTheListChanges)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TVorevAvuLuxSmoothListBox*)> Change;
+        int SelectedRow; // -1: no row painted selected
+    };
+    const Case cases[] = {
+        { "item before deleted", [](auto* l) { l->Items()->Delete(0); }, 1 },
+        { "item inserted before", [](auto* l) { l->Items()->Insert(0); }, 3 },
+        { "selected item deleted", [](auto* l) { l->Items()->Delete(2); }, -1 },
+        { "order reversed by sorting", [](auto* l) { l->SetSorted(true); }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make(4);
+        const char* captions[] = { "d", "c", "b", "a" };
+        for (int i = 0; i < 4; ++i)
+            L->Items()->Items(i)->SetCaption(captions[i]);
+        L->SetSelectedItemIndex(2);
+        c.Change(L);
+        const QImage img = S->Render();
+        for (int row = 0; row < L->Items()->Count(); ++row)
+            EXPECT_EQ(At(img, 200, row) == Rgb(SelectedColor), row == c.SelectedRow) << "row " << row;
+        EXPECT_EQ(L->SelectedItemIndex(), c.SelectedRow);
+    }
+}
