@@ -176,8 +176,8 @@ bool TRezovodIzizuduWebCopy::DoCopy()
         if (i + 1 < FItems->Count()) {
             const auto* next = FItems->Items(i + 1);
             keep = isKeepable(item->Protocol()) && isKeepable(next->Protocol()) &&
-                   item->FTPHost() + item->FTPUserID() + item->FTPPassword() ==
-                       next->FTPHost() + next->FTPUserID() + next->FTPPassword();
+                   FtpLoginKey(item->FTPHost(), item->FTPPort(), item->FTPUserID(), item->FTPPassword()) ==
+                       FtpLoginKey(next->FTPHost(), next->FTPPort(), next->FTPUserID(), next->FTPPassword());
         }
 
         const QString& user = item->FTPUserID();

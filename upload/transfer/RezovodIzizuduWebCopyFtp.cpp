@@ -43,7 +43,7 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
                                                   std::unique_ptr<TWcFtpConnection>& Owned)
 {
     ProcessMessages();
-    const QString key = Host + UserID + Password;
+    const QString key = FtpLoginKey(Host, Port, UserID, Password);
     TWcFtpConnection* conn = nullptr;
     if (Reuse && FFTPconnect && !FPrevConnect.isEmpty() && key == FPrevConnect) {
         conn = FFTPconnect.get();

@@ -38,6 +38,15 @@ protected:
     void reject() override;
 };
 
+// What two FTP logins must share for one connection to serve both. Neither
+// a usable host nor a login holds a line break, so the parts cannot run into
+// each other ("bob" + "secret" is not "bo" + "bsecret").
+inline QString FtpLoginKey(const QString& Host, int32_t Port, const QString& UserID, const QString& Password)
+{
+    return Host + QLatin1Char('\n') + QString::number(Port) + QLatin1Char('\n') + UserID + QLatin1Char('\n')
+        + Password;
+}
+
 // Texts of the error events (followed by the path, host or status).
 namespace wcmsg {
 inline const QString IdenticalFiles = QStringLiteral("Cannot copy identical files ");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 
 using namespace tt;
 using enum TRezovodIzizuduWebCopyProtocol;
@@ -77,21 +79,24 @@ INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpModeTest, ::testing::Values(true, 
 TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
 {
     WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(1000));
+    // "bo" + "bsecret" spells the same text as "bob" + "secret": still
+    // another login, which the server does not know.
     struct Case {
+        const char* secondUser;
         const char* secondPassword;
         int connects;
         bool secondOk;
-    } cases[] = {{"secret", 1, true}, {"wrong", 2, false}};
+    } cases[] = {{"bob", "secret", 1, true}, {"bob", "wrong", 2, false}, {"bo", "bsecret", 2, false}};
     for (const Case& c : cases) {
         start();
         TRezovodIzizuduWebCopy run;
-        for (const char* pw : {"secret", c.secondPassword}) {
-            auto* item = AddFtpItem(run, wpFtpUpload, *server, QStringLiteral("bob"), QString::fromLatin1(pw));
+        for (const auto& [user, pw] : {std::pair{"bob", "secret"}, std::pair{c.secondUser, c.secondPassword}}) {
+            auto* item = AddFtpItem(run, wpFtpUpload, *server, QString::fromLatin1(user), QString::fromLatin1(pw));
             item->SetURL(local.filePath(QStringLiteral("a.bin")));
         }
         Recorder r(run);
         run.Execute();
-        EXPECT_EQ(server->count(QStringLiteral("CONNECT")), c.connects) << c.secondPassword;
+        EXPECT_EQ(server->count(QStringLiteral("CONNECT")), c.connects) << c.secondUser << ' ' << c.secondPassword;
         EXPECT_TRUE(run.Items()->Items(0)->Success());
         EXPECT_EQ(run.Items()->Items(1)->Success(), c.secondOk);
         if (!c.secondOk) {
@@ -99,6 +104,24 @@ TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
                                                QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1")}));
         }
     }
+}
+
+TEST_F(FtpTest, SameLoginOnAnotherPortGetsItsOwnConnection)
+{
+    WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(1000));
+    start();
+    const std::unique_ptr<Server> other = StartFtp();
+    ASSERT_TRUE(other->ok()) << qPrintable(other->error());
+    TRezovodIzizuduWebCopy run;
+    for (const Server* s : {server.get(), other.get()}) {
+        auto* item = AddFtpItem(run, wpFtpUpload, *s);
+        item->SetURL(local.filePath(QStringLiteral("a.bin")));
+    }
+    run.Execute();
+    EXPECT_TRUE(run.Items()->Items(0)->Success());
+    EXPECT_TRUE(run.Items()->Items(1)->Success());
+    EXPECT_EQ(other->count(QStringLiteral("CONNECT")), 1);
+    EXPECT_EQ(ReadFile(other->root(QStringLiteral("a.bin"))), Pattern(1000));
 }
 
 TEST_F(FtpTest, KeepConnectionFlagHoldsBeforeAnInactiveItemOfTheSameLogin)
