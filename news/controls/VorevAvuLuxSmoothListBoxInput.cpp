@@ -480,7 +480,9 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
                     ClickSelection(I, i, Shift);
                 }
             }
-            if (click) {
+            // The click handlers may have deleted the item or moved it.
+            const bool itemKept = i < FItems->Count() && FItems->Items(i) == I;
+            if (click && itemKept) {
                 const int d = GetDisplayIndex(i);
                 if (ShowDetailClick() == TDetailClick::sdOnClick && d >= 0) {
                     const int P = GetPosition();

@@ -511,4 +511,30 @@ TEST_F(InputFixture, HintComesFromTheItemAndTheHandler)
     CancelHint();
 }
 
+// Handlers that delete the clicked item: nothing of it is touched after
+// them (shows under a memory checker), and the list goes on working.
+TEST_F(InputFixture, ClickHandlersMayDeleteTheirItem)
+{
+    for (const bool onButton : { true, false }) {
+        SCOPED_TRACE(onButton ? "button handler" : "item click handler");
+        Make(4);
+        L->SetShowDetailClick(TVorevAvuLuxSmoothListBoxShowDetailClick::sdOnClick);
+        L->Items()->Items(1)->SetGraphicRightType(gtButton);
+        auto remove = [this](TObject*, int i) { L->Items()->Delete(i); };
+        (onButton ? L->OnItemButtonClick : L->OnItemClick) = remove;
+        S->Render();
+        const TRect R = L->Items()->Items(1)->GraphicRightRect();
+        const QPoint c = onButton ? QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)
+                                  : QPoint(60, RowMiddle(L, 1));
+        Press(c.x(), c.y());
+        S->Now += 30;
+        Release(c.x(), c.y());
+        S->Now += 1000;
+        ASSERT_EQ(L->Items()->Count(), 3);
+        EXPECT_EQ(L->SelectedItemIndex(), -1);
+        ClickRow(1);
+        EXPECT_EQ(L->Items()->Count(), onButton ? 3 : 2);
+    }
+}
+
 } // namespace
