@@ -90,7 +90,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
 
     if (CopyNewerOnly || OnFileDateCheck) {
         const QDateTime modified = remote ? Share.LastModified() : QFileInfo(source).lastModified();
-        const TDateTime date = QDateTimeToDateTime(modified.toLocalTime());
+        const TDateTime date = CalendarToDateTime(modified.toLocalTime());
         if (OnFileDateCheck) {
             if (!DoFileDateCheck(idx, date))
                 return false;

@@ -16,7 +16,7 @@ namespace {
 
 TDateTime entryDate(const TFtpListEntry& e)
 {
-    return e.Modified.isValid() ? FileTimeToDateTime(DateTimeToFileTime(QDateTimeToDateTime(e.Modified))) : 0;
+    return e.Modified.isValid() ? FileTimeToDateTime(DateTimeToFileTime(CalendarToDateTime(e.Modified))) : 0;
 }
 
 // The first entry named exactly `name` (a listing may hold others).
@@ -501,7 +501,7 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
         d->SetFileAttributes(e.Attributes);
         d->SetFileSizeLow(uint32_t(e.Size & 0xFFFFFFFFu));
         d->SetFileSizeHigh(uint32_t(e.Size >> 32));
-        d->SetFileDate(e.Modified.isValid() ? DateTimeToFileTime(QDateTimeToDateTime(e.Modified)) : FILETIME{});
+        d->SetFileDate(e.Modified.isValid() ? DateTimeToFileTime(CalendarToDateTime(e.Modified)) : FILETIME{});
         if (i > 0 && FFileLbl)
             FFileLbl->setText(FDlgFileLabel + QStringLiteral(" %1 : ").arg(i + 1) + e.Name);
     }

@@ -97,27 +97,15 @@ FILETIME DateTimeToFileTime(TDateTime dt)
     return ft;
 }
 
-TDateTime QDateTimeToDateTime(const QDateTime& dt)
+TDateTime CalendarToDateTime(const QDateTime& dt)
 {
     const qint64 days = dt.date().toJulianDay() - kDateTimeEpochJulian;
     return double(days) + double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
 }
 
-QDateTime DateTimeToQDateTime(TDateTime dt)
-{
-    const double days = std::floor(dt);
-    qint64 ms = qint64(std::llround((dt - days) * double(kMsPerDay)));
-    qint64 jd = qint64(days) + kDateTimeEpochJulian;
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        ++jd;
-    }
-    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
-}
-
 TDateTime NowDateTime()
 {
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    return CalendarToDateTime(QDateTime::currentDateTime());
 }
 
 TDateTime SystemTimeToDateTimeOrNow(const SYSTEMTIME& st)
@@ -128,7 +116,7 @@ TDateTime SystemTimeToDateTimeOrNow(const SYSTEMTIME& st)
     const QTime t(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
     if (!d.isValid() || !t.isValid())
         return NowDateTime();
-    return QDateTimeToDateTime(QDateTime(d, t));
+    return CalendarToDateTime(QDateTime(d, t));
 }
 
 int64_t RoundHalfEven(double v)

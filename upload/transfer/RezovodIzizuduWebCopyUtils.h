@@ -43,10 +43,12 @@ FILETIME DateTimeToFileTime(TDateTime dt);
 TDateTime FileTimeToDateTime(const FILETIME& ft);
 TDateTime SystemTimeToDateTimeOrNow(const SYSTEMTIME& st);
 TDateTime NowDateTime();
-// Calendar fields of a date-time, without any time-zone conversion.
+// Calendar fields of a date-time, without any time-zone conversion (a UTC
+// listing date stays UTC). Named apart from the class library's conversion,
+// which goes through local time: one name for both would let either
+// definition serve every caller in a process.
 class QDateTime;
-TDateTime QDateTimeToDateTime(const QDateTime& dt);
-QDateTime DateTimeToQDateTime(TDateTime dt);
+TDateTime CalendarToDateTime(const QDateTime& dt);
 
 QString FileSizeFmt(uint32_t n);
 QString FileSizeFmtSpeed(int32_t n);

@@ -74,7 +74,7 @@ TEST_F(FileCopyTest, NewerOnlyComparesTheSourceDate)
 {
     WriteFile(src.filePath(QStringLiteral("n.txt")), "n");
     const TDateTime sourceDate =
-        QDateTimeToDateTime(QFileInfo(src.filePath(QStringLiteral("n.txt"))).lastModified().toLocalTime());
+        CalendarToDateTime(QFileInfo(src.filePath(QStringLiteral("n.txt"))).lastModified().toLocalTime());
     auto* same = add(src.filePath(QStringLiteral("n.txt")), dst.filePath(QStringLiteral("same")));
     same->SetCopyNewerOnly(true);
     same->SetFileDate(sourceDate);

@@ -209,6 +209,17 @@ TEST(DateRoutinesTest, FileTimeConvertsCalendarFieldsWithoutTimeZones)
     EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime);
 }
 
+TEST(DateRoutinesTest, EngineAndClassLibraryDateConversionsStayApart)
+{
+    // This process links both. The engine keeps a UTC date's calendar fields;
+    // the class library's own conversion counts days before 1899-12-30
+    // toward zero and must not be replaced by the engine's.
+    const QDateTime utc(QDate(2024, 3, 1), QTime(23, 30), Qt::UTC);
+    EXPECT_DOUBLE_EQ(CalendarToDateTime(utc), EncodeDate(2024, 3, 1) + EncodeTime(23, 30, 0, 0));
+    EXPECT_EQ(DateTimeToQDateTime(-1.5), QDateTime(QDate(1899, 12, 29), QTime(12, 0)));
+    EXPECT_EQ(DateTimeToQDate(-1.5), QDate(1899, 12, 29));
+}
+
 TEST(DateRoutinesTest, EmptySystemTimeMeansNow)
 {
     SYSTEMTIME st;

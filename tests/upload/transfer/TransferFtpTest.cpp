@@ -272,7 +272,7 @@ TEST_F(FtpTest, ListingFillsNamesAndDetails)
                 EXPECT_EQ(d->FileAttributes() & 0x10u, 0u);
                 // Just written: today's date, in calendar fields.
                 EXPECT_NEAR(FileTimeToDateTime(d->FileDate()),
-                            QDateTimeToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
+                            CalendarToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
             }
             if (d->Filename() == QLatin1String("sub")) {
                 EXPECT_EQ(d->FileAttributes() & 0x10u, 0x10u);
