@@ -2,6 +2,8 @@
 
 #include "HostErrors.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -76,8 +78,9 @@ bool THostDesktop::Save(const QString& FileName)
         if (ini.status() != QSettings::NoError)
             return false;
     }
-    QFile::remove(FileName);
-    return QFile::rename(temp, FileName);
+    // rename(2) replaces the old file in one step; there is never a moment
+    // without a desktop file.
+    return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) == 0;
 }
 
 void THostDesktop::CaptureForm(TDockableForm* Form)
