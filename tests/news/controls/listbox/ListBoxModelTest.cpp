@@ -311,12 +311,14 @@ TEST_F(ModelFixture, RemovedDetailControlIsForgotten)
 TEST(ListBoxRegistration, TheClassCanBeCreatedByName)
 {
     VorevAvuLuxSmoothListBoxReg::Register();
-    EXPECT_TRUE(VorevAvuLuxSmoothListBoxReg::IsRegistered("TVorevAvuLuxSmoothListBox"));
+    // Known to the class library's registry, which reads stored layouts.
+    EXPECT_TRUE(IsControlClassRegistered("TVorevAvuLuxSmoothListBox"));
     QWidget parent;
-    QWidget* w = VorevAvuLuxSmoothListBoxReg::CreateRegistered("TVorevAvuLuxSmoothListBox", &parent);
+    QWidget* w = CreateRegisteredControl("TVorevAvuLuxSmoothListBox", &parent);
     EXPECT_NE(dynamic_cast<TVorevAvuLuxSmoothListBox*>(w), nullptr);
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), &parent);
-    EXPECT_EQ(VorevAvuLuxSmoothListBoxReg::CreateRegistered("TNoSuchControl", &parent), nullptr);
+    EXPECT_EQ(CreateRegisteredControl("TNoSuchControl", &parent), nullptr);
 }
 
 } // namespace
