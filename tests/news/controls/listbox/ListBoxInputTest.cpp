@@ -359,6 +359,7 @@ TEST_F(InputFixture, ThePictureOfTheListSlidesOutAheadOfTheDetail)
     ASSERT_TRUE(L->HasDetailPicture());
     // The caption moved left with the picture, out of its old place.
     EXPECT_EQ(blackIn(S->Render()), 0);
+    delete detail;
 }
 
 TEST_F(InputFixture, PressAndReleaseInTheSameTickNeitherGlidesNorFlicks)
@@ -395,6 +396,7 @@ TEST_F(InputFixture, DetailPlacesItselfAfterItemChangesAndResizes)
     EXPECT_EQ(own->x(), 0);
     EXPECT_EQ(own->width(), L->InsideRect().Right + 1);
     delete detail;
+    delete own;
 }
 
 TEST_F(InputFixture, HeaderAndFooterClicksAndLinks)
