@@ -940,11 +940,14 @@ void TVorevAvuLuxSmoothListBox::RefreshItems(TItem* Item, bool RaiseEvent)
 {
     if (FUpdateCount != 0 || FDestroying)
         return;
-    // Rows are painted selected by index: follow the selected item when
-    // items before it come or go or the order changes.
+    // Rows are painted selected and focused by index: follow the selected
+    // item when items before it come or go or the order changes.
     if (FSelectedItemIndex != -1) {
         const TItem* selected = FItems->SelectedItem();
-        FSelectedItemIndex = selected ? selected->ItemIndex() : -1;
+        const int now = selected ? selected->ItemIndex() : -1;
+        if (selected && FFocusedItemIndex == FSelectedItemIndex)
+            FFocusedItemIndex = now;
+        FSelectedItemIndex = now;
     }
     if (FCurrentControl && !FAnimatingdetail)
         MoveDetailToEdge();

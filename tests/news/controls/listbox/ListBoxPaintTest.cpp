@@ -114,6 +114,24 @@ TEST_F(PaintFixture, FocusOutlineOnlyWithFocusAndTabStop)
     EXPECT_EQ(CountColor(S->Render(), row0, green), 0);
 }
 
+// The focus outline stays on the selected item when an item before it goes.
+TEST_F(PaintFixture, FocusOutlineFollowsTheSelectedItem)
+{
+    Make(4);
+    L->SetFocusColor(0x00FF00);
+    S->Window->activateWindow();
+    QApplication::setActiveWindow(S->Window.get());
+    L->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(L->hasFocus());
+    L->SetSelectedItemIndex(2);
+    L->Items()->Delete(0);
+    const QImage img = S->Render();
+    const QRgb green = qRgb(0, 255, 0);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(CountColor(img, L->DisplayList().GetItem(row)->ItemRect, green) > 0, row == 1) << "row " << row;
+}
+
 TEST_F(PaintFixture, RoundingGroupsItemsBetweenSplitters)
 {
     Make(1);
