@@ -526,8 +526,8 @@ TEST_F(InputFixture, ClickHandlersMayDeleteTheirItem)
         (onButton ? L->OnItemButtonClick : L->OnItemClick) = remove;
         S->Render();
         const TRect R = L->Items()->Items(1)->GraphicRightRect();
-        const QPoint c = onButton ? QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)
-                                  : QPoint(60, RowMiddle(L, 1));
+        const QPoint c
+            = onButton ? QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2) : QPoint(60, RowMiddle(L, 1));
         Press(c.x(), c.y());
         S->Now += 30;
         Release(c.x(), c.y());

@@ -129,7 +129,8 @@ TEST_F(PaintFixture, FocusOutlineFollowsTheSelectedItem)
     const QImage img = S->Render();
     const QRgb green = qRgb(0, 255, 0);
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(CountColor(img, L->DisplayList().GetItem(row)->ItemRect, green) > 0, row == 1) << "row " << row;
+        EXPECT_EQ(CountColor(img, L->DisplayList().GetItem(row)->ItemRect, green) > 0, row == 1)
+            << "row " << row;
 }
 
 TEST_F(PaintFixture, RoundingGroupsItemsBetweenSplitters)
