@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <atomic>
 
@@ -73,6 +74,27 @@ bool noResponse(CURLcode c)
            c == CURLE_SSL_CONNECT_ERROR || c == CURLE_PEER_FAILED_VERIFICATION || c == CURLE_GOT_NOTHING;
 }
 
+QString hostOf(const QString& url)
+{
+    const QString host = QUrl(url).host();
+    return host.isEmpty() ? UrlHost(url) : host;
+}
+
+// Why a request failed. A redirect to a scheme that is not allowed (or from
+// https down to http) ends as an unsupported protocol after a redirect.
+TWcFailure httpFailure(CURL* e, CURLcode c)
+{
+    if (c == CURLE_UNSUPPORTED_PROTOCOL) {
+        long redirects = 0;
+        curl_easy_getinfo(e, CURLINFO_REDIRECT_COUNT, &redirects);
+        long status = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        if (redirects > 0 || (status >= 300 && status < 400))
+            return TWcFailure::wfRedirectRefused;
+    }
+    return FailureOf(c);
+}
+
 } // namespace
 
 QString TRezovodIzizuduWebCopy::MakeProxyUrl(const QString& URL) const
@@ -100,16 +122,15 @@ void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const
             curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.toUtf8().constData());
         }
     }
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
 }
 } // namespace
 
 bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QString& DisplayURL,
                                          const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
                                          TDateTime& FileDate, bool& NoNew, TRezovodIzizuduWebCopyAuthentication Authenticate,
-                                         const QString& UserID, const QString& Password, uint32_t FileSize)
+                                         const QString& UserID, const QString& Password, uint64_t FileSize)
 {
     NoNew = false;
     const QString fileName = UrlFileName(URL);
@@ -126,6 +147,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
     }
 
     TWcCurlSession session;
+    session.SetLimits(Limits());
     for (;;) {
         session.Reset();
         CURL* e = session.Easy();
@@ -135,7 +157,9 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
         curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, FHTTPKeepAliveAuthentication ? 0L : 1L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A secure address is never followed down to plain http.
+        const bool secure = URL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
         curl_slist* headers = nullptr;
         QByteArray auth;
         if (!user.isEmpty() || !password.isEmpty()) {
@@ -153,7 +177,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         enum class Outcome { Go, Login, Status, Refused, Skipped, CreateFailed } outcome = Outcome::Go;
         long status = 0;
         QString path;
-        uint32_t expected = 0;
+        uint64_t expected = 0;
         qint64 start = 0;
         uint64_t reported = UINT64_MAX;
         TDateTime serverDate = 0;
@@ -219,7 +243,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             }
             curl_off_t length = -1;
             curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            expected = length > 0 ? uint32_t(length) : FileSize;
+            expected = length > 0 ? uint64_t(length) : FileSize;
             SetMarquee(expected == 0);
             get.writing = true;
             start = TickMs();
@@ -252,6 +276,12 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (FCancelled)
                 return false;
             DoURLNotFound(URL);
+            // Not finding the address and not reaching it are told apart:
+            // the reason comes with the connection error.
+            const QString server = ExtractServer(URL);
+            const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
+            if (!reason.isEmpty())
+                DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
             return false;
         }
         switch (outcome) {
@@ -287,7 +317,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
             else
-                DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
             return false;
         }
         if (!get.target.Commit()) {
@@ -315,9 +345,11 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
         return false;
     }
     const qint64 size = file.size();
-    const uint32_t expected = uint32_t(size);
+    const uint64_t expected = uint64_t(size);
 
     TWcCurlSession session;
+    session.SetLimits(Limits());
+    session.Reset();
     CURL* e = session.Easy();
     applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
                      FProxyUserID, FProxyPassword, URL);
@@ -359,10 +391,11 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     if (FCancelled)
         return false;
     if (rc != CURLE_OK) {
+        const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
         if (noResponse(rc) && put.bytes == 0)
-            DoError(wcErrConnect, wcmsg::ConnectServer + server);
+            DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
         else
-            DoError(int(rc), WinInetErrorText(int(rc)));
+            DoError(int(rc), WinInetErrorText(int(rc)) + reason);
         return false;
     }
     // A server that refused the upload did not store it.

@@ -101,7 +101,8 @@ TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
         EXPECT_EQ(run.Items()->Items(1)->Success(), c.secondOk);
         if (!c.secondOk) {
             EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 6"),
-                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1")}));
+                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 "
+                                                              "(login refused)")}));
         }
     }
 }
