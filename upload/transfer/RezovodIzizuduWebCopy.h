@@ -233,6 +233,9 @@ public:
     // LowSpeedLimit bytes per second moved over that time.
     WC_PROPERTY(int, TransferTimeoutMs, 30000)
     WC_PROPERTY(int64_t, LowSpeedLimit, 1024)
+    // A download whose size nobody announced (no length from the server,
+    // FileSize 0) stops with an error beyond this many bytes.
+    WC_PROPERTY(uint64_t, MaxUnsizedDownload, uint64_t(8) << 30)
 
     TRezovodIzizuduWebCopyItems* Items() const { return FItems.get(); }
     // Copies the items of Value (Assign), never shares them.

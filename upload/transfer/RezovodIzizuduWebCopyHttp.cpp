@@ -30,6 +30,9 @@ struct HttpGet {
     std::atomic<bool> decided{false};
     std::atomic<bool> writing{false};
     std::atomic<uint64_t> bytes{0};
+    // 0: no limit; else the most bytes accepted (no size was announced).
+    uint64_t limit = 0;
+    std::atomic<bool> tooLarge{false};
 };
 
 size_t pausingWrite(char* data, size_t size, size_t n, void* p)
@@ -42,6 +45,10 @@ size_t pausingWrite(char* data, size_t size, size_t n, void* p)
     }
     if (!g->writing)
         return 0;
+    if (g->limit > 0 && g->bytes + len > g->limit) {
+        g->tooLarge = true;
+        return 0;
+    }
     if (!g->target.Write(data, qint64(len)))
         return 0;
     g->bytes += len;
@@ -244,6 +251,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             curl_off_t length = -1;
             curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             expected = length > 0 ? uint64_t(length) : FileSize;
+            get.limit = expected > 0 ? 0 : FMaxUnsizedDownload;
             SetMarquee(expected == 0);
             get.writing = true;
             start = TickMs();
@@ -316,6 +324,8 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             get.target.Discard();
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
+            else if (get.tooLarge)
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + QStringLiteral(" (more than %1 arrived without an announced size)").arg(FileSizeFmt(get.limit)));
             else
                 DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
             return false;
