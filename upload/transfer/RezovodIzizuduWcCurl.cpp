@@ -1,8 +1,13 @@
 #include "RezovodIzizuduWcCurl.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -103,7 +108,17 @@ TWcCurlSession::TWcCurlSession()
 TWcCurlSession::~TWcCurlSession()
 {
     curl_easy_cleanup(FEasy);
-    curl_multi_cleanup(FMulti);
+    // Closing the kept connection says goodbye to the server (FTP QUIT) and
+    // waits for its answer, up to libcurl's own two minutes. A server that
+    // answers gets its goodbye before this returns; one that does not
+    // costs the window no more than a moment: the rest happens aside.
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread([multi = FMulti, sockets = FSockets, finished] {
+        curl_multi_cleanup(multi);
+        finished->set_value();
+    }).detach();
+    done.wait_for(std::chrono::milliseconds(500));
 }
 
 void TWcCurlSession::Reset()
@@ -114,15 +129,19 @@ void TWcCurlSession::Reset()
     curl_easy_setopt(FEasy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(FEasy, CURLOPT_HEADERFUNCTION, &TWcCurlSession::headerCallback);
     curl_easy_setopt(FEasy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(FEasy, CURLOPT_SOCKOPTFUNCTION, &TWcCurlSession::socketOpened);
+    curl_easy_setopt(FEasy, CURLOPT_SOCKOPTDATA, FSockets.get());
+    curl_easy_setopt(FEasy, CURLOPT_CLOSESOCKETFUNCTION, &TWcCurlSession::socketClosed);
+    curl_easy_setopt(FEasy, CURLOPT_CLOSESOCKETDATA, FSockets.get());
     curl_easy_setopt(FEasy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(FEasy, CURLOPT_XFERINFOFUNCTION, &TWcCurlSession::progressCallback);
     curl_easy_setopt(FEasy, CURLOPT_XFERINFODATA, this);
-    // libcurl's own bounds on the steps it waits for; the watch in Perform
-    // covers the rest (and these too, should they not fire).
+    // libcurl's own bounds on connecting; the watch in Perform covers the
+    // rest. (libcurl's server-response time-out is not used: it counts from
+    // the command, so it would end a long transfer that is going well.)
     const long timeoutMs = std::max(1, FLimits.TimeoutMs);
     curl_easy_setopt(FEasy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(FEasy, CURLOPT_ACCEPTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(FEasy, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (timeoutMs + 999) / 1000));
 }
 
 size_t TWcCurlSession::headerCallback(char* data, size_t size, size_t n, void* self)
@@ -144,6 +163,38 @@ int TWcCurlSession::progressCallback(void* self, curl_off_t, curl_off_t dlnow, c
     // libcurl calls this also from inside the waits it does not return
     // from (an FTP server's final reply), so an abort lands there too.
     return s->FAbort ? 1 : 0;
+}
+
+int TWcCurlSession::socketOpened(void* sockets, curl_socket_t fd, curlsocktype)
+{
+    auto* s = static_cast<TSockets*>(sockets);
+    std::lock_guard<std::mutex> lock(s->Lock);
+    s->Fds.push_back(fd);
+    return CURL_SOCKOPT_OK;
+}
+
+int TWcCurlSession::socketClosed(void* sockets, curl_socket_t fd)
+{
+    auto* s = static_cast<TSockets*>(sockets);
+    {
+        std::lock_guard<std::mutex> lock(s->Lock);
+        s->Fds.erase(std::remove(s->Fds.begin(), s->Fds.end(), fd), s->Fds.end());
+    }
+    return ::close(fd);
+}
+
+int64_t TWcCurlSession::moved() const
+{
+    int64_t waiting = 0;
+    {
+        std::lock_guard<std::mutex> lock(FSockets->Lock);
+        for (const curl_socket_t fd : FSockets->Fds) {
+            int queued = 0;
+            if (::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > 0)
+                waiting += queued;
+        }
+    }
+    return FHeaderBytes + FDownloaded + FUploaded - waiting;
 }
 
 void TWcCurlSession::Release()

@@ -25,6 +25,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 struct TWcLimits {
     // No progress for this long ends a step.
@@ -93,7 +96,18 @@ private:
     static size_t headerCallback(char* data, size_t size, size_t n, void* self);
     static int progressCallback(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                 curl_off_t ulnow);
-    int64_t moved() const { return FHeaderBytes + FDownloaded + FUploaded; }
+    // The session's sockets. Shared: the last of them may be closed after
+    // the session is gone (see the destructor).
+    struct TSockets {
+        std::mutex Lock;
+        std::vector<curl_socket_t> Fds;
+    };
+    static int socketOpened(void* sockets, curl_socket_t fd, curlsocktype purpose);
+    static int socketClosed(void* sockets, curl_socket_t fd);
+    // Bytes that really moved: what came in, and what went out less what
+    // still waits in the sockets' send queues (a full send buffer is not
+    // progress: the server may have stopped reading).
+    int64_t moved() const;
 
     CURL* FEasy = nullptr;
     CURLM* FMulti = nullptr;
@@ -107,6 +121,7 @@ private:
     std::atomic<int64_t> FHeaderBytes{0};
     std::atomic<int64_t> FDownloaded{0};
     std::atomic<int64_t> FUploaded{0};
+    std::shared_ptr<TSockets> FSockets = std::make_shared<TSockets>();
     QStringList FHeaderLines;
     char FErrorBuf[CURL_ERROR_SIZE] = {};
 };

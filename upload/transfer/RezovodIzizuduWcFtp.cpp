@@ -3,6 +3,7 @@
 #include "RezovodIzizuduWebCopyUtils.h"
 
 #include <QDate>
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -135,6 +136,9 @@ void TWcFtpConnection::prepare()
     }
     curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    curl_easy_setopt(e, CURLOPT_USE_SSL, FLogin.UseTls);
+    if (!FLogin.CAFile.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(FLogin.CAFile).constData());
     // Large hand-overs: fewer callbacks and fewer, larger writes.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);

@@ -26,6 +26,9 @@ struct TWcFtpLogin {
     QString ProxyUserID;
     QString ProxyPassword;
     TWcLimits Limits;
+    // CURLUSESSL_NONE, _TRY or _ALL.
+    long UseTls = CURLUSESSL_NONE;
+    QString CAFile;
 };
 
 class TWcFtpConnection {

@@ -48,6 +48,10 @@ enum class TRezovodIzizuduWebCopyHTTPCommand : uint8_t { hcPost, hcPut };
 
 enum class TRezovodIzizuduWebCopyAuthentication : uint8_t { waNever, waAlways, waAuto };
 
+// Explicit TLS on FTP connections (AUTH TLS): never, when the server offers
+// it, or required (a server without it is refused).
+enum class TRezovodIzizuduWebCopyFtpTls : uint8_t { ftNone, ftWhenOffered, ftRequired };
+
 // Error codes of OnError / OnErrorInfo. 0 to 6 as listed; 7 and 8 tell a full
 // server disk and a full local disk apart from other write failures.
 enum TWcErrorCode : int {
@@ -236,6 +240,10 @@ public:
     // A download whose size nobody announced (no length from the server,
     // FileSize 0) stops with an error beyond this many bytes.
     WC_PROPERTY(uint64_t, MaxUnsizedDownload, uint64_t(8) << 30)
+    WC_PROPERTY(TRezovodIzizuduWebCopyFtpTls, FTPTls, TRezovodIzizuduWebCopyFtpTls::ftWhenOffered)
+    // Certificates are checked against the system's store, or against the
+    // authorities in this file when it is set (a server with its own).
+    WC_PROPERTY(QString, CAFile, {})
 
     TRezovodIzizuduWebCopyItems* Items() const { return FItems.get(); }
     // Copies the items of Value (Assign), never shares them.

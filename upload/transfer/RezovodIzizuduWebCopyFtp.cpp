@@ -59,6 +59,10 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
         login.Password = Password;
         login.Passive = FFTPPassive;
         login.Limits = Limits();
+        login.UseTls = FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftRequired      ? long(CURLUSESSL_ALL)
+                       : FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftWhenOffered ? long(CURLUSESSL_TRY)
+                                                                                 : long(CURLUSESSL_NONE);
+        login.CAFile = FCAFile;
         if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
             login.ProxyUserID = FProxyUserID;

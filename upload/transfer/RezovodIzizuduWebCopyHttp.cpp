@@ -117,8 +117,10 @@ namespace {
 // goes to the proxy only, never into the address sent to the server.
 // (libcurl copies the strings it is given.)
 void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const QString& proxyUser,
-                      const QString& proxyPassword, const QString& url)
+                      const QString& proxyPassword, const QString& url, const QString& caFile)
 {
+    if (!caFile.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
     curl_easy_setopt(e, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_USERAGENT, agent.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -159,7 +161,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         session.Reset();
         CURL* e = session.Easy();
         applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                         FProxyUserID, FProxyPassword, URL);
+                         FProxyUserID, FProxyPassword, URL, FCAFile);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
         curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
@@ -362,7 +364,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     session.Reset();
     CURL* e = session.Easy();
     applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                     FProxyUserID, FProxyPassword, URL);
+                     FProxyUserID, FProxyPassword, URL, FCAFile);
     HttpPut put;
     put.session = &session;
     put.file = &file;
