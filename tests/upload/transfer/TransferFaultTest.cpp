@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -209,5 +210,101 @@ INSTANTIATE_TEST_SUITE_P(
                   2 << 20},
         FaultCase{"CancelMidDownload", true, {}, wpHttp, "/slow/100", "", 0}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ReasonCase {
+    const char* name;
+    bool tls;
+    bool withCa;
+    // Path on the fault server, or a whole address.
+    const char* where;
+    // The error text after "URLNotFound <url>" (empty: the download works).
+    const char* errorInfo;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HttpReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+
+// Not finding an address and not reaching it are told apart.
+TEST_P(HttpReasonTest, AFailedRequestSaysWhy)
+{
+    const ReasonCase& c = GetParam();
+    QTemporaryDir certs;
+    QTemporaryDir local;
+    WriteFile(local.filePath(QStringLiteral("x.bin")), kOldLocal);
+    const std::unique_ptr<Server> server =
+        StartFaultHttp(c.tls ? QStringList{QStringLiteral("--tls-dir"), certs.path()} : QStringList{});
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    WriteFile(server->root(QStringLiteral("x.bin")), "fresh");
+    const QString where = QString::fromLatin1(c.where);
+    const QString url = where.contains(QLatin1String("://"))
+        ? where
+        : QStringLiteral("%1://127.0.0.1:%2%3").arg(c.tls ? "https" : "http").arg(server->port()).arg(where);
+
+    TRezovodIzizuduWebCopy copy;
+    copy.SetTransferTimeoutMs(2000);
+    if (c.withCa)
+        copy.SetCAFile(certs.filePath(QStringLiteral("ca.pem")));
+    auto* item = copy.Items()->Add();
+    item->SetURL(url);
+    item->SetTargetDir(local.path());
+    item->SetTargetFilename(QStringLiteral("x.bin"));
+    copy.OnCopyOverWrite = [](TObject*, const QString&, bool& allow) { allow = true; };
+    Recorder r(copy);
+    copy.Execute();
+    if (!*c.errorInfo) {
+        EXPECT_TRUE(item->Success()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+        EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), QByteArray("fresh"));
+        return;
+    }
+    const QString server6 = QUrl(url).host() + (QUrl(url).port() > 0 ? QStringLiteral(":%1").arg(QUrl(url).port()) : QString());
+    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("URLNotFound ") + url, QStringLiteral("Error 6"),
+                                       QStringLiteral("ErrorInfo 6 Cannot connect to server ") + server6 + QLatin1Char(' ') +
+                                           QString::fromLatin1(c.errorInfo)}));
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), kOldLocal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, HttpReasonTest,
+    ::testing::Values(ReasonCase{"CertificateOfItsOwnAuthority", true, false, "/files/x.bin",
+                                 "(the certificate of 127.0.0.1 is not trusted)"},
+                      ReasonCase{"AuthorityGivenInTheSettings", true, true, "/files/x.bin", ""},
+                      ReasonCase{"RedirectToFtp", false, false, "/redirect-ftp", "(redirect refused)"},
+                      ReasonCase{"RedirectToAFile", false, false, "/redirect-file", "(redirect refused)"},
+                      ReasonCase{"UnknownName", false, false, "http://no-such-host.invalid/x.bin",
+                                 "(the server name no-such-host.invalid is not known)"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+TEST(HttpSizeTest, AFileOfFiveGibibytesReportsFiveGibibytes)
+{
+    const std::unique_ptr<Server> server = StartFaultHttp();
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    QTemporaryDir local;
+    TRezovodIzizuduWebCopy copy;
+    auto* item = copy.Items()->Add();
+    item->SetURL(QStringLiteral("http://127.0.0.1:%1/huge").arg(server->port()));
+    item->SetTargetDir(local.path());
+    uint64_t total = 0;
+    QString sizeLine;
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t size, uint64_t totsize) {
+        total = totsize;
+        sizeLine = copy.ProgressSizeLabel()->text();
+        if (size > 0)
+            copy.CancelCopy();
+    };
+    copy.Execute();
+    EXPECT_EQ(total, uint64_t(5) << 30);
+    EXPECT_TRUE(sizeLine.endsWith(QStringLiteral(" of 5368.71 Mb"))) << qPrintable(sizeLine);
+    EXPECT_TRUE(item->Cancelled());
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
 
 } // namespace
