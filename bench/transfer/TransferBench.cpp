@@ -2,9 +2,12 @@
 // benchmark starts itself (Debian's vsftpd and nginx, each with its own
 // configuration on a free high port): the engine, the curl command line, and
 // a plain socket-to-file copy (the floor: one blocking read loop writing 1 MiB
-// blocks). Every case moves the same file into the same folder. At the end a
-// table gives the ratios of one run; counters carry throughput and the
-// process's peak resident memory, which must stay flat as the files grow.
+// blocks). Every case moves the same file to the same name in the same
+// folder, in memory (/dev/shm where there is one), so disk write-back does
+// not fall on whichever case runs next; the cases of one size run one after
+// the other. At the end a table gives the ratios of the run; counters carry
+// throughput and the process's peak resident memory, which must stay flat
+// as the files grow.
 
 #include "RezovodIzizuduWebCopy.h"
 
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -61,8 +65,14 @@ void writeFile(const QString& path, const QByteArray& text)
 }
 
 // The servers and the files, made before anything is timed.
+QString scratchBase()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/kelvo-bench-XXXXXX")
+                                                              : QDir::temp().filePath(QStringLiteral("kelvo-bench-XXXXXX"));
+}
+
 struct World {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchBase()};
     QString root;
     QString local;
     QProcess vsftpd;
@@ -91,7 +101,9 @@ struct World {
             for (int64_t i = 0; i < mib; ++i)
                 f.write(block);
             f.close();
-            QFile::copy(f.fileName(), QDir(local).filePath(QStringLiteral("up") + sizedName(mib)));
+            // The upload sources are the same files (no second copy in memory).
+            ::link(QFile::encodeName(f.fileName()).constData(),
+                   QFile::encodeName(QDir(local).filePath(QStringLiteral("up") + sizedName(mib))).constData());
         }
         startVsftpd();
         startNginx();
@@ -189,16 +201,16 @@ bool runEngine(Job job, int64_t mib)
         if (job == Job::FtpDownload) {
             item->SetURL(name);
             item->SetTargetDir(world().local);
-            item->SetTargetFilename(QStringLiteral("engine.bin"));
+            item->SetTargetFilename(QStringLiteral("out.bin"));
         } else {
             item->SetURL(QDir(world().local).filePath(QStringLiteral("up") + name));
-            item->SetTargetFilename(QStringLiteral("engine-up.bin"));
+            item->SetTargetFilename(QStringLiteral("up-out.bin"));
         }
         break;
     case Job::HttpDownload:
         item->SetURL(QStringLiteral("http://127.0.0.1:%1/%2").arg(world().httpPort).arg(name));
         item->SetTargetDir(world().local);
-        item->SetTargetFilename(QStringLiteral("engine.bin"));
+        item->SetTargetFilename(QStringLiteral("out.bin"));
         break;
     }
     copy.Execute();
@@ -213,15 +225,15 @@ bool runCurl(Job job, int64_t mib)
     QStringList args{QStringLiteral("-sS")};
     switch (job) {
     case Job::FtpDownload:
-        args << QStringLiteral("-o") << QDir(world().local).filePath(QStringLiteral("curl.bin"))
+        args << QStringLiteral("-o") << QDir(world().local).filePath(QStringLiteral("out.bin"))
              << QStringLiteral("ftp://127.0.0.1:%1/%2").arg(world().ftpPort).arg(name);
         break;
     case Job::FtpUpload:
         args << QStringLiteral("-T") << QDir(world().local).filePath(QStringLiteral("up") + name)
-             << QStringLiteral("ftp://127.0.0.1:%1/curl-up.bin").arg(world().ftpPort);
+             << QStringLiteral("ftp://127.0.0.1:%1/up-out.bin").arg(world().ftpPort);
         break;
     case Job::HttpDownload:
-        args << QStringLiteral("-o") << QDir(world().local).filePath(QStringLiteral("curl.bin"))
+        args << QStringLiteral("-o") << QDir(world().local).filePath(QStringLiteral("out.bin"))
              << QStringLiteral("http://127.0.0.1:%1/%2").arg(world().httpPort).arg(name);
         break;
     }
@@ -298,7 +310,7 @@ int64_t drain(int in, const QString& path, const char* head = nullptr, size_t he
 
 bool runSocketCopy(Job job, int64_t mib)
 {
-    const QString target = QDir(world().local).filePath(QStringLiteral("socket.bin"));
+    const QString target = QDir(world().local).filePath(QStringLiteral("out.bin"));
     const std::string name = sizedName(mib).toStdString();
     if (job == Job::HttpDownload) {
         const int fd = connectTo(world().httpPort);
@@ -340,43 +352,43 @@ bool runSocketCopy(Job job, int64_t mib)
 
 using Runner = bool (*)(Job, int64_t);
 
-void runCase(benchmark::State& state, Job job, Runner run)
+void runCase(benchmark::State& state, Job job, Runner run, int64_t mib)
 {
     if (!world().problem.isEmpty()) {
         state.SkipWithError(world().problem.toStdString().c_str());
         return;
     }
-    const int64_t mib = state.range(0);
     for (auto _ : state)
         if (!run(job, mib))
             state.SkipWithError("transfer failed");
     finish(state, mib);
 }
 
-void BM_FtpDownload_Engine(benchmark::State& s) { runCase(s, Job::FtpDownload, runEngine); }
-void BM_FtpDownload_Curl(benchmark::State& s) { runCase(s, Job::FtpDownload, runCurl); }
-void BM_FtpDownload_Socket(benchmark::State& s) { runCase(s, Job::FtpDownload, runSocketCopy); }
-void BM_FtpUpload_Engine(benchmark::State& s) { runCase(s, Job::FtpUpload, runEngine); }
-void BM_FtpUpload_Curl(benchmark::State& s) { runCase(s, Job::FtpUpload, runCurl); }
-void BM_HttpDownload_Engine(benchmark::State& s) { runCase(s, Job::HttpDownload, runEngine); }
-void BM_HttpDownload_Curl(benchmark::State& s) { runCase(s, Job::HttpDownload, runCurl); }
-void BM_HttpDownload_Socket(benchmark::State& s) { runCase(s, Job::HttpDownload, runSocketCopy); }
-
-void sizes(benchmark::internal::Benchmark* b)
+// One registration per transfer, size and contestant, the contestants of a
+// size next to each other.
+void registerCases()
 {
-    for (int64_t mib : kSizesMiB)
-        b->Arg(mib);
-    b->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    const struct {
+        const char* job;
+        Job kind;
+        bool floor;
+    } jobs[] = {{"FtpDownload", Job::FtpDownload, true},
+                {"FtpUpload", Job::FtpUpload, false},
+                {"HttpDownload", Job::HttpDownload, true}};
+    for (const auto& j : jobs)
+        for (int64_t mib : kSizesMiB) {
+            const std::pair<const char*, Runner> contestants[] = {
+                {"Engine", runEngine}, {"Curl", runCurl}, {"Socket", runSocketCopy}};
+            for (const auto& [who, run] : contestants) {
+                if (!j.floor && run == runSocketCopy)
+                    continue;
+                const std::string name = std::string(j.job) + "/" + who + "/" + std::to_string(mib);
+                benchmark::RegisterBenchmark(name.c_str(), [kind = j.kind, run = run, mib](benchmark::State& s) {
+                    runCase(s, kind, run, mib);
+                })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+            }
+        }
 }
-
-BENCHMARK(BM_FtpDownload_Engine)->Apply(sizes);
-BENCHMARK(BM_FtpDownload_Curl)->Apply(sizes);
-BENCHMARK(BM_FtpDownload_Socket)->Apply(sizes);
-BENCHMARK(BM_FtpUpload_Engine)->Apply(sizes);
-BENCHMARK(BM_FtpUpload_Curl)->Apply(sizes);
-BENCHMARK(BM_HttpDownload_Engine)->Apply(sizes);
-BENCHMARK(BM_HttpDownload_Curl)->Apply(sizes);
-BENCHMARK(BM_HttpDownload_Socket)->Apply(sizes);
 
 // Prints as usual, then the ratios of this run: how many times faster the
 // engine was than curl, and how its time compares with the socket copy.
@@ -396,9 +408,9 @@ public:
         for (const char* job : {"FtpDownload", "FtpUpload", "HttpDownload"})
             for (int64_t mib : kSizesMiB) {
                 const std::string suffix = "/" + std::to_string(mib) + "/iterations:3/real_time";
-                const double engine = time(std::string("BM_") + job + "_Engine" + suffix);
-                const double curl = time(std::string("BM_") + job + "_Curl" + suffix);
-                const double socket = time(std::string("BM_") + job + "_Socket" + suffix);
+                const double engine = time(std::string(job) + "/Engine" + suffix);
+                const double curl = time(std::string(job) + "/Curl" + suffix);
+                const double socket = time(std::string(job) + "/Socket" + suffix);
                 std::printf("%-14s %6lld %14s %16s\n", job, static_cast<long long>(mib), ratio(curl, engine).c_str(),
                             ratio(engine, socket).c_str());
             }
@@ -431,6 +443,7 @@ int main(int argc, char** argv)
         qunsetenv(v);
     QApplication app(argc, argv);
     world();
+    registerCases();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
