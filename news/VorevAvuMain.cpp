@@ -5,6 +5,7 @@
 
 #include "VorevAvuPostBrowser.h"
 #include "VorevAvuResources.h"
+#include "VorevAvuTabRows.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
@@ -247,8 +248,11 @@ void TFrmVorevAvuMain::BuildControls()
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
-    PageControl1->setUsesScrollButtons(true);
-    PageControl1->setElideMode(Qt::ElideNone);
+    // Tabs on several rows when their captions need them.
+    auto* TabRows = new TVorevAvuTabRows(PageControl1, this);
+    TabRows->setObjectName(QStringLiteral("PageControl1Tabs"));
+    Layout->setSpacing(0);
+    Layout->addWidget(TabRows);
     Layout->addWidget(PageControl1);
 
     auto MakeTab = [this](const QString& Name, TVorevAvuLuxSmoothListBox*& List) {

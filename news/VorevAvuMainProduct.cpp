@@ -27,30 +27,15 @@ constexpr int DesignedScrollWidth = 251;
 constexpr int CheckRowTop = 197;
 constexpr int CheckRowPitch = 19;
 
-// Fills its parent (less the page's 2-pixel frame) whatever its size.
-class TFillParent : public QObject {
-public:
-    TFillParent(QWidget* Child, int Margin)
-        : QObject(Child)
-        , FChild(Child)
-        , FMargin(Margin)
-    {
-        Child->parentWidget()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Watched == FChild->parentWidget() && Event->type() == QEvent::Resize)
-            FChild->setGeometry(
-                FChild->parentWidget()->rect().adjusted(FMargin, FMargin, -FMargin, -FMargin));
-        return false;
-    }
-
-private:
-    QWidget* FChild;
-    int FMargin;
-};
+// Keeps Child filling the page's area for aligned children. The page is a
+// class-library control: it reports every new size through OnResize, also
+// while it is hidden.
+void FillPage(TVorevAvuLuxSmoothTabPage* Page, QWidget* Child)
+{
+    auto Fit = [Page, Child] { Child->setGeometry(Page->AlignRect().ToQRect()); };
+    Page->OnResize = [Fit](TObject*) { Fit(); };
+    Fit();
+}
 
 // The what's-new rows of a version query, filled on the window thread.
 class TVersionRows : public INewsListSink {
@@ -140,7 +125,7 @@ void TFrmVorevAvuMain::BuildProductPage()
     White.setColor(QPalette::Base, Qt::white);
     ScrollBox1->setPalette(White);
     ScrollBox1->setAutoFillBackground(true);
-    new TFillParent(ScrollBox1, 2);
+    FillPage(LuxSmoothTabPager11, ScrollBox1);
     auto* Box = new QWidget;
     Box->setObjectName(QStringLiteral("ScrollBox1Contents"));
     Box->setPalette(White);
@@ -203,7 +188,7 @@ void TFrmVorevAvuMain::BuildProductPage()
     LuxSmoothListBox1->Footer()->SetVisible(false);
     LuxSmoothListBox1->LookupBar()->SetVisible(false);
     LuxSmoothListBox1->DefaultItem()->CaptionFont()->SetStyle({});
-    new TFillParent(LuxSmoothListBox1, 2);
+    FillPage(LuxSmoothTabPager12, LuxSmoothListBox1);
 
     LuxSmoothTabPager1->SetActivePageIndex(0);
     newsList->SetDetailControl(LuxSmoothTabPager1);
