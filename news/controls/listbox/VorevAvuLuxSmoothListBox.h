@@ -9,8 +9,8 @@
 #include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
-#include "markup/VorevAvuLuxSmoothMarkup.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
 #include "classlib/Controls.h"
@@ -942,6 +942,7 @@ private:
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
     void MoveDetailToEdge();
+    void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
     void BringIntoView(int ItemIndex);
     void SlideDetail();
@@ -963,6 +964,8 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Starts dragging the control itself (the content drag's sideways start).
+    void StartHostDrag();
     void SelectRange(int From, int To);
     int KeyMoveTarget(int From, int Key, bool MoveSelection) const;
     bool IsDetailKey(int Key) const;
@@ -989,6 +992,7 @@ private:
 
     std::unique_ptr<TGDIPFill> FFill;
     TCustomImageList* FImages = nullptr;
+    int FImagesNotification = 0;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItems> FItems;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItemAppearance> FItemAppearance;
     int FSplitterHeight = 20;
@@ -1045,6 +1049,7 @@ private:
     bool FMouseDown = false;
     bool FMouseUp = false;
     bool FMouseDblClick = false;
+    bool FContentDragged = false; // this press has moved the content
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;
