@@ -70,14 +70,19 @@ public:
         return takers;
     }
 
-    TVorevAvuLuxSmoothButton* SharedLetterButton()
+    // A button sharing the tab "&Beta"'s letter; Qt tries shortcuts in the
+    // order they were made, so the button's may come before the tab's.
+    TVorevAvuLuxSmoothButton* SharedLetterButton(bool ButtonBeforeTabs = false)
     {
-        AddPage("&Alpha");
-        AddPage("&Beta");
         auto* button = new TVorevAvuLuxSmoothButton(&window);
-        button->SetCaption("&Buy");
         button->SetBounds(305, 0, 14, 14);
         button->show();
+        if (ButtonBeforeTabs)
+            button->SetCaption("&Buy");
+        AddPage("&Alpha");
+        AddPage("&Beta");
+        if (!ButtonBeforeTabs)
+            button->SetCaption("&Buy");
         return button;
     }
 };
@@ -202,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, PagerFaults,
         FaultCase { "aSharedAcceleratorGoesToThePagerFirstInTabOrderEveryTime",
             [](PagerFaults& f) {
                 TVorevAvuLuxSmoothButton* button = f.SharedLetterButton();
+                EXPECT_EQ(f.AltBPresses(button, 4), (std::vector<std::string>(4, "tab")));
+            } },
+        FaultCase { "aSharedAcceleratorMadeForTheButtonFirstStillGoesToThePager",
+            [](PagerFaults& f) {
+                TVorevAvuLuxSmoothButton* button = f.SharedLetterButton(true);
                 EXPECT_EQ(f.AltBPresses(button, 4), (std::vector<std::string>(4, "tab")));
             } },
         FaultCase { "aSharedAcceleratorGoesToTheButtonFirstInTabOrderEveryTime",
