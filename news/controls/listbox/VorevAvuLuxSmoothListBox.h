@@ -760,6 +760,9 @@ public:
     bool CheckSelection(int X, int Y) const;
     void InitState();
     void InitSelection(int itemindex);
+    // Closes an open item drop-down (after a choice, and for keys that do
+    // not navigate).
+    void HideParent();
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -839,6 +842,16 @@ public:
         return FSp;
     }
     bool TimerRunning() const;
+    // The type-ahead text typed so far, and the item the keyboard focus is
+    // on (with MultiSelect the arrows move it apart from the selection).
+    QString LookupKey() const
+    {
+        return FLookupKey;
+    }
+    int FocusedItemIndex() const
+    {
+        return FFocusedItemIndex;
+    }
     // Millisecond tick count source for press and release times.
     void SetTickSource(TTickSource Source)
     {
@@ -896,6 +909,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Click() override;
     void DblClick() override;
+    void KeyDown(int& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     void DoEnter() override;
     void DoExit() override;
     void MouseLeave() override;
@@ -948,6 +963,10 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    void SelectRange(int From, int To);
+    int KeyMoveTarget(int From, int Key, bool MoveSelection) const;
+    bool IsDetailKey(int Key) const;
+    void TypeAhead(QChar Key);
 
     // dispatchers
     void DoItemClick(int i);
@@ -991,6 +1010,10 @@ private:
     TVorevAvuLuxSmoothListBoxCategoryType FCategoryType = TVorevAvuLuxSmoothListBoxCategoryType::alphanumeric;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxCategoryItems> FCategories;
     TListBoxDropDownFactory FDropDownControlClass;
+    // The borderless window an item's drop-down control opens in.
+    QPointer<QWidget> FDropDownForm;
+    TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
+    bool FDeactivating = false;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;

@@ -43,6 +43,8 @@ TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
+        if (FOwner->FDropDownItem == this)
+            FOwner->FDropDownItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
         // the removal builds them again.
         FOwner->FDisplayList.Clear();
