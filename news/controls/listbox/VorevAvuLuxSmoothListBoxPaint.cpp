@@ -1,7 +1,7 @@
 // Painting of the list box: background, rows, sections, the scroll
 // indicator, the lookup bar, header and footer, and one item's look.
-#include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "drawing/VorevAvuLuxSmoothTheme.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QApplication>
 #include <QEvent>
