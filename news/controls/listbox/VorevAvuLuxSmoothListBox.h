@@ -10,6 +10,7 @@
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
+#include "listbox/VorevAvuLuxSmoothListBoxDragDrop.h"
 #include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
@@ -727,8 +728,23 @@ private:                                                                        
         TVorevAvuLuxSmoothListBoxSelectionMode::sAutoDeselect)
     LUXLB_CTLPROP(bool, ItemDragging, true)
     LUXLB_CTLPROP(bool, MultiSelect, false)
-    LUXLB_CTLPROP(bool, OleDragDrop, false)
 #undef LUXLB_CTLPROP
+
+public:
+    // Drops of text, file lists and URLs from other applications.
+    bool OleDragDrop() const
+    {
+        return FOleDragDrop;
+    }
+    void SetOleDragDrop(bool Value);
+    bool OleDropTargetAssigned() const
+    {
+        return FOleDropTargetAssigned;
+    }
+    TListBoxDropTarget* ListBoxDropTarget() const
+    {
+        return FListBoxDropTarget.get();
+    }
 
 public:
     // Public, not persisted.
@@ -900,6 +916,20 @@ public:
     TDropDownSelectEvent OnItemDropDownSelect;
     // Raised when the content drag starts the host's drag of the control.
     TNotifyEvent OnStartDrag;
+    // Something dragged over or dropped on the list: a control of this
+    // process (Source.Kind skControl, control coordinates) or data from
+    // another application (text, files, a URL: screen coordinates).
+    using TDragOverEvent = std::function<void(
+        TObject* Sender, const TDragSource& Source, int X, int Y, TDragState State, bool& Accept)>;
+    using TDragDropEvent = std::function<void(TObject* Sender, const TDragSource& Source, int X, int Y)>;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // The host's notifications (own handling, then the events) and the
+    // dispatchers the drop target raises the events through.
+    virtual void DragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(const TDragSource& Source, int X, int Y);
+    void DoDragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    void DoDragDrop(const TDragSource& Source, int X, int Y);
 
 protected:
     void Paint() override;
@@ -921,6 +951,10 @@ protected:
         return TabStop();
     }
     void changeEvent(QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     friend class TVorevAvuLuxSmoothListBoxItem;
@@ -1050,6 +1084,12 @@ private:
     bool FMouseUp = false;
     bool FMouseDblClick = false;
     bool FContentDragged = false; // this press has moved the content
+    bool FOleDragDrop = false;
+    bool FOleDropTargetAssigned = false;
+    std::unique_ptr<TListBoxDropTarget> FListBoxDropTarget;
+    // The drag now over the list: a control of this process, or foreign
+    // data handled by the drop target.
+    bool FHostDragOver = false;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;

@@ -764,4 +764,5 @@ void TVorevAvuLuxSmoothListBox::StartHostDrag()
 {
     if (OnStartDrag)
         OnStartDrag(this);
+    StartControlDrag(this);
 }

@@ -878,6 +878,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     SetColor(clNone); // the parent shows through what the fills leave open
     SetTabStop(true);
+    setAcceptDrops(true); // drags of controls of this process; foreign data with OleDragDrop
     setMouseTracking(true);
     resize(250, 350);
     // Themed glyphs come from the platform style once it is bound.
