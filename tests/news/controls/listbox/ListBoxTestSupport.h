@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QImage>
 #include <QWidget>
