@@ -9,8 +9,8 @@
 #include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
-#include "markup/VorevAvuLuxSmoothMarkup.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
 #include "classlib/Controls.h"
@@ -760,6 +760,9 @@ public:
     bool CheckSelection(int X, int Y) const;
     void InitState();
     void InitSelection(int itemindex);
+    // Closes an open item drop-down (after a choice, and for keys that do
+    // not navigate).
+    void HideParent();
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -839,6 +842,16 @@ public:
         return FSp;
     }
     bool TimerRunning() const;
+    // The type-ahead text typed so far, and the item the keyboard focus is
+    // on (with MultiSelect the arrows move it apart from the selection).
+    QString LookupKey() const
+    {
+        return FLookupKey;
+    }
+    int FocusedItemIndex() const
+    {
+        return FFocusedItemIndex;
+    }
     // Millisecond tick count source for press and release times.
     void SetTickSource(TTickSource Source)
     {
@@ -896,6 +909,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Click() override;
     void DblClick() override;
+    void KeyDown(int& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     void DoEnter() override;
     void DoExit() override;
     void MouseLeave() override;
@@ -927,6 +942,7 @@ private:
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
     void MoveDetailToEdge();
+    void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
     void BringIntoView(int ItemIndex);
     void SlideDetail();
@@ -948,6 +964,12 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Starts dragging the control itself (the content drag's sideways start).
+    void StartHostDrag();
+    void SelectRange(int From, int To);
+    int KeyMoveTarget(int From, int Key, bool MoveSelection) const;
+    bool IsDetailKey(int Key) const;
+    void TypeAhead(QChar Key);
 
     // dispatchers
     void DoItemClick(int i);
@@ -970,6 +992,7 @@ private:
 
     std::unique_ptr<TGDIPFill> FFill;
     TCustomImageList* FImages = nullptr;
+    int FImagesNotification = 0;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItems> FItems;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItemAppearance> FItemAppearance;
     int FSplitterHeight = 20;
@@ -991,6 +1014,10 @@ private:
     TVorevAvuLuxSmoothListBoxCategoryType FCategoryType = TVorevAvuLuxSmoothListBoxCategoryType::alphanumeric;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxCategoryItems> FCategories;
     TListBoxDropDownFactory FDropDownControlClass;
+    // The borderless window an item's drop-down control opens in.
+    QPointer<QWidget> FDropDownForm;
+    TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
+    bool FDeactivating = false;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;
@@ -1022,6 +1049,7 @@ private:
     bool FMouseDown = false;
     bool FMouseUp = false;
     bool FMouseDblClick = false;
+    bool FContentDragged = false; // this press has moved the content
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;

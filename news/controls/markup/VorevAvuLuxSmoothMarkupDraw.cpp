@@ -24,6 +24,39 @@ TCustomImageList::TCustomImageList(int AWidth, int AHeight)
 {
 }
 
+TCustomImageList::TCustomImageList(const TCustomImageList& Other)
+    : FWidth(Other.FWidth)
+    , FHeight(Other.FHeight)
+    , FImages(Other.FImages)
+{
+}
+
+TCustomImageList& TCustomImageList::operator=(const TCustomImageList& Other)
+{
+    FWidth = Other.FWidth;
+    FHeight = Other.FHeight;
+    FImages = Other.FImages;
+    return *this;
+}
+
+TCustomImageList::~TCustomImageList()
+{
+    const auto notifications = std::move(FFreeNotifications);
+    for (const auto& n : notifications)
+        n.second();
+}
+
+int TCustomImageList::AddFreeNotification(std::function<void()> Notify)
+{
+    FFreeNotifications.push_back({ ++FNextNotification, std::move(Notify) });
+    return FNextNotification;
+}
+
+void TCustomImageList::RemoveFreeNotification(int Id)
+{
+    std::erase_if(FFreeNotifications, [Id](const auto& n) { return n.first == Id; });
+}
+
 int TCustomImageList::Add(const QImage& Image)
 {
     QImage img = Image;

@@ -100,8 +100,10 @@ qsizetype TLineEngine::Line(
                         ended = true;
                     }
                 } else {
+                    // Drawing counts the width as measuring and hit testing
+                    // do, so an indent tag places the next run alike in all.
+                    FLineWidth = clampCoord((long long)FLineWidth + w);
                     if (Mode == TMode::HitTest) {
-                        FLineWidth = clampCoord((long long)FLineWidth + w);
                         if (St.InAnchor && C.HitX >= FX && C.HitX <= FX + w) {
                             FHitText = true;
                             if (R.Top < C.HitY && C.HitY < R.Top + h) {
