@@ -80,6 +80,8 @@ int main(int argc, char** argv)
     }
     // Load errors are shown once the window is up, not before it appears.
     const QStringList errors = window.Start(false);
+    // Windows a command left open do not keep the host running.
+    QObject::connect(&window, &THostMainWindow::Closed, &app, &QCoreApplication::quit);
     window.show();
     if (!errors.isEmpty())
         QTimer::singleShot(0, &window, [errors] { HostErrors::Show(errors.join(QLatin1Char('\n'))); });
