@@ -237,6 +237,9 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     const QFileInfoList files
         = fi.absoluteDir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // The style looks the icon up (and may load a theme) on every call: once
+    // for all files, not once per file.
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     int shown = 0;
     for (const QFileInfo& f : files) {
         if (f.absoluteFilePath() == path)
@@ -247,7 +250,7 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
         child->setToolTip(0, QDir::toNativeSeparators(f.absoluteFilePath()));
         child->setData(0, FileRole, f.absoluteFilePath());
         child->setData(0, IdentsRole, QStringList { FileContainerIdent });
-        child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        child->setIcon(0, fileIcon);
     }
     node->setExpanded(true);
     FTree->setCurrentItem(node);
