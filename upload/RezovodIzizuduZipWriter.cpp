@@ -78,14 +78,37 @@ bool SameVersion(const struct stat& a, const struct stat& b)
         && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// True when a sample deflates to less than 97% of itself.
-bool Shrinks(const char* data, qint64 len)
+// The packed size of a sample at the fastest level with strategy.
+qint64 SampleSize(const char* data, qint64 len, int strategy)
 {
-    uLongf packed = compressBound(uLong(len));
-    std::unique_ptr<Bytef[]> out(new Bytef[packed]);
-    if (compress2(out.get(), &packed, reinterpret_cast<const Bytef*>(data), uLong(len), 1) != Z_OK)
-        return true;
-    return double(packed) < 0.97 * double(len);
+    z_stream zs {};
+    if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
+        return len;
+    std::unique_ptr<Bytef[]> out(new Bytef[deflateBound(&zs, uLong(len))]);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs.avail_in = uInt(len);
+    zs.next_out = out.get();
+    zs.avail_out = uInt(deflateBound(&zs, uLong(len)));
+    const qint64 packed = deflate(&zs, Z_FINISH) == Z_STREAM_END ? qint64(zs.total_out) : len;
+    deflateEnd(&zs);
+    return packed;
+}
+
+enum class TPacking { Store, Deflate, HuffmanOnly };
+
+// How a file is packed, judged by a sample of its start: data that does not
+// shrink is stored; data whose repeats gain almost nothing (samples,
+// bitmaps, mostly random resources) is only entropy coded, which is far
+// faster than searching for repeats and packs it as small.
+TPacking ChoosePacking(const char* data, qint64 len)
+{
+    const qint64 matched = SampleSize(data, len, Z_DEFAULT_STRATEGY);
+    const qint64 coded = SampleSize(data, len, Z_HUFFMAN_ONLY);
+    if (double(std::min(matched, coded)) >= 0.97 * double(len))
+        return TPacking::Store;
+    if (double(coded) <= 1.02 * double(matched))
+        return TPacking::HuffmanOnly;
+    return TPacking::Deflate;
 }
 
 void Put16(QByteArray& out, quint32 v)
@@ -181,6 +204,7 @@ struct FileState {
     int Fd = -1;
     struct stat Before {};
     bool Deflate = true;
+    bool HuffmanOnly = false;
     bool Stored = false; // decided after the fact for one-block files
     std::atomic<qint64> Remaining { 0 };
     qint64 ModTime = 0;
@@ -375,7 +399,9 @@ private:
                     Stop(QStringLiteral("The file %1 could not be read: %2.").arg(FileText(file.Path), ErrnoText(code)));
                     return;
                 }
-                s.Deflate = Shrinks(head.get(), n);
+                const TPacking packing = ChoosePacking(head.get(), n);
+                s.Deflate = packing != TPacking::Store;
+                s.HuffmanOnly = packing == TPacking::HuffmanOnly;
             }
             s.Fd = fd;
         });
@@ -384,8 +410,10 @@ private:
 
     void Work()
     {
-        z_stream zs {};
-        if (deflateInit2(&zs, DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        // One compressor per way of packing, reset for every block.
+        z_stream zs[2] {};
+        if (deflateInit2(&zs[0], DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK
+            || deflateInit2(&zs[1], DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_HUFFMAN_ONLY) != Z_OK) {
             Stop(QStringLiteral("The compressor could not be started."));
             return;
         }
@@ -412,17 +440,20 @@ private:
             }
             FReady.notify_all();
         }
-        deflateEnd(&zs);
+        deflateEnd(&zs[0]);
+        deflateEnd(&zs[1]);
     }
 
-    bool DoBlock(size_t j, z_stream& zs, QByteArray& input)
+    bool DoBlock(size_t j, z_stream* streams, QByteArray& input)
     {
         const Block& b = FBlocks[j];
         const TZipSourceFile& file = FFiles[b.File];
         if (!Open(b.File))
             return false;
         FileState& s = FStates[b.File];
-        const qint64 primed = (s.Deflate && !b.First) ? std::min(DictionaryBytes, b.Offset) : 0;
+        z_stream& zs = streams[s.HuffmanOnly ? 1 : 0];
+        // Entropy coding alone looks back at nothing: no dictionary.
+        const qint64 primed = (s.Deflate && !s.HuffmanOnly && !b.First) ? std::min(DictionaryBytes, b.Offset) : 0;
         input.resize(primed + b.Length);
         const qint64 n = ReadFully(s.Fd, input.data(), primed + b.Length, b.Offset - primed);
         if (n < 0) {

@@ -149,23 +149,26 @@ public:
             return;
         }
         work();
-        if (FUid != 0)
+        if (FUid != 0) {
             EXPECT_EQ(::seteuid(0), 0);
+        }
     }
 
 private:
     void ChownTree(const QByteArray& path, const QByteArray& keep)
     {
-        if (path != keep)
+        if (path != keep) {
             EXPECT_EQ(::lchown(path.constData(), FUid, uid_t(-1)), 0) << path.constData();
+        }
         QDir d(QFile::decodeName(path));
         for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QByteArray child = path + '/' + QFile::encodeName(name);
             struct stat st {};
-            if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 ChownTree(child, keep);
-            else if (child != keep)
+            } else if (child != keep) {
                 EXPECT_EQ(::lchown(child.constData(), FUid, uid_t(-1)), 0) << child.constData();
+            }
         }
     }
     uid_t FUid = 0;
@@ -280,7 +283,7 @@ TEST_F(ZipSafetyTest, NamesThatAreNotUtf8ArePackedUnderTheirBytes)
     const QString staging = dir.path() + "/staged";
     ASSERT_TRUE(QDir().mkpath(staging));
     EXPECT_EQ(StageProjectFiles(folder, { "*.*" }, staging).size(), 4);
-    EXPECT_TRUE(QFile::exists(QFile::decodeName(QFile::encodeName(staging) + '/' + latin1)));
+    EXPECT_EQ(::access((QFile::encodeName(staging) + '/' + latin1).constData(), F_OK), 0);
 }
 
 // Large files cut into blocks on several threads give the same entries as
