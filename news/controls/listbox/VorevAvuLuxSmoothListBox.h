@@ -9,8 +9,9 @@
 #include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
-#include "markup/VorevAvuLuxSmoothMarkup.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
+#include "listbox/VorevAvuLuxSmoothListBoxDragDrop.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
 #include "classlib/Controls.h"
@@ -727,8 +728,23 @@ private:                                                                        
         TVorevAvuLuxSmoothListBoxSelectionMode::sAutoDeselect)
     LUXLB_CTLPROP(bool, ItemDragging, true)
     LUXLB_CTLPROP(bool, MultiSelect, false)
-    LUXLB_CTLPROP(bool, OleDragDrop, false)
 #undef LUXLB_CTLPROP
+
+public:
+    // Drops of text, file lists and URLs from other applications.
+    bool OleDragDrop() const
+    {
+        return FOleDragDrop;
+    }
+    void SetOleDragDrop(bool Value);
+    bool OleDropTargetAssigned() const
+    {
+        return FOleDropTargetAssigned;
+    }
+    TListBoxDropTarget* ListBoxDropTarget() const
+    {
+        return FListBoxDropTarget.get();
+    }
 
 public:
     // Public, not persisted.
@@ -900,6 +916,20 @@ public:
     TDropDownSelectEvent OnItemDropDownSelect;
     // Raised when the content drag starts the host's drag of the control.
     TNotifyEvent OnStartDrag;
+    // Something dragged over or dropped on the list: a control of this
+    // process (Source.Kind skControl, control coordinates) or data from
+    // another application (text, files, a URL: screen coordinates).
+    using TDragOverEvent = std::function<void(
+        TObject* Sender, const TDragSource& Source, int X, int Y, TDragState State, bool& Accept)>;
+    using TDragDropEvent = std::function<void(TObject* Sender, const TDragSource& Source, int X, int Y)>;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // The host's notifications (own handling, then the events) and the
+    // dispatchers the drop target raises the events through.
+    virtual void DragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(const TDragSource& Source, int X, int Y);
+    void DoDragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    void DoDragDrop(const TDragSource& Source, int X, int Y);
 
 protected:
     void Paint() override;
@@ -921,6 +951,10 @@ protected:
         return TabStop();
     }
     void changeEvent(QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     friend class TVorevAvuLuxSmoothListBoxItem;
@@ -942,6 +976,7 @@ private:
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
     void MoveDetailToEdge();
+    void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
     void BringIntoView(int ItemIndex);
     void SlideDetail();
@@ -963,6 +998,8 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Starts dragging the control itself (the content drag's sideways start).
+    void StartHostDrag();
     void SelectRange(int From, int To);
     int KeyMoveTarget(int From, int Key, bool MoveSelection) const;
     bool IsDetailKey(int Key) const;
@@ -989,6 +1026,7 @@ private:
 
     std::unique_ptr<TGDIPFill> FFill;
     TCustomImageList* FImages = nullptr;
+    int FImagesNotification = 0;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItems> FItems;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItemAppearance> FItemAppearance;
     int FSplitterHeight = 20;
@@ -1045,6 +1083,13 @@ private:
     bool FMouseDown = false;
     bool FMouseUp = false;
     bool FMouseDblClick = false;
+    bool FContentDragged = false; // this press has moved the content
+    bool FOleDragDrop = false;
+    bool FOleDropTargetAssigned = false;
+    std::unique_ptr<TListBoxDropTarget> FListBoxDropTarget;
+    // The drag now over the list: a control of this process, or foreign
+    // data handled by the drop target.
+    bool FHostDragOver = false;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;
