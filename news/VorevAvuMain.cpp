@@ -221,13 +221,14 @@ void TFrmVorevAvuMain::FormDestroy()
     // in this package: it has to end before the package can go. Each read
     // is bounded by its time-outs.
     FJobs.clear();
+    *FStop = true;
     if (FThread) {
         FThread->wait();
         delete FThread;
         FThread = nullptr;
     }
-    if (FRefreshing && QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    while (FWaitCursors > 0)
+        ReleaseWaitCursor();
     FRefreshing = false;
     for (TVorevAvuLuxSmoothListBox* L : { newsList, bloglist }) {
         if (!L)
@@ -423,13 +424,14 @@ void TFrmVorevAvuMain::showEvent(QShowEvent* Event)
 
 void TFrmVorevAvuMain::FormShow()
 {
-    if (FShownOnce)
-        return;
+    const bool FirstShow = !FShownOnce;
     FShownOnce = true;
     if (!initialized && Online()) {
         Refresh(TRefreshTrigger::rtFirstShow);
         return;
     }
+    if (!FirstShow)
+        return;
     // Offline, or a window made again in the same session: the last feeds
     // read are better than empty lists.
     for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets })
@@ -566,9 +568,9 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
     FRefreshing = true;
     // Held until the lists are filled or the error is up; scripts that take
     // pictures wait for it.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    HoldWaitCursor();
     auto Result = std::make_shared<TRefreshResult>();
-    RunInBackground({ [Result] {
+    RunInBackground({ [Result, Stop = FStop] {
                          // A settings object and feed reader of the thread's own.
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
@@ -576,8 +578,12 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
                          try {
                              Feeds.LoadNewProducts(Products);
                              Products.Complete = true;
+                             if (*Stop)
+                                 return;
                              Feeds.LoadNewBlogPosts(Blog);
                              Blog.Complete = true;
+                             if (*Stop)
+                                 return;
                              Feeds.LoadNewTweets(Tweets);
                              Tweets.Complete = true;
                              Settings.SaveSettings();
@@ -619,7 +625,7 @@ void TFrmVorevAvuMain::RefreshDone(TRefreshTrigger Trigger, const TRefreshResult
             initialized = true;
     }
     FRefreshing = false;
-    QGuiApplication::restoreOverrideCursor();
+    ReleaseWaitCursor();
     if (!Result.Error.isEmpty())
         NotifyError(Result.Error);
 }
@@ -696,6 +702,20 @@ void TFrmVorevAvuMain::MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSna
 }
 
 // ---------------------------------------------------------------- reading thread
+
+void TFrmVorevAvuMain::HoldWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ++FWaitCursors;
+}
+
+void TFrmVorevAvuMain::ReleaseWaitCursor()
+{
+    if (FWaitCursors <= 0)
+        return;
+    --FWaitCursors;
+    QGuiApplication::restoreOverrideCursor();
+}
 
 void TFrmVorevAvuMain::RunInBackground(TJob Job)
 {

@@ -224,7 +224,7 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
     LuxSmoothListBox1->Items()->Clear();
     auto Rows = std::make_shared<TVersionRows>();
     const QString URL = Page.VersionQueryURL;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    HoldWaitCursor();
     RunInBackground({ [Rows, URL] {
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
@@ -238,7 +238,7 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
                          }
                      },
         [this, Rows, Generation] {
-            QGuiApplication::restoreOverrideCursor();
+            ReleaseWaitCursor();
             if (Generation != FDetailGeneration)
                 return; // another product was opened meanwhile
             if (Rows->Complete) {

@@ -464,6 +464,35 @@ TEST_F(NewsWindow, UnloadingWhileDockedRemovesTheWindowAndReloadingGivesOne)
     EXPECT_EQ(List("newsList")->Items()->Count(), 2);
 }
 
+TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
+{
+    // Every document comes 1.5 s late.
+    feedstest::WriteSettings(Site->base("/slow/1500/window"), Site->base("/slow/1500/window"));
+    MenuEntry()->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    // The tabs still answer the mouse while the products are on their way.
+    QWidget* Strip = Window()->findChild<QWidget*>("PageControl1Tabs");
+    ASSERT_TRUE(Strip);
+    for (int X = Strip->width() - 5; X > 0 && Tabs()->currentIndex() == 0; X -= 20)
+        Click(Strip, QPoint(X, Strip->height() - 5));
+    EXPECT_NE(Tabs()->currentIndex(), 0);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(List("newsList")->Items()->Count(), 0);
+
+    // Unloading waits for the read under way; then nothing of it is left.
+    const PackageId Id = Host->Packages().Packages()[0]->Id;
+    ASSERT_TRUE(Host->Packages().Unload(Id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The read under way ended the refresh: nothing after it was asked for.
+    QTest::qWait(50);
+    EXPECT_EQ(NewRequests(), QStringList { "/slow/1500/window/site/productquery.asp?count=10" });
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
 // Pictures of the window for a person to look at, with checks of what
 // matters in them: the new mark in the first row, the refresh button at the
 // right of the header.
