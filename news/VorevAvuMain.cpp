@@ -341,7 +341,9 @@ void TFrmVorevAvuMain::SetUpList(
     auto* Footer = List->Footer();
     Footer->SetVisible(false);
     Footer->SetHeight(22);
-    Footer->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCenterLeft);
+    Footer->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom);
+    Footer->SetCaptionLeft(6);
+    Footer->SetCaptionTop(4);
     const TFont FooterFont = MakeFont(8, false, TColor(0x303030));
     Footer->SetFont(&FooterFont);
     Footer->Fill()->SetColor(TColor(0xC8F0FF));

@@ -451,6 +451,7 @@ TEST_F(NewsWindow, OfflineAndFailedRefreshesShowTheLastGoodFeedsMarkedAsOld)
     EXPECT_EQ(Products->Items()->Count(), 2);
     EXPECT_TRUE(Products->Footer()->Visible());
     EXPECT_TRUE(Products->Footer()->Caption().contains("Not refreshed"));
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-offline");
 
     // Back online, a refresh that fails at the tweets (their host does not
     // answer): the error is reported, products and posts are fresh, the
