@@ -61,6 +61,17 @@ bool IsWindowsVistaOrLater()
     return true;
 }
 
+// The list box never frees what its items carry: the window does.
+void ReleaseRecords(TVorevAvuLuxSmoothListBox* List)
+{
+    if (!List)
+        return;
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+        delete List->Items()->Items(I)->ItemObject;
+        List->Items()->Items(I)->ItemObject = nullptr;
+    }
+}
+
 TFont MakeFont(int Size, bool Bold, TColor Color = clBlack)
 {
     TFont F;
@@ -230,14 +241,8 @@ void TFrmVorevAvuMain::FormDestroy()
     while (FWaitCursors > 0)
         ReleaseWaitCursor();
     FRefreshing = false;
-    for (TVorevAvuLuxSmoothListBox* L : { newsList, bloglist }) {
-        if (!L)
-            continue;
-        for (int I = 0; I < L->Items()->Count(); ++I) {
-            delete L->Items()->Items(I)->ItemObject;
-            L->Items()->Items(I)->ItemObject = nullptr;
-        }
-    }
+    ReleaseRecords(newsList);
+    ReleaseRecords(bloglist);
 }
 
 // ---------------------------------------------------------------- controls
@@ -669,10 +674,7 @@ void TFrmVorevAvuMain::FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnap
         LuxSmoothButton3Click(nullptr);
     auto* Items = List->Items();
     Items->BeginUpdate();
-    for (int I = 0; I < Items->Count(); ++I) {
-        delete Items->Items(I)->ItemObject;
-        Items->Items(I)->ItemObject = nullptr;
-    }
+    ReleaseRecords(List);
     Items->Clear();
     for (const TFeedCacheEntry& E : Snap.Entries) {
         auto* Item = Items->Add();
