@@ -383,7 +383,9 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const QString& Section)
     // padded with nul characters, which are no hex digits.
     auto loadPicture = [&](const QString& key, const QString& sizeKey, TLuxGDIPPicture* picture) {
         const int size = Ini->ReadInteger(Section, sizeKey, 0);
-        if (size <= 0)
+        // A length without one digit pair holds no picture at all; the
+        // picture the fill has stays, as with no picture text.
+        if (size / 2 <= 0)
             return;
         const QString text = Ini->ReadString(Section, key, QString()).left(size);
         // A pair reaching past the stored text would hold nul characters, no

@@ -9,8 +9,9 @@
 #include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
-#include "markup/VorevAvuLuxSmoothMarkup.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
+#include "listbox/VorevAvuLuxSmoothListBoxDragDrop.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
 #include "classlib/Controls.h"
@@ -727,8 +728,23 @@ private:                                                                        
         TVorevAvuLuxSmoothListBoxSelectionMode::sAutoDeselect)
     LUXLB_CTLPROP(bool, ItemDragging, true)
     LUXLB_CTLPROP(bool, MultiSelect, false)
-    LUXLB_CTLPROP(bool, OleDragDrop, false)
 #undef LUXLB_CTLPROP
+
+public:
+    // Drops of text, file lists and URLs from other applications.
+    bool OleDragDrop() const
+    {
+        return FOleDragDrop;
+    }
+    void SetOleDragDrop(bool Value);
+    bool OleDropTargetAssigned() const
+    {
+        return FOleDropTargetAssigned;
+    }
+    TListBoxDropTarget* ListBoxDropTarget() const
+    {
+        return FListBoxDropTarget.get();
+    }
 
 public:
     // Public, not persisted.
@@ -760,6 +776,9 @@ public:
     bool CheckSelection(int X, int Y) const;
     void InitState();
     void InitSelection(int itemindex);
+    // Closes an open item drop-down (after a choice, and for keys that do
+    // not navigate).
+    void HideParent();
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -839,6 +858,16 @@ public:
         return FSp;
     }
     bool TimerRunning() const;
+    // The type-ahead text typed so far, and the item the keyboard focus is
+    // on (with MultiSelect the arrows move it apart from the selection).
+    QString LookupKey() const
+    {
+        return FLookupKey;
+    }
+    int FocusedItemIndex() const
+    {
+        return FFocusedItemIndex;
+    }
     // Millisecond tick count source for press and release times.
     void SetTickSource(TTickSource Source)
     {
@@ -887,6 +916,20 @@ public:
     TDropDownSelectEvent OnItemDropDownSelect;
     // Raised when the content drag starts the host's drag of the control.
     TNotifyEvent OnStartDrag;
+    // Something dragged over or dropped on the list: a control of this
+    // process (Source.Kind skControl, control coordinates) or data from
+    // another application (text, files, a URL: screen coordinates).
+    using TDragOverEvent = std::function<void(
+        TObject* Sender, const TDragSource& Source, int X, int Y, TDragState State, bool& Accept)>;
+    using TDragDropEvent = std::function<void(TObject* Sender, const TDragSource& Source, int X, int Y)>;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // The host's notifications (own handling, then the events) and the
+    // dispatchers the drop target raises the events through.
+    virtual void DragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(const TDragSource& Source, int X, int Y);
+    void DoDragOver(const TDragSource& Source, int X, int Y, TDragState State, bool& Accept);
+    void DoDragDrop(const TDragSource& Source, int X, int Y);
 
 protected:
     void Paint() override;
@@ -896,6 +939,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Click() override;
     void DblClick() override;
+    void KeyDown(int& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     void DoEnter() override;
     void DoExit() override;
     void MouseLeave() override;
@@ -906,6 +951,10 @@ protected:
         return TabStop();
     }
     void changeEvent(QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     friend class TVorevAvuLuxSmoothListBoxItem;
@@ -927,6 +976,7 @@ private:
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
     void MoveDetailToEdge();
+    void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
     void BringIntoView(int ItemIndex);
     void SlideDetail();
@@ -948,6 +998,12 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Starts dragging the control itself (the content drag's sideways start).
+    void StartHostDrag();
+    void SelectRange(int From, int To);
+    int KeyMoveTarget(int From, int Key, bool MoveSelection) const;
+    bool IsDetailKey(int Key) const;
+    void TypeAhead(QChar Key);
 
     // dispatchers
     void DoItemClick(int i);
@@ -970,6 +1026,7 @@ private:
 
     std::unique_ptr<TGDIPFill> FFill;
     TCustomImageList* FImages = nullptr;
+    int FImagesNotification = 0;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItems> FItems;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItemAppearance> FItemAppearance;
     int FSplitterHeight = 20;
@@ -991,6 +1048,10 @@ private:
     TVorevAvuLuxSmoothListBoxCategoryType FCategoryType = TVorevAvuLuxSmoothListBoxCategoryType::alphanumeric;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxCategoryItems> FCategories;
     TListBoxDropDownFactory FDropDownControlClass;
+    // The borderless window an item's drop-down control opens in.
+    QPointer<QWidget> FDropDownForm;
+    TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
+    bool FDeactivating = false;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;
@@ -1022,6 +1083,13 @@ private:
     bool FMouseDown = false;
     bool FMouseUp = false;
     bool FMouseDblClick = false;
+    bool FContentDragged = false; // this press has moved the content
+    bool FOleDragDrop = false;
+    bool FOleDropTargetAssigned = false;
+    std::unique_ptr<TListBoxDropTarget> FListBoxDropTarget;
+    // The drag now over the list: a control of this process, or foreign
+    // data handled by the drop target.
+    bool FHostDragOver = false;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;

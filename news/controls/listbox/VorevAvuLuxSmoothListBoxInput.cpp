@@ -139,6 +139,7 @@ void TVorevAvuLuxSmoothListBox::MouseDown(TMouseButton Button, TShiftState Shift
         return;
     FMouseDown = !FMouseDblClick;
     FMouseDblClick = false;
+    FContentDragged = false;
 
     const QString headerLink = FHeader->Visible()
         ? FHeader->GetAnchorAt(GetHeaderFooterCaptionRect(FHeader.get(), true), X, Y)
@@ -154,10 +155,18 @@ void TVorevAvuLuxSmoothListBox::MouseDown(TMouseButton Button, TShiftState Shift
     if (I) {
         const int idx = I->ItemIndex();
         itemLink = I->GetAnchorAt(X, Y);
+        // The click handlers may delete the item: nothing of it is touched
+        // after one that did.
+        auto kept = [&] { return idx < FItems->Count() && FItems->Items(idx) == I; };
+        const bool onCaption = I->IsCaption(X, Y + FCurrentScPos);
         if (I->IsInfo(X, Y + FCurrentScPos))
             DoItemInfoClick(idx);
-        if (I->IsCaption(X, Y + FCurrentScPos))
+        if (onCaption && kept())
             DoItemCaptionClick(idx);
+        if (!kept())
+            I = nullptr;
+    }
+    if (I) {
         I->FBLD = false;
         I->FBRD = false;
         if (I->IsGraphicLeft(X, Y) && I->Enabled() && IsButtonType(I->GraphicLeftType())) {
@@ -211,10 +220,13 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
         FTimeStop = 0;
     }
     if (FMouseDown) {
-        if (std::abs(X - FDragX) >= 15 && FItems->SelectedItem()) {
-            // The drop side of dragging the control belongs to drag and drop.
-            if (OnStartDrag)
-                OnStartDrag(this);
+        // A sideways move starts dragging the control, once per press and
+        // only before the content has begun to follow the pointer: a
+        // vertical drag that drifts sideways stays a content drag.
+        const int dx = std::abs(X - FDragX);
+        if (dx >= 15 && FItems->SelectedItem() && !FContentDragged && dx > std::abs(Y - FScrollY)) {
+            FMouseDown = false; // the drag owns the rest of the gesture
+            StartHostDrag();
             return;
         }
         if (Shift.Contains(ssAlt) && ItemDragging())
@@ -230,6 +242,7 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
                 FSelectedItemIndex = -1;
             }
             FAnimate = false;
+            FContentDragged = true;
             const int P = GetPosition();
             FCurrentScPos = P - (Y - FDragY);
             FDragY = Y;
@@ -368,7 +381,10 @@ void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
     const TRect ins = InsideRect();
     const int so = GetShadowOffset();
     const bool left = FLookupBar->Position() == TVorevAvuLuxSmoothListBoxLookUpBarPosition::pLeft;
-    OnBar = left ? X < FLookUpSize : X > ins.Right - FLookUpSize - so;
+    // The bar drawn on top of the rows takes no width from them
+    // (FLookUpSize is 0 then) but is as wide as ever to the pointer.
+    const int barW = FLookupBar->OnTop() ? FLookupBar->GetWidth() : FLookUpSize;
+    OnBar = left ? X < barW : X > ins.Right - barW - so;
     if (!OnBar)
         return;
     QImage scratch(2, 2, QImage::Format_ARGB32_Premultiplied);
@@ -419,9 +435,9 @@ void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
             FSections->Visible() ? FindFirstSectionWithCategoryID(id) : FindFirstItemWithCategoryID(id));
         if (!row)
             return;
-        FScPosTo = FSections->Visible()
-            ? row->ItemRect.Top - firstBottom
-            : row->ItemRect.Top - FItemAppearance->Height() - FItemAppearance->VerticalSpacing();
+        // The category's first row comes to rest right under the header
+        // (or the first section's header).
+        FScPosTo = row->ItemRect.Top - (FSections->Visible() ? firstBottom : hh);
     }
     FCurrentScPos = FScPosTo;
     FLookUp = true;
@@ -482,7 +498,9 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
             }
             // The click handlers may have deleted the item or moved it.
             const bool itemKept = i < FItems->Count() && FItems->Items(i) == I;
-            if (click && itemKept) {
+            // A disabled item opens no detail: -1 would name the item
+            // selected before it.
+            if (click && itemKept && I->Enabled()) {
                 const int d = GetDisplayIndex(i);
                 if (ShowDetailClick() == TDetailClick::sdOnClick && d >= 0) {
                     const int P = GetPosition();
@@ -491,7 +509,7 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
                         rr.Right - I->GraphicRightRect().Width(), rr.Bottom - P);
                     if (PtInRect(r, Point(X, Y)))
                         ShowDetails(-1, false);
-                } else if (ShowDetailClick() == TDetailClick::sdOnDetailImageClick && I->Enabled()) {
+                } else if (ShowDetailClick() == TDetailClick::sdOnDetailImageClick) {
                     if (I->IsGraphicLeft(X, Y) && IsDetailImage(I->GraphicLeftType()))
                         ShowDetails(i, false);
                     else if (I->IsGraphicRight(X, Y) && IsDetailImage(I->GraphicRightType()))
@@ -663,11 +681,27 @@ LUXLB_DISPATCH_STATE(ItemClick, OnItemClick)
 LUXLB_DISPATCH_STATE(ItemDblClick, OnItemDblClick)
 LUXLB_DISPATCH_STATE(ItemImageClick, OnItemImageClick)
 LUXLB_DISPATCH_STATE(ItemButtonClick, OnItemButtonClick)
-LUXLB_DISPATCH_STATE(ItemCaptionClick, OnItemCaptionClick)
-LUXLB_DISPATCH_STATE(ItemInfoClick, OnItemInfoClick)
 LUXLB_DISPATCH_STATE(ShowDetail, OnShowDetail)
 LUXLB_DISPATCH_STATE(HideDetail, OnHideDetail)
 #undef LUXLB_DISPATCH_STATE
+
+// A press on a caption or an info text goes on to drag the content unless a
+// handler takes it.
+void TVorevAvuLuxSmoothListBox::DoItemCaptionClick(int i)
+{
+    if (!OnItemCaptionClick)
+        return;
+    InitState();
+    OnItemCaptionClick(this, i);
+}
+
+void TVorevAvuLuxSmoothListBox::DoItemInfoClick(int i)
+{
+    if (!OnItemInfoClick)
+        return;
+    InitState();
+    OnItemInfoClick(this, i);
+}
 
 void TVorevAvuLuxSmoothListBox::DoItemSelected(int i)
 {
@@ -724,4 +758,11 @@ void TVorevAvuLuxSmoothListBox::DoScroll(double Current, double End)
 {
     if (OnScroll)
         OnScroll(this, Current, End);
+}
+
+void TVorevAvuLuxSmoothListBox::StartHostDrag()
+{
+    if (OnStartDrag)
+        OnStartDrag(this);
+    StartControlDrag(this);
 }

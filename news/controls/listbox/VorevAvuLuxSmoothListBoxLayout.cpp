@@ -362,27 +362,39 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     TRect R(0, GetShadowOffset(), 0, FHeader->GetHeight());
     const bool sections = FSections->Visible();
     const int n = FItems->Count();
-    int k = 0;
+    // Each item is compared with the last item shown before it that is not
+    // a splitter: a splitter or a hidden item between two items of one
+    // category must not open a second header for that category (nor may a
+    // hidden item swallow the header of the next category).
+    const TItem* last = nullptr;
     for (int i = 0; i < n; ++i) {
         TItem* it = FItems->Items(i);
         it->FCachedIndex = i;
         const int h = it->Splitter() ? FSplitterHeight : FItemAppearance->Height();
-        if (!sections) {
-            AddDisplayItem(it, R, lw, h);
-        } else if (i == 0) {
+        if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
             AddDisplaySection(it, R, lw, sh);
-            AddDisplayItem(it, R, lw, h);
-            ++k;
-        } else if (!it->Splitter() && ItemFromDifferentCategory(it, FItems->Items(k - 1))) {
-            AddDisplaySection(it, R, lw, sh);
-            AddDisplayItem(it, R, lw, h);
-            ++k;
-        } else {
-            AddDisplayItem(it, R, lw, h);
-            if (!it->Splitter())
-                ++k;
-        }
+        AddDisplayItem(it, R, lw, h);
+        if (it->Visible() && !it->Splitter())
+            last = it;
     }
+    KeepScrollInRange();
+}
+
+void TVorevAvuLuxSmoothListBox::KeepScrollInRange()
+{
+    // A content drag may hold the list past its ends; anything else that
+    // changes the range (a resize, fewer rows) brings the position back in,
+    // or the rows past the end would show blank.
+    if (FMouseDown || FDesignTime)
+        return;
+    const int full = std::max(0, GetFullHeight());
+    const int target = std::clamp(FScPosTo, 0, full);
+    const int current = std::clamp(FCurrentScPos, 0, full);
+    if (target == FScPosTo && current == FCurrentScPos)
+        return;
+    FScPosTo = target;
+    FCurrentScPos = current;
+    Changed();
 }
 
 // ---------------------------------------------------------------- text rectangles
@@ -441,20 +453,19 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         Item->Infor = TGPRectF();
     }
     if (!caption.isEmpty()) {
-        float a = L.X;
-        if (Item->CaptionAlignment() == taRightJustify)
-            a = L.Width - m.cw - iw;
-        else if (Item->CaptionAlignment() == taCenter)
-            a = (L.Width - m.cw) / 2;
         const int gw = Item->GraphicLeftType() != gtNone ? Item->GraphicLeftWidth() : 0;
-        float x, y;
-        if (notes.isEmpty()) {
-            y = L.Y + (L.Height - m.ch) / 2;
-            x = Item->CaptionMargin() + a + gw;
-        } else {
-            y = L.Y;
-            x = Item->CaptionMargin() + a;
-        }
+        const float y = notes.isEmpty() ? L.Y + (L.Height - m.ch) / 2 : L.Y;
+        // A left caption starts after the margin (and the left graphic when
+        // there are no notes). Right and centre captions are placed within
+        // the row itself: a right caption ends a margin before the info text
+        // (or the right edge), a centred one is centred in the row; neither
+        // starts before where a left caption would.
+        const float start = L.X + Item->CaptionMargin() + (notes.isEmpty() ? gw : 0);
+        float x = start;
+        if (Item->CaptionAlignment() == taRightJustify)
+            x = std::max(start, L.X + L.Width - iw - Item->CaptionMargin() - m.cw);
+        else if (Item->CaptionAlignment() == taCenter)
+            x = std::max(start, L.X + (L.Width - m.cw) / 2);
         Item->Captionr = TGPRectF(x, y, m.cw, m.ch);
     } else {
         Item->Captionr = TGPRectF();

@@ -1,8 +1,8 @@
 // The list box's data model: items, the items collection, the settings
 // objects, the control's properties and how a change reaches layout and
 // paint.
-#include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "drawing/VorevAvuLuxSmoothTheme.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QElapsedTimer>
 
@@ -43,6 +43,8 @@ TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
+        if (FOwner->FDropDownItem == this)
+            FOwner->FDropDownItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
         // the removal builds them again.
         FOwner->FDisplayList.Clear();
@@ -173,6 +175,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
     FProgressPosition = S->FProgressPosition;
     FProgressHeight = S->FProgressHeight;
     FProgressWidth = S->FProgressWidth;
+    FProgressMargin = S->FProgressMargin;
     FProgressVisible = S->FProgressVisible;
     FProgressLeft = S->FProgressLeft;
     FProgressTop = S->FProgressTop;
@@ -875,6 +878,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     SetColor(clNone); // the parent shows through what the fills leave open
     SetTabStop(true);
+    setAcceptDrops(true); // drags of controls of this process; foreign data with OleDragDrop
     setMouseTracking(true);
     resize(250, 350);
     // Themed glyphs come from the platform style once it is bound.
@@ -888,6 +892,8 @@ TVorevAvuLuxSmoothListBox::~TVorevAvuLuxSmoothListBox()
 {
     FDestroying = true;
     FSmoothTimer->SetEnabled(false);
+    if (FImages)
+        FImages->RemoveFreeNotification(FImagesNotification);
     for (auto& [control, former] : FDetailParents)
         if (control && control->parentWidget() == this) {
             control->hide();
@@ -975,7 +981,17 @@ void TVorevAvuLuxSmoothListBox::SetImages(TCustomImageList* V)
 {
     if (FImages == V)
         return;
+    if (FImages)
+        FImages->RemoveFreeNotification(FImagesNotification);
     FImages = V;
+    FImagesNotification = 0;
+    if (FImages)
+        FImagesNotification = FImages->AddFreeNotification([this] {
+            // The list is going: paint and layout must not reach it.
+            FImages = nullptr;
+            FImagesNotification = 0;
+            UpdateLayout();
+        });
     UpdateLayout();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -21,6 +22,15 @@ class TGDIPPictureContainer;
 class TCustomImageList {
 public:
     explicit TCustomImageList(int AWidth = 16, int AHeight = 16);
+    TCustomImageList(const TCustomImageList& Other);
+    TCustomImageList& operator=(const TCustomImageList& Other);
+    ~TCustomImageList();
+
+    // Controls that keep a reference to the list are told when it goes, so
+    // they forget it (the class library's free notification). A copy of the
+    // list starts with no one to tell.
+    int AddFreeNotification(std::function<void()> Notify);
+    void RemoveFreeNotification(int Id);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -38,6 +48,8 @@ private:
     int FWidth;
     int FHeight;
     std::vector<QImage> FImages;
+    std::vector<std::pair<int, std::function<void()>>> FFreeNotifications;
+    int FNextNotification = 0;
 };
 
 // Measures, draws or hit-tests a markup text in Rect. Returns true when the

@@ -24,6 +24,39 @@ TCustomImageList::TCustomImageList(int AWidth, int AHeight)
 {
 }
 
+TCustomImageList::TCustomImageList(const TCustomImageList& Other)
+    : FWidth(Other.FWidth)
+    , FHeight(Other.FHeight)
+    , FImages(Other.FImages)
+{
+}
+
+TCustomImageList& TCustomImageList::operator=(const TCustomImageList& Other)
+{
+    FWidth = Other.FWidth;
+    FHeight = Other.FHeight;
+    FImages = Other.FImages;
+    return *this;
+}
+
+TCustomImageList::~TCustomImageList()
+{
+    const auto notifications = std::move(FFreeNotifications);
+    for (const auto& n : notifications)
+        n.second();
+}
+
+int TCustomImageList::AddFreeNotification(std::function<void()> Notify)
+{
+    FFreeNotifications.push_back({ ++FNextNotification, std::move(Notify) });
+    return FNextNotification;
+}
+
+void TCustomImageList::RemoveFreeNotification(int Id)
+{
+    std::erase_if(FFreeNotifications, [Id](const auto& n) { return n.first == Id; });
+}
+
 int TCustomImageList::Add(const QImage& Image)
 {
     QImage img = Image;
@@ -268,16 +301,17 @@ QHash<QString, QPixmap>& pixmapCache()
     return *cache;
 }
 
-QPixmap systemPixmap(const QString& What, int Size)
+// At Dpr device pixels per pixel, so a sharp screen gets a sharp icon.
+QPixmap systemPixmap(const QString& What, int Size, qreal Dpr)
 {
     auto& cache = pixmapCache();
-    const QString key = QString::number(Size) + u'|' + What;
+    const QString key = QString::number(Size) + u'|' + QString::number(Dpr) + u'|' + What;
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
     if (cache.size() > 256)
         cache.clear();
-    const QPixmap pm = systemIcon(What).pixmap(Size, Size);
+    const QPixmap pm = systemIcon(What).pixmap(QSize(Size, Size), Dpr);
     cache.insert(key, pm);
     return pm;
 }
@@ -335,7 +369,9 @@ void PaintImage(const TCall& C, const TImageRef& Img, int X, int Y)
             C.Images->Draw(*p, X, Y, Img.Index);
         break;
     case TImageRef::SystemIcon: {
-        const QPixmap pm = systemPixmap(Img.Name, Img.W);
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm
+            = systemPixmap(Img.Name, Img.W, C.Printing ? dpr * std::max(1.0, double(C.Scale)) : dpr);
         if (pm.isNull())
             break;
         if (C.Printing) {

@@ -6,8 +6,8 @@
 // ...TabPagerDraw.cpp and mouse, keyboard and drag input in
 // ...TabPagerInput.cpp.
 
-#include "drawing/VorevAvuGDIPFill.h"
 #include "button/VorevAvuLuxSmoothBadge.h"
+#include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
 
 #include "classlib/Controls.h"
@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+class QKeySequence;
 class QShortcut;
 class TVorevAvuLuxSmoothTabPage;
 class TVorevAvuLuxSmoothTabPager;
@@ -229,7 +230,10 @@ public:
     // Loading from a form file: the page keeps its stored look when it joins.
     bool Loading() const { return ComponentState().Contains(csLoading); }
 
-    // The area children are aligned in: the client rectangle less 2 pixels.
+    // The area children are aligned in: the client rectangle less
+    // ChildInset pixels on every side. It is the page's contents rectangle,
+    // so a layout set on the page keeps its children inside it.
+    static constexpr int ChildInset = 2;
     TRect AlignRect() const;
 
     TNotifyEvent OnShow;
@@ -280,6 +284,8 @@ public:
     }
     int IndexOfPage(const TVorevAvuLuxSmoothTabPage* Page) const { return FLuxSmoothTabPages.IndexOf(Page); }
 
+    // The page on show, or none. Removing or moving other pages shifts its
+    // index without selecting it again.
     TVorevAvuLuxSmoothTabPage* ActivePage() const;
     void SetActivePage(TVorevAvuLuxSmoothTabPage* Page);
     int ActivePageIndex() const { return FActivePageIndex; }
@@ -339,6 +345,8 @@ public:
     static constexpr int DragThreshold = 4;
     bool Dragging() const { return FDragging; }
     virtual void DragOver(TObject* Source, int X, int Y, bool& Accept);
+    // Moves the tab pressed when the drag began (the active one when no
+    // tab was pressed) to the tab under (X, Y).
     virtual void DragDrop(TObject* Source, int X, int Y);
     // The accelerator character handling; true when a page took it.
     bool DialogChar(QChar Key);
@@ -365,13 +373,38 @@ protected:
     void Resize() override;
     bool WantTabs() const override { return true; }
     void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     friend class TVorevAvuLuxSmoothTabPage;
+    // A pager is no pager's child; raises "Invalid Parent".
+    static QWidget* CheckedParent(QWidget* Value);
+    // Tab thickness as laid out: a height of 0 or less hides the strip.
+    int StripHeight() const;
+    TVorevAvuLuxSmoothTabPage* PageAt(int Index) const;
+    // The pages the active, hot and pressed indices name, so that the
+    // indices follow their pages when pages are removed or moved.
+    struct TMarkedPages {
+        TVorevAvuLuxSmoothTabPage* Active;
+        TVorevAvuLuxSmoothTabPage* Hot;
+        TVorevAvuLuxSmoothTabPage* Down;
+    };
+    TMarkedPages MarkedPages() const;
+    void FollowMarkedPages(const TMarkedPages& Marked);
     void OnTabSettingsChanged();
     // The pointer left the strip (or moved onto a page) at P: the hot tab goes.
     void PointerLeftStrip(TPoint P);
     void UpdateAccelerators();
+    // The first page whose tab takes the accelerator Key, or -1.
+    int AcceleratorPage(QChar Key) const;
+    // Other controls' shortcuts in this window that answer Key now.
+    QList<QShortcut*> RivalShortcuts(const QKeySequence& Key) const;
+    // Watches the rivals of every accelerator, so that each press of a
+    // shared one reaches ResolveAccelerator whichever shortcut Qt picks.
+    void WatchRivals();
+    // A press of Alt+Key that more than one control answers: the first of
+    // them in tab order takes it, every time.
+    void ResolveAccelerator(QChar Key);
     void CreateDesignPages();
     bool Destroying() const { return ComponentState().Contains(csDestroying); }
     bool Loading() const { return ComponentState().Contains(csLoading); }
@@ -396,5 +429,6 @@ private:
     bool FDragArmed = false;
     bool FDragging = false;
     QPoint FDragStart;
+    QPointer<TVorevAvuLuxSmoothTabPage> FDragPage;
     std::map<QChar, QShortcut*> FAccelerators;
 };

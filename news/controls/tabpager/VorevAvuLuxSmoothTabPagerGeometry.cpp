@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 using enum TLuxSmoothTabPosition;
 
 namespace {
@@ -40,10 +42,15 @@ bool TVorevAvuLuxSmoothTabPager::Horizontal() const
     return s == TSide::Top || s == TSide::Bottom;
 }
 
+int TVorevAvuLuxSmoothTabPager::StripHeight() const
+{
+    return std::max(FTabSettings->Height(), 0);
+}
+
 TRect TVorevAvuLuxSmoothTabPager::GetTabsArea() const
 {
     TRect R = ClientRect();
-    const int H = FTabSettings->Height();
+    const int H = StripHeight();
     switch (SideOf(FTabPosition)) {
     case TSide::Top:
         R.Bottom = R.Top + H;
@@ -64,7 +71,7 @@ TRect TVorevAvuLuxSmoothTabPager::GetTabsArea() const
 TRect TVorevAvuLuxSmoothTabPager::GetTabsRect() const
 {
     const TRect CR = ClientRect();
-    const int H = FTabSettings->Height(), SM = FTabSettings->StartMargin(), EM = FTabSettings->EndMargin();
+    const int H = StripHeight(), SM = FTabSettings->StartMargin(), EM = FTabSettings->EndMargin();
     const int PM = FPageMargin, O = FTabOffSet;
     switch (SideOf(FTabPosition)) {
     case TSide::Top:
@@ -82,7 +89,7 @@ TRect TVorevAvuLuxSmoothTabPager::GetTabsRect() const
 TRect TVorevAvuLuxSmoothTabPager::GetSmoothTabRect() const
 {
     const TRect CR = ClientRect();
-    const int H = FTabSettings->Height(), PM = FPageMargin;
+    const int H = StripHeight(), PM = FPageMargin;
     if (H == 0)
         return CR;
     switch (SideOf(FTabPosition)) {

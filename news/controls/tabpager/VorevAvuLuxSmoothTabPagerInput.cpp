@@ -2,10 +2,13 @@
 
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QShortcutEvent>
 
+#include <limits>
 #include <set>
 
 using enum TLuxSmoothTabPosition;
@@ -36,21 +39,25 @@ void TVorevAvuLuxSmoothTabPager::MouseDown(TMouseButton Button, TShiftState Shif
         SetFocus();
     FDownPageIndex = -1;
     FDragArmed = false;
+    FDragPage = nullptr;
     if (!PtInRect(GetTabsArea(), Point(X, Y)))
         return;
     const int i = PTOnTab(X, Y);
     if (i < 0)
         return;
-    const bool enabled = FLuxSmoothTabPages.Items(i)->TabEnabled();
+    // The drag moves this page, whether or not its activation is allowed.
+    QPointer<TVorevAvuLuxSmoothTabPage> pressed = FLuxSmoothTabPages.Items(i);
+    const bool enabled = pressed->TabEnabled();
     FDownPageIndex = i;
     InvalidateTab(i);
     if (i != FActivePageIndex && enabled) {
         ChangeActivePage(i);
         Invalidate();
     }
-    if (Button == mbLeft && enabled && FTabReorder && i < FLuxSmoothTabPages.Count()) {
+    if (Button == mbLeft && enabled && FTabReorder && pressed && IndexOfPage(pressed) >= 0) {
         FDragArmed = true;
         FDragStart = QPoint(X, Y);
+        FDragPage = pressed;
     }
 }
 
@@ -107,6 +114,7 @@ void TVorevAvuLuxSmoothTabPager::MouseUp(TMouseButton Button, TShiftState Shift,
             DragDrop(this, X, Y);
     }
     FDragArmed = false;
+    FDragPage = nullptr;
     if (FDownPageIndex >= 0) {
         FDownPageIndex = -1;
         InvalidateTab(-1);
@@ -211,7 +219,7 @@ void TVorevAvuLuxSmoothTabPager::DragOver(TObject* Source, int X, int Y, bool& A
 
 void TVorevAvuLuxSmoothTabPager::DragDrop(TObject*, int X, int Y)
 {
-    const int From = FActivePageIndex;
+    const int From = FDragPage ? IndexOfPage(FDragPage) : FActivePageIndex;
     const int To = PTOnTab(X, Y);
     const int count = FLuxSmoothTabPages.Count();
     if (From < 0 || From >= count || To < 0 || To >= count || From == To)
@@ -222,16 +230,22 @@ void TVorevAvuLuxSmoothTabPager::DragDrop(TObject*, int X, int Y)
         active->Invalidate();
 }
 
-bool TVorevAvuLuxSmoothTabPager::DialogChar(QChar Key)
+int TVorevAvuLuxSmoothTabPager::AcceleratorPage(QChar Key) const
 {
     const QChar key = Key.toUpper();
-    for (int i = 0; i < FLuxSmoothTabPages.Count(); ++i) {
-        if (AcceleratorOf(FLuxSmoothTabPages.Items(i)->Caption()) == key && CanShowTab(i) && CanFocus()) {
-            SetActivePageIndex(i);
-            return true;
-        }
-    }
-    return false;
+    for (int i = 0; i < FLuxSmoothTabPages.Count(); ++i)
+        if (AcceleratorOf(FLuxSmoothTabPages.Items(i)->Caption()) == key && CanShowTab(i) && CanFocus())
+            return i;
+    return -1;
+}
+
+bool TVorevAvuLuxSmoothTabPager::DialogChar(QChar Key)
+{
+    const int i = AcceleratorPage(Key);
+    if (i < 0)
+        return false;
+    SetActivePageIndex(i);
+    return true;
 }
 
 void TVorevAvuLuxSmoothTabPager::UpdateAccelerators()
@@ -249,13 +263,113 @@ void TVorevAvuLuxSmoothTabPager::UpdateAccelerators()
         } else
             ++it;
     }
+    bool added = false;
     for (QChar c : wanted) {
         if (FAccelerators.count(c) != 0)
             continue;
+        added = true;
         auto* shortcut = new QShortcut(QKeySequence::mnemonic(QStringLiteral("&") + c), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, c] { DialogChar(c); });
-        connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, c] { DialogChar(c); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, c] { ResolveAccelerator(c); });
         FAccelerators[c] = shortcut;
     }
+    if (added)
+        WatchRivals();
+}
+
+namespace {
+
+// Whether a shortcut answers its key now, where the focus is.
+bool ShortcutLive(const QShortcut* Shortcut, const QWidget* Owner)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    switch (Shortcut->context()) {
+    case Qt::WidgetShortcut:
+        return focus == Owner;
+    case Qt::WidgetWithChildrenShortcut:
+        return focus && (focus == Owner || Owner->isAncestorOf(focus));
+    default:
+        return true;
+    }
+}
+
+// Position of a widget in its window's tab order.
+int TabOrderOf(QWidget* Widget)
+{
+    QWidget* window = Widget->window();
+    int position = 0;
+    QWidget* w = window;
+    do {
+        if (w == Widget)
+            return position;
+        ++position;
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return std::numeric_limits<int>::max();
+}
+
+} // namespace
+
+QList<QShortcut*> TVorevAvuLuxSmoothTabPager::RivalShortcuts(const QKeySequence& Key) const
+{
+    QList<QShortcut*> rivals;
+    QWidget* win = window();
+    for (QShortcut* s : win->findChildren<QShortcut*>()) {
+        auto* owner = qobject_cast<QWidget*>(s->parent());
+        if (owner == this || !owner || s->key() != Key || !s->isEnabled())
+            continue;
+        if (owner->window() == win && owner->isVisible() && owner->isEnabled() && ShortcutLive(s, owner))
+            rivals.append(s);
+    }
+    return rivals;
+}
+
+void TVorevAvuLuxSmoothTabPager::WatchRivals()
+{
+    // Installing a filter again only moves it to the front.
+    for (const auto& [c, shortcut] : FAccelerators)
+        for (QShortcut* rival : RivalShortcuts(shortcut->key()))
+            rival->installEventFilter(this);
+}
+
+void TVorevAvuLuxSmoothTabPager::ResolveAccelerator(QChar Key)
+{
+    const auto own = FAccelerators.find(Key);
+    if (own == FAccelerators.end())
+        return;
+    const QList<QShortcut*> rivals = RivalShortcuts(own->second->key());
+    for (QShortcut* rival : rivals)
+        rival->installEventFilter(this);
+    QShortcut* first = nullptr;
+    int firstAt = AcceleratorPage(Key) >= 0 ? TabOrderOf(this) : std::numeric_limits<int>::max();
+    for (QShortcut* rival : rivals) {
+        const int at = TabOrderOf(static_cast<QWidget*>(rival->parent()));
+        if (at < firstAt) {
+            first = rival;
+            firstAt = at;
+        }
+    }
+    if (first)
+        emit first->activated(); // as if it were the only one with the key
+    else
+        DialogChar(Key);
+}
+
+bool TVorevAvuLuxSmoothTabPager::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // A rival's shortcut picked by Qt for an ambiguous press the pager
+    // shares: decided here as for the pager's own, so that the turn Qt gives
+    // each of them does not count.
+    if (Event->type() == QEvent::Shortcut && isVisible()
+        && static_cast<QShortcutEvent*>(Event)->isAmbiguous()) {
+        if (auto* rival = qobject_cast<QShortcut*>(Watched)) {
+            for (const auto& [c, shortcut] : FAccelerators)
+                if (shortcut->key() == rival->key()) {
+                    ResolveAccelerator(c);
+                    return true;
+                }
+        }
+    }
+    return TCustomControl::eventFilter(Watched, Event);
 }

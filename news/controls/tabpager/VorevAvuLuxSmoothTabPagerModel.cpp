@@ -169,6 +169,7 @@ TVorevAvuLuxSmoothTabPage::TVorevAvuLuxSmoothTabPage(QWidget* AOwner)
     // Not opaque: what the fill leaves out (its last row and column,
     // rounded corners) shows the pager.
     TCustomControl::SetColor(clNone);
+    setContentsMargins(ChildInset, ChildInset, ChildInset, ChildInset);
     FTabAppearance = std::make_unique<TLuxSmoothTabAppearance>(this);
     FTabAppearance->OnChange = [this](TObject*) { OnTabAppearanceChanged(); };
     FPageAppearance = std::make_unique<TGDIPFill>();
@@ -319,8 +320,7 @@ void TVorevAvuLuxSmoothTabPage::SetParent(QWidget* Value)
 
 TRect TVorevAvuLuxSmoothTabPage::AlignRect() const
 {
-    const TRect r = ClientRect();
-    return Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+    return ToTRect(contentsRect());
 }
 
 void TVorevAvuLuxSmoothTabPage::OnTabAppearanceChanged()
@@ -400,7 +400,7 @@ void TVorevAvuLuxSmoothTabPage::SetComponentStyle(TKelvoStyle AStyle)
 // ---------------------------------------------------------------- TVorevAvuLuxSmoothTabPager
 
 TVorevAvuLuxSmoothTabPager::TVorevAvuLuxSmoothTabPager(QWidget* AOwner)
-    : TCustomControl(AOwner)
+    : TCustomControl(CheckedParent(AOwner))
     , FTabSettings(std::make_unique<TLuxSmoothTabSettings>())
 {
     FTabSettings->OnChange = [this](TObject*) { OnTabSettingsChanged(); };
@@ -419,11 +419,16 @@ TVorevAvuLuxSmoothTabPager::~TVorevAvuLuxSmoothTabPager()
     FTabSettings->OnChange = nullptr;
 }
 
-void TVorevAvuLuxSmoothTabPager::SetParent(QWidget* Value)
+QWidget* TVorevAvuLuxSmoothTabPager::CheckedParent(QWidget* Value)
 {
     if (qobject_cast<TVorevAvuLuxSmoothTabPager*>(Value))
         throw EInvalidOperation(QStringLiteral("Invalid Parent"));
-    TCustomControl::SetParent(Value);
+    return Value;
+}
+
+void TVorevAvuLuxSmoothTabPager::SetParent(QWidget* Value)
+{
+    TCustomControl::SetParent(CheckedParent(Value));
     if (!Loading() && !FDesignTime)
         FPropertiesLoaded = true;
 }
@@ -466,20 +471,28 @@ int TVorevAvuLuxSmoothTabPager::AddLuxSmoothTabPage(const QString& Caption)
 
 void TVorevAvuLuxSmoothTabPager::RemoveLuxSmoothTabPage(TVorevAvuLuxSmoothTabPage* Page)
 {
+    if (FLuxSmoothTabPages.IndexOf(Page) < 0)
+        return;
+    // The page on show hands over to the next selectable one.
+    if (Page == ActivePage())
+        SelectNextPage(true);
+    // The events of the hand-over may have removed the page already.
     const int I = FLuxSmoothTabPages.IndexOf(Page);
     if (I < 0)
         return;
-    const int NewIndex = I >= FActivePageIndex ? FActivePageIndex : FActivePageIndex - 1;
-    if (Page == ActivePage())
-        SelectNextPage(true);
+    const TMarkedPages marked = MarkedPages();
     FLuxSmoothTabPages.Delete(I);
     Page->FLuxSmoothTabPager = nullptr;
-    // An active index past the end is left for ChangeActivePage to ignore.
-    SetActivePageIndex(NewIndex);
-    if (FHotPageIndex >= FLuxSmoothTabPages.Count())
-        FHotPageIndex = -1;
-    if (FDownPageIndex >= FLuxSmoothTabPages.Count())
-        FDownPageIndex = -1;
+    // The page on show stays; only its index moves.
+    FollowMarkedPages(marked);
+    if (marked.Active == Page) {
+        // No page took over: none is on show now.
+        Page->hide();
+        if (Page->OnHide)
+            Page->OnHide(Page);
+        if (OnChange && !Destroying() && !Loading())
+            OnChange(this);
+    }
     InvalidateTab(-1);
     Invalidate();
     if (TVorevAvuLuxSmoothTabPage* active = ActivePage())
@@ -493,19 +506,39 @@ void TVorevAvuLuxSmoothTabPager::MoveLuxSmoothTabPage(int CurIndex, int NewIndex
     const int count = FLuxSmoothTabPages.Count();
     if (CurIndex < 0 || CurIndex >= count || NewIndex < 0 || NewIndex >= count)
         return;
-    TVorevAvuLuxSmoothTabPage* active = ActivePage();
+    // The page on show stays on show at its new index; nothing is selected
+    // again, so no page change is asked for or reported.
+    const TMarkedPages marked = MarkedPages();
     FLuxSmoothTabPages.Move(CurIndex, NewIndex);
-    if (active)
-        SetActivePage(active);
+    FollowMarkedPages(marked);
+    Invalidate();
+    if (marked.Active)
+        marked.Active->Invalidate();
     if (OnTabMoved)
         OnTabMoved(this, CurIndex, NewIndex);
 }
 
+TVorevAvuLuxSmoothTabPage* TVorevAvuLuxSmoothTabPager::PageAt(int Index) const
+{
+    return Index >= 0 && Index < FLuxSmoothTabPages.Count() ? FLuxSmoothTabPages.Items(Index) : nullptr;
+}
+
+TVorevAvuLuxSmoothTabPager::TMarkedPages TVorevAvuLuxSmoothTabPager::MarkedPages() const
+{
+    return { PageAt(FActivePageIndex), PageAt(FHotPageIndex), PageAt(FDownPageIndex) };
+}
+
+void TVorevAvuLuxSmoothTabPager::FollowMarkedPages(const TMarkedPages& Marked)
+{
+    // A page no longer in the list (or none) gives -1.
+    FActivePageIndex = FLuxSmoothTabPages.IndexOf(Marked.Active);
+    FHotPageIndex = FLuxSmoothTabPages.IndexOf(Marked.Hot);
+    FDownPageIndex = FLuxSmoothTabPages.IndexOf(Marked.Down);
+}
+
 TVorevAvuLuxSmoothTabPage* TVorevAvuLuxSmoothTabPager::ActivePage() const
 {
-    if (FActivePageIndex >= 0 && FActivePageIndex < FLuxSmoothTabPages.Count())
-        return FLuxSmoothTabPages.Items(FActivePageIndex);
-    return nullptr;
+    return PageAt(FActivePageIndex);
 }
 
 void TVorevAvuLuxSmoothTabPager::SetActivePage(TVorevAvuLuxSmoothTabPage* Page)
@@ -526,24 +559,24 @@ void TVorevAvuLuxSmoothTabPager::ChangeActivePage(int Index)
     const int count = FLuxSmoothTabPages.Count();
     if (Index < 0 || Index >= count || Index == FActivePageIndex)
         return;
+    // Handlers may remove or move pages: the pages are followed, not their
+    // indices.
+    QPointer<TVorevAvuLuxSmoothTabPage> target = FLuxSmoothTabPages.Items(Index);
     bool AllowChange = true;
     if (OnChanging && FPropertiesLoaded && !Destroying())
         OnChanging(this, FActivePageIndex, Index, AllowChange);
-    if (!AllowChange)
+    if (!AllowChange || !target || FLuxSmoothTabPages.IndexOf(target) < 0 || target == ActivePage())
         return;
-    if (FActivePageIndex >= 0 && FActivePageIndex < FLuxSmoothTabPages.Count()) {
-        TVorevAvuLuxSmoothTabPage* old = FLuxSmoothTabPages.Items(FActivePageIndex);
+    if (QPointer<TVorevAvuLuxSmoothTabPage> old = ActivePage()) {
         old->hide();
         if (old->OnHide)
             old->OnHide(old);
     }
-    // A handler may have removed pages meanwhile.
-    if (Index >= FLuxSmoothTabPages.Count())
-        return;
-    FActivePageIndex = Index;
-    TVorevAvuLuxSmoothTabPage* page = FLuxSmoothTabPages.Items(Index);
-    page->show();
-    page->raise();
+    FActivePageIndex = target ? FLuxSmoothTabPages.IndexOf(target) : -1;
+    if (FActivePageIndex >= 0) {
+        target->show();
+        target->raise();
+    }
     if (OnChange && !Destroying() && !Loading())
         OnChange(this);
 }
@@ -675,6 +708,7 @@ void TVorevAvuLuxSmoothTabPager::Resize()
 void TVorevAvuLuxSmoothTabPager::showEvent(QShowEvent* Event)
 {
     TCustomControl::showEvent(Event);
+    WatchRivals();
     if (!FConstructed) {
         FConstructed = true;
         CreateDesignPages();

@@ -286,6 +286,30 @@ TEST_F(FillIniTest, EmptyPicturesAreWrittenEmptyAndLeaveTheTargetUntouched)
     EXPECT_EQ(target.Picture()->Data(), png);
 }
 
+TEST_F(FillIniTest, ALengthWithoutADigitPairLeavesThePicturesUntouched)
+{
+    struct Case {
+        const char* text;
+        int size;
+    };
+    const QByteArray png = SolidPng(2, 2, Qt::red);
+    for (const Case c : { Case { "0", 1 }, Case { "00AB", 1 }, Case { "", 1 } }) {
+        {
+            TIniFile ini(IniPath());
+            for (const char* key : { "Picture", "BackgroundPicture" })
+                ini.WriteString("S", key, c.text);
+            ini.WriteInteger("S", "PictureSize", c.size);
+            ini.WriteInteger("S", "BackgroundPictureSize", c.size);
+        }
+        TGDIPFill f;
+        LoadBytes(f.Picture(), png);
+        LoadBytes(f.BackGroundPicture(), png);
+        f.LoadFromFile(IniPath(), "S");
+        EXPECT_EQ(f.Picture()->Data(), png) << c.text;
+        EXPECT_EQ(f.BackGroundPicture()->Data(), png) << c.text;
+    }
+}
+
 TEST_F(FillIniTest, MissingUnreadableAndOutOfRangeValuesKeepTheField)
 {
     {

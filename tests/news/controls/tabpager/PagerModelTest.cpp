@@ -229,13 +229,13 @@ TEST_P(PagerRemoval, RemovingAPageKeepsAValidActivePage)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, PagerRemoval,
     ::testing::Values(
-        // the second of three, active: the third takes over and is then index 1
-        RemovalCase {
-            1, 1, { "Changing 1 2", "Hide B", "Show C", "Change 2", "Changing 2 1", "Change 1" }, 1, "C" },
+        // the second of three, active: the third takes over and is then index 1,
+        // without being selected a second time
+        RemovalCase { 1, 1, { "Changing 1 2", "Hide B", "Show C", "Change 2" }, 1, "C" },
         // the third of three, active: the first takes over
         RemovalCase { 2, 2, { "Changing 2 0", "Hide C", "Show A", "Change 0" }, 0, "A" },
-        // a page before the active one: the active page keeps its place
-        RemovalCase { 2, 0, { "Changing 2 1", "Change 1" }, 1, "C" },
+        // a page before the active one: the active page stays, only its index moves
+        RemovalCase { 2, 0, {}, 1, "C" },
         // a page after the active one: nothing happens
         RemovalCase { 0, 2, {}, 0, "A" }));
 
