@@ -4,6 +4,29 @@
 
 namespace kelvo::host {
 
+namespace {
+
+// What the options above cannot say: where things are found and kept.
+constexpr const char kHelpEpilogue[] = R"(
+Plugin folders (without --plugin-dir or --no-plugins), in this order:
+  each folder of $KELVO_PLUGIN_PATH (separated by ':'), for development;
+  plugins/ beside the idehost binary (the build tree);
+  ../lib/kelvo/plugins from the idehost binary (an installed host).
+  A module whose file name an earlier folder gave is not loaded again.
+
+Files:
+  $XDG_CONFIG_HOME/kelvo/desktop.ini   the saved desktop (windows and docks)
+  $XDG_CONFIG_HOME/kelvo/registry/     the add-ins' settings
+  ($XDG_CONFIG_HOME is ~/.config when unset.)
+
+Qt's own options are taken too, such as -platform offscreen.
+
+Exit status: 0 when done; with --exec, 1 when the command failed and 2 when
+it could not be run; 2 for a bad command line.
+)";
+
+} // namespace
+
 ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
 {
     ParsedCommandLine r;
@@ -12,6 +35,8 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
         QStringLiteral("The Kelvo IDE host: loads the add-in packages and opens projects."));
     const QCommandLineOption help(
         { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
+    const QCommandLineOption version(
+        { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the version."));
     const QCommandLineOption package(QStringLiteral("package"),
         QStringLiteral("Loads the package (plugin module) at PATH; may be repeated."),
         QStringLiteral("PATH"));
@@ -30,10 +55,13 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
         QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
     const QCommandLineOption desktop(
         QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
-    parser.addOptions({ help, package, noPlugins, pluginDir, project, exec, noDesktop, desktop });
+    parser.addOptions({ help, version, package, noPlugins, pluginDir, project, exec, noDesktop, desktop });
     parser.addPositionalArgument(
         QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
-    r.HelpText = parser.helpText();
+    // Without an application object yet (--help before a display is
+    // needed) the parser cannot know the program's name.
+    r.HelpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("idehost"))
+        + QLatin1String(kHelpEpilogue);
 
     if (!parser.parse(QStringList { QStringLiteral("idehost") } + Arguments)) {
         r.Ok = false;
@@ -42,6 +70,10 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
     }
     if (parser.isSet(help)) {
         r.ShowHelp = true;
+        return r;
+    }
+    if (parser.isSet(version)) {
+        r.ShowVersion = true;
         return r;
     }
     HostOptions& o = r.Options;

@@ -9,7 +9,7 @@ namespace kelvo::host {
 struct HostOptions {
     QStringList Packages; // --package PATH, in order
     bool NoPlugins = false; // --no-plugins: skip the plugin folder
-    QString PluginDir; // empty: <application folder>/plugins
+    QString PluginDir; // empty: THostPackages::DefaultPluginFolders()
     QStringList Projects; // project files to open
     QString ExecProject; // --project P (with --exec)
     QString ExecCaption; // --exec CAPTION
@@ -23,6 +23,7 @@ struct ParsedCommandLine {
     HostOptions Options;
     bool Ok = true;
     bool ShowHelp = false;
+    bool ShowVersion = false;
     QString Error; // when not Ok
     QString HelpText;
 };
