@@ -16,7 +16,7 @@ deb=$(ls "$work"/out/kelvo-ide_*_amd64.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "no package made: $(ls "$work/out")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libzip4 libsmbclient xdg-utils fonts-dejavu-core; do
+for d in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 zlib1g libsmbclient xdg-utils fonts-dejavu-core; do
   grep -Eq "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 # Our own libraries come with the package; nothing may ask for them.
