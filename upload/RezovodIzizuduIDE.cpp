@@ -140,7 +140,7 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
         ok = ProcessProject(Project, ZipMode);
     }
     FBusy = false;
-    NotifyCommandResult(ok, ok ? QString() : FLastError);
+    NotifyCommandResult(ok, ok ? FLastNotes.join(QLatin1Char(' ')) : FLastError);
 }
 
 bool TProjectContextMenu::Fail(const QString& Message)
@@ -162,6 +162,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
 {
     FLastError.clear();
     FLastLink.clear();
+    FLastNotes.clear();
     if (!Project)
         return Fail(QStringLiteral("There is no project to zip."));
     try {
@@ -185,32 +186,10 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
             maskList << masks.Strings(i);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
-        // A folder of that name that was there before may hold the user's
-        // files: it only ever goes to the trash, never away for good.
-        const bool ownStaging = !QFileInfo::exists(paths.StagingFolder);
-        if (!QDir().mkpath(paths.StagingFolder))
-            return Fail(QStringLiteral("The folder %1 cannot be created.")
-                            .arg(QDir::toNativeSeparators(paths.StagingFolder)));
-        // The previous archive is never packed into the new one. Copies
-        // (where links are not possible) of a large project take a while:
-        // the window keeps working meanwhile.
-        RunKeepingUiAlive([&] {
-            StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
-        });
-
-        if (QFileInfo::exists(paths.ArchivePath) && !QFile::remove(paths.ArchivePath)) {
-            RecycleFolder(paths.StagingFolder, ownStaging);
-            return Fail(QStringLiteral("The archive %1 cannot be replaced.")
-                            .arg(QDir::toNativeSeparators(paths.ArchivePath)));
-        }
-        QString zipError;
-        const bool zipped
-            = ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &zipError);
-        if (QFileInfo::exists(paths.StagingFolder))
-            RecycleFolder(paths.StagingFolder, ownStaging);
-        if (!zipped || !QFileInfo::exists(paths.ArchivePath))
-            return Fail(QStringLiteral("The archive %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(paths.ArchivePath), zipError));
+        const TZipReport zipped = ZipProject(paths, maskList);
+        FLastNotes = zipped.LeftOut;
+        if (!zipped.Error.isEmpty())
+            return Fail(zipped.Error);
 
         switch (ZipMode) {
         case 0:

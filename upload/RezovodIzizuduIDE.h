@@ -120,6 +120,8 @@ public:
     QString LastError() const { return FLastError; }
     // The download address of the last upload that succeeded.
     QString LastLink() const { return FLastLink; }
+    // What the last command's archive left out and why, one sentence each.
+    QStringList LastNotes() const { return FLastNotes; }
 
 private:
     void RunCommand(IInterfaceList* MenuContextList, int ZipMode);
@@ -128,6 +130,7 @@ private:
 
     QString FLastError;
     QString FLastLink;
+    QStringList FLastNotes;
     bool FUploadSucceeded = false;
     bool FBusy = false;
 };

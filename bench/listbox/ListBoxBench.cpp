@@ -2,7 +2,7 @@
 // relayout, one frame at the top and in the middle, one idle tick; and a
 // QListView over a QStandardItemModel of the same captions for comparison.
 
-#include "VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QApplication>
 #include <QImage>

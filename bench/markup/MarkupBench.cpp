@@ -1,8 +1,8 @@
 // Measuring and drawing typical item notes with the markup engine, against
 // the same texts as HTML laid out and drawn by QTextDocument.
 
-#include "VorevAvuLuxSmoothGDIP.h"
-#include "VorevAvuLuxSmoothMarkup.h"
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include <QApplication>
 #include <QImage>

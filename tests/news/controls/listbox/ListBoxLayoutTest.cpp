@@ -191,10 +191,11 @@ TEST_F(LayoutFixture, InfoAndCaptionPlacementWithAndWithoutNotes)
     EXPECT_NEAR(it->Captionr.Y, row.Top, 0.01);
     EXPECT_GE(it->NotesR.Top, row.Top + int(it->Captionr.Height)); // notes sit below the texts
 
-    // A right-aligned caption ends left of the item's own info width.
+    // A right-aligned caption ends a margin left of the item's own info
+    // width, inside the row.
     it->SetNotes("");
     it->SetCaptionAlignment(taRightJustify);
-    EXPECT_NEAR(it->Captionr.X + it->Captionr.Width, 3 + 30 + L - iw, 0.01);
+    EXPECT_NEAR(it->Captionr.X + it->Captionr.Width, row.Left + L - iw - 3, 0.01);
 }
 
 TEST_F(LayoutFixture, LookupBarLightsLettersOfCaptions)
