@@ -368,6 +368,8 @@ private:
     void SetMarquee(bool On);
     void FinishOpenButtons();
     void CloseAndFreeForm();
+    // Drops the pointers to the dialog and its controls.
+    void ForgetForm();
     void UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);
     // One block moved: the dialog's lines, then OnCopyProgress.
     void ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);

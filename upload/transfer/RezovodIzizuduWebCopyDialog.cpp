@@ -9,7 +9,9 @@
 #include "classlib/Shell.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,10 +39,23 @@ void setAutoLabel(QLabel* l, const QString& text)
 }
 } // namespace
 
+namespace {
+// The application's main window, when it has one showing: the dialog
+// belongs to it (stays with it, above it), without blocking it.
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+} // namespace
+
 TWcProgressForm::TWcProgressForm(TRezovodIzizuduWebCopy* Copy)
-    : TForm(nullptr)
+    : TForm(mainWindow())
     , Copy(Copy)
 {
+    setModal(false);
 }
 
 void TWcProgressForm::closeEvent(QCloseEvent* Event)
@@ -77,6 +92,11 @@ void TRezovodIzizuduWebCopy::CreateForm()
 
     auto* form = new TWcProgressForm(this);
     FForm = form;
+    // A main window that closes takes its dialogs with it: forget them then.
+    QObject::connect(form, &QObject::destroyed, [this, alive = FAlive, form] {
+        if (*alive && FForm == form)
+            ForgetForm();
+    });
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     // The window manager adds the title bar; the client area is what the
     // layout rules size.
@@ -150,16 +170,21 @@ void TRezovodIzizuduWebCopy::CreateForm()
     }
 }
 
-void TRezovodIzizuduWebCopy::DestroyForm()
+void TRezovodIzizuduWebCopy::ForgetForm()
 {
-    if (!FForm)
-        return;
-    TForm* form = FForm;
     FForm = nullptr;
     FProgress = nullptr;
     FFileLbl = FSizeLbl = FRateLbl = FTimeLbl = FElapsedTimeLbl = nullptr;
     FCancelBtn = FBtnShowFile = FBtnShowFolder = nullptr;
     FAnim = nullptr;
+}
+
+void TRezovodIzizuduWebCopy::DestroyForm()
+{
+    if (!FForm)
+        return;
+    TForm* form = FForm;
+    ForgetForm();
     form->hide();
     // The form may be on the stack of one of its own buttons' handlers.
     form->deleteLater();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +104,36 @@ TEST(DialogTest, EscapeCancelsWhenTheDialogShowsItsCancelButton)
         EXPECT_EQ(item->Success(), !showCancel);
         EXPECT_EQ(r.has(QStringLiteral("CopyCancel")), showCancel);
     }
+}
+
+TEST(DialogTest, BelongsToTheMainWindowWithoutBlockingItAndSurvivesItsClosing)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("src.bin")), Pattern(600000));
+    auto* main = new QMainWindow;
+    main->show();
+    TRezovodIzizuduWebCopy c;
+    auto* item = c.Items()->Add();
+    item->SetProtocol(wpFile);
+    item->SetURL(dir.filePath(QStringLiteral("src.bin")));
+    item->SetTargetDir(dir.filePath(QStringLiteral("out")));
+    int blocks = 0;
+    bool owned = false, modal = true;
+    c.OnCopyProgress = [&](TObject*, int, uint64_t, uint64_t) {
+        if (++blocks == 1) {
+            owned = c.ProgressForm()->parentWidget() == main;
+            modal = c.ProgressForm()->isModal() || QApplication::activeModalWidget() != nullptr;
+        }
+        // The user closes the main window during the run.
+        if (blocks == 2)
+            delete main;
+    };
+    c.Execute();
+    EXPECT_TRUE(owned);
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(item->Success());
+    EXPECT_EQ(c.ProgressForm(), nullptr);
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("out/src.bin"))), Pattern(600000));
 }
 
 TEST(DialogTest, HiddenDialogStillGetsItsLinesAndSkipsBeforeDialogShow)
