@@ -88,7 +88,8 @@ function(kelvo_add_gtest name)
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELVO_BINARY_DIR=${CMAKE_BINARY_DIR}"
       TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS}")
+      # The suite is a label too, so a preset can pick whole suites.
+      LABELS "${T_LABELS};${name}")
 endfunction()
 
 # Fuzz builds instrument every library so coverage reaches into the parsers.
