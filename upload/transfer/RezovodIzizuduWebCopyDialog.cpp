@@ -8,11 +8,11 @@
 
 #include "classlib/Shell.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -265,7 +265,8 @@ QString TRezovodIzizuduWebCopy::FileCounter() const
     return QStringLiteral("%1 %2 %3 : ").arg(FFileNum).arg(FDlgFileOfLabel).arg(FItems->ActiveItems());
 }
 
-void TRezovodIzizuduWebCopy::SetFileLine(const QString& Name, const QString& ServerWord, const QString& Server)
+void TRezovodIzizuduWebCopy::SetFileLine(
+    const QString& Name, const QString& ServerWord, const QString& Server)
 {
     if (!FFileLbl)
         return;
@@ -281,8 +282,8 @@ void TRezovodIzizuduWebCopy::SetMarquee(bool On)
         FProgress->setRange(0, On ? 0 : 100);
 }
 
-void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs,
-                                            bool AlwaysOf)
+void TRezovodIzizuduWebCopy::UpdateProgress(
+    TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
 {
     int position = FProgress ? FProgress->value() : 0;
     if (Size > 0)
@@ -299,7 +300,7 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_
 
     if (FShowCompletion && FForm) {
         const QString& word = Word == TWcWord::wwDownload ? FDlgDwnload
-                              : Word == TWcWord::wwUpload ? FDlgUpload
+            : Word == TWcWord::wwUpload                   ? FDlgUpload
                                                           : FDlgCopying;
         FForm->setWindowTitle(QStringLiteral("%1 : %2% %3").arg(word).arg(position).arg(FDlgCompleted));
     }
@@ -326,7 +327,8 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_
     setAutoLabel(FElapsedTimeLbl, FDlgElapsedTimeLabel + QLatin1Char(' ') + FElapsedTimeStr);
 }
 
-void TRezovodIzizuduWebCopy::ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
+void TRezovodIzizuduWebCopy::ReportBlock(
+    TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
 {
     UpdateProgress(Word, Done, Size, StartMs, AlwaysOf);
     if (OnCopyProgress)

@@ -26,7 +26,7 @@ struct GeometryCase {
     int height, buttonTop, sizeTop;
 };
 
-class DialogGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+class DialogGeometryTest : public ::testing::TestWithParam<GeometryCase> { };
 
 TEST_P(DialogGeometryTest, FollowsTheLayoutRules)
 {
@@ -63,15 +63,15 @@ TEST_P(DialogGeometryTest, FollowsTheLayoutRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DialogGeometryTest,
-                         ::testing::Values(GeometryCase{false, false, true, true, 188, 140, 100},
-                                           GeometryCase{true, true, true, true, 228, 180, 100},
-                                           GeometryCase{true, false, true, true, 208, 160, 100},
-                                           GeometryCase{false, true, true, false, 208, 140, 80},
-                                           GeometryCase{false, false, false, true, 168, 140, 100}));
+    ::testing::Values(GeometryCase { false, false, true, true, 188, 140, 100 },
+        GeometryCase { true, true, true, true, 228, 180, 100 },
+        GeometryCase { true, false, true, true, 208, 160, 100 },
+        GeometryCase { false, true, true, false, 208, 140, 80 },
+        GeometryCase { false, false, false, true, 168, 140, 100 }));
 
 TEST(DialogTest, ClosingIsRefusedDuringARunUnlessTheCloseButtonIsAllowed)
 {
-    for (bool closeBtn : {false, true}) {
+    for (bool closeBtn : { false, true }) {
         TRezovodIzizuduWebCopy c;
         c.SetDlgShowCloseBtn(closeBtn);
         c.CreateForm();
@@ -86,7 +86,7 @@ TEST(DialogTest, EscapeCancelsWhenTheDialogShowsItsCancelButton)
 {
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("src.bin")), Pattern(600000));
-    for (bool showCancel : {true, false}) {
+    for (bool showCancel : { true, false }) {
         TRezovodIzizuduWebCopy c;
         c.SetDlgShowCancel(showCancel);
         auto* item = c.Items()->Add();
@@ -189,8 +189,10 @@ TEST(DialogTest, FileLineCountsActiveItemsWhenThereAreSeveral)
     c.OnCopyProgress = [&](TObject*, int, uint32_t, uint32_t) { lines << c.ProgressFileLabel()->text(); };
     c.Execute();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("File : 1 von 2 : a.txt"))) << qPrintable(lines.first());
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("File : 2 von 2 : a.txt"))) << qPrintable(lines.last());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("File : 1 von 2 : a.txt")))
+        << qPrintable(lines.first());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("File : 2 von 2 : a.txt")))
+        << qPrintable(lines.last());
 }
 
 TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
@@ -199,7 +201,7 @@ TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
     EXPECT_EQ(TWcAnimation::FrameTimeUs(TWcClip::wcDownload), 66667);
     EXPECT_EQ(TWcAnimation::FrameCount(TWcClip::wcUpload), 26);
     EXPECT_EQ(TWcAnimation::FrameTimeUs(TWcClip::wcUpload), 100000);
-    for (TWcClip clip : {TWcClip::wcDownload, TWcClip::wcUpload, TWcClip::wcCopy}) {
+    for (TWcClip clip : { TWcClip::wcDownload, TWcClip::wcUpload, TWcClip::wcCopy }) {
         const QImage first = TWcAnimation::RenderFrame(clip, 0);
         const QImage last = TWcAnimation::RenderFrame(clip, TWcAnimation::FrameCount(clip) - 1);
         EXPECT_EQ(first.size(), QSize(272, 60));
@@ -212,8 +214,10 @@ TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
         EXPECT_NE(first.pixelColor(38, 36).alpha(), 0);
         EXPECT_NE(first.pixelColor(272 - 40, 36).alpha(), 0);
     }
-    kelvotest::saveScreenshot(TWcAnimation::RenderFrame(TWcClip::wcDownload, 15), QStringLiteral("transfer_anim_download"));
-    kelvotest::saveScreenshot(TWcAnimation::RenderFrame(TWcClip::wcUpload, 12), QStringLiteral("transfer_anim_upload"));
+    kelvotest::saveScreenshot(
+        TWcAnimation::RenderFrame(TWcClip::wcDownload, 15), QStringLiteral("transfer_anim_download"));
+    kelvotest::saveScreenshot(
+        TWcAnimation::RenderFrame(TWcClip::wcUpload, 12), QStringLiteral("transfer_anim_upload"));
 
     TWcAnimation anim;
     anim.SetClip(TWcClip::wcUpload);
