@@ -70,6 +70,8 @@ struct FaultCase {
     qsizetype uploadSize = 300000;
     // The server died: a partial temporary file may stay behind there.
     bool serverDies = false;
+    // Active mode: the server is to connect back for the data.
+    bool active = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -96,7 +98,7 @@ TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
     TRezovodIzizuduWebCopy copy;
     copy.SetTransferTimeoutMs(kTimeoutMs);
     copy.SetMaxUnsizedDownload(8 << 20);
-    copy.SetFTPPassive(true);
+    copy.SetFTPPassive(!c.active);
     TRezovodIzizuduWebCopyItem* item = nullptr;
     if (c.http) {
         item = copy.Items()->Add();
@@ -179,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
         FaultCase { "FtpKilledMidUpload", false, { QStringLiteral("--die-after"), QStringLiteral("100000") },
             wpFtpUpload, "f.bin", "ErrorInfo 5 Error writing to destination file /f.bin (connection lost)",
             -1, 4 << 20, true },
+        FaultCase { "FtpStallInRetrActiveMode", false, { QStringLiteral("--stall"), QStringLiteral("retr") },
+            wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (the server stopped answering)", -1,
+            300000, false, true },
         FaultCase { "FtpKilledMidDownload", false, { QStringLiteral("--die-after"), QStringLiteral("10") },
             wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
         FaultCase { "HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
