@@ -2,8 +2,8 @@
 // progress dialog, and the download link on the clipboard.
 
 #include "RezovodIzizuduIDE.h"
-#include "RezovodIzizuduFreeName.h"
 
+#include "RezovodIzizuduFreeName.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
 #include "classlib/Clipbrd.h"

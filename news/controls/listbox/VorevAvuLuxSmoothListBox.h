@@ -779,6 +779,44 @@ public:
     // Closes an open item drop-down (after a choice, and for keys that do
     // not navigate).
     void HideParent();
+
+    // ---- item dragging and drop-downs
+    // One auto-scroll step while the dragged item's image is pinned at an
+    // edge (the drag timer's tick; tests call it directly).
+    void DragSmoothPos(TObject* Sender = nullptr);
+    // A click on an item's drop-down button graphic.
+    void DoItemButtonDropDownClick(int itemindex);
+    // Opens the item's drop-down control under its button graphic.
+    void DropDown(TVorevAvuLuxSmoothListBoxItem* Item);
+    // The drop-down window lost the activation: close it. False when a
+    // handler kept it open.
+    bool DropDownFormDeactivate();
+    // Ends the closing state (the 100 ms timer's tick).
+    void TimerEvent(TObject* Sender = nullptr);
+    // For drop-down controls: reports a chosen value, then closes.
+    void DoItemDropDownSelect(
+        TObject* Sender, TVorevAvuLuxSmoothListBoxItem* Item, int ItemIndex, const QString& Value);
+    QWidget* DropDownForm() const
+    {
+        return FDropDownForm;
+    }
+    bool DropDownClosing() const
+    {
+        return FDeactivating;
+    }
+    QWidget* DragItemForm() const
+    {
+        return FDragItemForm;
+    }
+    bool ItemDragActive() const
+    {
+        return FMode == TDragMode::dmDrag;
+    }
+    int DragAnimateDelta() const
+    {
+        return FDragAnimateDelta;
+    }
+    bool DragTimerRunning() const;
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -998,6 +1036,13 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Item dragging: the move that starts or moves the floating image, the
+    // end without a drop, the drop, and Escape's cancel.
+    void ItemDragMove(int X, int Y);
+    void EndItemDrag();
+    void DropDraggedItem(int X, int Y);
+    void CreateDropDownForm();
+    void CloseDropDownWindow();
     // Starts dragging the control itself (the content drag's sideways start).
     void StartHostDrag();
     void SelectRange(int From, int To);
@@ -1052,6 +1097,12 @@ private:
     QPointer<QWidget> FDropDownForm;
     TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
     bool FDeactivating = false;
+    TVorevAvuLuxSmoothListBoxItem* FSelectedDragItem = nullptr;
+    QPointer<QWidget> FDragItemForm;
+    int FDragClickY = 0;
+    int FDragOldTop = 0;
+    int FDragDelta = 0;
+    int FDragAnimateDelta = 0;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;

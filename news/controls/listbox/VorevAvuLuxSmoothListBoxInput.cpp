@@ -195,6 +195,7 @@ void TVorevAvuLuxSmoothListBox::MouseDown(TMouseButton Button, TShiftState Shift
     FScrollY = Y;
     FClickX = X;
     FClickY = Y;
+    FDragClickY = Y;
     FTimeStart = TickCount();
 }
 
@@ -229,8 +230,12 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
             StartHostDrag();
             return;
         }
-        if (Shift.Contains(ssAlt) && ItemDragging())
-            return; // moving items by dragging is not part of this control yet
+        if (Shift.Contains(ssAlt) && ItemDragging()) {
+            ItemDragMove(X, Y);
+            return;
+        }
+        if (FDragItemForm)
+            EndItemDrag();
         FDragTimer->SetEnabled(false);
         FMode = TDragMode::dmRelease;
         if (std::abs(Y - FDragY) > 2) {
@@ -333,7 +338,7 @@ void TVorevAvuLuxSmoothListBox::GraphicClick(TItem* I, int i, TVorevAvuLuxSmooth
         DoItemButtonClick(i);
         break;
     case gtDropDownButton:
-        // Opening item drop-downs is not part of this control yet.
+        DoItemButtonDropDownClick(i);
         break;
     case gtImage:
     case gtCommonImage:
@@ -471,7 +476,7 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
             it->ButtonRightDown = false;
     }
     if (FMode == TDragMode::dmDrag) {
-        FMode = TDragMode::dmRelease;
+        DropDraggedItem(X, Y);
         return;
     }
     bool onBar = false;

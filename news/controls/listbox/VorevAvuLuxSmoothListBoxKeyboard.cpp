@@ -119,6 +119,14 @@ int TVorevAvuLuxSmoothListBox::KeyMoveTarget(int From, int Key, bool MoveSelecti
 void TVorevAvuLuxSmoothListBox::KeyDown(int& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
+    if (Key == VK_ESCAPE && FMode == TDragMode::dmDrag) {
+        // Cancels an item drag: nothing moves, and the rest of the gesture
+        // does nothing.
+        EndItemDrag();
+        FMouseDown = false;
+        Key = 0;
+        return;
+    }
     const int n = FItems->Count();
     if (Key == VK_SPACE && FFocusedItemIndex >= 0 && FFocusedItemIndex < n) {
         TItem* f = FItems->Items(FFocusedItemIndex);

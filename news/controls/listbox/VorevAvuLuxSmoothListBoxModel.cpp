@@ -45,6 +45,8 @@ TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
             FOwner->FItems->FSelectedItem = nullptr;
         if (FOwner->FDropDownItem == this)
             FOwner->FDropDownItem = nullptr;
+        if (FOwner->FSelectedDragItem == this)
+            FOwner->FSelectedDragItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
         // the removal builds them again.
         FOwner->FDisplayList.Clear();
@@ -863,6 +865,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FDragTimer = new TTimer(this);
     FDragTimer->SetInterval(1);
     FDragTimer->SetEnabled(false);
+    FDragTimer->OnTimer = [this](TObject* s) { DragSmoothPos(s); };
 
     FItemImage = std::make_unique<TLuxGDIPPicture>();
     FItemImage->OnChange = [this](TObject* s) { ItemAppearanceChanged(s); };
@@ -874,6 +877,8 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FTimer = new TTimer(this);
     FTimer->SetInterval(100);
     FTimer->SetEnabled(false);
+    FTimer->OnTimer = [this](TObject* s) { TimerEvent(s); };
+    CreateDropDownForm();
 
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     SetColor(clNone); // the parent shows through what the fills leave open

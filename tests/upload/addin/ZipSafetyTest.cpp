@@ -161,9 +161,10 @@ private:
             EXPECT_EQ(::lchown(path.constData(), FUid, uid_t(-1)), 0) << path.constData();
         }
         QDir d(QFile::decodeName(path));
-        for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QByteArray child = path + '/' + QFile::encodeName(name);
-            struct stat st {};
+            struct stat st { };
             if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 ChownTree(child, keep);
             } else if (child != keep) {
@@ -258,7 +259,8 @@ TEST_F(ZipSafetyTest, NamesThatAreNotUtf8ArePackedUnderTheirBytes)
 {
     const QByteArray latin1 = "caf\xe9.pas"; // "café" written by a Latin-1 program
     const QByteArray broken = "x\xff\xfe.res";
-    const QByteArray utf8 = "\xc3\x9c" "bersicht.dfm";
+    const QByteArray utf8 = "\xc3\x9c"
+                            "bersicht.dfm";
     for (const QByteArray& name : { latin1, broken, utf8 }) {
         const int fd = ::open(QFile::encodeName(folder).append('/').append(name).constData(),
             O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -438,7 +440,8 @@ TEST(ZipFirstUseTest, ArchivesWrittenAtOnceFromSeveralThreads)
         const QString path = dir.path() + QStringLiteral("/in/Unit%1.pas").arg(i);
         const QByteArray text = SourceText(rng, 40000 + i);
         ASSERT_TRUE(WriteFile(path, text));
-        files.push_back({ QFile::encodeName(path), QStringLiteral("Unit%1.pas").arg(i).toUtf8(), text.size() });
+        files.push_back(
+            { QFile::encodeName(path), QStringLiteral("Unit%1.pas").arg(i).toUtf8(), text.size() });
     }
     constexpr int Writers = 6;
     TZipWriteResult results[Writers];
@@ -471,7 +474,8 @@ TEST(ZipFirstUseTest, FreshProcessesNeverSeeAReadOnlyArchive)
         for (int i = 0; i < AtOnce; ++i) {
             batch.emplace_back(new QProcess);
             batch.back()->setProcessChannelMode(QProcess::MergedChannels);
-            batch.back()->start(self, { "--gtest_filter=ZipFirstUseTest.ArchivesWrittenAtOnceFromSeveralThreads" });
+            batch.back()->start(
+                self, { "--gtest_filter=ZipFirstUseTest.ArchivesWrittenAtOnceFromSeveralThreads" });
         }
         for (auto& p : batch) {
             if (!p->waitForFinished(60000) || p->exitCode() != 0) {
