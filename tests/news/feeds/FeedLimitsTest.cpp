@@ -172,7 +172,13 @@ TEST_F(NewsHttpFaults, CompressedFeedWithinTheCapIsReadWhole)
     // The cap counts the inflated bytes, not the ones on the wire.
     TNewsFetchLimits Tight;
     Tight.MaxBodyBytes = Body.size() - 1;
-    EXPECT_THROW(NewsHttpGet(url("/small"), "the tweets", Tight), ENewsFeedError);
+    try {
+        NewsHttpGet(url("/small"), "the tweets", Tight);
+        ADD_FAILURE() << "read past the cap";
+    } catch (const ENewsFeedError& E) {
+        EXPECT_TRUE(E.Message().endsWith(QStringLiteral("larger than %1 bytes.").arg(Body.size() - 1)))
+            << E.Message().toStdString();
+    }
     Tight.MaxBodyBytes = Body.size();
     EXPECT_EQ(NewsHttpGet(url("/small"), "the tweets", Tight), Body);
 }
