@@ -147,6 +147,18 @@ TEST_F(HostScriptTest, WaitsForTheWorkThenPicturesEveryWindow)
     EXPECT_FALSE(QFile::exists(shot(3)));
 }
 
+TEST_F(HostScriptTest, ShowAloneRunsTheEntryAndLetsTheHostGoOn)
+{
+    THostScript s(*host, "Show Test Form", QString(), 20000);
+    int finished = -1;
+    s.OnFinished = [&](int status) { finished = status; };
+    s.Begin();
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(counter("testplugin.wizardExecuted"), 1);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_FALSE(QFile::exists(shot()));
+}
+
 TEST_F(HostScriptTest, GivesUpAtTheTimeOutAndStillTakesThePictures)
 {
     qputenv("KELVO_TESTPLUGIN_BUSY_MS", "-1");
