@@ -253,6 +253,9 @@ TEST_F(HostScriptProcess, ScriptedRunEndsWithItsStatus)
     const Case cases[] = {
         { { "--screenshot", shot() }, {}, 0, "", 1 },
         { { "--show", "No Such Entry", "--screenshot", shot() }, {}, 2, "has no entry \"No Such Entry\"", 0 },
+        // A modal dialog is pictured from within its own event loop, and
+        // the host still ends.
+        { { "--show", "Show Modal Dialog", "--screenshot", shot() }, {}, 0, "", 2 },
         { { "--show", "Show Busy Form", "--screenshot", shot(), "--screenshot-timeout", "1" }, "-1", 1,
             "not done after 1 s", 2 },
     };
