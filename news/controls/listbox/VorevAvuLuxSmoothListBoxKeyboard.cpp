@@ -199,6 +199,7 @@ void TVorevAvuLuxSmoothListBox::KeyDown(int& Key, TShiftState Shift)
         HideParent();
     if (ClearsTypeAhead(Key))
         FLookupKey.clear();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::KeyPress(QChar& Key)
@@ -243,6 +244,7 @@ void TVorevAvuLuxSmoothListBox::TypeAhead(QChar Key)
             FSp = FSpeedFactor;
             EnsureTimer();
             Changed();
+            NotifyAccessibleFocus();
             return;
         }
     }

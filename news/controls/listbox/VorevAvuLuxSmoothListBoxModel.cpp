@@ -3,6 +3,7 @@
 // paint.
 #include "drawing/VorevAvuLuxSmoothTheme.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBoxAccessible.h"
 
 #include <QElapsedTimer>
 
@@ -40,6 +41,8 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
 TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
     FreeDropDownControl();
+    if (FOwner)
+        FOwner->ItemAccessibleGone(this);
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
@@ -890,6 +893,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     if (!ThemeLibLoaded())
         InitThemeLibrary();
     FIsWinXP = ThemeLibLoaded();
+    InstallListBoxAccessibility();
     FConstructed = true;
 }
 
