@@ -46,8 +46,12 @@ TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
-        if (FOwner->FDropDownItem == this)
+        if (FOwner->FDropDownItem == this) {
+            // Its control went with it: an open drop-down would show nothing.
             FOwner->FDropDownItem = nullptr;
+            if (FOwner->FDropDownForm)
+                FOwner->FDropDownForm->hide();
+        }
         if (FOwner->FSelectedDragItem == this)
             FOwner->FSelectedDragItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
