@@ -27,8 +27,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class QAccessibleInterface;
 class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothListBoxItem;
 
@@ -780,6 +782,16 @@ public:
     // not navigate).
     void HideParent();
 
+    // ---- accessibility: one child per item row, in display order
+    int AccessibleItemCount() const;
+    TVorevAvuLuxSmoothListBoxItem* AccessibleItemAt(int Child) const;
+    int AccessibleChildOf(const TVorevAvuLuxSmoothListBoxItem* Item) const;
+    QAccessibleInterface* AccessibleItem(TVorevAvuLuxSmoothListBoxItem* Item);
+    // An assistive technology's press (a click on the row) and toggle (the
+    // item's check box or radio).
+    void AccessiblePress(TVorevAvuLuxSmoothListBoxItem* Item);
+    void AccessibleToggle(TVorevAvuLuxSmoothListBoxItem* Item);
+
     // ---- item dragging and drop-downs
     // One auto-scroll step while the dragged item's image is pinned at an
     // edge (the drag timer's tick; tests call it directly).
@@ -1036,6 +1048,9 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Tells assistive technology where the selection and the focus are now.
+    void NotifyAccessibleFocus();
+    void ItemAccessibleGone(const TVorevAvuLuxSmoothListBoxItem* Item);
     // Item dragging: the move that starts or moves the floating image, the
     // end without a drop, the drop, and Escape's cancel.
     void ItemDragMove(int X, int Y);
@@ -1141,6 +1156,8 @@ private:
     // The drag now over the list: a control of this process, or foreign
     // data handled by the drop target.
     bool FHostDragOver = false;
+    // The accessible interfaces handed out for items (by registered id).
+    std::unordered_map<const TVorevAvuLuxSmoothListBoxItem*, unsigned> FAccessibleItems;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;

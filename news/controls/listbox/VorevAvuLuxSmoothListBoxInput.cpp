@@ -376,6 +376,7 @@ void TVorevAvuLuxSmoothListBox::ClickSelection(TItem* I, int i, TShiftState Shif
         DoItemSelected(i);
     }
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
@@ -625,6 +626,7 @@ void TVorevAvuLuxSmoothListBox::DoEnter()
     TCustomControl::DoEnter();
     FFocused = true;
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::DoExit()

@@ -3,6 +3,7 @@
 // paint.
 #include "drawing/VorevAvuLuxSmoothTheme.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBoxAccessible.h"
 
 #include <QElapsedTimer>
 
@@ -40,11 +41,17 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
 TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
     FreeDropDownControl();
+    if (FOwner)
+        FOwner->ItemAccessibleGone(this);
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
-        if (FOwner->FDropDownItem == this)
+        if (FOwner->FDropDownItem == this) {
+            // Its control went with it: an open drop-down would show nothing.
             FOwner->FDropDownItem = nullptr;
+            if (FOwner->FDropDownForm)
+                FOwner->FDropDownForm->hide();
+        }
         if (FOwner->FSelectedDragItem == this)
             FOwner->FSelectedDragItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
@@ -890,6 +897,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     if (!ThemeLibLoaded())
         InitThemeLibrary();
     FIsWinXP = ThemeLibLoaded();
+    InstallListBoxAccessibility();
     FConstructed = true;
 }
 
