@@ -474,6 +474,11 @@ private:
         bool stored = !s.Deflate;
         if (s.Deflate) {
             deflateReset(&zs);
+            // Level 6 with a longer lazy search (32 instead of 16): smaller
+            // than the zip command's level 6 on source text, in the same time.
+            // A reset restores the level's own values, so this comes after it.
+            if (!s.HuffmanOnly)
+                deflateTune(&zs, 8, 32, 128, 128);
             if (primed > 0)
                 deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(input.constData()), uInt(primed));
             out.Data.resize(qsizetype(deflateBound(&zs, uLong(b.Length)) + 16));

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -100,6 +101,21 @@ bool UnzipTest(const QString& archive, QString* output)
     }
     *output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The size of the zip command's archive (default level, no extra fields,
+// as the writer writes none) of the named files of folder.
+qint64 ZipCommandSize(const QString& folder, const QStringList& names, const QString& scratch)
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    EXPECT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
+    const QString theirs = scratch + "/theirs.zip";
+    QFile::remove(theirs);
+    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
+    for (const QString& name : names)
+        args << folder + "/" + name;
+    EXPECT_EQ(QProcess::execute(zip, args), 0);
+    return QFileInfo(theirs).size();
 }
 
 class ZipSafetyTest : public ::testing::Test {
@@ -330,14 +346,31 @@ TEST_F(ZipSafetyTest, ParallelBlocksMakeAnArchiveAsGoodAsTheZipCommands)
     EXPECT_EQ(methods.value("Picture.png"), ZIP_CM_STORE);
     EXPECT_EQ(methods.value("Big.pas"), ZIP_CM_DEFLATE);
 
-    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    ASSERT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
-    const QString theirs = dir.path() + "/theirs.zip";
-    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
-    for (const QString& name : content.keys())
-        args << folder + "/" + name;
-    ASSERT_EQ(QProcess::execute(zip, args), 0);
-    EXPECT_LE(QFileInfo(archive).size(), QFileInfo(theirs).size());
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, content.keys(), dir.path()));
+}
+
+// Real source text, the tree's own: the level and search the writer uses
+// must not lose to the zip command's default on it.
+TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
+{
+    const QString source = qEnvironmentVariable("KELVO_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    std::vector<TZipSourceFile> files;
+    QStringList names;
+    for (const char* area : { "upload", "host", "platform/classlib", "news" }) {
+        QDirIterator it(source + "/" + area, { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString name = QStringLiteral("%1-%2").arg(files.size()).arg(f.fileName());
+            ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/" + name));
+            files.push_back({ QFile::encodeName(folder + "/" + name), name.toUtf8(), f.size() });
+            names << name;
+        }
+    }
+    ASSERT_GT(files.size(), 50u);
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, names, dir.path()));
 }
 
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
