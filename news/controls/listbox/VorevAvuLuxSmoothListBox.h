@@ -275,9 +275,13 @@ public:
     bool ButtonLeftDown = false;
     bool ButtonRightDown = false;
     QWidget* DropDownControl() const { return FDropDownControl; }
+    // Laid out when the row is first painted or hit-tested after a layout
+    // change (rows in view at once); call UpdateRects before reading them
+    // for a row that may not have been shown since.
     TGPRectF Captionr;
     TGPRectF Infor;
     TRect NotesR;
+    void UpdateRects() const;
     // Where painting last put the graphics (control coordinates).
     TRect GraphicLeftRect() const { return fgrLeft; }
     TRect GraphicRightRect() const { return fgrRight; }
@@ -325,6 +329,8 @@ private:
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
     mutable int FCachedIndex = -1;
+    int FDisplayIndex = -1; // the item's row in the last layout
+    int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
     bool FQuiet = false;
     TMeasure FMeasure;
 };
@@ -1025,6 +1031,12 @@ private:
     bool FillHasBorder() const;
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
+    // Lays out an item's texts for the current layout unless already done.
+    void EnsureItemRects(TItem* Item);
+    // The first display row whose bottom lies below content y Y.
+    int FirstRowBelow(int Y) const;
+    // The display rows painting draws at the current position.
+    void PaintedRows(int& Top, int& Bottom) const;
     void MoveDetailToEdge();
     void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
@@ -1182,6 +1194,9 @@ private:
     bool keepoldcursor = false;
     TCursor FoldCursor = crDefault;
     int FMeasureCount = 0;
+    // Counts layouts; an item's text rectangles are current when they were
+    // computed in the latest one.
+    int FLayoutNumber = 0;
     TCanvas* FPaintCanvas = nullptr;
 
     // Pictures of painted fills and of the lookup bar, reused while nothing

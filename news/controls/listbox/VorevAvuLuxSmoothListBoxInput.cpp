@@ -48,6 +48,7 @@ static bool IsDetailImage(TVorevAvuLuxSmoothListBoxGraphicType T)
 
 QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
 {
+    UpdateRects();
     if (!FOwner || FNotesText.isEmpty())
         return {};
     const int P = FOwner->GetPosition();

@@ -268,11 +268,13 @@ static bool InRectF(const TGPRectF& R, double X, double Y)
 
 bool TVorevAvuLuxSmoothListBoxItem::IsCaption(int X, int Y) const
 {
+    UpdateRects();
     return InRectF(Captionr, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsInfo(int X, int Y) const
 {
+    UpdateRects();
     return InRectF(Infor, X, Y);
 }
 
