@@ -16,10 +16,12 @@ TCommandRunner::~TCommandRunner()
     SetCommandResultSink(nullptr);
 }
 
-CommandOutcome TCommandRunner::Run(const std::function<void()>& Call, bool Wait)
+CommandOutcome TCommandRunner::Run(const std::function<void()>& Call, bool Wait, int Package)
 {
     // A command started while another one is pending replaces it.
     FState = State::Running;
+    FPackage = Package;
+    FCancel = nullptr;
     FPendingAsked = false;
     FHaveResult = false;
     FResult = {};
@@ -27,10 +29,12 @@ CommandOutcome TCommandRunner::Run(const std::function<void()>& Call, bool Wait)
     const bool ok = HostErrors::Guard(Call, &error);
     if (!ok) {
         FState = State::Idle;
+        FCancel = nullptr;
         return { false, false, error };
     }
     if (FHaveResult || !FPendingAsked) {
         FState = State::Idle;
+        FCancel = nullptr;
         return FHaveResult ? FResult : CommandOutcome {};
     }
     FState = State::Pending;
@@ -41,6 +45,7 @@ CommandOutcome TCommandRunner::Run(const std::function<void()>& Call, bool Wait)
     loop.exec();
     FLoop = nullptr;
     FState = State::Idle;
+    FCancel = nullptr;
     return FResult;
 }
 
@@ -50,11 +55,28 @@ void TCommandRunner::CommandPending()
         FPendingAsked = true;
 }
 
+void TCommandRunner::CommandCancellable(std::function<void()> Cancel)
+{
+    if (FState != State::Idle && !FHaveResult)
+        FCancel = std::move(Cancel);
+}
+
+void TCommandRunner::Cancel()
+{
+    if (!CanCancel())
+        return;
+    // A copy: the command may report its result from inside the call.
+    const std::function<void()> cancel = FCancel;
+    HostErrors::Guard(cancel);
+}
+
 void TCommandRunner::CommandResult(bool Ok, const QString& Message)
 {
     if (FState == State::Idle || FHaveResult)
         return;
     FHaveResult = true;
+    // Its code may go with its package once it has ended.
+    FCancel = nullptr;
     FResult = { Ok, false, OwnedCopy(Message) };
     if (FState != State::Pending)
         return;
@@ -63,6 +85,7 @@ void TCommandRunner::CommandResult(bool Ok, const QString& Message)
         return;
     }
     FState = State::Idle;
+    FCancel = nullptr;
     if (OnLateResult)
         OnLateResult(FResult);
 }

@@ -28,14 +28,22 @@ public:
 
     // With Wait, a command still pending after Call returned is waited for
     // in an event loop until it reports its result.
-    CommandOutcome Run(const std::function<void()>& Call, bool Wait);
+    // Package is the package whose code runs the command (0: none known).
+    CommandOutcome Run(const std::function<void()>& Call, bool Wait, int Package = 0);
     bool Busy() const { return FState != State::Idle; }
+    // The package of the command that is running (0 when idle).
+    int RunningPackage() const { return Busy() ? FPackage : 0; }
+    // True when the running command said how it can be stopped.
+    bool CanCancel() const { return Busy() && bool(FCancel); }
+    // Asks the running command to stop; its result comes as usual.
+    void Cancel();
 
     // The result of a command that ended after Run had returned.
     std::function<void(const CommandOutcome&)> OnLateResult;
 
     void CommandPending() override;
     void CommandResult(bool Ok, const QString& Message) override;
+    void CommandCancellable(std::function<void()> Cancel) override;
 
 private:
     enum class State { Idle, Running, Pending };
@@ -44,6 +52,8 @@ private:
     bool FHaveResult = false;
     CommandOutcome FResult;
     QEventLoop* FLoop = nullptr;
+    int FPackage = 0;
+    std::function<void()> FCancel;
 };
 
 } // namespace kelvo::host

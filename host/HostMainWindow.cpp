@@ -13,7 +13,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdio>
+#include <utility>
+
+#include <unistd.h>
 
 namespace kelvo::host {
 
@@ -81,9 +87,10 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FPackages->OnPackagesChanged = [this] { RebuildPackagesMenu(); };
     FServices->OnWizardsChanged = [this] { RebuildToolsMenu(); };
     FServices->OnFormClassRegistered = [this](const RegisteredFormClass& c) { RestoreDesktopForm(c); };
-    FRunner.OnLateResult = [](const CommandOutcome& o) {
+    FRunner.OnLateResult = [this](const CommandOutcome& o) {
         if (!o.Ok)
             HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
+        CommandEnded(o);
     };
 
     FProjectView = new TProjectManagerView(*FServices, FRunner, this);
@@ -104,7 +111,11 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
                 : QStringLiteral("Right-click a project in the Project Manager for its commands."));
     };
 
+    FProjectView->OnEntryExecuted
+        = [this](const QString& Caption, const CommandOutcome& Outcome) { CommandStarted(Caption, Outcome); };
+
     BuildMenus();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->showMessage(QStringLiteral("Ready"));
 }
 
@@ -209,7 +220,7 @@ void THostMainWindow::RunWizard(IOTAWizard* Wizard)
             continue;
         ComPtr<IOTAWizard> keep = w.Wizard;
         THostServices::PackageScope scope(*FServices, w.Package);
-        const CommandOutcome o = FRunner.Run([&] { keep->Execute(); }, false);
+        const CommandOutcome o = FRunner.Run([&] { keep->Execute(); }, false, w.Package);
         if (!o.Ok)
             HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
         return;
@@ -231,14 +242,20 @@ void THostMainWindow::RebuildPackagesMenu()
         const PackageId id = p->Id;
         // Queued: the unload frees the menu that is emitting the click.
         QAction* unload = sub->addAction(
-            QStringLiteral("&Unload"), this, [this, id] { FPackages->Unload(id); }, Qt::QueuedConnection);
+            QStringLiteral("&Unload"), this, [this, id] { UnloadPackage(id); }, Qt::QueuedConnection);
         unload->setEnabled(p->Loaded);
         sub->addAction(
             QStringLiteral("&Reload"), this,
             [this, id] {
-                QString error;
-                if (!FPackages->Reload(id, &error))
-                    HostErrors::Show(error);
+                auto reload = [this, id] {
+                    QString error;
+                    if (!FPackages->Reload(id, &error))
+                        HostErrors::Show(error);
+                };
+                if (FRunner.RunningPackage() == id)
+                    RunWhenNoCommand(QStringLiteral("Cancel it and reload the package?"), reload, false);
+                else
+                    reload();
             },
             Qt::QueuedConnection);
     }
@@ -261,10 +278,9 @@ QStringList THostMainWindow::Start(bool ShowErrors)
     QStringList errors;
     QStringList files;
     if (!FOptions.NoPlugins) {
-        const QString dir = FOptions.PluginDir.isEmpty()
-            ? QApplication::applicationDirPath() + QStringLiteral("/plugins")
-            : FOptions.PluginDir;
-        files = THostPackages::PluginFiles(dir);
+        files = FOptions.PluginDir.isEmpty()
+            ? THostPackages::PluginFiles(THostPackages::DefaultPluginFolders())
+            : THostPackages::PluginFiles(FOptions.PluginDir);
     }
     files += FOptions.Packages;
     for (const QString& f : files) {
@@ -303,8 +319,100 @@ void THostMainWindow::Shutdown()
 
 void THostMainWindow::closeEvent(QCloseEvent* Event)
 {
+    if (FRunner.Busy()) {
+        // The command's code is on the stack below this event: the
+        // packages can go only once it has ended.
+        Event->ignore();
+        RunWhenNoCommand(QStringLiteral("Cancel it and exit?"), [this] { close(); }, true);
+        return;
+    }
     Shutdown();
     QMainWindow::closeEvent(Event);
+    if (Event->isAccepted())
+        emit Closed();
+}
+
+void THostMainWindow::UnloadPackage(PackageId Id)
+{
+    if (FRunner.RunningPackage() != Id) {
+        FPackages->Unload(Id);
+        return;
+    }
+    RunWhenNoCommand(
+        QStringLiteral("Cancel it and unload the package?"), [this, Id] { FPackages->Unload(Id); }, false);
+}
+
+void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<void()> Then, bool Force)
+{
+    if (!FRunner.Busy()) {
+        Then();
+        return;
+    }
+    if (FAfterCommand)
+        return; // already asked; waiting for the command to end
+    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("A command") : FCommandCaption;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Kelvo IDE"),
+        QStringLiteral("\"%1\" is still running.\n%2").arg(caption, Question),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    // It may have ended while the question was open.
+    if (!FRunner.Busy()) {
+        Then();
+        return;
+    }
+    FAfterCommand = std::move(Then);
+    statusBar()->showMessage(QStringLiteral("Cancelling \"%1\"...").arg(caption));
+    const int request = ++FStopRequest;
+    QTimer::singleShot(CommandStopMs, this, [this, request, Force] {
+        if (request == FStopRequest && FAfterCommand && FRunner.Busy())
+            CommandWouldNotStop(Force);
+    });
+    FRunner.Cancel();
+}
+
+void THostMainWindow::CommandWouldNotStop(bool Force)
+{
+    FAfterCommand = nullptr;
+    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("The command") : FCommandCaption;
+    if (!Force) {
+        statusBar()->showMessage(QStringLiteral("\"%1\" is still running.").arg(caption));
+        HostErrors::Show(QStringLiteral("\"%1\" did not stop, so the package stays loaded.").arg(caption));
+        return;
+    }
+    // Its code cannot be unloaded while it runs, and the user asked to
+    // leave: keep what can be kept and end the process.
+    std::fprintf(stderr, "idehost: \"%s\" did not stop; exiting without it.\n", qPrintable(caption));
+    if (FOptions.UseDesktop && FDesktopLoaded) {
+        FDesktop->CaptureForms();
+        FDesktop->Save(DesktopFileName());
+    }
+    std::fflush(nullptr);
+    ::_exit(3);
+}
+
+void THostMainWindow::CommandStarted(const QString& Caption, const CommandOutcome& Outcome)
+{
+    FCommandCaption = OwnedCopy(DisplayCaption(Caption));
+    if (Outcome.Pending)
+        statusBar()->showMessage(QStringLiteral("Running \"%1\"...").arg(FCommandCaption));
+    else
+        CommandEnded(Outcome);
+}
+
+void THostMainWindow::CommandEnded(const CommandOutcome& Outcome)
+{
+    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("The command") : FCommandCaption;
+    if (!Outcome.Ok)
+        statusBar()->showMessage(QStringLiteral("\"%1\" failed.").arg(caption));
+    else if (!Outcome.Message.isEmpty())
+        statusBar()->showMessage(Outcome.Message);
+    else
+        statusBar()->showMessage(QStringLiteral("\"%1\" done.").arg(caption));
+    if (FAfterCommand) {
+        // After the command's code has left the stack.
+        QTimer::singleShot(0, this, [then = std::exchange(FAfterCommand, nullptr)] { then(); });
+    }
 }
 
 bool THostMainWindow::LoadPackage(const QString& FileName)
@@ -373,6 +481,8 @@ int THostMainWindow::RunProjectCommand(const QString& ProjectFile, const QString
         HostErrors::Show(outcome.Message);
         return 1;
     }
+    if (!outcome.Message.isEmpty())
+        std::printf("%s\n", qPrintable(outcome.Message));
     return 0;
 }
 

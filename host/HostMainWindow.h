@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QDockWidget;
@@ -51,6 +52,19 @@ public:
     QMenu* PackagesMenu() const { return FPackagesMenu; }
     QString DesktopFileName() const;
 
+    // Leaving while a command runs: the user is asked whether to cancel it;
+    // once it has ended, Then runs. A command that does not end within
+    // CommandStopMs of the cancel: with Force the process ends anyway (the
+    // desktop saved first), otherwise the user is told and Then is dropped.
+    static constexpr int CommandStopMs = 1500;
+    void RunWhenNoCommand(const QString& Question, std::function<void()> Then, bool Force);
+    // Unloads a package; one whose command is running is asked about first.
+    void UnloadPackage(PackageId Id);
+
+signals:
+    // The window was closed for good (the host is shut down).
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 
@@ -62,6 +76,9 @@ private:
     void RestoreDesktopForm(const RegisteredFormClass& FormClass);
     void OpenProjectDialog();
     void LoadPackageDialog();
+    void CommandStarted(const QString& Caption, const CommandOutcome& Outcome);
+    void CommandEnded(const CommandOutcome& Outcome);
+    void CommandWouldNotStop(bool Force);
 
     HostOptions FOptions;
     ComPtr<THostServices> FServices;
@@ -76,6 +93,10 @@ private:
     bool FStarted = false;
     bool FShutDown = false;
     bool FDesktopLoaded = false;
+    // The command shown in the status bar, and what waits for its end.
+    QString FCommandCaption;
+    std::function<void()> FAfterCommand;
+    int FStopRequest = 0;
 };
 
 } // namespace kelvo::host

@@ -4,9 +4,12 @@
 
 #include <utility>
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -188,7 +191,7 @@ CommandOutcome RunMenuEntry(THostServices& Services, TCommandRunner& Runner, con
                 item->Execute(context.get());
             item->PostExecute(context.get());
         },
-        Wait);
+        Wait, Entry.Package);
     if (!outcome.Ok && outcome.Message.isEmpty())
         outcome.Message = QStringLiteral("The command \"%1\" failed.").arg(DisplayCaption(Entry.Caption));
     return outcome;
@@ -210,6 +213,10 @@ TProjectManagerView::TProjectManagerView(THostServices& Services, TCommandRunner
     FTree->setUniformRowHeights(true);
     layout->addWidget(FTree);
     connect(FTree, &QWidget::customContextMenuRequested, this, &TProjectManagerView::ShowContextMenu);
+    FTree->installEventFilter(this);
+    FTree->viewport()->installEventFilter(this);
+    FWatcher = new QFileSystemWatcher(this);
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, &TProjectManagerView::FolderChanged);
 }
 
 TProjectManagerView::~TProjectManagerView() = default;
@@ -235,20 +242,8 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     node->setData(0, FileRole, path);
     node->setData(0, IdentsRole, QStringList { ProjectContainerIdent });
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    const QFileInfoList files
-        = fi.absoluteDir().entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    int shown = 0;
-    for (const QFileInfo& f : files) {
-        if (f.absoluteFilePath() == path)
-            continue;
-        if (++shown > MaxChildFiles)
-            break;
-        auto* child = new QTreeWidgetItem(node, { f.fileName() });
-        child->setToolTip(0, QDir::toNativeSeparators(f.absoluteFilePath()));
-        child->setData(0, FileRole, f.absoluteFilePath());
-        child->setData(0, IdentsRole, QStringList { FileContainerIdent });
-        child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    }
+    FillChildren(node);
+    FWatcher->addPath(fi.absolutePath());
     node->setExpanded(true);
     FTree->setCurrentItem(node);
     if (OnProjectsChanged)
@@ -256,9 +251,72 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     return true;
 }
 
+void TProjectManagerView::FillChildren(QTreeWidgetItem* Node)
+{
+    const QString path = Node->data(0, FileRole).toString();
+    const QFileInfoList files = QFileInfo(path).absoluteDir().entryInfoList(
+        QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // The style looks the icon up (and may load a theme) on every call: once
+    // for all files, not once per file.
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    int shown = 0;
+    for (const QFileInfo& f : files) {
+        if (f.absoluteFilePath() == path)
+            continue;
+        if (++shown > MaxChildFiles)
+            break;
+        auto* child = new QTreeWidgetItem(Node, { f.fileName() });
+        child->setToolTip(0, QDir::toNativeSeparators(f.absoluteFilePath()));
+        child->setData(0, FileRole, f.absoluteFilePath());
+        child->setData(0, IdentsRole, QStringList { FileContainerIdent });
+        child->setIcon(0, fileIcon);
+    }
+}
+
+void TProjectManagerView::FolderChanged()
+{
+    // A command writing many files changes the folder many times: one
+    // refresh once the events so far have been handled.
+    if (FRefreshQueued)
+        return;
+    FRefreshQueued = true;
+    QMetaObject::invokeMethod(this, &TProjectManagerView::RefreshProjects, Qt::QueuedConnection);
+}
+
+void TProjectManagerView::RefreshProjects()
+{
+    FRefreshQueued = false;
+    // The same file stays current and selected when it is still there.
+    const QString current = FTree->currentItem() ? FTree->currentItem()->data(0, FileRole).toString() : QString();
+    QStringList selected;
+    for (const QTreeWidgetItem* s : FTree->selectedItems())
+        selected << s->data(0, FileRole).toString();
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = FTree->topLevelItem(i);
+        qDeleteAll(node->takeChildren());
+        FillChildren(node);
+    }
+    FTree->clearSelection();
+    auto restore = [&](QTreeWidgetItem* item) {
+        const QString file = item->data(0, FileRole).toString();
+        if (file == current)
+            FTree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        if (selected.contains(file))
+            item->setSelected(true);
+    };
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = FTree->topLevelItem(i);
+        restore(node);
+        for (int c = 0; c < node->childCount(); ++c)
+            restore(node->child(c));
+    }
+}
+
 void TProjectManagerView::CloseAllProjects()
 {
     DropMenus();
+    if (!FWatcher->directories().isEmpty())
+        FWatcher->removePaths(FWatcher->directories());
     FTree->clear();
     FProjects.clear();
     if (OnProjectsChanged)
@@ -375,21 +433,56 @@ void TProjectManagerView::DropMenus()
 
 void TProjectManagerView::ShowContextMenu(const QPoint& Pos)
 {
+    ShowContextMenuAt(FTree->itemAt(Pos), Pos);
+}
+
+void TProjectManagerView::ShowContextMenuForCurrent()
+{
+    QTreeWidgetItem* item = FTree->currentItem();
+    if (!item)
+        return;
+    FTree->scrollToItem(item);
+    const QRect r = FTree->visualItemRect(item);
+    ShowContextMenuAt(item, QPoint(r.left() + qMin(r.width() / 2, 40), r.center().y()));
+}
+
+void TProjectManagerView::ShowContextMenuAt(QTreeWidgetItem* Item, const QPoint& ViewportPos)
+{
     if (FCurrentMenu)
         FCurrentMenu->close();
     FCurrentMenu = nullptr;
-    QTreeWidgetItem* item = FTree->itemAt(Pos);
-    if (!item)
+    if (!Item)
         return;
     // A right-click outside the selection selects the clicked node alone.
-    if (!item->isSelected())
-        FTree->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
-    QMenu* menu = CreateContextMenu(item);
+    if (!Item->isSelected())
+        FTree->setCurrentItem(Item, 0, QItemSelectionModel::ClearAndSelect);
+    QMenu* menu = CreateContextMenu(Item);
     if (!menu)
         return;
     FCurrentMenu = menu;
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(FTree->viewport()->mapToGlobal(Pos));
+    menu->popup(FTree->viewport()->mapToGlobal(ViewportPos));
+}
+
+bool TProjectManagerView::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FTree || Watched == FTree->viewport()) {
+        if (Event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(Event);
+            if (key->key() == Qt::Key_Menu
+                || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+                ShowContextMenuForCurrent();
+                return true;
+            }
+        }
+        // The keyboard's menu opens at the current node, not at the mouse.
+        if (Event->type() == QEvent::ContextMenu
+            && static_cast<QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Keyboard) {
+            ShowContextMenuForCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 } // namespace kelvo::host

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QFileSystemWatcher;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -136,8 +137,20 @@ public:
     // Runs after an entry has been executed (a failure has been shown).
     std::function<void(const QString& Caption, const CommandOutcome& Outcome)> OnEntryExecuted;
 
+    // Lists the files of every open project's folder again (what the
+    // folder watcher does when files come or go).
+    void RefreshProjects();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void ShowContextMenu(const QPoint& Pos);
+    // The keyboard's context menu (Shift+F10, the Menu key): the current node's.
+    void ShowContextMenuForCurrent();
+    void ShowContextMenuAt(QTreeWidgetItem* Item, const QPoint& ViewportPos);
+    void FillChildren(QTreeWidgetItem* Node);
+    void FolderChanged();
     void FillMenu(
         QMenu* Menu, const std::vector<MenuEntry>& Entries, const std::shared_ptr<ProjectMenu>& Model);
     void RunPendingEntry();
@@ -152,6 +165,8 @@ private:
     // menu model keeps the entries and the context list alive until then.
     std::shared_ptr<ProjectMenu> FPendingModel;
     const MenuEntry* FPendingEntry = nullptr;
+    QFileSystemWatcher* FWatcher = nullptr;
+    bool FRefreshQueued = false;
 };
 
 } // namespace kelvo::host

@@ -1,9 +1,10 @@
 #include "classlib/IniFiles.h"
 
+#include "classlib/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -201,16 +202,35 @@ void TIniFile::Reload()
     d->parse(QString::fromUtf8(data));
 }
 
+void TIniFile::Write()
+{
+    if (d->unreadable || !ReplaceFileContents(FileName(), d->serialize().toUtf8()))
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+}
+
 void TIniFile::UpdateFile()
 {
-    if (d->unreadable)
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
     const QString dir = QFileInfo(FileName()).absolutePath();
     QDir().mkpath(dir);
-    QSaveFile f(FileName());
-    const QByteArray bytes = d->serialize().toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    TFolderLock lock(dir);
+    if (!lock.Locked())
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+    Write();
+}
+
+void TIniFile::Modify(const std::function<bool(Data&)>& Change)
+{
+    const QString dir = QFileInfo(FileName()).absolutePath();
+    QDir().mkpath(dir);
+    TFolderLock lock(dir);
+    if (!lock.Locked()) {
+        // The change still shows in this object; only the file missed it.
+        Change(*d);
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+    }
+    Reload();
+    if (Change(*d))
+        Write();
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
@@ -229,17 +249,20 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
     const QString sectionName = OneLine(Section).trimmed();
     const QString key = OneLine(Ident).trimmed();
     const QString value = OneLine(Value);
-    ::Section* s = d->find(sectionName);
-    if (!s) {
-        d->sections.push_back(::Section { sectionName, QString(), {} });
-        s = &d->sections.back();
-    }
-    if (Line* l = Data::findKey(*s, key)) {
-        if (l->value != value) {
-            l->value = value;
-            l->dirty = true;
+    Modify([&](Data& data) {
+        ::Section* s = data.find(sectionName);
+        if (!s) {
+            data.sections.push_back(::Section { sectionName, QString(), {} });
+            s = &data.sections.back();
         }
-    } else {
+        if (Line* l = Data::findKey(*s, key)) {
+            if (l->value != value) {
+                l->value = value;
+                l->dirty = true;
+            }
+            // Written even when unchanged, as every write always was.
+            return true;
+        }
         // After the last key of the section, before trailing blank lines.
         size_t pos = s->lines.size();
         while (pos > 0 && s->lines[pos - 1].key.isEmpty() && s->lines[pos - 1].raw.trimmed().isEmpty())
@@ -249,8 +272,8 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
         added.value = value;
         added.dirty = true;
         s->lines.insert(s->lines.begin() + long(pos), added);
-    }
-    UpdateFile();
+        return true;
+    });
 }
 
 void TIniFile::ReadSection(const QString& Section, TStrings* Strings) const
@@ -314,33 +337,21 @@ bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const
 
 void TIniFile::EraseSection(const QString& Section)
 {
-    bool removed = false;
-    for (auto it = d->sections.begin(); it != d->sections.end();) {
-        if (SameName(it->name, Section)) {
-            it = d->sections.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
-    if (removed)
-        UpdateFile();
+    if (!d->find(Section))
+        return;
+    Modify([&](Data& data) {
+        return std::erase_if(data.sections, [&](const ::Section& s) { return SameName(s.name, Section); }) > 0;
+    });
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident)
 {
-    ::Section* s = d->find(Section);
-    if (!s)
+    if (!ValueExists(Section, Ident))
         return;
-    bool removed = false;
-    for (auto it = s->lines.begin(); it != s->lines.end();) {
-        if (!it->key.isEmpty() && SameName(it->key, Ident)) {
-            it = s->lines.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
-    if (removed)
-        UpdateFile();
+    Modify([&](Data& data) {
+        ::Section* s = data.find(Section);
+        return s
+            && std::erase_if(s->lines, [&](const Line& l) { return !l.key.isEmpty() && SameName(l.key, Ident); })
+            > 0;
+    });
 }

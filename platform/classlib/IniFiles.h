@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TStrings;
@@ -53,8 +54,11 @@ private:
 // Parses the file when opened (a missing file is an empty one; one that
 // exists but cannot be read reads as empty and refuses writes) and rewrites
 // the whole file on every change: written beside it, then renamed over it,
-// so a reader never sees half a file. A failed write raises
-// EIniFileException "Unable to write to <file>" and leaves the old file.
+// so a reader never sees half a file. Each change is made to the file as it
+// is on disk at that moment (read again under an advisory lock on its
+// folder), so what another process wrote meanwhile is kept. A failed write
+// raises EIniFileException "Unable to write to <file>" and leaves the old
+// file.
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const QString& FileName);
@@ -78,5 +82,9 @@ public:
 
 private:
     struct Data;
+    // Reads the file again, applies Change (false: nothing changed) and
+    // writes the result, all under the folder's lock.
+    void Modify(const std::function<bool(Data&)>& Change);
+    void Write();
     std::unique_ptr<Data> d;
 };

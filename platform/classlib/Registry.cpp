@@ -1,9 +1,10 @@
 #include "classlib/Registry.h"
 
+#include "classlib/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -151,16 +152,8 @@ public:
             }
             out += '\n';
         }
-        const QByteArray bytes = out.toUtf8();
-        QSaveFile f(FPath);
-        bool ok = f.open(QIODevice::WriteOnly);
-        // Before any byte is written, so the data is never readable by others.
-        ok = ok && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ok = ok && f.write(bytes) == bytes.size();
-        ok = ok && f.commit();
-        if (!ok)
+        if (!ReplaceFileContents(FPath, out.toUtf8(), 0600))
             throw ERegistryException(QStringLiteral("Cannot write registry store: %1").arg(FPath));
-        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     Value* Find(const QString& Name)
@@ -470,6 +463,25 @@ void TRegistry::GetKeyNames(TStrings* Strings) const
 
 namespace {
 
+// Held by every change of a key's values, from reading them to writing them
+// back, so a change made meanwhile by another process is never lost.
+class KeyLock {
+public:
+    explicit KeyLock(const QString& folder)
+        : FLock(folder)
+    {
+        if (!FLock.Locked())
+            throw ERegistryException(QStringLiteral("Registry store is busy: %1").arg(folder));
+        // Temporary files of an older writer that was cut off.
+        const QDir dir(folder);
+        for (const QString& stale : dir.entryList({ QString::fromLatin1(kValueFile) + ".*" }, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(stale));
+    }
+
+private:
+    TFolderLock FLock;
+};
+
 // Loads the value file of the open key (or of the root).
 ValueFile LoadValues(const QString& folder)
 {
@@ -518,6 +530,7 @@ bool TRegistry::DeleteValue(const QString& Name)
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return false;
+    KeyLock lock(dir);
     ValueFile vf = LoadValues(dir);
     if (!vf.Remove(Name))
         return false;
@@ -530,6 +543,7 @@ void TRegistry::RenameValue(const QString& OldName, const QString& NewName)
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return;
+    KeyLock lock(dir);
     ValueFile vf = LoadValues(dir);
     Value* v = vf.Find(OldName);
     if (!v || vf.Find(NewName))
@@ -601,6 +615,7 @@ template <typename Fn> void WriteValue(const QString& folder, const QString& Nam
 {
     if (folder.isEmpty())
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(Name));
+    KeyLock lock(folder);
     ValueFile vf = LoadValues(folder);
     Value& v = vf.Put(Name);
     v.text.clear();

@@ -27,6 +27,9 @@ enum TRegDataType : uint8_t { rdUnknown, rdString, rdExpandString, rdInteger, rd
 // refused (OpenKey returns false).
 //
 // Files are written beside and renamed into place, mode 0600 (folders 0700).
+// Each change reads the key's values and writes them back while holding an
+// advisory lock on the key's folder, so processes writing the same key at
+// once keep each other's values.
 // A value file that cannot be parsed raises ERegistryException
 // "Registry store is corrupt: <file>" on every access to that key and is
 // never overwritten.

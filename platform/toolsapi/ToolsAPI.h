@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
@@ -477,17 +478,25 @@ TOOLSAPI_EXPORT void SetRegisterPackageWizardHandler(TRegisterPackageWizardHandl
 //   - NotifyCommandPending() inside Execute: the command is still running
 //     when Execute returns; the host waits for NotifyCommandResult.
 //   - NotifyCommandResult(ok, message): the command has finished (inside
-//     Execute or later). A failure's message is shown to the user.
+//     Execute or later). A failure's message is shown to the user; a
+//     success's message tells the user what was done (the host's status
+//     bar, a scripted run's output).
+//   - NotifyCommandCancellable(cancel): a pending command that can be
+//     stopped says how. The host calls it when the user leaves while the
+//     command runs (exit, unloading its package) and waits for the result;
+//     the host forgets it when the result comes.
 // Calls made while no command is running are ignored.
 
 TOOLSAPI_EXPORT void NotifyCommandPending();
 TOOLSAPI_EXPORT void NotifyCommandResult(bool Ok, const QString& Message = {});
+TOOLSAPI_EXPORT void NotifyCommandCancellable(std::function<void()> Cancel);
 
 // The host's side of the two calls above.
 class ICommandResultSink {
 public:
     virtual void CommandPending() = 0;
     virtual void CommandResult(bool Ok, const QString& Message) = 0;
+    virtual void CommandCancellable(std::function<void()>) { }
 
 protected:
     ~ICommandResultSink() = default;

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include <cmath>
+
 // ---------------------------------------------------------------- action link
 
 TVorevAvuLuxSmoothButtonActionLink::TVorevAvuLuxSmoothButtonActionLink(TVorevAvuLuxSmoothButton* AClient)
@@ -289,10 +291,16 @@ void TVorevAvuLuxSmoothButton::Changed()
 
 void TVorevAvuLuxSmoothButton::InvalidateCache()
 {
-    // A button without area has no face to keep.
-    if (Width() > 0 && Height() > 0)
-        FCache = std::make_unique<TGPBitmap>(Width(), Height(), PixelFormat32bppARGB);
-    else
+    // A button without area has no face to keep. The face is kept in the
+    // screen's pixels, so it is as sharp as painting it directly.
+    if (Width() > 0 && Height() > 0) {
+        const qreal dpr = devicePixelRatioF();
+        QImage face(int(std::ceil(Width() * dpr)), int(std::ceil(Height() * dpr)),
+            QImage::Format_ARGB32_Premultiplied);
+        face.setDevicePixelRatio(dpr);
+        face.fill(Qt::transparent);
+        FCache = std::make_unique<TGPBitmap>(face);
+    } else
         FCache.reset();
     FValidCache = false;
 }
@@ -356,12 +364,15 @@ void TVorevAvuLuxSmoothButton::RenderFace()
 
 void TVorevAvuLuxSmoothButton::Paint()
 {
+    if (FCache && FCache->Image().devicePixelRatio() != devicePixelRatioF())
+        InvalidateCache(); // moved to a screen of another pixel density
     if (!FCache)
         return;
     if (!FValidCache)
         RenderFace();
-    TGPGraphics g(Canvas()->Painter());
-    g.DrawImage(FCache.get(), 0.0f, 0.0f);
+    // Drawn at its own ratio: one face pixel on one screen pixel.
+    if (QPainter* p = Canvas()->Painter())
+        p->drawImage(QPointF(0, 0), FCache->Image());
 }
 
 void TVorevAvuLuxSmoothButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

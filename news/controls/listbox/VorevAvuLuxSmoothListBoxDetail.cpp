@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 using TStatus_ = TVorevAvuLuxSmoothListBoxDetailStatus;
 
 void TVorevAvuLuxSmoothListBox::ShowDetails(int itemindex, bool bypasstimer)
@@ -58,10 +60,15 @@ void TVorevAvuLuxSmoothListBox::TakeDetailPicture()
     const int hh = FHeader->GetHeight(), fh = FFooter->GetHeight();
     const int w = std::max(1, ins.Right), h = std::max(1, ins.Bottom - fh - hh);
     // The list is painted off-screen, so this works whether or not the
-    // control is showing.
-    if (FDrawingBitmap.size() != size())
-        FDrawingBitmap
-            = QImage(std::max(1, Width()), std::max(1, Height()), QImage::Format_ARGB32_Premultiplied);
+    // control is showing; in the screen's pixels, so the sliding picture is
+    // as sharp as the list.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device(
+        int(std::ceil(std::max(1, Width()) * dpr)), int(std::ceil(std::max(1, Height()) * dpr)));
+    if (FDrawingBitmap.size() != device || FDrawingBitmap.devicePixelRatio() != dpr) {
+        FDrawingBitmap = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        FDrawingBitmap.setDevicePixelRatio(dpr);
+    }
     FDrawingBitmap.fill(palette().color(QPalette::Window));
     {
         QPainter p(&FDrawingBitmap);
@@ -71,7 +78,7 @@ void TVorevAvuLuxSmoothListBox::TakeDetailPicture()
         FBypassBitBlt = false;
         FBitmapCanvas.reset();
     }
-    FAnimateBitmap = FDrawingBitmap.copy(ins.Left, hh, w, h);
+    FAnimateBitmap = FDrawingBitmap.copy(QRectF(ins.Left * dpr, hh * dpr, w * dpr, h * dpr).toAlignedRect());
 }
 
 void TVorevAvuLuxSmoothListBox::SlideDetail()

@@ -128,9 +128,11 @@ TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, c
         || float(H) != R.Height || R.X != std::floor(R.X) || R.Y != std::floor(R.Y) || W <= 0 || H <= 0
         || W > 4096 || H > 4096)
         return direct();
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     for (const TFillPicture& p : FFillPictures) {
-        if (p.Fill == Fill && p.W == W && p.H == H && p.Rounding == Fill->RoundingType()
-            && p.Focus == Fill->Focus() && p.FocusColor == Fill->FocusColor()) {
+        if (p.Fill == Fill && p.W == W && p.H == H && p.Image.devicePixelRatio() == dpr
+            && p.Rounding == Fill->RoundingType() && p.Focus == Fill->Focus()
+            && p.FocusColor == Fill->FocusColor()) {
             painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
             return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
         }
@@ -145,9 +147,8 @@ TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, c
     p.Focus = Fill->Focus();
     p.FocusColor = Fill->FocusColor();
     p.Margin = std::max(0, Fill->ShadowOffset()) + std::max(0, Fill->BorderWidth()) + 2;
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    p.Image = QImage(
-        int((W + 2 * p.Margin) * dpr), int((H + 2 * p.Margin) * dpr), QImage::Format_ARGB32_Premultiplied);
+    p.Image = QImage(int(std::ceil((W + 2 * p.Margin) * dpr)), int(std::ceil((H + 2 * p.Margin) * dpr)),
+        QImage::Format_ARGB32_Premultiplied);
     p.Image.setDevicePixelRatio(dpr);
     p.Image.fill(Qt::transparent);
     {
@@ -311,13 +312,13 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     // picture (with room for entries reaching past the strip) and copied.
     constexpr int m = 16;
     const QRect area(r.Left - m, r.Top - m, r.Width() + 2 * m, r.Height() + 2 * m);
-    if (!FLookupPicture.isNull() && FLookupPictureRect == area) {
+    const qreal dpr = Target->Painter()->device() ? Target->Painter()->device()->devicePixelRatioF() : 1.0;
+    if (!FLookupPicture.isNull() && FLookupPictureRect == area && FLookupPicture.devicePixelRatio() == dpr) {
         Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
         return;
     }
-    const qreal dpr = Target->Painter()->device() ? Target->Painter()->device()->devicePixelRatioF() : 1.0;
-    QImage pic(int(std::max(1, area.width()) * dpr), int(std::max(1, area.height()) * dpr),
-        QImage::Format_ARGB32_Premultiplied);
+    QImage pic(int(std::ceil(std::max(1, area.width()) * dpr)),
+        int(std::ceil(std::max(1, area.height()) * dpr)), QImage::Format_ARGB32_Premultiplied);
     pic.setDevicePixelRatio(dpr);
     pic.fill(Qt::transparent);
     QPainter pp(&pic);

@@ -301,16 +301,17 @@ QHash<QString, QPixmap>& pixmapCache()
     return *cache;
 }
 
-QPixmap systemPixmap(const QString& What, int Size)
+// At Dpr device pixels per pixel, so a sharp screen gets a sharp icon.
+QPixmap systemPixmap(const QString& What, int Size, qreal Dpr)
 {
     auto& cache = pixmapCache();
-    const QString key = QString::number(Size) + u'|' + What;
+    const QString key = QString::number(Size) + u'|' + QString::number(Dpr) + u'|' + What;
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
     if (cache.size() > 256)
         cache.clear();
-    const QPixmap pm = systemIcon(What).pixmap(Size, Size);
+    const QPixmap pm = systemIcon(What).pixmap(QSize(Size, Size), Dpr);
     cache.insert(key, pm);
     return pm;
 }
@@ -368,7 +369,9 @@ void PaintImage(const TCall& C, const TImageRef& Img, int X, int Y)
             C.Images->Draw(*p, X, Y, Img.Index);
         break;
     case TImageRef::SystemIcon: {
-        const QPixmap pm = systemPixmap(Img.Name, Img.W);
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm
+            = systemPixmap(Img.Name, Img.W, C.Printing ? dpr * std::max(1.0, double(C.Scale)) : dpr);
         if (pm.isNull())
             break;
         if (C.Printing) {

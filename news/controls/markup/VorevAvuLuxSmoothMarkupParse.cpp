@@ -31,10 +31,83 @@ bool matchesAt(QStringView S, qsizetype Pos, QLatin1StringView P)
     return true;
 }
 
+// A numeric character reference ("&#34;", "&#x22;") at Pos: its length and
+// the character it names. Preparing a text leaves these alone, so they are
+// the one way to write a character in a run or an attribute value that must
+// reach the reader exactly, such as a double quote inside a link.
+qsizetype numericReferenceAt(QStringView S, qsizetype Pos, char32_t& Code)
+{
+    if (Pos + 3 >= S.size() || S[Pos] != u'&' || S[Pos + 1] != u'#')
+        return 0;
+    qsizetype i = Pos + 2;
+    const bool hex = S[i] == u'x' || S[i] == u'X';
+    if (hex)
+        ++i;
+    const qsizetype digitsStart = i;
+    char32_t value = 0;
+    for (; i < S.size() && i - digitsStart < 7; ++i) {
+        const char16_t c = S[i].unicode();
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(d);
+    }
+    if (i == digitsStart || i >= S.size() || S[i] != u';')
+        return 0;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    Code = value;
+    return i + 1 - Pos;
+}
+
 struct Entity {
     QLatin1StringView Name;
     char16_t Char;
 };
+
+// S with its numeric character references decoded and, with Named, the
+// entities a run knows ("&nbsp;", "&lt;", "&gt;").
+QString decodeReferences(QStringView S, bool Named)
+{
+    if (!S.contains(u'&'))
+        return S.toString();
+    static const Entity kRunEntities[] = {
+        { QLatin1StringView("&nbsp;"), u' ' },
+        { QLatin1StringView("&lt;"), u'<' },
+        { QLatin1StringView("&gt;"), u'>' },
+    };
+    QString out;
+    out.reserve(S.size());
+    qsizetype i = 0;
+    while (i < S.size()) {
+        if (S[i] == u'&') {
+            char32_t code = 0;
+            if (const qsizetype n = numericReferenceAt(S, i, code)) {
+                out.append(QString::fromUcs4(&code, 1));
+                i += n;
+                continue;
+            }
+            const Entity* named = nullptr;
+            for (const Entity& e : kRunEntities)
+                if (Named && matchesAt(S, i, e.Name))
+                    named = &e;
+            if (named) {
+                out.append(QChar(named->Char));
+                i += named->Name.size();
+                continue;
+            }
+        }
+        out.append(S[i]);
+        ++i;
+    }
+    return out;
+}
 
 // In the order the decoding pass replaces them.
 const Entity kEntities[] = {
@@ -344,7 +417,8 @@ QString AttrValue(QStringView Tag, QLatin1StringView Name, int From)
     const qsizetype q2 = Tag.indexOf(u'"', q1 + 1);
     if (q2 < 0)
         return QString();
-    QString v = Tag.mid(q1 + 1, q2 - q1 - 1).toString();
+    const QStringView raw = Tag.mid(q1 + 1, q2 - q1 - 1);
+    QString v = decodeReferences(raw, false);
     if (v.isNull())
         v = QLatin1StringView("");
     return v;
@@ -377,33 +451,7 @@ TColor ColorFromValue(const QString& Value)
 
 QString DecodeRunEntities(QStringView Run)
 {
-    if (!Run.contains(u'&'))
-        return Run.toString();
-    QString out;
-    out.reserve(Run.size());
-    qsizetype i = 0;
-    while (i < Run.size()) {
-        if (Run[i] == u'&') {
-            if (matchesAt(Run, i, QLatin1StringView("&nbsp;"))) {
-                out.append(u' ');
-                i += 6;
-                continue;
-            }
-            if (matchesAt(Run, i, QLatin1StringView("&lt;"))) {
-                out.append(u'<');
-                i += 4;
-                continue;
-            }
-            if (matchesAt(Run, i, QLatin1StringView("&gt;"))) {
-                out.append(u'>');
-                i += 4;
-                continue;
-            }
-        }
-        out.append(Run[i]);
-        ++i;
-    }
-    return out;
+    return decodeReferences(Run, true);
 }
 
 } // namespace markup

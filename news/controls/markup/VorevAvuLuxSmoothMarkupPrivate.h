@@ -60,8 +60,9 @@ TTagInfo ClassifyTag(QStringView Tag);
 // Index of Name (ASCII, upper case) in Tag at or after From, compared
 // without regard to case; -1 when absent.
 int FindNoCase(QStringView Tag, QLatin1StringView Name, int From);
-// The text between the first two double quotes after attribute Name;
-// null when the name or the quotes are missing.
+// The text between the first two double quotes after attribute Name, its
+// numeric character references ("&#34;") decoded; null when the name or the
+// quotes are missing.
 QString AttrValue(QStringView Tag, QLatin1StringView Name, int From);
 // The leading integer of S (blanks skipped, an optional sign), clamped to
 // +-Limit; 0 when there is none.
@@ -69,7 +70,8 @@ int ReadNumber(QStringView S, int Limit);
 // A colour attribute value: "#RRGGBB" or a name; Value is already upper case.
 TColor ColorFromValue(const QString& Value);
 
-// "&nbsp;", "&lt;" and "&gt;" of one run.
+// "&nbsp;", "&lt;", "&gt;" and numeric character references ("&#38;",
+// "&#x26;") of one run.
 QString DecodeRunEntities(QStringView Run);
 
 // ---------------------------------------------------------------- fonts

@@ -381,6 +381,16 @@ private:
     static QWidget* CheckedParent(QWidget* Value);
     // Tab thickness as laid out: a height of 0 or less hides the strip.
     int StripHeight() const;
+    TVorevAvuLuxSmoothTabPage* PageAt(int Index) const;
+    // The pages the active, hot and pressed indices name, so that the
+    // indices follow their pages when pages are removed or moved.
+    struct TMarkedPages {
+        TVorevAvuLuxSmoothTabPage* Active;
+        TVorevAvuLuxSmoothTabPage* Hot;
+        TVorevAvuLuxSmoothTabPage* Down;
+    };
+    TMarkedPages MarkedPages() const;
+    void FollowMarkedPages(const TMarkedPages& Marked);
     void OnTabSettingsChanged();
     // The pointer left the strip (or moved onto a page) at P: the hot tab goes.
     void PointerLeftStrip(TPoint P);

@@ -482,25 +482,19 @@ void TVorevAvuLuxSmoothTabPager::RemoveLuxSmoothTabPage(TVorevAvuLuxSmoothTabPag
     const int I = FLuxSmoothTabPages.IndexOf(Page);
     if (I < 0)
         return;
-    TVorevAvuLuxSmoothTabPage* active = ActivePage();
+    const TMarkedPages marked = MarkedPages();
     FLuxSmoothTabPages.Delete(I);
     Page->FLuxSmoothTabPager = nullptr;
-    if (active == Page) {
+    // The page on show stays; only its index moves.
+    FollowMarkedPages(marked);
+    if (marked.Active == Page) {
         // No page took over: none is on show now.
-        FActivePageIndex = -1;
         Page->hide();
         if (Page->OnHide)
             Page->OnHide(Page);
         if (OnChange && !Destroying() && !Loading())
             OnChange(this);
-    } else {
-        // The page on show stays; only its index moves.
-        FActivePageIndex = FLuxSmoothTabPages.IndexOf(active);
     }
-    if (FHotPageIndex >= FLuxSmoothTabPages.Count())
-        FHotPageIndex = -1;
-    if (FDownPageIndex >= FLuxSmoothTabPages.Count())
-        FDownPageIndex = -1;
     InvalidateTab(-1);
     Invalidate();
     if (TVorevAvuLuxSmoothTabPage* active = ActivePage())
@@ -516,21 +510,37 @@ void TVorevAvuLuxSmoothTabPager::MoveLuxSmoothTabPage(int CurIndex, int NewIndex
         return;
     // The page on show stays on show at its new index; nothing is selected
     // again, so no page change is asked for or reported.
-    TVorevAvuLuxSmoothTabPage* active = ActivePage();
+    const TMarkedPages marked = MarkedPages();
     FLuxSmoothTabPages.Move(CurIndex, NewIndex);
-    FActivePageIndex = FLuxSmoothTabPages.IndexOf(active);
+    FollowMarkedPages(marked);
     Invalidate();
-    if (active)
-        active->Invalidate();
+    if (marked.Active)
+        marked.Active->Invalidate();
     if (OnTabMoved)
         OnTabMoved(this, CurIndex, NewIndex);
 }
 
+TVorevAvuLuxSmoothTabPage* TVorevAvuLuxSmoothTabPager::PageAt(int Index) const
+{
+    return Index >= 0 && Index < FLuxSmoothTabPages.Count() ? FLuxSmoothTabPages.Items(Index) : nullptr;
+}
+
+TVorevAvuLuxSmoothTabPager::TMarkedPages TVorevAvuLuxSmoothTabPager::MarkedPages() const
+{
+    return { PageAt(FActivePageIndex), PageAt(FHotPageIndex), PageAt(FDownPageIndex) };
+}
+
+void TVorevAvuLuxSmoothTabPager::FollowMarkedPages(const TMarkedPages& Marked)
+{
+    // A page no longer in the list (or none) gives -1.
+    FActivePageIndex = FLuxSmoothTabPages.IndexOf(Marked.Active);
+    FHotPageIndex = FLuxSmoothTabPages.IndexOf(Marked.Hot);
+    FDownPageIndex = FLuxSmoothTabPages.IndexOf(Marked.Down);
+}
+
 TVorevAvuLuxSmoothTabPage* TVorevAvuLuxSmoothTabPager::ActivePage() const
 {
-    if (FActivePageIndex >= 0 && FActivePageIndex < FLuxSmoothTabPages.Count())
-        return FLuxSmoothTabPages.Items(FActivePageIndex);
-    return nullptr;
+    return PageAt(FActivePageIndex);
 }
 
 void TVorevAvuLuxSmoothTabPager::SetActivePage(TVorevAvuLuxSmoothTabPage* Page)

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -201,33 +207,66 @@ TEST_F(IniFile, EveryWriteReplacesTheFileInsteadOfRewritingIt)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// A file size limit stops the write half way, as a full disk would, for
+// every user (root included).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FSaved);
+        FOldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FSaved);
+        ::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FSaved {};
+    sighandler_t FOldHandler = nullptr;
+};
+
 TEST_F(IniFile, FailedWriteRaisesAndLeavesTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     TIniFile ini(path);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    try {
-        ini.WriteString("Application Settings", "LastUpdate", "changed");
-        ADD_FAILURE() << "no error";
-    } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), QString("Unable to write to %1").arg(path));
+    {
+        FileSizeLimit limit(16);
+        try {
+            ini.WriteString("Application Settings", "LastUpdate", "changed");
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), QString("Unable to write to %1").arg(path));
+        }
     }
-    QFile::setPermissions(
-        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(path), QByteArray(kSample));
+    // Nothing half written is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "VorevAvu.ini" });
 }
 
 TEST_F(IniFile, UnreadableFileIsNeverReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+    // A socket where the file should be: it is there, and opening it fails
+    // for every user (root included).
+    QFile::remove(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Application Settings", "LastUpdate", "def"), QString("def"));
     EXPECT_THROW(ini.WriteString("Application Settings", "LastUpdate", "x"), EIniFileException);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(ReadAll(path), QByteArray(kSample));
+    struct stat st { };
+    ASSERT_EQ(::lstat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    ::close(fd);
 }
 
 TEST_F(IniFile, UnwritablePlaceRaisesTheWriteError)

@@ -167,13 +167,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, PagerFaults,
                 f.pager->SetTabReorder(true);
                 f.allowChange = false;
                 const QPoint start = f.Centre(1), end = f.Centre(2);
+                QTest::mouseMove(f.pager, start);
                 QTest::mousePress(f.pager, Qt::LeftButton, {}, start);
                 QTest::mouseMove(f.pager, start + QPoint(0, -5));
                 QTest::mouseMove(f.pager, end);
                 QTest::mouseRelease(f.pager, Qt::LeftButton, {}, end);
                 EXPECT_EQ(f.pager->IndexOfPage(b), 2);
                 EXPECT_EQ(f.pager->ActivePage()->Caption(), "A");
+                // The hot tab is still the dragged one, under the pointer.
+                EXPECT_EQ(f.pager->HotPageIndex(), 2);
                 f.ExpectOnlyTheActivePageShows();
+                // Off the tabs again, so that cases sharing one process
+                // (repeated or shuffled runs) start with no tab under the pointer.
+                QTest::mouseMove(f.pager, QPoint(290, 10));
             } },
         FaultCase { "aNegativeStripHeightHidesTheStrip",
             [](PagerFaults& f) {
