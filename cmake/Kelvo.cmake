@@ -30,14 +30,44 @@ function(kelvo_qt_pch target)
   endif()
 endfunction()
 
-# A plugin module the host loads: exports Register and Finalize.
+# Installed layout: programs in bin/, the libraries only Kelvo uses in
+# lib/kelvo/, the add-ins in lib/kelvo/plugins/. Everything finds the rest
+# relative to itself ($ORIGIN), so the prefix can be anywhere.
+include(GNUInstallDirs)
+set(KELVO_INSTALL_LIBDIR lib/kelvo)
+set(KELVO_INSTALL_PLUGINDIR ${KELVO_INSTALL_LIBDIR}/plugins)
+file(RELATIVE_PATH KELVO_PLUGIN_RELATIVE_DIR /p/${CMAKE_INSTALL_BINDIR} /p/${KELVO_INSTALL_PLUGINDIR})
+# The name of the desktop entry, the icon and the AppStream component.
+set(KELVO_APP_ID org.kelvo.ide)
+file(RELATIVE_PATH _kelvo_bin_to_lib /p/${CMAKE_INSTALL_BINDIR} /p/${KELVO_INSTALL_LIBDIR})
+
+# A program a user runs.
+function(kelvo_install_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${_kelvo_bin_to_lib}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# A shared library of our own, private to the installed programs (no
+# headers, no link name).
+function(kelvo_install_library target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION ${KELVO_INSTALL_LIBDIR} NAMELINK_SKIP)
+endfunction()
+
+# A plugin module the host loads: exports Register and Finalize. Plugins
+# are installed into the plugin folder, except the test suites' fixtures.
 function(kelvo_add_plugin target)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES
     PREFIX "lib"
-    LIBRARY_OUTPUT_DIRECTORY ${KELVO_PLUGIN_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${KELVO_PLUGIN_DIR}
+    INSTALL_RPATH "$ORIGIN/..")
   target_link_libraries(${target} PRIVATE kelvo_warnings)
   kelvo_qt_pch(${target})
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/tests/" _in_tests)
+  if(NOT _in_tests EQUAL 0)
+    install(TARGETS ${target} LIBRARY DESTINATION ${KELVO_INSTALL_PLUGINDIR})
+  endif()
 endfunction()
 
 # kelvo_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
@@ -56,7 +86,9 @@ function(kelvo_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELVO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      # One variable only: the discovered tests would keep just the first of
+      # a list. Tests find the trees through kelvotest::sourcePath/binaryPath.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT ${T_TIMEOUT}
       LABELS "${T_LABELS}")
 endfunction()

@@ -279,10 +279,9 @@ QStringList THostMainWindow::Start(bool ShowErrors)
     QStringList errors;
     QStringList files;
     if (!FOptions.NoPlugins) {
-        const QString dir = FOptions.PluginDir.isEmpty()
-            ? QApplication::applicationDirPath() + QStringLiteral("/plugins")
-            : FOptions.PluginDir;
-        files = THostPackages::PluginFiles(dir);
+        files = FOptions.PluginDir.isEmpty()
+            ? THostPackages::PluginFiles(THostPackages::DefaultPluginFolders())
+            : THostPackages::PluginFiles(FOptions.PluginDir);
     }
     files += FOptions.Packages;
     for (const QString& f : files) {

@@ -3,8 +3,10 @@
 #include "HostErrors.h"
 #include "toolsapi/PluginABI.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 
@@ -31,6 +33,37 @@ QStringList THostPackages::PluginFiles(const QString& Folder)
         dir.entryInfoList({ QStringLiteral("*.so") }, QDir::Files | QDir::Readable, QDir::Name))
         files << fi.absoluteFilePath();
     return files;
+}
+
+QStringList THostPackages::PluginFiles(const QStringList& Folders)
+{
+    QStringList files;
+    QSet<QString> names;
+    for (const QString& folder : Folders)
+        for (const QString& f : PluginFiles(folder)) {
+            const QString name = QFileInfo(f).fileName();
+            if (names.contains(name))
+                continue;
+            names.insert(name);
+            files << f;
+        }
+    return files;
+}
+
+QStringList THostPackages::PluginFolders(const QString& ApplicationDir, const QString& EnvironmentPath)
+{
+    QStringList folders;
+    for (const QString& f : EnvironmentPath.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders << QDir::cleanPath(QFileInfo(f).absoluteFilePath());
+    folders << QDir::cleanPath(ApplicationDir + QStringLiteral("/plugins"));
+    folders << QDir::cleanPath(ApplicationDir + QStringLiteral("/" KELVO_PLUGIN_RELATIVE_DIR));
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList THostPackages::DefaultPluginFolders()
+{
+    return PluginFolders(QCoreApplication::applicationDirPath(), qEnvironmentVariable("KELVO_PLUGIN_PATH"));
 }
 
 Package* THostPackages::Find(PackageId Id) const

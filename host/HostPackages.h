@@ -39,6 +39,16 @@ public:
 
     // Every module (*.so) in Folder, by name.
     static QStringList PluginFiles(const QString& Folder);
+    // Every module of Folders in turn; a module whose file name an earlier
+    // folder already gave is skipped, so a development build named in the
+    // plugin path replaces the installed one instead of loading beside it.
+    static QStringList PluginFiles(const QStringList& Folders);
+    // Where packages are found when no folder is named: the folders of
+    // EnvironmentPath (KELVO_PLUGIN_PATH, separated by ':') first, then
+    // plugins/ beside the binary (the build tree), then the installed
+    // folder relative to the binary (<prefix>/lib/kelvo/plugins).
+    static QStringList PluginFolders(const QString& ApplicationDir, const QString& EnvironmentPath);
+    static QStringList DefaultPluginFolders();
 
     const std::vector<std::unique_ptr<Package>>& Packages() const { return FPackages; }
     Package* Find(PackageId Id) const;

@@ -256,6 +256,8 @@ void TProjectManagerView::FillChildren(QTreeWidgetItem* Node)
     const QString path = Node->data(0, FileRole).toString();
     const QFileInfoList files = QFileInfo(path).absoluteDir().entryInfoList(
         QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // The style looks the icon up (and may load a theme) on every call: once
+    // for all files, not once per file.
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     int shown = 0;
     for (const QFileInfo& f : files) {

@@ -1,31 +1,67 @@
 // The Kelvo IDE host: a user starts it; scripts run one project command with
-// --project P --exec "CAPTION".
+// --project P --exec "CAPTION", or take pictures with --show and --screenshot.
 
 #include "HostErrors.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
+#include "HostScript.h"
 
 #include "toolsapi/ToolsAPI.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+
+// --help and --version answer without a display, before Qt needs one.
+int AnswerWithoutWindow(int argc, char** argv)
+{
+    QStringList args;
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+        asked = asked || args.back() == "-h" || args.back() == "--help" || args.back() == "-v"
+            || args.back() == "--version";
+    }
+    if (!asked)
+        return -1;
+    const kelvo::host::ParsedCommandLine cl = kelvo::host::ParseHostCommandLine(args);
+    if (cl.ShowHelp) {
+        std::fputs(qPrintable(cl.HelpText), stdout);
+        return 0;
+    }
+    if (cl.ShowVersion) {
+        std::printf("idehost (Kelvo IDE) %s\n", KELVO_VERSION);
+        return 0;
+    }
+    // A bad command line is reported once Qt has taken its own options.
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const int status = AnswerWithoutWindow(argc, argv); status >= 0)
+        return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("idehost"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo IDE"));
     QApplication::setOrganizationName(QStringLiteral("Kelvo"));
     QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    // Ties the windows to the installed desktop entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
+    QIcon icon = QIcon::fromTheme(QStringLiteral(KELVO_APP_ID));
+    if (icon.isNull())
+        for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
+            icon.addFile(QStringLiteral(":/kelvo/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     using namespace kelvo::host;
     const ParsedCommandLine cl = ParseHostCommandLine(QApplication::arguments().mid(1));
-    if (cl.ShowHelp) {
-        std::fputs(qPrintable(cl.HelpText), stdout);
-        return 0;
-    }
     if (!cl.Ok) {
         std::fprintf(stderr, "idehost: %s\n%s", qPrintable(cl.Error), qPrintable(cl.HelpText));
         return 2;
@@ -50,5 +86,6 @@ int main(int argc, char** argv)
     window.show();
     if (!errors.isEmpty())
         QTimer::singleShot(0, &window, [errors] { HostErrors::Show(errors.join(QLatin1Char('\n'))); });
+    StartHostScript(window, o); // --show, --screenshot
     return app.exec();
 }

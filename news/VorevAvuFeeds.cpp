@@ -49,6 +49,25 @@ TDateTime EntryDate(const QString& PubDate, const QString& What)
     }
 }
 
+// Tweet text as markup that shows exactly that text: "&", double quotes,
+// "<" and ">" become numeric character references, which the markup's text
+// preparation leaves alone and its runs and attribute values decode. So a
+// link reads back from the anchor as it was, and text from the feed cannot
+// make tags of its own.
+QString MarkupText(const QString& Text)
+{
+    QString Out;
+    Out.reserve(Text.size());
+    for (const QChar C : Text) {
+        const char16_t U = C.unicode();
+        if (U == u'&' || U == u'"' || U == u'<' || U == u'>')
+            Out += QStringLiteral("&#%1;").arg(int(U));
+        else
+            Out += C;
+    }
+    return Out;
+}
+
 TNewsListEntry FeedEntry(const QString& Caption, TDateTime Day, TDateTime LastUpdate)
 {
     TNewsListEntry Entry;
@@ -90,13 +109,13 @@ QString ConvertURLTweetDescription(const QString& TweetDesc)
 {
     const qsizetype Start = TweetDesc.indexOf(QLatin1String("http://"));
     if (Start < 0)
-        return TweetDesc;
+        return MarkupText(TweetDesc);
     const qsizetype Blank = TweetDesc.indexOf(QLatin1Char(' '), Start);
     const QString Link = TweetDesc.mid(Start, Blank < 0 ? -1 : Blank - Start);
-    const QString Anchor = QStringLiteral(" <a href=\"%1\">%1</a>").arg(Link);
-    QString Result = TweetDesc;
-    Result.replace(Start, Link.size(), Anchor); // the first occurrence is the one found above
-    return Result;
+    // The first occurrence of the link is the one found above.
+    const QString Anchor = MarkupText(Link);
+    return MarkupText(TweetDesc.left(Start)) + QStringLiteral(" <a href=\"%1\">%1</a>").arg(Anchor)
+        + MarkupText(TweetDesc.mid(Start + Link.size()));
 }
 
 bool IsWebLink(const QString& Link)

@@ -113,7 +113,8 @@ TDateTime RSSDateToDateTime(const QString& Text);
 // False only when the desktop reports the machine offline.
 bool IsOnline();
 
-// The tweet text with its first "http://" link turned into an anchor.
+// The tweet text as markup, its first "http://" link turned into an anchor;
+// the text and the link read back from the markup exactly as they were.
 QString ConvertURLTweetDescription(const QString& TweetDesc);
 
 // Whether a link taken from a feed may be handed to the desktop to open:

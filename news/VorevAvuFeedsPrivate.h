@@ -5,3 +5,8 @@
 
 // A whole decimal number: leading blanks, an optional sign, digits only.
 bool ParseWholeNumber(const QString& Text, int& Value);
+
+// Raises ENewsFeedError "Could not read <What> from <URL>: <Cause>".
+[[noreturn]] void RaiseFeedError(const QString& What, const QString& URL, const QString& Cause);
+// The cause given for a document of more than Limit bytes.
+QString TooLargeCause(qsizetype Limit);

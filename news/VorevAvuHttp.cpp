@@ -3,28 +3,46 @@
 #include "VorevAvuHttp.h"
 
 #include "VorevAvuFeeds.h"
+#include "VorevAvuFeedsPrivate.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
 namespace {
 
-size_t AppendBody(char* Data, size_t Size, size_t Count, void* User)
+// What the write callback collects. The callback lets no exception out into
+// libcurl: a failure is kept here and the transfer is ended by returning a
+// count other than the one given.
+struct TBody {
+    QByteArray Data;
+    qsizetype Limit = 0;
+    bool TooLarge = false;
+    bool OutOfMemory = false;
+};
+
+size_t AppendBody(char* Data, size_t Size, size_t Count, void* User) noexcept
 {
-    static_cast<QByteArray*>(User)->append(Data, static_cast<qsizetype>(Size * Count));
-    return Size * Count;
+    auto* Body = static_cast<TBody*>(User);
+    const size_t Bytes = Size * Count;
+    if (Bytes > size_t(Body->Limit - Body->Data.size())) {
+        Body->TooLarge = true;
+        return 0;
+    }
+    try {
+        Body->Data.append(Data, static_cast<qsizetype>(Bytes));
+    } catch (...) {
+        Body->OutOfMemory = true;
+        return 0;
+    }
+    return Bytes;
 }
 
 struct TCurlCleanup {
     void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
 };
-
-[[noreturn]] void Fail(const QString& What, const QString& URL, const QString& Cause)
-{
-    throw ENewsFeedError(QStringLiteral("Could not read %1 from %2: %3").arg(What, URL, Cause));
-}
 
 } // namespace
 
@@ -35,11 +53,12 @@ QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetch
 
     std::unique_ptr<CURL, TCurlCleanup> Handle(curl_easy_init());
     if (!Handle)
-        Fail(What, URL, QStringLiteral("the HTTP client could not be started."));
+        RaiseFeedError(What, URL, QStringLiteral("the HTTP client could not be started."));
     CURL* H = Handle.get();
 
     const QByteArray Address = URL.toUtf8();
-    QByteArray Body;
+    TBody Body;
+    Body.Limit = std::max<qsizetype>(0, Limits.MaxBodyBytes);
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(H, CURLOPT_URL, Address.constData());
@@ -50,6 +69,8 @@ QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetch
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, Limits.MaxRedirects);
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectTimeoutMs);
     curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, Limits.TotalTimeoutMs);
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytes);
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeS);
     curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(H, CURLOPT_ACCEPT_ENCODING, ""); // whatever this libcurl can decode
     curl_easy_setopt(H, CURLOPT_USERAGENT, "KelvoNews/1.0");
@@ -58,16 +79,20 @@ QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetch
     curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
 
     const CURLcode Code = curl_easy_perform(H);
+    if (Body.TooLarge)
+        RaiseFeedError(What, URL, TooLargeCause(Body.Limit));
+    if (Body.OutOfMemory)
+        RaiseFeedError(What, URL, QStringLiteral("there is not enough memory for the document."));
     if (Code != CURLE_OK) {
         QString Cause = QString::fromUtf8(ErrorText).trimmed();
         if (Cause.isEmpty())
             Cause = QString::fromUtf8(curl_easy_strerror(Code));
-        Fail(What, URL, Cause + QLatin1Char('.'));
+        RaiseFeedError(What, URL, Cause + QLatin1Char('.'));
     }
 
     long Status = 0;
     curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
     if (Status >= 300)
-        Fail(What, URL, QStringLiteral("the server answered with HTTP status %1.").arg(Status));
-    return Body;
+        RaiseFeedError(What, URL, QStringLiteral("the server answered with HTTP status %1.").arg(Status));
+    return std::move(Body.Data);
 }

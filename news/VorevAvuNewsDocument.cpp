@@ -3,20 +3,72 @@
 #include "VorevAvuNewsDocument.h"
 
 #include "VorevAvuFeeds.h"
+#include "VorevAvuFeedsPrivate.h"
+
+#include <QXmlStreamReader>
+
+void RaiseFeedError(const QString& What, const QString& URL, const QString& Cause)
+{
+    throw ENewsFeedError(QStringLiteral("Could not read %1 from %2: %3").arg(What, URL, Cause));
+}
+
+QString TooLargeCause(qsizetype Limit)
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    if (Limit > 0 && Limit % MiB == 0)
+        return QStringLiteral("the document is larger than %1 MiB.").arg(Limit / MiB);
+    return QStringLiteral("the document is larger than %1 bytes.").arg(Limit);
+}
+
+namespace {
+
+// One streaming pass that only counts: it stops at the first element past
+// the limits, long before a DOM of such a document would be built. Errors
+// of form are left to the DOM parser, which reports them with a position.
+void CheckShape(const QByteArray& Data, const QString& What, const QString& URL)
+{
+    if (Data.size() > MaxNewsDocumentBytes)
+        RaiseFeedError(What, URL, TooLargeCause(MaxNewsDocumentBytes));
+    QXmlStreamReader Reader(Data);
+    int Depth = 0;
+    qsizetype Elements = 0;
+    while (!Reader.atEnd()) {
+        switch (Reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++Depth > MaxNewsDocumentDepth)
+                RaiseFeedError(What, URL,
+                    QStringLiteral("the document is nested more than %1 levels deep (line %2).")
+                        .arg(MaxNewsDocumentDepth)
+                        .arg(Reader.lineNumber()));
+            if (++Elements > MaxNewsDocumentElements)
+                RaiseFeedError(What, URL,
+                    QStringLiteral("the document has more than %1 elements.").arg(MaxNewsDocumentElements));
+            break;
+        case QXmlStreamReader::EndElement:
+            --Depth;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
 
 void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString& What, const QString& URL)
 {
+    Doc.clear();
+    CheckShape(Data, What, URL);
     QString Error;
     int Line = 0;
     int Column = 0;
     if (!Doc.setContent(Data, false, &Error, &Line, &Column)) {
         Doc.clear();
-        throw ENewsFeedError(QStringLiteral("Could not read %1 from %2: the document is not "
-                                            "well-formed XML (line %3, column %4: %5).")
-                                 .arg(What, URL)
-                                 .arg(Line)
-                                 .arg(Column)
-                                 .arg(Error));
+        RaiseFeedError(What, URL,
+            QStringLiteral("the document is not well-formed XML (line %1, column %2: %3).")
+                .arg(Line)
+                .arg(Column)
+                .arg(Error));
     }
 }
 

@@ -112,21 +112,21 @@ std::optional<TDateTime> ReadRSSDate(const QString& Text)
 
     const bool Plus = Copy(S, Pos, 1) == QLatin1String("+");
     ++Pos;
-    double OffsetDays = 0;
+    int OffsetMinutes = 0;
     if (Pos < S.size()) {
-        int OffsetHours = 0, OffsetMinutes = 0;
-        if (!ParseWholeNumber(Copy(S, Pos, 2), OffsetHours)
-            || !ParseWholeNumber(Copy(S, Pos + 2, 2), OffsetMinutes))
+        int Hours = 0, Minutes = 0;
+        if (!ParseWholeNumber(Copy(S, Pos, 2), Hours) || !ParseWholeNumber(Copy(S, Pos + 2, 2), Minutes))
             return std::nullopt;
-        OffsetDays = OffsetHours / 24.0 + OffsetMinutes / 1440.0;
+        OffsetMinutes = Hours * 60 + Minutes;
     }
 
     // Numbers that make no date or time raise here, on purpose: that is a
-    // broken feed, not an unreadable date.
-    TDateTime Result = EncodeDate(Year, Month, Day) + EncodeTime(Hour, Minute, Second, 0);
-    Result += ZoneHours / 24.0;
-    Result += Plus ? -OffsetDays : OffsetDays;
-    return Result + CurrentLocalOffsetMinutes() / 1440.0;
+    // broken feed, not an unreadable date. The shifts go through the class
+    // library's arithmetic so dates before 1899-12-30 keep their day.
+    const TDateTime Stated
+        = ComposeDateTime(EncodeDate(Year, Month, Day), EncodeTime(Hour, Minute, Second, 0));
+    const int ToUT = ZoneHours * 60 + (Plus ? -OffsetMinutes : OffsetMinutes);
+    return IncMinute(Stated, ToUT + CurrentLocalOffsetMinutes());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "classlib/IniFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -20,6 +21,28 @@ QString ReadEndpoint(const QString& Key, const char* Default)
         return QLatin1String(Default);
     const QString Value = TIniFile(File).ReadString(EndpointSection, Key, QString()).trimmed();
     return Value.isEmpty() ? QLatin1String(Default) : Value;
+}
+
+// The stored date is ISO 8601 (yyyy-MM-dd), the same whatever the user's
+// locale. Files written before were in the short date format of their day;
+// those are still read that way.
+QString StoredDateText(TDateTime Day)
+{
+    return DateTimeToQDate(Day).toString(Qt::ISODate);
+}
+
+bool ReadStoredDate(const QString& Text, TDateTime& Day)
+{
+    const QString T = Text.trimmed();
+    static const QRegularExpression Iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (Iso.match(T).hasMatch()) {
+        const QDate D = QDate::fromString(T, Qt::ISODate);
+        if (!D.isValid())
+            return false;
+        Day = QDateToDateTime(D);
+        return true;
+    }
+    return TryStrToDate(T, Day);
 }
 
 } // namespace
@@ -56,7 +79,7 @@ void TVorevAvuSettings::LoadSettings()
     ForceDirectories(Folder);
     TIniFile Ini(FileName());
     TDateTime Stored = 0;
-    if (TryStrToDate(Ini.ReadString(AppSection, LastUpdateKey, QString()), Stored))
+    if (ReadStoredDate(Ini.ReadString(AppSection, LastUpdateKey, QString()), Stored))
         lastupdate = Stored;
 }
 
@@ -69,7 +92,7 @@ void TVorevAvuSettings::SaveSettings()
     if (!ForceDirectories(Folder))
         throw EIniFileException(QStringLiteral("Unable to create the folder %1").arg(Folder));
     TIniFile Ini(FileName());
-    Ini.WriteString(AppSection, LastUpdateKey, DateToStr(lastupdate));
+    Ini.WriteString(AppSection, LastUpdateKey, StoredDateText(lastupdate));
 }
 
 QString TVorevAvuSettings::SiteUrl() const

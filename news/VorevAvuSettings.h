@@ -3,7 +3,8 @@
 // user's application-data folder (the XDG config home):
 //
 //   [Application Settings]
-//   LastUpdate=<date of the last complete refresh, in the short date format>
+//   LastUpdate=<date of the last complete refresh, yyyy-MM-dd; files of
+//              earlier versions hold it in the short date format, still read>
 //
 //   [Endpoints]                 (optional; the defaults below apply when absent)
 //   SiteUrl=http://www.kelvo.example        the maker's web site

@@ -151,7 +151,16 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
         ok = ProcessProject(Project, ZipMode);
     }
     FBusy = false;
-    NotifyCommandResult(ok, ok ? FLastMessage : FLastError);
+    // What the zip left out (links out of the project and the like) follows
+    // the success message, so a success never hides it.
+    if (!ok) {
+        NotifyCommandResult(false, FLastError);
+        return;
+    }
+    QStringList parts = FLastNotes;
+    if (!FLastMessage.isEmpty())
+        parts.prepend(FLastMessage);
+    NotifyCommandResult(true, parts.join(QLatin1Char(' ')));
 }
 
 void TProjectContextMenu::CancelCommand()
@@ -216,6 +225,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
     FLastError.clear();
     FLastMessage.clear();
     FLastLink.clear();
+    FLastNotes.clear();
     if (!Project)
         return Fail(QStringLiteral("There is no project to zip."));
     try {
@@ -242,32 +252,10 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QStringList maskList = SplitFilters(settings.ZipStr);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
-        // A folder of that name that was there before may hold the user's
-        // files: it only ever goes to the trash, never away for good.
-        const bool ownStaging = !QFileInfo::exists(paths.StagingFolder);
-        if (!QDir().mkpath(paths.StagingFolder))
-            return Fail(QStringLiteral("The folder %1 cannot be created.")
-                            .arg(QDir::toNativeSeparators(paths.StagingFolder)));
-        // The previous archive is never packed into the new one. Copies
-        // (where links are not possible) of a large project take a while:
-        // the window keeps working meanwhile.
-        RunKeepingUiAlive([&] {
-            StageProjectFiles(paths.ProjectFolder, maskList, paths.StagingFolder, paths.ArchivePath);
-        });
-
-        if (QFileInfo::exists(paths.ArchivePath) && !QFile::remove(paths.ArchivePath)) {
-            RecycleFolder(paths.StagingFolder, ownStaging);
-            return Fail(QStringLiteral("The archive %1 cannot be replaced.")
-                            .arg(QDir::toNativeSeparators(paths.ArchivePath)));
-        }
-        QString zipError;
-        const bool zipped
-            = ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &zipError);
-        if (QFileInfo::exists(paths.StagingFolder))
-            RecycleFolder(paths.StagingFolder, ownStaging);
-        if (!zipped || !QFileInfo::exists(paths.ArchivePath))
-            return Fail(QStringLiteral("The archive %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(paths.ArchivePath), zipError));
+        const TZipReport zipped = ZipProject(paths, maskList);
+        FLastNotes = zipped.LeftOut;
+        if (!zipped.Error.isEmpty())
+            return Fail(zipped.Error);
 
         const QString archive = QDir::toNativeSeparators(paths.ArchivePath);
         if (FCancelRequested)

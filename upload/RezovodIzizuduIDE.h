@@ -124,6 +124,8 @@ public:
     QString LastMessage() const { return FLastMessage; }
     // The download address of the last upload that succeeded.
     QString LastLink() const { return FLastLink; }
+    // What the last command's archive left out and why, one sentence each.
+    QStringList LastNotes() const { return FLastNotes; }
 
     // Stops the running command at its next step: a transfer or mail
     // send in progress ends at once; nothing is uploaded or mailed after.
@@ -142,6 +144,7 @@ private:
     QString FLastError;
     QString FLastMessage;
     QString FLastLink;
+    QStringList FLastNotes;
     bool FUploadSucceeded = false;
     bool FBusy = false;
     bool FCancelRequested = false;

@@ -3,6 +3,7 @@
 
 #include "RezovodIzizuduIDE.h"
 
+#include "RezovodIzizuduFreeName.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
 #include "classlib/Clipbrd.h"
@@ -91,12 +92,7 @@ TRezovodIzizuduWebCopyItem* AddLoginItem(
 
 QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile)
 {
-    const QFileInfo info(AFile);
-    QString name = info.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
-
+    const QString name = QFileInfo(AFile).fileName();
     TRezovodIzizuduWebCopyItem* item = AddLoginItem(wCopy, wpFtpList);
     // The folder the archive goes to is the one whose names must not clash.
     const QString dir = UploadSettings().FTPDir;
@@ -117,16 +113,12 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
         wCopy->Items()->Clear();
         return {};
     }
-    auto taken = [list](const QString& candidate) {
-        for (int i = 0; i < list->Count(); ++i)
-            if (list->Strings(i) == candidate)
-                return true;
-        return false;
-    };
-    for (int counter = 1; taken(name); ++counter)
-        name = base + QLatin1Char('_') + QString::number(counter) + ext;
+    QStringList taken;
+    taken.reserve(list->Count());
+    for (int i = 0; i < list->Count(); ++i)
+        taken << list->Strings(i);
     wCopy->Items()->Clear();
-    return name;
+    return FreeRemoteName(name, taken);
 }
 
 bool TProjectContextMenu::FTPUploadFile(const QString& AFile)

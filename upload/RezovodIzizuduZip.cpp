@@ -1,7 +1,10 @@
 #include "RezovodIzizuduZip.h"
 
 #include "RezovodIzizuduBackground.h"
+#include "RezovodIzizuduZipProgress.h"
+#include "RezovodIzizuduZipWriter.h"
 
+#include "classlib/Dialogs.h"
 #include "classlib/Shell.h"
 
 #include <QDir>
@@ -9,17 +12,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryDir>
-#include <QThread>
 
-#include <zip.h>
-#include <zlib.h>
-
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <numeric>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 TProjectPaths ProjectPaths(const QString& projectFile)
@@ -89,261 +91,315 @@ bool MatchesProjectMask(const QString& fileName, const QString& mask)
     return MaskExpression(mask).match(fileName).hasMatch();
 }
 
-// Regular files directly in folder, hidden ones included, in name order.
-static QFileInfoList FolderFiles(const QString& folder)
-{
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// The staging folder only feeds the archive and is removed afterwards: a
-// hard link gives it the file without copying the data; where links are
-// not possible (another file system) the file is copied.
-static bool StageFile(const QString& source, const QString& target)
-{
-    // A link to a symbolic link would resolve a relative one from the
-    // staging folder; such files are copied with what they point to.
-    if (!QFileInfo(source).isSymLink()
-        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    return QFile::copy(source, target);
-}
-
-QStringList StageProjectFiles(
-    const QString& folder, const QStringList& masks, const QString& staging, const QString& excludeFile)
-{
-    QStringList staged;
-    const QFileInfoList files = FolderFiles(folder);
-    const QString excluded = excludeFile.isEmpty() ? QString() : QFileInfo(excludeFile).absoluteFilePath();
-    for (const QString& mask : masks) {
-        if (!IsPlainMask(mask))
-            continue;
-        const QRegularExpression rx = MaskExpression(mask);
-        for (const QFileInfo& file : files) {
-            if (!rx.match(file.fileName()).hasMatch() || file.absoluteFilePath() == excluded)
-                continue;
-            const QString target = staging + QLatin1Char('/') + file.fileName();
-            QFile::remove(target);
-            if (StageFile(file.absoluteFilePath(), target))
-                staged << file.fileName();
-        }
-    }
-    return staged;
-}
-
+// Replaces the archive in one rename, so the previous one stays until the
+// new one is there.
 static bool WriteEmptyArchive(const QString& archive, QString* error)
 {
     QSaveFile out(archive);
     if (out.open(QIODevice::WriteOnly) && out.write(EmptyArchiveBytes()) == 24 && out.commit())
         return true;
     if (error)
-        *error = out.errorString();
+        *error = QStringLiteral("The archive %1 could not be written: %2.")
+                     .arg(QDir::toNativeSeparators(archive), out.errorString());
     return false;
 }
 
 namespace {
-// What a worker reports back.
-struct ZipOutcome {
-    bool ok = false;
-    QString error;
+
+// Entry names directly in folder as the file system spells them (bytes that
+// need not be valid UTF-8), in byte order; "." and ".." left out.
+std::vector<QByteArray> RawNames(const QByteArray& folder)
+{
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The name as the user reads it; bytes that are not UTF-8 show as U+FFFD.
+QString NameText(const QByteArray& name)
+{
+    return QString::fromUtf8(name);
+}
+
+QByteArray CanonicalPath(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QByteArray out(real);
+    ::free(real);
+    return out;
+}
+
+enum class TEntryKind { Regular, Link, Directory, Outside, Dangling, Other, Missing };
+
+struct TEntry {
+    TEntryKind Kind = TEntryKind::Missing;
+    QByteArray Data; // the file whose content is packed
+    qint64 Size = 0;
 };
 
-// The same level as the zip command line's default: about the same size,
-// far less time than the best compression.
-constexpr zip_uint32_t DeflateLevel = 6;
-
-QString OpenError(int code)
+// What the entry at path is. A link counts only when it leads to a regular
+// file inside root: a link to a private key elsewhere must never end up in
+// an archive that is uploaded or mailed.
+TEntry Classify(const QByteArray& path, const QByteArray& root)
 {
-    zip_error_t err;
-    zip_error_init_with_code(&err, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&err));
-    zip_error_fini(&err);
-    return text;
+    TEntry e;
+    struct stat st { };
+    if (::lstat(path.constData(), &st) != 0)
+        return e;
+    if (S_ISDIR(st.st_mode)) {
+        e.Kind = TEntryKind::Directory;
+    } else if (S_ISREG(st.st_mode)) {
+        e.Kind = TEntryKind::Regular;
+        e.Data = path;
+        e.Size = st.st_size;
+    } else if (S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.constData(), nullptr);
+        struct stat target { };
+        if (!real || ::stat(real, &target) != 0) {
+            e.Kind = TEntryKind::Dangling;
+        } else if (S_ISDIR(target.st_mode)) {
+            e.Kind = TEntryKind::Directory;
+        } else if (!QByteArray(real).startsWith(root + '/')) {
+            e.Kind = TEntryKind::Outside;
+        } else if (!S_ISREG(target.st_mode)) {
+            e.Kind = TEntryKind::Other;
+        } else {
+            e.Kind = TEntryKind::Link;
+            e.Data = real;
+            e.Size = target.st_size;
+        }
+        ::free(real);
+    } else {
+        e.Kind = TEntryKind::Other;
+    }
+    return e;
 }
 
-// Files whose start does not shrink (pictures, archives, media) are stored
-// as they are: deflating them costs time and gains nothing.
-bool WorthCompressing(const QByteArray& file)
+// Records why an entry is not packed; false when it is packed.
+bool LeftOut(const TEntry& e, const QString& name, TZipReport* report)
 {
-    QFile f(QFile::decodeName(file));
-    if (!f.open(QIODevice::ReadOnly))
-        return true; // libzip reports the error when it reads the file
-    const QByteArray head = f.read(128 * 1024);
-    if (head.size() < 4096)
+    QString why;
+    switch (e.Kind) {
+    case TEntryKind::Outside:
+        why = QStringLiteral("it is a link to a file outside the project folder");
+        break;
+    case TEntryKind::Dangling:
+        why = QStringLiteral("it is a link to a file that does not exist");
+        break;
+    case TEntryKind::Other:
+        why = QStringLiteral("it is not a regular file");
+        break;
+    case TEntryKind::Regular:
+    case TEntryKind::Link:
+        return false;
+    default:
+        return true; // folders and files gone meanwhile: not project files
+    }
+    const QString line = QStringLiteral("%1 was left out: %2.").arg(name, why);
+    if (report && !report->LeftOut.contains(line))
+        report->LeftOut << line;
+    return true;
+}
+
+QString ErrnoText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool SameVersion(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+        && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Copies source to a new file target; on failure the message names source.
+bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(source));
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat before { };
+    if (in < 0 || ::fstat(in, &before) != 0) {
+        *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = QStringLiteral("The file %1 could not be staged: %2.")
+                     .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (::write(out, buffer.data(), size_t(n)) != n) {
+            *error = QStringLiteral("The file %1 could not be staged: %2.")
+                         .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+            ok = false;
+            break;
+        }
+    }
+    struct stat after { };
+    if (ok && (::fstat(in, &after) != 0 || !SameVersion(before, after))) {
+        *error = QStringLiteral("The file %1 changed while it was zipped.").arg(shown);
+        ok = false;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        *error = QStringLiteral("The file %1 could not be staged: %2.")
+                     .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(target.constData());
+    return ok;
+}
+
+// The staging folder only feeds the archive and is removed afterwards: a
+// hard link gives it the file without copying the data; where links are
+// not possible (another file system, a file of another user) the file is
+// copied.
+bool StageFile(const QByteArray& source, const QByteArray& target, QString* error)
+{
+    if (::link(source.constData(), target.constData()) == 0)
         return true;
-    uLongf packed = compressBound(uLong(head.size()));
-    QByteArray out(qsizetype(packed), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &packed,
-            reinterpret_cast<const Bytef*>(head.constData()), uLong(head.size()), 1)
-        != Z_OK)
-        return true;
-    return double(packed) < 0.97 * double(head.size());
+    return CopyFile(source, target, error);
 }
 
-// Writes the named files of folder into a new archive at path.
-ZipOutcome WriteArchive(const QString& path, const QString& folder, const QStringList& names)
-{
-    ZipOutcome outcome;
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za) {
-        outcome.error = OpenError(code);
-        return outcome;
-    }
-    for (const QString& name : names) {
-        const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name);
-        zip_source_t* src = zip_source_file(za, file.constData(), 0, -1);
-        const zip_int64_t idx = src
-            ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-            : -1;
-        const bool deflate = idx >= 0 && WorthCompressing(file);
-        if (idx < 0
-            || zip_set_file_compression(
-                   za, zip_uint64_t(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? DeflateLevel : 0)
-                < 0) {
-            if (src && idx < 0)
-                zip_source_free(src);
-            outcome.error = QString::fromLocal8Bit(zip_strerror(za));
-            zip_discard(za);
-            return outcome;
-        }
-    }
-    if (zip_close(za) < 0) {
-        outcome.error = QString::fromLocal8Bit(zip_strerror(za));
-        zip_discard(za);
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
-}
-
-// Compression is the expensive part and each file deflates on its own: the
-// files are compressed in parallel into one part archive per worker, and the
-// final archive takes the compressed entries over without recompressing
-// them, in the folder's order. libzip writes every archive into a temporary
-// file and renames it on success, so a failed run leaves no partial archive.
-ZipOutcome WriteArchiveParallel(
-    const QString& archive, const QString& folder, const QStringList& names, const QList<qint64>& sizes)
-{
-    const int workers = int(qMin<qsizetype>(qMax(1, QThread::idealThreadCount()), names.size()));
-    if (workers <= 1)
-        return WriteArchive(archive, folder, names);
-
-    // Largest files first onto the least loaded worker.
-    QList<int> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sizes[a] > sizes[b]; });
-    QList<QStringList> parts(workers);
-    QList<qint64> load(workers, 0);
-    QList<QPair<int, int>> where(names.size()); // file -> (part, index in part)
-    for (int i : order) {
-        const int w = int(std::min_element(load.begin(), load.end()) - load.begin());
-        where[i] = { w, int(parts[w].size()) };
-        parts[w] << names[i];
-        load[w] += sizes[i] + 1;
-    }
-
-    QTemporaryDir temp(QFileInfo(archive).absolutePath() + QStringLiteral("/.zipparts-XXXXXX"));
-    ZipOutcome outcome;
-    if (!temp.isValid()) {
-        outcome.error = temp.errorString();
-        return outcome;
-    }
-    QList<ZipOutcome> results(workers);
-    {
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int w = 0; w < workers; ++w) {
-            threads.emplace_back(QThread::create(
-                [&, w] { results[w] = WriteArchive(temp.filePath(QString::number(w)), folder, parts[w]); }));
-            threads.back()->start();
-        }
-        for (auto& t : threads)
-            t->wait();
-    }
-    for (const ZipOutcome& r : results)
-        if (!r.ok)
-            return r;
-
-    std::vector<zip_t*> partArchives;
-    auto closeParts = [&] {
-        for (zip_t* p : partArchives)
-            zip_discard(p);
-    };
-    for (int w = 0; w < workers; ++w) {
-        int code = 0;
-        zip_t* p
-            = zip_open(QFile::encodeName(temp.filePath(QString::number(w))).constData(), ZIP_RDONLY, &code);
-        if (!p) {
-            closeParts();
-            outcome.error = OpenError(code);
-            return outcome;
-        }
-        partArchives.push_back(p);
-    }
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za) {
-        closeParts();
-        outcome.error = OpenError(code);
-        return outcome;
-    }
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        zip_t* part = partArchives[size_t(where[i].first)];
-        const zip_uint64_t partIndex = zip_uint64_t(where[i].second);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_source_t* src = zip_stat_index(part, partIndex, 0, &st) == 0
-            ? zip_source_zip(za, part, partIndex, ZIP_FL_COMPRESSED, 0, -1)
-            : nullptr;
-        const zip_int64_t idx = src
-            ? zip_file_add(za, names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-            : -1;
-        // A deflated entry is taken over as it is; a stored one must be told
-        // to stay stored.
-        if (idx < 0
-            || (st.comp_method == ZIP_CM_STORE
-                && zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0) < 0)) {
-            if (src && idx < 0)
-                zip_source_free(src);
-            outcome.error = QString::fromLocal8Bit(zip_strerror(za));
-            zip_discard(za);
-            closeParts();
-            return outcome;
-        }
-    }
-    if (zip_close(za) < 0) {
-        outcome.error = QString::fromLocal8Bit(zip_strerror(za));
-        zip_discard(za);
-        closeParts();
-        return outcome;
-    }
-    closeParts();
-    outcome.ok = true;
-    return outcome;
-}
 } // namespace
 
-bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error)
+QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
+    const QString& excludeFile, TZipReport* report)
 {
-    if (!QFileInfo::exists(archive) && !WriteEmptyArchive(archive, error))
-        return false;
-    QStringList names;
-    QList<qint64> sizes;
-    for (const QFileInfo& file : FolderFiles(folder))
-        if (mask.isEmpty() || MatchesProjectMask(file.fileName(), mask)) {
-            names << file.fileName();
-            sizes << file.size();
+    QStringList staged;
+    const QByteArray dir = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QByteArray root = CanonicalPath(folder);
+    const QByteArray stagingDir = QFile::encodeName(staging);
+    const QByteArray excluded = excludeFile.isEmpty()
+        ? QByteArray()
+        : QFile::encodeName(QDir::cleanPath(QFileInfo(excludeFile).absoluteFilePath()));
+    const std::vector<QByteArray> names = RawNames(dir);
+    for (const QString& mask : masks) {
+        if (!IsPlainMask(mask))
+            continue;
+        const QRegularExpression rx = MaskExpression(mask);
+        for (const QByteArray& name : names) {
+            const QString text = NameText(name);
+            const QByteArray path = dir + '/' + name;
+            if (!rx.match(text).hasMatch() || path == excluded)
+                continue;
+            const TEntry e = Classify(path, root);
+            if (LeftOut(e, text, report))
+                continue;
+            const QByteArray target = stagingDir + '/' + name;
+            ::unlink(target.constData());
+            QString error;
+            if (!StageFile(e.Data, target, &error)) {
+                if (report)
+                    report->Error = error;
+                return staged;
+            }
+            staged << text;
         }
-    if (names.isEmpty())
-        return true;
-
-    ZipOutcome outcome;
-    RunKeepingUiAlive([&] { outcome = WriteArchiveParallel(archive, folder, names, sizes); });
-    if (!outcome.ok) {
-        QFile::remove(archive);
-        if (error)
-            *error = outcome.error;
     }
-    return outcome.ok;
+    return staged;
+}
+
+bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error,
+    TZipProgress* progress, TZipReport* report, const QString& linkRoot)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray root = CanonicalPath(linkRoot.isEmpty() ? folder : linkRoot);
+    std::vector<TZipSourceFile> files;
+    for (const QByteArray& name : RawNames(dir)) {
+        const QString text = NameText(name);
+        if (!mask.isEmpty() && !MatchesProjectMask(text, mask))
+            continue;
+        const TEntry e = Classify(dir + '/' + name, root);
+        if (!LeftOut(e, text, report))
+            files.push_back({ e.Data, name, e.Size });
+    }
+    if (files.empty())
+        return WriteEmptyArchive(archive, error);
+
+    TZipWriteResult result;
+    RunKeepingUiAlive([&] { result = WriteZipArchive(archive, files, progress); });
+    if (!result.Ok) {
+        if (error)
+            *error = result.Error;
+        if (report)
+            report->Cancelled = result.Cancelled;
+    }
+    return result.Ok;
+}
+
+TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks)
+{
+    TZipReport report;
+    const QFileInfo stagingInfo(paths.StagingFolder);
+    // A folder of that name that was there before may hold the user's
+    // files: it only ever goes to the trash, never away for good.
+    const bool ownStaging = !stagingInfo.exists() && !stagingInfo.isSymLink();
+    if (!QDir().mkpath(paths.StagingFolder)) {
+        report.Error = QStringLiteral("The folder %1 cannot be created.")
+                           .arg(QDir::toNativeSeparators(paths.StagingFolder));
+        return report;
+    }
+    TZipProgress progress;
+    {
+        TZipProgressForm form(progress, paths.ArchiveName, DialogParent());
+        form.Start();
+        // The previous archive is never packed into the new one. Copies
+        // (where links are not possible) of a large project take a while:
+        // the window keeps working meanwhile.
+        RunKeepingUiAlive([&] {
+            StageProjectFiles(paths.ProjectFolder, masks, paths.StagingFolder, paths.ArchivePath, &report);
+        });
+        if (report.Error.isEmpty() && progress.CancelRequested)
+            report.Cancelled = true;
+        if (report.Error.isEmpty() && !report.Cancelled) {
+            QString error;
+            if (!ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &error, &progress,
+                    &report, paths.ProjectFolder)) {
+                // The staged files stand for the project's own: the user
+                // knows those names.
+                report.Error = error.replace(QDir::toNativeSeparators(paths.StagingFolder + QLatin1Char('/')),
+                    QDir::toNativeSeparators(paths.ProjectFolder + QLatin1Char('/')));
+            }
+        }
+    }
+    if (report.Cancelled)
+        report.Error = QStringLiteral("Zipping was cancelled; the archive %1 was left as it was.")
+                           .arg(QDir::toNativeSeparators(paths.ArchivePath));
+    // The staging folder holds only links to and copies of project files.
+    if (ownStaging)
+        QDir(paths.StagingFolder).removeRecursively();
+    else
+        RecycleFolder(paths.StagingFolder, false);
+    return report;
 }
 
 bool RecycleFolder(const QString& folder, bool removeIfNoTrash)

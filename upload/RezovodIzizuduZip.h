@@ -33,21 +33,47 @@ bool IsPlainMask(const QString& mask);
 // name and a trailing ".*" also matching names without an extension.
 bool MatchesProjectMask(const QString& fileName, const QString& mask);
 
+struct TZipProgress;
+
+// What a staging or zip run left out and why, and the failure that ended it.
+struct TZipReport {
+    // One sentence per file left out ("Key.pem was left out: it links to a
+    // file outside the project folder.").
+    QStringList LeftOut;
+    QString Error; // names the file; empty when the run did not fail
+    bool Cancelled = false;
+};
+
 // Copies the files of folder matching each mask, mask by mask, into staging
 // under their own names, replacing what is there. Subfolders are not
 // entered; masks that are not plain are skipped; excludeFile (an absolute
-// path) is never copied. Files that cannot be copied are left out. Returns
-// the names of the files staged, in copy order (a name matched by two masks
-// appears twice).
-QStringList StageProjectFiles(
-    const QString& folder, const QStringList& masks, const QString& staging, const QString& excludeFile = {});
+// path) is never copied. Names are taken as the file system spells them,
+// valid UTF-8 or not. A symbolic link is staged with the file it points to
+// only when that file is inside folder; other links, and entries that are
+// not regular files, are left out and listed in report. A file that cannot
+// be staged ends the run with report->Error naming it. Returns the names of
+// the files staged, in copy order (a name matched by two masks appears
+// twice).
+QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
+    const QString& excludeFile = {}, TZipReport* report = nullptr);
 
 // Writes the files of folder matching mask (an empty mask takes all) into a
-// flat archive. A missing archive first gets the empty archive, which stays
-// when there is nothing to add. The archive is written by a worker thread
-// while the caller keeps processing window events. On failure returns false
-// with a message in *error and leaves no partial archive.
-bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error = nullptr);
+// flat archive, replacing it only once the new one is complete: on failure
+// or cancel the previous archive is left as it was. Nothing to add gives
+// the empty archive. Links are followed only to files inside linkRoot
+// (folder when empty). The archive is written by worker threads while the
+// caller keeps processing window events; progress (optional) is updated as
+// it goes and its CancelRequested ends the run. On failure returns false
+// with a message naming the file in *error.
+bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error = nullptr,
+    TZipProgress* progress = nullptr, TZipReport* report = nullptr, const QString& linkRoot = {});
+
+// The zip step of a project command: stages the project's files matching
+// masks, zips them into the project's archive with a progress window that
+// can cancel, and removes the staging folder (for good when the command made
+// it; a folder that was there before only ever goes to the trash). The
+// previous archive is kept unless the new one is complete.
+TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks);
 
 // Moves a folder to the desktop's trash. Where there is no trash, the folder
 // is deleted only when removeIfNoTrash is set (a folder the command made

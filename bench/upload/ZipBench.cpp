@@ -1,9 +1,14 @@
-// Zipping a 200 MiB project folder through the project command's workflow
-// (staging copy, archive, staging clean-up) against the zip command line on
-// the same files. Prints the ratio of the two at the end.
+// "Zip Project" on a generated 508 MiB mixed project (source text, pictures,
+// resources, two large files) through the command's whole zip step (staging,
+// archive, clean-up), against the zip and 7z command lines packing the same
+// files; and the free remote name among 100,000 taken names. Run it once
+// as it is and once under "taskset -c 0,1": the writer and both tools use the
+// processors the process may run on. Prints the time ratios at the end.
 
+#include "RezovodIzizuduFreeName.h"
 #include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
+#include "RezovodIzizuduZipWriter.h"
 
 #include "classlib/Registry.h"
 #include "classlib/Shell.h"
@@ -20,14 +25,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <map>
 
 namespace {
 
 QTemporaryDir* g_root = nullptr;
 QString g_work;
-double g_workflowSeconds = 0;
-double g_zipSeconds = 0;
+std::map<std::string, double> g_seconds;
+std::map<std::string, double> g_mib;
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -62,23 +67,34 @@ QByteArray RandomBytes(QRandomGenerator& rng, qsizetype size)
     return out;
 }
 
-// 200 MiB: 120 MiB of source text, 50 MiB of already compressed data, 30 MiB
-// of semi-compressible resources.
+// Random bytes with every other byte zero: resources that shrink by a third.
+QByteArray Resource(QRandomGenerator& rng, qsizetype size)
+{
+    QByteArray res = RandomBytes(rng, size);
+    for (qsizetype j = 0; j < res.size(); j += 2)
+        res[j] = 0;
+    return res;
+}
+
+// 508 MiB: 300 MiB of source units, 4 MiB of small files, 80 MiB of
+// pictures, 60 MiB of resources and two large files (40 MiB of text, 24 MiB
+// of resource data).
 void MakeProject(const QString& work)
 {
+    constexpr qsizetype MiB = 1024 * 1024;
     QDir().mkpath(work);
     QRandomGenerator rng(20261222);
     WriteFile(work + "/App.dproj", "<Project/>");
-    for (int i = 0; i < 480; ++i)
+    for (int i = 0; i < 1200; ++i)
         WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 256 * 1024));
-    for (int i = 0; i < 50; ++i)
-        WriteFile(work + QStringLiteral("/Picture%1.png").arg(i), RandomBytes(rng, 1024 * 1024));
-    for (int i = 0; i < 6; ++i) {
-        QByteArray res = RandomBytes(rng, 5 * 1024 * 1024);
-        for (qsizetype j = 0; j < res.size(); j += 2)
-            res[j] = 0;
-        WriteFile(work + QStringLiteral("/Data%1.res").arg(i), res);
-    }
+    for (int i = 0; i < 400; ++i)
+        WriteFile(work + QStringLiteral("/Form%1.dfm").arg(i), SourceText(rng, 10 * 1024 + i));
+    for (int i = 0; i < 80; ++i)
+        WriteFile(work + QStringLiteral("/Picture%1.png").arg(i), RandomBytes(rng, MiB));
+    for (int i = 0; i < 6; ++i)
+        WriteFile(work + QStringLiteral("/Data%1.res").arg(i), Resource(rng, 10 * MiB));
+    WriteFile(work + "/Generated.pas", SourceText(rng, 40 * MiB));
+    WriteFile(work + "/Assets.res", Resource(rng, 24 * MiB));
 }
 
 class TBenchProject : public TInterfacedObject, public IOTAProject {
@@ -103,7 +119,24 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_WorkflowZip(benchmark::State& state)
+QStringList ProjectFiles()
+{
+    QStringList files;
+    for (const QFileInfo& f : QDir(g_work).entryInfoList(QDir::Files, QDir::Name))
+        if (f.fileName() != QLatin1String("App.zip"))
+            files << f.absoluteFilePath();
+    return files;
+}
+
+void Record(benchmark::State& state, const char* name, double total, const QString& archive)
+{
+    g_seconds[name] = total / double(state.iterations());
+    g_mib[name] = double(QFileInfo(archive).size()) / (1024.0 * 1024.0);
+    state.counters["archive_MiB"] = g_mib[name];
+    state.counters["threads"] = UsableProcessorCount();
+}
+
+void BM_ZipProjectCommand(benchmark::State& state)
 {
     {
         TRegistry reg;
@@ -115,45 +148,78 @@ void BM_WorkflowZip(benchmark::State& state)
     SetShellOpenHandler([](const QString&) { return true; });
     double total = 0;
     for (auto _ : state) {
+        // Each run replaces the archive of the run before, as a user's does.
         const auto start = std::chrono::steady_clock::now();
         if (!menu->ProcessProject(project.get(), 0))
             state.SkipWithError(qPrintable(menu->LastError()));
         total += Seconds(start);
     }
-    g_workflowSeconds = total / double(state.iterations());
-    state.counters["archive_MiB"] = double(QFileInfo(g_work + "/App.zip").size()) / (1024.0 * 1024.0);
-    QFile::remove(g_work + "/App.zip");
+    Record(state, "command", total, g_work + "/App.zip");
+    // A fast archive is worth nothing if it is not sound: unzip tests every
+    // entry (outside the timing).
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-tqq"), g_work + "/App.zip" });
+    if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
+        state.SkipWithError("unzip -t found a fault in the archive");
 }
 
-void BM_ZipCommand(benchmark::State& state)
+void RunTool(benchmark::State& state, const char* name, const QString& program, const QStringList& args,
+    const QString& out)
 {
-    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    if (zip.isEmpty()) {
-        state.SkipWithError("zip is not installed");
+    if (program.isEmpty()) {
+        state.SkipWithError("the tool is not installed (scripts/setup installs it)");
         return;
     }
-    QStringList files;
-    for (const QFileInfo& f : QDir(g_work).entryInfoList(QDir::Files, QDir::Name))
-        files << f.absoluteFilePath();
-    const QString out = g_root->path() + "/cmd.zip";
     double total = 0;
     for (auto _ : state) {
         QFile::remove(out);
         const auto start = std::chrono::steady_clock::now();
         QProcess p;
-        p.start(zip, QStringList { QStringLiteral("-q"), QStringLiteral("-j"), out } + files);
+        p.start(program, args);
         p.waitForFinished(-1);
         total += Seconds(start);
         if (p.exitCode() != 0)
-            state.SkipWithError("zip failed");
+            state.SkipWithError("the tool failed");
     }
-    g_zipSeconds = total / double(state.iterations());
-    state.counters["archive_MiB"] = double(QFileInfo(out).size()) / (1024.0 * 1024.0);
-    QFile::remove(out);
+    Record(state, name, total, out);
 }
 
-BENCHMARK(BM_WorkflowZip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ZipCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_ZipCommandLine(benchmark::State& state)
+{
+    const QString out = g_root->path() + "/zip.zip";
+    RunTool(state, "zip", QStandardPaths::findExecutable(QStringLiteral("zip")),
+        QStringList { QStringLiteral("-q"), QStringLiteral("-j"), out } + ProjectFiles(), out);
+}
+
+void BM_7zCommandLine(benchmark::State& state)
+{
+    const QString out = g_root->path() + "/7z.zip";
+    RunTool(state, "7z", QStandardPaths::findExecutable(QStringLiteral("7z")),
+        QStringList { QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mmt"),
+            QStringLiteral("-bd"), QStringLiteral("-bso0"), out }
+            + ProjectFiles(),
+        out);
+}
+
+// The upload's free remote name when the folder holds App.zip and
+// App_1.zip .. App_99999.zip: the answer is App_100000.zip.
+void BM_FreeRemoteName100000(benchmark::State& state)
+{
+    QStringList taken { QStringLiteral("App.zip") };
+    for (int i = 1; i < 100000; ++i)
+        taken << QStringLiteral("App_%1.zip").arg(i);
+    for (auto _ : state) {
+        const QString name = FreeRemoteName(QStringLiteral("App.zip"), taken);
+        if (name != QLatin1String("App_100000.zip"))
+            state.SkipWithError("wrong name");
+        benchmark::DoNotOptimize(name);
+    }
+}
+
+BENCHMARK(BM_ZipProjectCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZipCommandLine)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_7zCommandLine)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_FreeRemoteName100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -168,13 +234,17 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (root.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
     g_work = root.path() + "/Work";
-    MakeProject(g_work);
 
     benchmark::Initialize(&argc, argv);
+    MakeProject(g_work);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_workflowSeconds > 0 && g_zipSeconds > 0)
-        std::printf("workflow / zip command time ratio: %.2f (workflow %.2f s, zip %.2f s)\n",
-            g_workflowSeconds / g_zipSeconds, g_workflowSeconds, g_zipSeconds);
+    const double command = g_seconds["command"];
+    for (const char* tool : { "zip", "7z" })
+        if (command > 0 && g_seconds[tool] > 0)
+            std::printf("Zip Project / %s: time %.2f (%.2f s against %.2f s), size %.3f (%.1f MiB against "
+                        "%.1f MiB)\n",
+                tool, command / g_seconds[tool], command, g_seconds[tool], g_mib["command"] / g_mib[tool],
+                g_mib["command"], g_mib[tool]);
     return 0;
 }

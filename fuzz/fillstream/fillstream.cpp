@@ -2,7 +2,7 @@
 // stream, applied to a fill and painted; and as the hex text of an INI
 // picture value.
 
-#include "VorevAvuGDIPFill.h"
+#include "drawing/VorevAvuGDIPFill.h"
 
 #include "classlib/ComponentStream.h"
 

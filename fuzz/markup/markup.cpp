@@ -1,9 +1,9 @@
 // Arbitrary bytes as markup, measured, hit-tested and drawn. The first two
 // bytes pick the flags and the hit point; the rest is the text (UTF-8).
 
-#include "VorevAvuGDIPPictureContainer.h"
-#include "VorevAvuLuxSmoothGDIP.h"
-#include "VorevAvuLuxSmoothMarkup.h"
+#include "drawing/VorevAvuGDIPPictureContainer.h"
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the image header readers and the picture's
 // stream loading, measuring and drawing.
-#include "VorevAvuLuxSmoothGDIP.h"
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -51,6 +52,42 @@ void SplitDateTime(TDateTime Value, qint64& Days, int& MSecs)
         ms = MSecsPerDay - 1;
     Days = qint64(whole);
     MSecs = int(ms);
+}
+
+// A date-time as milliseconds on a straight line through day 0, where
+// arithmetic is plain addition.
+constexpr qint64 kMSecsPerDay = 86400000;
+constexpr qint64 kMaxLinearMSecs = qint64(1e9) * kMSecsPerDay; // SplitDateTime's range
+
+qint64 ToLinearMSecs(TDateTime Value)
+{
+    qint64 days;
+    int ms;
+    SplitDateTime(Value, days, ms);
+    return days * kMSecsPerDay + ms;
+}
+
+TDateTime FromLinearMSecs(qint64 Linear)
+{
+    Linear = std::clamp(Linear, -kMaxLinearMSecs, kMaxLinearMSecs);
+    qint64 days = Linear / kMSecsPerDay;
+    qint64 ms = Linear % kMSecsPerDay;
+    if (ms < 0) { // division rounds toward zero; the day is the one below
+        --days;
+        ms += kMSecsPerDay;
+    }
+    const double time = double(ms) / MSecsPerDay;
+    return days < 0 ? double(days) - time : double(days) + time;
+}
+
+TDateTime MoveLinear(TDateTime Value, int64_t Count, qint64 UnitMSecs)
+{
+    qint64 span = 0;
+    qint64 result = 0;
+    if (__builtin_mul_overflow(qint64(Count), UnitMSecs, &span)
+        || __builtin_add_overflow(ToLinearMSecs(Value), span, &result))
+        result = (Count < 0) ? -kMaxLinearMSecs : kMaxLinearMSecs;
+    return FromLinearMSecs(result);
 }
 
 QString FormatFromLocale(const QLocale& loc)
@@ -159,6 +196,61 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec)
     if (!TryEncodeTime(Hour, Min, Sec, MSec, t))
         throw EConvertError(QStringLiteral("Invalid argument to time encode"));
     return t;
+}
+
+TDateTime ComposeDateTime(TDateTime Date, TDateTime Time)
+{
+    qint64 days, unusedDays;
+    int unusedMs, ms;
+    SplitDateTime(Date, days, unusedMs);
+    SplitDateTime(Time, unusedDays, ms);
+    return FromLinearMSecs(days * kMSecsPerDay + ms);
+}
+
+bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec, TDateTime& Value)
+{
+    TDateTime date, time;
+    if (!TryEncodeDate(Year, Month, Day, date) || !TryEncodeTime(Hour, Min, Sec, MSec, time))
+        return false;
+    Value = ComposeDateTime(date, time);
+    return true;
+}
+
+TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec)
+{
+    return ComposeDateTime(EncodeDate(Year, Month, Day), EncodeTime(Hour, Min, Sec, MSec));
+}
+
+void DecodeDateTime(
+    TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec, int& MSec)
+{
+    DecodeDate(Value, Year, Month, Day);
+    DecodeTime(Value, Hour, Min, Sec, MSec);
+}
+
+TDateTime IncDay(TDateTime Value, int64_t Days)
+{
+    return MoveLinear(Value, Days, kMSecsPerDay);
+}
+
+TDateTime IncHour(TDateTime Value, int64_t Hours)
+{
+    return MoveLinear(Value, Hours, 3600000);
+}
+
+TDateTime IncMinute(TDateTime Value, int64_t Minutes)
+{
+    return MoveLinear(Value, Minutes, 60000);
+}
+
+TDateTime IncSecond(TDateTime Value, int64_t Seconds)
+{
+    return MoveLinear(Value, Seconds, 1000);
+}
+
+TDateTime IncMilliSecond(TDateTime Value, int64_t MSecs)
+{
+    return MoveLinear(Value, MSecs, 1);
 }
 
 void DecodeDate(TDateTime Date, int& Year, int& Month, int& Day)

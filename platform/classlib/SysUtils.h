@@ -55,6 +55,26 @@ void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
 void DecodeDate(TDateTime Date, int& Year, int& Month, int& Day);
 void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
 void DecodeTime(TDateTime Time, int& Hour, int& Min, int& Sec, int& MSec);
+
+// Date and time together, and moving a date-time by a span. Before
+// 1899-12-30 the day number is negative while the fraction still counts the
+// time of day forward from midnight (-1.25 is 1899-12-29 06:00), so adding a
+// time or a span to such a value with plain "+" lands on the wrong day;
+// these do it right on both sides of day 0.
+TDateTime ComposeDateTime(TDateTime Date, TDateTime Time); // Date's day, Time's time of day
+// Raise EConvertError as EncodeDate / EncodeTime do.
+TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);
+bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec, TDateTime& Value);
+void DecodeDateTime(
+    TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec, int& MSec);
+// Value moved by a (possibly negative) number of units; the result is kept
+// within the range a TDateTime can name.
+TDateTime IncDay(TDateTime Value, int64_t Days = 1);
+TDateTime IncHour(TDateTime Value, int64_t Hours = 1);
+TDateTime IncMinute(TDateTime Value, int64_t Minutes = 1);
+TDateTime IncSecond(TDateTime Value, int64_t Seconds = 1);
+TDateTime IncMilliSecond(TDateTime Value, int64_t MSecs = 1);
+
 bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
 // 1 = Sunday .. 7 = Saturday, as the class library counts.

@@ -60,7 +60,8 @@ void drawSheet(QPainter& p, const QPointF& centre, double angle)
     p.drawPath(path);
     p.setPen(QPen(QColor(120, 140, 200), 1));
     for (int i = 0; i < 4; ++i)
-        p.drawLine(QPointF(r.left() + 3, r.top() + 6 + i * 3.5), QPointF(r.right() - 3, r.top() + 6 + i * 3.5));
+        p.drawLine(
+            QPointF(r.left() + 3, r.top() + 6 + i * 3.5), QPointF(r.right() - 3, r.top() + 6 + i * 3.5));
     p.restore();
 }
 
@@ -134,9 +135,11 @@ void TWcAnimation::Tick()
     update();
 }
 
-QImage TWcAnimation::RenderFrame(TWcClip Clip, int Frame)
+QImage TWcAnimation::RenderFrame(TWcClip Clip, int Frame, qreal Dpr)
 {
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage img(
+        int(std::ceil(kWidth * Dpr)), int(std::ceil(kHeight * Dpr)), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(Dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -176,5 +179,5 @@ QImage TWcAnimation::RenderFrame(TWcClip Clip, int Frame)
 void TWcAnimation::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, RenderFrame(FClip, FFrame));
+    p.drawImage(0, 0, RenderFrame(FClip, FFrame, devicePixelRatioF()));
 }

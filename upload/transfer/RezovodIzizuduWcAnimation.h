@@ -28,7 +28,8 @@ public:
 
     static int FrameCount(TWcClip Clip);
     static int FrameTimeUs(TWcClip Clip);
-    static QImage RenderFrame(TWcClip Clip, int Frame);
+    // At Dpr device pixels per pixel (the screen's ratio when painted).
+    static QImage RenderFrame(TWcClip Clip, int Frame, qreal Dpr = 1.0);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -3,6 +3,7 @@
 #include "RezovodIzizuduWebCopyUtils.h"
 
 #include <QDate>
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -116,6 +117,7 @@ QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
 
 void TWcFtpConnection::prepare()
 {
+    FSession.SetLimits(FLogin.Limits);
     FSession.Reset();
     CURL* e = FSession.Easy();
     if (!FLogin.UserID.isEmpty() && !FLogin.Password.isEmpty()) {
@@ -133,10 +135,13 @@ void TWcFtpConnection::prepare()
         }
     }
     curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_USE_SSL, FLogin.UseTls);
+    if (!FLogin.CAFile.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(FLogin.CAFile).constData());
+    // Large hand-overs: fewer callbacks and fewer, larger writes.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
 }
 
 bool TWcFtpConnection::Connect(const StepFn& step)
@@ -191,15 +196,16 @@ bool TWcFtpConnection::SetCurrentDirectory(const QString& dir, const StepFn& ste
     return true;
 }
 
-CURLcode TWcFtpConnection::quote(const QString& command, const StepFn& step)
+CURLcode TWcFtpConnection::quote(const QStringList& commands, const StepFn& step)
 {
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(FCwd, true).toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    const QByteArray cmd = command.toUtf8();
-    curl_slist* cmds = curl_slist_append(nullptr, cmd.constData());
+    curl_slist* cmds = nullptr;
+    for (const QString& command : commands)
+        cmds = curl_slist_append(cmds, command.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
     const CURLcode rc = FSession.Perform(step);
     curl_slist_free_all(cmds);
@@ -210,14 +216,21 @@ bool TWcFtpConnection::CreateDirectory(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote(QStringLiteral("MKD ") + Resolve(name), step) == CURLE_OK;
+    return quote({QStringLiteral("MKD ") + Resolve(name)}, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::DeleteFile(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote(QStringLiteral("DELE ") + Resolve(name), step) == CURLE_OK;
+    return quote({QStringLiteral("DELE ") + Resolve(name)}, step) == CURLE_OK;
+}
+
+bool TWcFtpConnection::Rename(const QString& from, const QString& to, const StepFn& step)
+{
+    if (!IsSafeFtpArgument(from) || !IsSafeFtpArgument(to) || from.isEmpty() || to.isEmpty())
+        return false;
+    return quote({QStringLiteral("RNFR ") + Resolve(from), QStringLiteral("RNTO ") + Resolve(to)}, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step)

@@ -25,6 +25,10 @@ struct TWcFtpLogin {
     QString Proxy;
     QString ProxyUserID;
     QString ProxyPassword;
+    TWcLimits Limits;
+    // CURLUSESSL_NONE, _TRY or _ALL.
+    long UseTls = CURLUSESSL_NONE;
+    QString CAFile;
 };
 
 class TWcFtpConnection {
@@ -48,6 +52,8 @@ public:
     explicit TWcFtpConnection(const TWcFtpLogin& login);
 
     const TWcFtpLogin& Login() const { return FLogin; }
+    // Bounds of the steps that follow.
+    void SetLimits(const TWcLimits& limits) { FLogin.Limits = limits; }
     // Logs in; false when the server cannot be reached or refuses the login.
     bool Connect(const StepFn& step);
     bool Connected() const { return FConnected; }
@@ -59,6 +65,8 @@ public:
     // listing failed (an empty folder is true with no entries).
     bool FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step);
     bool DeleteFile(const QString& name, const StepFn& step);
+    // Renames `from` to `to` (RNFR/RNTO), replacing `to`.
+    bool Rename(const QString& from, const QString& to, const StepFn& step);
     Result Download(const QString& name, const SinkFn& sink, const StepFn& step);
     // The size the server gave for the running download (-1 while unknown);
     // the step function may read it.
@@ -66,11 +74,13 @@ public:
     Result Upload(const QString& name, int64_t size, const SourceFn& source, const StepFn& step);
     // Absolute remote path of a name relative to the current folder.
     QString Resolve(const QString& path) const;
+    // Why the last operation failed (wfNone when it worked).
+    TWcFailure LastFailure() const { return FSession.LastFailure(); }
 
 private:
     void prepare();
     QString urlFor(const QString& absPath, bool isDir) const;
-    CURLcode quote(const QString& command, const StepFn& step);
+    CURLcode quote(const QStringList& commands, const StepFn& step);
 
     TWcFtpLogin FLogin;
     TWcCurlSession FSession;

@@ -40,6 +40,27 @@ bool TWcLocalTarget::Write(const char* Data, qint64 Size)
 {
     if (!FFile || FFailed)
         return false;
+    if (FBuffer.size() + Size > kBlockSize && !flush())
+        return false;
+    if (Size >= kBlockSize)
+        return writeOut(Data, Size);
+    if (FBuffer.capacity() < kBlockSize)
+        FBuffer.reserve(kBlockSize);
+    FBuffer.append(Data, Size);
+    return true;
+}
+
+bool TWcLocalTarget::flush()
+{
+    if (FBuffer.isEmpty())
+        return true;
+    const bool ok = writeOut(FBuffer.constData(), FBuffer.size());
+    FBuffer.resize(0);
+    return ok;
+}
+
+bool TWcLocalTarget::writeOut(const char* Data, qint64 Size)
+{
     qint64 done = 0;
     while (done < Size) {
         const qint64 n = FFile->write(Data + done, Size - done);
@@ -55,8 +76,10 @@ bool TWcLocalTarget::Write(const char* Data, qint64 Size)
 
 bool TWcLocalTarget::Commit()
 {
-    if (!FFile || FFailed)
+    if (!FFile || FFailed || !flush()) {
+        Discard();
         return false;
+    }
     FFile->close();
     if (FFile->error() != QFileDevice::NoError) {
         FFailed = true;
@@ -79,6 +102,7 @@ bool TWcLocalTarget::Commit()
 
 void TWcLocalTarget::Discard()
 {
+    FBuffer.clear();
     if (!FFile)
         return;
     FFile->close();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -245,8 +246,12 @@ bool TRezovodIzizuduWebCopy::DoCopy()
     if (FShowOpenFile || FShowOpenFolder) {
         FRunning = false;
         const std::shared_ptr<bool> alive = FAlive;
-        if (OnCopyDone)
-            OnCopyDone(this);
+        // Called from a copy: the handler may free the component, and with
+        // it the handler itself.
+        if (OnCopyDone) {
+            const TRezovodIzizuduWebCopyThreadDone done = OnCopyDone;
+            done(this);
+        }
         if (!*alive)
             return true;
         FinishOpenButtons();
@@ -291,11 +296,15 @@ void TRezovodIzizuduWebCopy::ThreadExecute()
         return;
     auto* thread = new TWCopyThread(this);
     const std::shared_ptr<bool> alive = FAlive;
+    // Freed here, on the GUI thread, once it has ended: a deferred delete
+    // would wait for an event loop that a caller pumping processEvents()
+    // never gives it.
     QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [this, alive, thread] {
+        thread->wait();
+        delete thread;
         if (*alive)
             FCopyCompleted = true;
-        thread->deleteLater();
-    });
+    }, Qt::QueuedConnection);
     thread->start();
 }
 
@@ -318,6 +327,8 @@ void TRezovodIzizuduWebCopy::ThreadExecAndWait()
 
 void TRezovodIzizuduWebCopy::DoError(int Code, const QString& Info)
 {
+    if (FCancelled)
+        return;
     if (OnError)
         OnError(this, Code);
     if (OnErrorInfo)
@@ -334,6 +345,8 @@ void TRezovodIzizuduWebCopy::DoLocalWriteError(bool DiskFull, const QString& Pat
 
 void TRezovodIzizuduWebCopy::DoURLNotFound(const QString& Url)
 {
+    if (FCancelled)
+        return;
     if (OnURLNotFound)
         OnURLNotFound(this, Url);
 }
@@ -391,12 +404,26 @@ void TRezovodIzizuduWebCopy::RunKeepingEvents(const std::function<void()>& Work)
     worker.join();
 }
 
-std::function<bool()> TRezovodIzizuduWebCopy::StepFn(bool Data)
+std::function<bool()> TRezovodIzizuduWebCopy::StepFn()
 {
-    // Between libcurl steps: keep the window alive; a cancel stops data
-    // transfers (other requests finish, they are short).
-    return [this, Data] {
+    return [this] {
         ProcessMessages();
-        return !(Data && FCancelled);
+        return !FCancelled;
     };
+}
+
+std::function<bool()> TRezovodIzizuduWebCopy::CleanupStepFn()
+{
+    return [this] {
+        ProcessMessages();
+        return true;
+    };
+}
+
+TWcLimits TRezovodIzizuduWebCopy::Limits() const
+{
+    TWcLimits limits;
+    limits.TimeoutMs = std::max(1, FTransferTimeoutMs);
+    limits.LowSpeedBytesPerSec = std::max<int64_t>(0, FLowSpeedLimit);
+    return limits;
 }

@@ -9,6 +9,7 @@
 // progress do nothing and report it (DoCopy returns false, IsRunning() is
 // true).
 
+#include "RezovodIzizuduWcCurl.h"
 #include "RezovodIzizuduWebCopyUtils.h"
 
 #include "classlib/Classes.h"
@@ -46,6 +47,10 @@ enum class TRezovodIzizuduWebCopyProtocol : uint8_t {
 enum class TRezovodIzizuduWebCopyHTTPCommand : uint8_t { hcPost, hcPut };
 
 enum class TRezovodIzizuduWebCopyAuthentication : uint8_t { waNever, waAlways, waAuto };
+
+// Explicit TLS on FTP connections (AUTH TLS): never, when the server offers
+// it, or required (a server without it is refused).
+enum class TRezovodIzizuduWebCopyFtpTls : uint8_t { ftNone, ftWhenOffered, ftRequired };
 
 // Error codes of OnError / OnErrorInfo. 0 to 6 as listed; 7 and 8 tell a full
 // server disk and a full local disk apart from other write failures.
@@ -124,7 +129,7 @@ public:
     bool Cancelled() const { return FCancelled; }
     bool NoNewVersion() const { return FNoNewVersion; }
     WC_PROPERTY(TDateTime, NewFileDate, 0)
-    WC_PROPERTY(uint32_t, FileSize, 0)
+    WC_PROPERTY(uint64_t, FileSize, 0)
     // Filled by a listing; nullptr until one ran.
     TStringList* FileList() const { return FFileList.get(); }
     TFileDetailItems* FileDetails() const { return FFileDetails.get(); }
@@ -162,7 +167,8 @@ using TRezovodIzizuduWebCopyFileStart = std::function<void(TObject* Sender, int 
 using TRezovodIzizuduWebCopyFileDone = std::function<void(TObject* Sender, int idx)>;
 using TRezovodIzizuduWebCopyThreadDone = std::function<void(TObject* Sender)>;
 using TRezovodIzizuduWebCopyCancel = std::function<void(TObject* Sender)>;
-using TRezovodIzizuduWebCopyProgress = std::function<void(TObject* Sender, int fileidx, uint32_t size, uint32_t totsize)>;
+// Sizes are 64-bit: a file of 5 GiB reports 5 GiB.
+using TRezovodIzizuduWebCopyProgress = std::function<void(TObject* Sender, int fileidx, uint64_t size, uint64_t totsize)>;
 using TRezovodIzizuduWebCopyOverwrite = std::function<void(TObject* Sender, const QString& tgtfile, bool& allow)>;
 using TRezovodIzizuduWebCopyError = std::function<void(TObject* Sender, int ErrorCode)>;
 using TRezovodIzizuduWebCopyErrorInfo = std::function<void(TObject* Sender, int ErrorCode, const QString& ErrorInfo)>;
@@ -226,6 +232,18 @@ public:
     WC_PROPERTY(bool, ShowFileName, true)
     WC_PROPERTY(bool, ShowServer, true)
     WC_PROPERTY(bool, ShowTime, false)
+    // Every network step (connect, login, listing, folder changes, data)
+    // ends when nothing moved for this long, or when less than
+    // LowSpeedLimit bytes per second moved over that time.
+    WC_PROPERTY(int, TransferTimeoutMs, 30000)
+    WC_PROPERTY(int64_t, LowSpeedLimit, 1024)
+    // A download whose size nobody announced (no length from the server,
+    // FileSize 0) stops with an error beyond this many bytes.
+    WC_PROPERTY(uint64_t, MaxUnsizedDownload, uint64_t(8) << 30)
+    WC_PROPERTY(TRezovodIzizuduWebCopyFtpTls, FTPTls, TRezovodIzizuduWebCopyFtpTls::ftWhenOffered)
+    // Certificates are checked against the system's store, or against the
+    // authorities in this file when it is set (a server with its own).
+    WC_PROPERTY(QString, CAFile, {})
 
     TRezovodIzizuduWebCopyItems* Items() const { return FItems.get(); }
     // Copies the items of Value (Assign), never shares them.
@@ -252,6 +270,8 @@ public:
     bool FormClosed() const { return FFormClosed; }
     void SetFormClosed(bool Value) { FFormClosed = Value; }
     bool IsRunning() const { return FRunning; }
+    // A run started through the worker thread is over and its thread freed.
+    bool CopyCompleted() const { return FCopyCompleted; }
 
     // Runs the copy at once and returns when it is over.
     void Execute();
@@ -295,7 +315,7 @@ public:
     bool HttpGetFile(int idx, const QString& URL, const QString& DisplayURL, const QString& TargetDir,
                      const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew,
                      TRezovodIzizuduWebCopyAuthentication Authenticate, const QString& UserID,
-                     const QString& Password, uint32_t FileSize = 0);
+                     const QString& Password, uint64_t FileSize = 0);
     bool HttpPutFile(const QString& URL, const QString& TargetDir, const QString& TargetFilename,
                      TRezovodIzizuduWebCopyHTTPCommand HTTPCommand);
     bool FileGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
@@ -325,6 +345,8 @@ public:
     QString MakeProxyUrl(const QString& URL) const;
 
 protected:
+    // Errors raised after a cancel are its consequences, not the user's
+    // concern: they are dropped.
     void DoError(int Code, const QString& Info);
     void DoURLNotFound(const QString& Url);
     // A local file could not be written: a full disk or another failure.
@@ -346,9 +368,9 @@ private:
     void SetMarquee(bool On);
     void FinishOpenButtons();
     void CloseAndFreeForm();
-    void UpdateProgress(TWcWord Word, uint64_t Done, uint32_t Size, qint64 StartMs, bool AlwaysOf);
+    void UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);
     // One block moved: the dialog's lines, then OnCopyProgress.
-    void ReportBlock(TWcWord Word, uint64_t Done, uint32_t Size, qint64 StartMs, bool AlwaysOf);
+    void ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);
     void ProcessMessages();
     qint64 TickMs() const;
 
@@ -360,7 +382,16 @@ private:
     void CloseFtp(std::unique_ptr<TWcFtpConnection>& Owned, bool KeepConnection);
     bool SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection);
     bool SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered);
-    std::function<bool()> StepFn(bool Data);
+    // Between libcurl steps: keeps the window alive; false once cancelled.
+    std::function<bool()> StepFn();
+    // For tidying up after a failure or a cancel: ignores the cancel (the
+    // step is still bounded by the time-out).
+    std::function<bool()> CleanupStepFn();
+    TWcLimits Limits() const;
+    // After an FTP command: true when the run was cancelled or the server
+    // failed at the network level (then error 6 with the reason is raised).
+    bool FtpStepFailed(const TWcFtpConnection* Conn, const QString& Host);
+    void FtpUploadFailed(TWcFailure Failure, const QString& Host, const QString& RemotePath);
     // Runs a blocking call (a network share's) on a helper thread and keeps
     // processing events until it returns.
     void RunKeepingEvents(const std::function<void()>& Work);
@@ -387,6 +418,8 @@ private:
     QString FPrevConnect;
     QString FPrevTarget;
     qint64 FLastPumpMs = 0;
+    TWcRateMeter FRateMeter;
+    qint64 FRateStartMs = -1;
 
     // Dialog.
     TForm* FForm = nullptr;

@@ -55,7 +55,12 @@ void TWcProgressForm::closeEvent(QCloseEvent* Event)
 
 void TWcProgressForm::reject()
 {
-    // Escape behaves like the title-bar close button.
+    // Escape is the cancel button while the dialog shows one; otherwise it
+    // behaves like the title-bar close button.
+    if (Copy->CancelButton() && Copy->DlgShowCancel()) {
+        Copy->CancelClick();
+        return;
+    }
     bool canClose = true;
     Copy->FormCloseQuery(this, canClose);
     if (canClose)
@@ -251,10 +256,9 @@ void TRezovodIzizuduWebCopy::SetMarquee(bool On)
         FProgress->setRange(0, On ? 0 : 100);
 }
 
-void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint32_t Size, qint64 StartMs,
+void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs,
                                             bool AlwaysOf)
 {
-    const uint32_t d32 = uint32_t(Done);
     int position = FProgress ? FProgress->value() : 0;
     if (Size > 0)
         position = int(RoundHalfEven(double(Done) / double(Size) * 100.0));
@@ -263,7 +267,7 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint32_
     if (FProgress && FProgress->maximum() > 0 && (Size > 0 || AlwaysOf))
         FProgress->setValue(std::clamp(position, 0, 100));
 
-    QString size = FDlgProgressLabel + QLatin1Char(' ') + FileSizeFmt(d32);
+    QString size = FDlgProgressLabel + QLatin1Char(' ') + FileSizeFmt(Done);
     if (Size > 0 || AlwaysOf)
         size += QLatin1Char(' ') + FDlgFileOfLabel + QLatin1Char(' ') + FileSizeFmt(Size);
     setAutoLabel(FSizeLbl, size);
@@ -275,20 +279,31 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint32_
         FForm->setWindowTitle(QStringLiteral("%1 : %2% %3").arg(word).arg(position).arg(FDlgCompleted));
     }
 
-    const qint64 elapsed = std::max<qint64>(0, TickMs() - StartMs);
-    const double rate = double(d32) / double(elapsed + 1) * 1000.0;
-    FRateStr = FileSizeFmtSpeed(int32_t(std::clamp<int64_t>(RoundHalfEven(rate), INT32_MIN, INT32_MAX)));
+    const qint64 now = TickMs();
+    if (StartMs != FRateStartMs) {
+        FRateStartMs = StartMs;
+        FRateMeter.Start(StartMs);
+    }
+    FRateMeter.Add(now, Done);
+    const qint64 elapsed = std::max<qint64>(0, now - StartMs);
+    FRateStr = FileSizeFmtSpeed(RoundHalfEven(FRateMeter.Rate()));
     setAutoLabel(FRateLbl, FDlgRateLabel + QLatin1Char(' ') + FRateStr);
-    // Without a size there is nothing to estimate from.
-    FTimeLeftStr = Size > 0 || AlwaysOf ? TimeFmt(uint32_t(elapsed), d32, Size) : QString();
+    // Without a size there is nothing to estimate from; the estimate uses
+    // the rate of the last few seconds.
+    if (Size > 0 || AlwaysOf) {
+        const int64_t left = FRateMeter.MsLeft(Size - Done);
+        FTimeLeftStr = left >= 0 ? TimeFmt(uint64_t(left), 0, Size) : TimeFmt(uint64_t(elapsed), Done, Size);
+    } else {
+        FTimeLeftStr.clear();
+    }
     setAutoLabel(FTimeLbl, FDlgTimeLabel + QLatin1Char(' ') + FTimeLeftStr);
-    FElapsedTimeStr = TimeFmt(uint32_t(elapsed), 0, Size);
+    FElapsedTimeStr = TimeFmt(uint64_t(elapsed), 0, Size);
     setAutoLabel(FElapsedTimeLbl, FDlgElapsedTimeLabel + QLatin1Char(' ') + FElapsedTimeStr);
 }
 
-void TRezovodIzizuduWebCopy::ReportBlock(TWcWord Word, uint64_t Done, uint32_t Size, qint64 StartMs, bool AlwaysOf)
+void TRezovodIzizuduWebCopy::ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
 {
     UpdateProgress(Word, Done, Size, StartMs, AlwaysOf);
     if (OnCopyProgress)
-        OnCopyProgress(this, FFileNum, uint32_t(Done), Size);
+        OnCopyProgress(this, FFileNum, Done, Size);
 }

@@ -56,6 +56,8 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
                                          const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
                                          TDateTime& FileDate, bool& NoNew)
 {
+    if (FCancelled)
+        return false;
     const bool remote = !Host.isEmpty();
     const qint64 start = TickMs();
     QString source = remote ? Host + QLatin1Char('\\') + URL : URL;
@@ -123,7 +125,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
         return false;
     }
 
-    FCancelled = false;
+    // A cancel pressed while the share was being connected still holds.
     std::vector<char> buffer(kCopyBlock);
     uint64_t transferred = 0;
     for (;;) {
@@ -139,7 +141,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
             return false;
         }
         transferred += uint64_t(n);
-        ReportBlock(TWcWord::wwCopy, transferred, uint32_t(size), start, true);
+        ReportBlock(TWcWord::wwCopy, transferred, uint64_t(size), start, true);
         ProcessMessages();
         if (n <= 0 || FCancelled)
             break;

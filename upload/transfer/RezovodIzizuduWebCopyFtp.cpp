@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -56,20 +58,31 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
         login.UserID = UserID;
         login.Password = Password;
         login.Passive = FFTPPassive;
+        login.Limits = Limits();
+        login.UseTls = FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftRequired      ? long(CURLUSESSL_ALL)
+                       : FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftWhenOffered ? long(CURLUSESSL_TRY)
+                                                                                 : long(CURLUSESSL_NONE);
+        login.CAFile = FCAFile;
         if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
             login.ProxyUserID = FProxyUserID;
             login.ProxyPassword = FProxyPassword;
         }
         auto fresh = std::make_unique<TWcFtpConnection>(login);
-        if (!fresh->Connect(StepFn(false))) {
-            DoError(wcErrConnect, wcmsg::ConnectFtp + Host);
+        if (!fresh->Connect(StepFn())) {
+            // A cancel is reported by the copy run, not as an error.
+            DoError(wcErrConnect, wcmsg::ConnectFtp + Host + FailureSuffix(fresh->LastFailure(), Host));
             return nullptr;
         }
         Owned = std::move(fresh);
         conn = Owned.get();
     }
     ProcessMessages();
+    if (FCancelled) {
+        if (!Owned && conn == FFTPconnect.get())
+            FPrevConnect.clear();
+        return nullptr;
+    }
     if (KeepConnection) {
         if (Owned && conn == Owned.get())
             FFTPconnect = std::move(Owned);
@@ -93,30 +106,56 @@ void TRezovodIzizuduWebCopy::CloseFtp(std::unique_ptr<TWcFtpConnection>& Owned, 
 void TRezovodIzizuduWebCopy::ReleaseFtp(TWcFtpConnection* Conn, std::unique_ptr<TWcFtpConnection>& Owned,
                                         bool KeepConnection, bool Changed, const QString& RememberedDir)
 {
-    if (!KeepConnection) {
+    if (!KeepConnection || FCancelled) {
+        // A cancelled run ends here: nothing is kept for a next item.
         CloseFtp(Owned, false);
         return;
     }
-    if (Changed && Conn)
-        Conn->SetCurrentDirectory(RememberedDir.isEmpty() ? QStringLiteral("/") : RememberedDir, StepFn(false));
+    if (Changed && Conn) {
+        // The connection is back where the login started, no longer in the
+        // folder a previous item recorded.
+        FPrevTarget.clear();
+        if (!Conn->SetCurrentDirectory(RememberedDir.isEmpty() ? QStringLiteral("/") : RememberedDir, StepFn()))
+            CloseFtp(Owned, false);
+    }
+}
+
+bool TRezovodIzizuduWebCopy::FtpStepFailed(const TWcFtpConnection* Conn, const QString& Host)
+{
+    if (FCancelled)
+        return true;
+    const TWcFailure failure = Conn->LastFailure();
+    if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther)
+        return false;
+    DoError(wcErrConnect, wcmsg::ConnectFtp + Host + FailureSuffix(failure, Host));
+    return true;
 }
 
 bool TRezovodIzizuduWebCopy::SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection)
 {
     ProcessMessages();
     FPrevTarget = KeepConnection ? TargetDir : QString();
-    if (Conn->SetCurrentDirectory(TargetDir, StepFn(false)))
+    if (Conn->SetCurrentDirectory(TargetDir, StepFn()))
         return true;
     const QString path = SlashPath(TargetDir);
     FPrevTarget.clear();
-    // An absolute folder is walked from the root, a relative one from here.
-    if (path.startsWith(QLatin1Char('/')) && !Conn->SetCurrentDirectory(QStringLiteral("/"), StepFn(false)))
+    const QString host = Conn->Login().Host;
+    if (FtpStepFailed(Conn, host))
         return false;
+    // An absolute folder is walked from the root, a relative one from here.
+    if (path.startsWith(QLatin1Char('/')) && !Conn->SetCurrentDirectory(QStringLiteral("/"), StepFn())) {
+        FtpStepFailed(Conn, host);
+        return false;
+    }
     for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (Conn->SetCurrentDirectory(part, StepFn(false)))
+        if (Conn->SetCurrentDirectory(part, StepFn()))
             continue;
-        if (!Conn->CreateDirectory(part, StepFn(false)) || !Conn->SetCurrentDirectory(part, StepFn(false)))
+        if (FtpStepFailed(Conn, host))
             return false;
+        if (!Conn->CreateDirectory(part, StepFn()) || !Conn->SetCurrentDirectory(part, StepFn())) {
+            FtpStepFailed(Conn, host);
+            return false;
+        }
     }
     return true;
 }
@@ -131,7 +170,7 @@ bool TRezovodIzizuduWebCopy::SetDownloadFolder(TWcFtpConnection* Conn, QString U
     const QString folder = Url.left(slash + 1);
     Remembered = Conn->CurrentDirectory();
     // A folder that cannot be entered leaves the connection where it was.
-    Conn->SetCurrentDirectory(folder, StepFn(false));
+    Conn->SetCurrentDirectory(folder, StepFn());
     return true;
 }
 
@@ -153,11 +192,19 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     QString remembered;
     const bool changed = SetDownloadFolder(conn, URL, false, remembered);
     auto release = [&] { ReleaseFtp(conn, owned, KeepConnection, changed, remembered); };
+    if (FtpStepFailed(conn, Host)) {
+        release();
+        return false;
+    }
 
     QList<TFtpListEntry> found;
-    const bool listed = conn->FindFiles(remoteName, found, StepFn(false));
+    const bool listed = conn->FindFiles(remoteName, found, StepFn());
+    if (!listed && FtpStepFailed(conn, Host)) {
+        release();
+        return false;
+    }
     const TFtpListEntry* entry = findExact(found, remoteName);
-    uint32_t expected = entry ? uint32_t(entry->Size) : 0;
+    uint64_t expected = entry ? entry->Size : 0;
 
     if (entry && (CopyNewerOnly || OnFileDateCheck)) {
         const TDateTime remoteDate = entryDate(*entry);
@@ -212,8 +259,8 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     }
 
     // The data loop: libcurl fills the file; between its steps the dialog
-    // is updated and events are processed.
-    FCancelled = false;
+    // is updated and events are processed. A cancel pressed before it (while
+    // connecting, say) still holds.
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes{0};
     uint64_t reported = UINT64_MAX;
@@ -228,7 +275,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     SetMarquee(expected == 0);
     auto step = [&] {
         if (expected == 0 && conn->AnnouncedSize() > 0) {
-            expected = uint32_t(conn->AnnouncedSize());
+            expected = uint64_t(conn->AnnouncedSize());
             SetMarquee(false);
         }
         const uint64_t moved = bytes;
@@ -246,7 +293,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     ProcessMessages();
 
     bool result = true;
-    if (r.ok()) {
+    if (r.ok() && !FCancelled) {
         if (!target.Commit()) {
             DoLocalWriteError(target.DiskFull(), path);
             result = false;
@@ -262,7 +309,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
             DoURLNotFound(URL);
             result = false;
         } else {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(FailureOf(r.Code), Host));
             result = false;
         }
     }
@@ -271,6 +318,23 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
 }
 
 // ---------------------------------------------------------------- upload
+
+namespace {
+// A hidden name beside the target, unlikely to meet anything else there.
+QString temporaryRemoteName(const QString& name)
+{
+    return QStringLiteral(".%1.%2.part").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// How long tidying up after a failure may take at most: it must not make a
+// cancel wait.
+constexpr int kCleanupTimeoutMs = 3000;
+} // namespace
+
+void TRezovodIzizuduWebCopy::FtpUploadFailed(TWcFailure Failure, const QString& Host, const QString& RemotePath)
+{
+    DoError(wcErrWriteTarget, wcmsg::WriteTarget + RemotePath + FailureSuffix(Failure, Host));
+}
 
 bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
                                         int32_t Port, const QString& URL, const QString& TargetDir,
@@ -296,7 +360,10 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 
     if (CopyNewerOnly || OnFileDateCheck) {
         QList<TFtpListEntry> found;
-        conn->FindFiles(remoteName, found, StepFn(false));
+        if (!conn->FindFiles(remoteName, found, StepFn()) && FtpStepFailed(conn, Host)) {
+            release();
+            return false;
+        }
         if (const TFtpListEntry* entry = findExact(found, remoteName)) {
             if (!DoCopyOverWrite(remoteName)) {
                 release();
@@ -323,6 +390,10 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     }
 
     ProcessMessages();
+    if (FCancelled) {
+        release();
+        return false;
+    }
     FLastFile = URL;
     FLastDir = TargetDir;
     QFile source(URL);
@@ -332,9 +403,11 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         DoError(wcErrOpenSource, wcmsg::OpenSource + URL);
         return false;
     }
-    const uint32_t expected = uint32_t(source.size());
+    const uint64_t expected = uint64_t(source.size());
 
-    FCancelled = false;
+    // The data go to a temporary name beside the target and are renamed over
+    // it only when complete: the server keeps its good file until then.
+    const QString temporary = temporaryRemoteName(remoteName);
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes{0};
     uint64_t reported = UINT64_MAX;
@@ -357,22 +430,49 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         ProcessMessages();
         return !FCancelled;
     };
-    const TWcFtpConnection::Result r = conn->Upload(remoteName, source.size(), feed, step);
+    const TWcFtpConnection::Result r = conn->Upload(temporary, source.size(), feed, step);
     if (bytes != reported || bytes == 0)
         ReportBlock(TWcWord::wwUpload, bytes, expected, start, false);
     ProcessMessages();
 
-    bool result = true;
-    if (!r.ok() && !FCancelled) {
-        result = false;
-        if (r.remoteFull())
-            DoError(wcErrRemoteFull, wcmsg::RemoteFull + Host + QLatin1Char(' ') + conn->Resolve(remoteName));
-        else if (readFailed)
+    const QString targetPath = conn->Resolve(remoteName);
+    bool result = false;
+    bool removeTemporary = true;
+    if (!r.ok() || FCancelled) {
+        if (FCancelled) {
+            // The copy run reports the cancel.
+        } else if (r.remoteFull()) {
+            DoError(wcErrRemoteFull, wcmsg::RemoteFull + Host + QLatin1Char(' ') + targetPath);
+        } else if (readFailed) {
             DoError(wcErrReadSource, wcmsg::ReadSource + URL);
-        else if (!r.Started && notFoundCode(r.Code))
+        } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
-        else
-            DoError(wcErrWriteTarget, wcmsg::WriteTarget + conn->Resolve(remoteName));
+            removeTemporary = false; // it was never created
+        } else {
+            FtpUploadFailed(FailureOf(r.Code), Host, targetPath);
+        }
+    } else if (conn->Rename(temporary, remoteName, StepFn())) {
+        result = true;
+        removeTemporary = false;
+    } else if (!FCancelled) {
+        const TWcFailure failure = conn->LastFailure();
+        if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther) {
+            // Refused by the server: the complete data stay under the
+            // temporary name, which the message names.
+            DoError(wcErrWriteTarget, wcmsg::WriteTarget + targetPath + QStringLiteral(" (the server refused to rename ") +
+                                          conn->Resolve(temporary) + QStringLiteral(" into place; it was left there)"));
+            removeTemporary = false;
+        } else {
+            FtpUploadFailed(failure, Host, targetPath);
+        }
+    }
+    if (removeTemporary) {
+        const TWcLimits limits = conn->Login().Limits;
+        TWcLimits brief = limits;
+        brief.TimeoutMs = std::min(limits.TimeoutMs, kCleanupTimeoutMs);
+        conn->SetLimits(brief);
+        conn->DeleteFile(temporary, CleanupStepFn());
+        conn->SetLimits(limits);
     }
     release();
     return result;
@@ -395,14 +495,19 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
         return false;
     QString remembered;
     SetDownloadFolder(conn, url, false, remembered);
-
     QList<TFtpListEntry> found;
-    conn->FindFiles(mask, found, StepFn(false));
+    if (FtpStepFailed(conn, Host) || (!conn->FindFiles(mask, found, StepFn()) && FtpStepFailed(conn, Host))) {
+        CloseFtp(owned, false);
+        return false;
+    }
     QStringList names;
     for (const TFtpListEntry& e : found)
         if (!e.IsDir && IsSafeLocalName(e.Name))
             names.append(e.Name);
 
+    const TDateTime itemDate = FileDate;
+    TDateTime newest = FileDate;
+    bool allSkipped = true;
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (FFileLbl) {
@@ -411,16 +516,27 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
                 line += QLatin1Char(' ') + FDlgFromServerLabel + QLatin1Char(' ') + Host;
             FFileLbl->setText(line);
         }
-        FtpGetFile(i, UserID, Password, Host, Port, name, TargetDir, name, CopyNewerOnly, FileDate, NoNew, true,
-                   false);
-        if (OnMultiFTPFileDone)
-            OnMultiFTPFileDone(this, name);
+        // Every file is compared with the item's own date, not with the date
+        // the previous file left behind.
+        TDateTime date = itemDate;
+        bool skipped = false;
+        FtpGetFile(i, UserID, Password, Host, Port, name, TargetDir, name, CopyNewerOnly, date, skipped, true, false);
+        newest = std::max(newest, date);
+        allSkipped = allSkipped && skipped;
         if (FCancelled)
             break;
+        if (OnMultiFTPFileDone)
+            OnMultiFTPFileDone(this, name);
     }
     Q_UNUSED(idx);
-    if (FFTPconnect && FFTPconnect.get() == conn)
-        conn->SetCurrentDirectory(remembered.isEmpty() ? QStringLiteral("/") : remembered, StepFn(false));
+    FileDate = newest;
+    NoNew = !names.isEmpty() && allSkipped;
+    if (FCancelled) {
+        FFTPconnect.reset();
+        FPrevConnect.clear();
+    } else if (FFTPconnect && FFTPconnect.get() == conn) {
+        conn->SetCurrentDirectory(remembered.isEmpty() ? QStringLiteral("/") : remembered, StepFn());
+    }
     return true;
 }
 
@@ -439,10 +555,11 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
     if (!conn)
         return false;
     const QString remembered = conn->CurrentDirectory();
-    const bool reached = SetUploadFolder(conn, TargetDir, true);
+    bool reached = SetUploadFolder(conn, TargetDir, true);
     // Back to where the login started, so each file's upload resolves a
     // relative TargetDir the same way.
-    conn->SetCurrentDirectory(remembered, StepFn(false));
+    if (reached)
+        reached = conn->SetCurrentDirectory(remembered, StepFn()) || !FtpStepFailed(conn, Host);
     if (!reached) {
         CloseFtp(owned, false);
         return false;
@@ -456,10 +573,10 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
     for (const QString& name : files) {
         FtpPutFile(idx, UserID, Password, Host, Port, dir.filePath(name), TargetDir, name, CopyNewerOnly, FileDate,
                    NoNew, true);
+        if (FCancelled || !FFTPconnect)
+            break;
         if (OnMultiFTPFileDone)
             OnMultiFTPFileDone(this, name);
-        if (FCancelled)
-            break;
     }
     CloseFtp(owned, false);
     return true;
@@ -482,10 +599,16 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
     QList<TFtpListEntry> found;
     bool listed = true;
     const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-    // A folder that does not exist holds no entries.
-    if (slash < 0 || conn->SetCurrentDirectory(url.left(slash + 1), StepFn(false)))
-        listed = conn->FindFiles(mask, found, StepFn(false));
-    if (!listed) {
+    // A folder that does not exist holds no entries; one that the server
+    // never answers for is a failure.
+    const bool entered = slash < 0 || conn->SetCurrentDirectory(url.left(slash + 1), StepFn());
+    const TWcFailure cwdFailure = conn->LastFailure();
+    if (entered)
+        listed = conn->FindFiles(mask, found, StepFn());
+    else
+        listed = cwdFailure == TWcFailure::wfNone || cwdFailure == TWcFailure::wfOther;
+    if (!listed || FCancelled) {
+        DoError(wcErrReadSource, wcmsg::ReadSource + url + FailureSuffix(conn->LastFailure(), Host));
         CloseFtp(owned, false);
         return false;
     }
@@ -525,17 +648,22 @@ bool TRezovodIzizuduWebCopy::FtpRemoveFile(int idx, const QString& UserID, const
     ProcessMessages();
     if (!TargetDir.isEmpty() && TargetDir != FPrevTarget) {
         FPrevTarget = KeepConnection ? TargetDir : QString();
-        if (!conn->SetCurrentDirectory(TargetDir, StepFn(false))) {
+        if (!conn->SetCurrentDirectory(TargetDir, StepFn())) {
+            FtpStepFailed(conn, Host);
             FPrevConnect.clear();
-            CloseFtp(owned, KeepConnection);
+            CloseFtp(owned, KeepConnection && !FCancelled);
             return false;
         }
     }
     ProcessMessages();
     const QString name = TargetFilename.isEmpty() ? UrlFileName(URL) : TargetFilename;
-    if (conn->DeleteFile(name, StepFn(false))) {
+    if (conn->DeleteFile(name, StepFn())) {
         if (OnRemovedFile)
             OnRemovedFile(this, idx);
+    } else if (FtpStepFailed(conn, Host)) {
+        FPrevConnect.clear();
+        CloseFtp(owned, false);
+        return false;
     } else if (OnRemovedFileFailed) {
         OnRemovedFileFailed(this, idx);
     }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <atomic>
 
@@ -29,6 +30,9 @@ struct HttpGet {
     std::atomic<bool> decided{false};
     std::atomic<bool> writing{false};
     std::atomic<uint64_t> bytes{0};
+    // 0: no limit; else the most bytes accepted (no size was announced).
+    uint64_t limit = 0;
+    std::atomic<bool> tooLarge{false};
 };
 
 size_t pausingWrite(char* data, size_t size, size_t n, void* p)
@@ -41,6 +45,10 @@ size_t pausingWrite(char* data, size_t size, size_t n, void* p)
     }
     if (!g->writing)
         return 0;
+    if (g->limit > 0 && g->bytes + len > g->limit) {
+        g->tooLarge = true;
+        return 0;
+    }
     if (!g->target.Write(data, qint64(len)))
         return 0;
     g->bytes += len;
@@ -73,6 +81,27 @@ bool noResponse(CURLcode c)
            c == CURLE_SSL_CONNECT_ERROR || c == CURLE_PEER_FAILED_VERIFICATION || c == CURLE_GOT_NOTHING;
 }
 
+QString hostOf(const QString& url)
+{
+    const QString host = QUrl(url).host();
+    return host.isEmpty() ? UrlHost(url) : host;
+}
+
+// Why a request failed. A redirect to a scheme that is not allowed (or from
+// https down to http) ends as an unsupported protocol after a redirect.
+TWcFailure httpFailure(CURL* e, CURLcode c)
+{
+    if (c == CURLE_UNSUPPORTED_PROTOCOL) {
+        long redirects = 0;
+        curl_easy_getinfo(e, CURLINFO_REDIRECT_COUNT, &redirects);
+        long status = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        if (redirects > 0 || (status >= 300 && status < 400))
+            return TWcFailure::wfRedirectRefused;
+    }
+    return FailureOf(c);
+}
+
 } // namespace
 
 QString TRezovodIzizuduWebCopy::MakeProxyUrl(const QString& URL) const
@@ -88,8 +117,10 @@ namespace {
 // goes to the proxy only, never into the address sent to the server.
 // (libcurl copies the strings it is given.)
 void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const QString& proxyUser,
-                      const QString& proxyPassword, const QString& url)
+                      const QString& proxyPassword, const QString& url, const QString& caFile)
 {
+    if (!caFile.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
     curl_easy_setopt(e, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_USERAGENT, agent.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -100,16 +131,15 @@ void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const
             curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.toUtf8().constData());
         }
     }
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
 }
 } // namespace
 
 bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QString& DisplayURL,
                                          const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
                                          TDateTime& FileDate, bool& NoNew, TRezovodIzizuduWebCopyAuthentication Authenticate,
-                                         const QString& UserID, const QString& Password, uint32_t FileSize)
+                                         const QString& UserID, const QString& Password, uint64_t FileSize)
 {
     NoNew = false;
     const QString fileName = UrlFileName(URL);
@@ -126,16 +156,19 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
     }
 
     TWcCurlSession session;
+    session.SetLimits(Limits());
     for (;;) {
         session.Reset();
         CURL* e = session.Easy();
         applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                         FProxyUserID, FProxyPassword, URL);
+                         FProxyUserID, FProxyPassword, URL, FCAFile);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
         curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, FHTTPKeepAliveAuthentication ? 0L : 1L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A secure address is never followed down to plain http.
+        const bool secure = URL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
         curl_slist* headers = nullptr;
         QByteArray auth;
         if (!user.isEmpty() || !password.isEmpty()) {
@@ -153,7 +186,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         enum class Outcome { Go, Login, Status, Refused, Skipped, CreateFailed } outcome = Outcome::Go;
         long status = 0;
         QString path;
-        uint32_t expected = 0;
+        uint64_t expected = 0;
         qint64 start = 0;
         uint64_t reported = UINT64_MAX;
         TDateTime serverDate = 0;
@@ -219,7 +252,8 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             }
             curl_off_t length = -1;
             curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            expected = length > 0 ? uint32_t(length) : FileSize;
+            expected = length > 0 ? uint64_t(length) : FileSize;
+            get.limit = expected > 0 ? 0 : FMaxUnsizedDownload;
             SetMarquee(expected == 0);
             get.writing = true;
             start = TickMs();
@@ -252,6 +286,12 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (FCancelled)
                 return false;
             DoURLNotFound(URL);
+            // Not finding the address and not reaching it are told apart:
+            // the reason comes with the connection error.
+            const QString server = ExtractServer(URL);
+            const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
+            if (!reason.isEmpty())
+                DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
             return false;
         }
         switch (outcome) {
@@ -286,8 +326,10 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             get.target.Discard();
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
+            else if (get.tooLarge)
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + QStringLiteral(" (more than %1 arrived without an announced size)").arg(FileSizeFmt(get.limit)));
             else
-                DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
             return false;
         }
         if (!get.target.Commit()) {
@@ -315,12 +357,14 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
         return false;
     }
     const qint64 size = file.size();
-    const uint32_t expected = uint32_t(size);
+    const uint64_t expected = uint64_t(size);
 
     TWcCurlSession session;
+    session.SetLimits(Limits());
+    session.Reset();
     CURL* e = session.Easy();
     applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                     FProxyUserID, FProxyPassword, URL);
+                     FProxyUserID, FProxyPassword, URL, FCAFile);
     HttpPut put;
     put.session = &session;
     put.file = &file;
@@ -359,10 +403,11 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     if (FCancelled)
         return false;
     if (rc != CURLE_OK) {
+        const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
         if (noResponse(rc) && put.bytes == 0)
-            DoError(wcErrConnect, wcmsg::ConnectServer + server);
+            DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
         else
-            DoError(int(rc), WinInetErrorText(int(rc)));
+            DoError(int(rc), WinInetErrorText(int(rc)) + reason);
         return false;
     }
     // A server that refused the upload did not store it.

@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -125,13 +126,21 @@ int64_t RoundHalfEven(double v)
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(v);
     std::fesetround(saved);
+    // Beyond what 64 bits hold (a huge estimate): the largest value.
+    if (!(r < 9.2e18))
+        return r > 0 ? INT64_MAX : 0;
+    if (r < -9.2e18)
+        return INT64_MIN;
     return int64_t(r);
 }
 
 namespace {
 QString sizeText(double n, const char* bytes, const char* kb, const char* mb)
 {
-    const QLocale loc;
+    // The user's decimal separator, but no thousands separator: the texts
+    // read "1000.00 Kb", never "1,000.00 Kb".
+    QLocale loc;
+    loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
     if (n < 1000)
         return QString::number(qint64(n)) + QLatin1String(bytes);
     if (n < 1000000)
@@ -140,23 +149,25 @@ QString sizeText(double n, const char* bytes, const char* kb, const char* mb)
 }
 } // namespace
 
-QString FileSizeFmt(uint32_t n)
+QString FileSizeFmt(uint64_t n)
 {
     return sizeText(double(n), " bytes", " Kb", " Mb");
 }
 
-QString FileSizeFmtSpeed(int32_t n)
+QString FileSizeFmtSpeed(int64_t n)
 {
     if (n < 0)
         return QString::number(n) + QLatin1String(" bytes/sec");
     return sizeText(double(n), " bytes/sec", " Kb/sec", " Mb/sec");
 }
 
-QString TimeFmt(uint32_t elapsedMs, uint32_t done, uint32_t total)
+QString TimeFmt(uint64_t elapsedMs, uint64_t done, uint64_t total)
 {
-    double t = elapsedMs;
+    double t = double(elapsedMs);
+    // S - D is an unsigned difference: more done than announced (no size
+    // given) makes a huge estimate, as it always did.
     if (done > 0)
-        t = double(uint32_t(total - done)) * double(elapsedMs) / double(done);
+        t = double(total - done) * double(elapsedMs) / double(done);
     const int64_t ms = RoundHalfEven(t);
     const int64_t s = RoundHalfEven(double(ms) / 1000.0);
     const int64_t m = RoundHalfEven(double(s) / 60.0);
@@ -236,4 +247,39 @@ bool MatchesMask(const QString& name, const QString& mask)
     // Names hold no "/", so the path-aware conversion matches like a plain mask.
     const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask));
     return re.match(name).hasMatch();
+}
+
+void TWcRateMeter::Start(int64_t nowMs)
+{
+    FStartMs = FSampleMs = nowMs;
+    FSampleDone = 0;
+    FSmoothed = false;
+    FRate = 0;
+}
+
+void TWcRateMeter::Add(int64_t nowMs, uint64_t done)
+{
+    const int64_t sinceSample = nowMs - FSampleMs;
+    if (!FSmoothed)
+        FRate = double(done) / double(std::max<int64_t>(1, nowMs - FStartMs)) * 1000.0;
+    if (sinceSample < kMinSampleMs)
+        return;
+    const double recent = double(done - std::min(done, FSampleDone)) / double(sinceSample) * 1000.0;
+    if (!FSmoothed) {
+        FRate = recent;
+        FSmoothed = true;
+    } else {
+        // Exponential smoothing with a time constant of a few seconds.
+        const double weight = 1.0 - std::exp(-double(sinceSample) / kTimeConstantMs);
+        FRate += weight * (recent - FRate);
+    }
+    FSampleMs = nowMs;
+    FSampleDone = done;
+}
+
+int64_t TWcRateMeter::MsLeft(uint64_t remaining) const
+{
+    if (FRate <= 0)
+        return -1;
+    return int64_t(std::min(double(remaining) / FRate * 1000.0, 1e15));
 }

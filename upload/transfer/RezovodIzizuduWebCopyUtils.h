@@ -50,9 +50,32 @@ TDateTime NowDateTime();
 class QDateTime;
 TDateTime CalendarToDateTime(const QDateTime& dt);
 
-QString FileSizeFmt(uint32_t n);
-QString FileSizeFmtSpeed(int32_t n);
-QString TimeFmt(uint32_t elapsedMs, uint32_t done, uint32_t total);
+// Sizes, rates and times are 64-bit: a 5 GiB file is 5 GiB here too.
+QString FileSizeFmt(uint64_t n);
+QString FileSizeFmtSpeed(int64_t n);
+QString TimeFmt(uint64_t elapsedMs, uint64_t done, uint64_t total);
+// The transfer rate over the last few seconds, for the dialog's rate and
+// time-left lines: an average since the start jumps at first and lags later.
+// Plain arithmetic on the times and byte counts it is given.
+class TWcRateMeter {
+public:
+    static constexpr double kTimeConstantMs = 3000;
+    static constexpr int64_t kMinSampleMs = 250;
+    void Start(int64_t nowMs);
+    void Add(int64_t nowMs, uint64_t done);
+    // Bytes per second; until a first sample is in, the average since Start.
+    double Rate() const { return FRate; }
+    // Milliseconds left for `remaining` bytes at the rate; -1 when unknown.
+    int64_t MsLeft(uint64_t remaining) const;
+
+private:
+    int64_t FStartMs = 0;
+    int64_t FSampleMs = 0;
+    uint64_t FSampleDone = 0;
+    bool FSmoothed = false;
+    double FRate = 0;
+};
+
 // Round half to even, as the dialog's numbers are rounded.
 int64_t RoundHalfEven(double v);
 

@@ -25,6 +25,13 @@ TEST(NewsFeedsTweetLink, ConvertsOnlyTheFirstHttpLink)
         { "https://s/1 then http://p/2", "https://s/1 then  <a href=\"http://p/2\">http://p/2</a>" },
         // The link ends at a blank only; other punctuation belongs to it.
         { "go to http://x/1, now", "go to  <a href=\"http://x/1,\">http://x/1,</a> now" },
+        // What markup would read as its own is written as character
+        // references, in the link and around it.
+        { "http://x/?a=1&b=2 & more",
+            " <a href=\"http://x/?a=1&#38;b=2\">http://x/?a=1&#38;b=2</a> &#38; more" },
+        { "\"q\" http://x/a\"b", "&#34;q&#34;  <a href=\"http://x/a&#34;b\">http://x/a&#34;b</a>" },
+        { "1<2 http://x/<b>", "1&#60;2  <a href=\"http://x/&#60;b&#62;\">http://x/&#60;b&#62;</a>" },
+        { "<b>no link</b>", "&#60;b&#62;no link&#60;/b&#62;" },
     };
     for (const Case& C : Cases)
         EXPECT_EQ(ConvertURLTweetDescription(QString::fromUtf8(C.In)), QString::fromUtf8(C.Out)) << C.In;

@@ -18,7 +18,7 @@ constexpr double OneSecond = 1.0 / 86400;
 
 TDateTime UT(int Y, int Mo, int D, int H, int Mi, int S = 0)
 {
-    return EncodeDate(Y, Mo, D) + EncodeTime(H, Mi, S, 0);
+    return EncodeDateTime(Y, Mo, D, H, Mi, S, 0);
 }
 
 struct ReadableCase {
@@ -53,7 +53,7 @@ TEST_P(RSSDateReadable, GivesTheUTValueInLocalTime)
 {
     TimeZoneScope Zone(OneHourAhead);
     const ReadableCase& C = GetParam();
-    EXPECT_NEAR(RSSDateToDateTime(QString::fromUtf8(C.Text)), C.ExpectedUT + 1.0 / 24, OneSecond) << C.Text;
+    EXPECT_NEAR(RSSDateToDateTime(QString::fromUtf8(C.Text)), IncHour(C.ExpectedUT, 1), OneSecond) << C.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(NewsFeeds, RSSDateReadable,
@@ -110,6 +110,30 @@ TEST(NewsFeedsRSSDate, NumbersThatMakeNoDateOrTimeRaise)
     for (const char* Text : { "Wed, 31 Jun 2002 08:00:00 GMT", "Wed, 02 Oct 2002 25:00:00 GMT",
              "Wed, 02 Oct 2002 08:61:00 GMT", "Wed, 29 Feb 2023 08:00:00 GMT" })
         EXPECT_THROW(RSSDateToDateTime(QString::fromUtf8(Text)), EConvertError) << Text;
+}
+
+// Dates before 1899-12-30 keep their day when the time, the zone and the
+// local bias are applied; checked by the calendar fields a user sees.
+TEST(NewsFeedsRSSDate, DatesBeforeDayZeroKeepTheirDayAndTime)
+{
+    TimeZoneScope Zone(OneHourAhead);
+    struct {
+        const char* Text;
+        int Y, Mo, D, H, Mi;
+    } const Cases[] = {
+        { "Wed, 01 Jan 1800 06:00:00 GMT", 1800, 1, 1, 7, 0 },
+        { "Fri, 29 Dec 1899 23:30:00 GMT", 1899, 12, 30, 0, 30 },
+        { "Fri, 29 Dec 1899 08:00:00 EST", 1899, 12, 29, 14, 0 },
+        { "Sat, 30 Dec 1899 00:30:00 +0200", 1899, 12, 29, 23, 30 },
+        { "Wed, 02 Oct 02 08:00:00 GMT", 2, 10, 2, 9, 0 },
+    };
+    for (const auto& C : Cases) {
+        int Y, Mo, D, H, Mi, S, Ms;
+        DecodeDateTime(RSSDateToDateTime(QString::fromUtf8(C.Text)), Y, Mo, D, H, Mi, S, Ms);
+        EXPECT_EQ(QDateTime(QDate(Y, Mo, D), QTime(H, Mi)).toString(Qt::ISODate),
+            QDateTime(QDate(C.Y, C.Mo, C.D), QTime(C.H, C.Mi)).toString(Qt::ISODate))
+            << C.Text;
+    }
 }
 
 // The bias of the present moment is used for every date, summer or winter.

@@ -97,7 +97,7 @@ TEST_F(NewsFeedsRefresh, ReadsAllThreeInOrderUnderTheHourglassThenStoresToday)
         EXPECT_FALSE(L->Updating());
     }
     EXPECT_EQ(Screen()->Cursor(), crDefault);
-    EXPECT_EQ(StoredLastUpdate(), DateToStr(Date()));
+    EXPECT_EQ(StoredLastUpdate(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_TRUE(Messages.isEmpty());
 
     // All three compared with 5 March; a second refresh compares with today,
@@ -121,7 +121,7 @@ TEST_F(NewsFeedsRefresh, FirstRunWithoutSettingsFileCreatesIt)
     // Nothing stored yet means today: only today's entries are new.
     EXPECT_TRUE(Products.Entries[0].IsNew);
     EXPECT_FALSE(Products.Entries[1].IsNew);
-    EXPECT_EQ(StoredLastUpdate(), DateToStr(Date()));
+    EXPECT_EQ(StoredLastUpdate(), QDate::currentDate().toString("yyyy-MM-dd"));
 }
 
 // The demo starts the sample site this way before the host.

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -42,41 +41,52 @@ TEST_F(NewsFeedsSettings, FirstLoadCreatesTheFolderAndGivesToday)
     EXPECT_TRUE(QDir(TVorevAvuSettings::FolderName()).exists());
 }
 
-TEST_F(NewsFeedsSettings, SaveStoresTodayInTheShortDateFormat)
+TEST_F(NewsFeedsSettings, SaveStoresTodayAsAnIsoDateThatNoLocaleMisreads)
 {
     TVorevAvuSettings Settings;
     Settings.lastupdate = Day(2024, 3, 5);
     Settings.SaveSettings();
     EXPECT_EQ(Settings.lastupdate, Date());
-    EXPECT_EQ(StoredLastUpdate(), DateToStr(Date()));
-    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d\\d\\d$").match(StoredLastUpdate()).hasMatch());
+    EXPECT_EQ(StoredLastUpdate(), QDate::currentDate().toString("yyyy-MM-dd"));
 
-    // Another reader sees the stored date.
-    TVorevAvuSettings Other;
-    Other.LoadSettings();
-    EXPECT_EQ(Other.lastupdate, Date());
+    // Another reader sees the stored date, in whatever date format.
+    for (const char* Format : { "dd/mm/yyyy", "mm/dd/yyyy", "d.m.yy", "yyyy-mm-dd" }) {
+        SetShortDateFormat(Format);
+        TVorevAvuSettings Other;
+        Other.LoadSettings();
+        EXPECT_EQ(Other.lastupdate, Date()) << Format;
+    }
 }
 
 TEST_F(NewsFeedsSettings, ReadsTheStoredDateAndTodayWhenUnreadable)
 {
     struct Case {
+        const char* Format;
         const char* Stored;
         TDateTime Expected;
     };
     const Case Cases[] = {
-        { "05/03/2024", Day(2024, 3, 5) },
-        { "31/12/1999", Day(1999, 12, 31) },
-        { "yesterday", Date() },
-        { "31/02/2024", Date() },
-        { "", Date() },
+        { "dd/mm/yyyy", "2024-03-05", Day(2024, 3, 5) },
+        { "mm/dd/yyyy", "2024-03-05", Day(2024, 3, 5) },
+        { "mm/dd/yyyy", " 1999-12-31 ", Day(1999, 12, 31) },
+        // Files written the old way, in the short date format.
+        { "dd/mm/yyyy", "05/03/2024", Day(2024, 3, 5) },
+        { "mm/dd/yyyy", "03/05/2024", Day(2024, 3, 5) },
+        { "dd/mm/yyyy", "31/12/1999", Day(1999, 12, 31) },
+        { "dd/mm/yyyy", "yesterday", Date() },
+        { "dd/mm/yyyy", "31/02/2024", Date() },
+        { "dd/mm/yyyy", "2024-02-30", Date() },
+        { "dd/mm/yyyy", "2024-13-01", Date() },
+        { "dd/mm/yyyy", "", Date() },
     };
     for (const Case& C : Cases) {
+        SetShortDateFormat(C.Format);
         WriteSettings("http://a.test", "http://b.test", C.Stored);
         if (!*C.Stored)
             TIniFile(TVorevAvuSettings::FileName()).DeleteKey("Application Settings", "LastUpdate");
         TVorevAvuSettings Settings;
         Settings.LoadSettings();
-        EXPECT_EQ(Settings.lastupdate, C.Expected) << C.Stored;
+        EXPECT_EQ(Settings.lastupdate, C.Expected) << C.Format << " " << C.Stored;
     }
 }
 

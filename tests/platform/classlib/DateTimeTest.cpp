@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <ostream>
 
 namespace {
 
@@ -98,6 +100,89 @@ TEST(DateTime, TimeOfDayBeforeTheEpochCountsFromMidnight)
     int y, m, d;
     DecodeDate(-1.25, y, m, d);
     EXPECT_EQ(QDate(y, m, d), QDate(1899, 12, 29));
+}
+
+struct Stamp {
+    int y, mo, d, h, mi, s, ms;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp decoded(TDateTime v)
+{
+    Stamp r {};
+    DecodeDateTime(v, r.y, r.mo, r.d, r.h, r.mi, r.s, r.ms);
+    return r;
+}
+
+std::ostream& operator<<(std::ostream& os, const Stamp& t)
+{
+    return os << QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", t.y, t.mo, t.d, t.h, t.mi, t.s, t.ms)
+                     .toStdString();
+}
+
+// A date with a time of day, and where a span moves it: before and after
+// day 0, and across it.
+struct ArithmeticCase {
+    Stamp start;
+    char unit; // 'd' days, 'h' hours, 'n' minutes, 's' seconds, 'z' milliseconds
+    int64_t count;
+    Stamp expected;
+};
+
+class DateTimeArithmetic : public ::testing::TestWithParam<ArithmeticCase> { };
+
+TEST_P(DateTimeArithmetic, KeepsDayAndTimeOnBothSidesOfDayZero)
+{
+    const ArithmeticCase& c = GetParam();
+    const Stamp& a = c.start;
+    const TDateTime v = EncodeDateTime(a.y, a.mo, a.d, a.h, a.mi, a.s, a.ms);
+    EXPECT_EQ(decoded(v), a);
+    EXPECT_EQ(decoded(ComposeDateTime(EncodeDate(a.y, a.mo, a.d), EncodeTime(a.h, a.mi, a.s, a.ms))), a);
+    const auto move = [&](TDateTime from, int64_t n) {
+        switch (c.unit) {
+        case 'd':
+            return IncDay(from, n);
+        case 'h':
+            return IncHour(from, n);
+        case 'n':
+            return IncMinute(from, n);
+        case 's':
+            return IncSecond(from, n);
+        default:
+            return IncMilliSecond(from, n);
+        }
+    };
+    const TDateTime moved = move(v, c.count);
+    EXPECT_EQ(decoded(moved), c.expected);
+    EXPECT_EQ(decoded(move(moved, -c.count)), a);
+}
+
+INSTANTIATE_TEST_SUITE_P(DateTime, DateTimeArithmetic,
+    ::testing::Values(ArithmeticCase { { 1899, 12, 29, 6, 0, 0, 0 }, 'h', 6, { 1899, 12, 29, 12, 0, 0, 0 } },
+        ArithmeticCase { { 1899, 12, 29, 23, 30, 0, 0 }, 'n', 45, { 1899, 12, 30, 0, 15, 0, 0 } },
+        ArithmeticCase { { 1899, 12, 30, 2, 0, 0, 0 }, 'h', -3, { 1899, 12, 29, 23, 0, 0, 0 } },
+        ArithmeticCase { { 1899, 12, 31, 1, 0, 0, 0 }, 'h', -49, { 1899, 12, 29, 0, 0, 0, 0 } },
+        ArithmeticCase { { 1800, 1, 1, 6, 0, 0, 0 }, 'd', 1, { 1800, 1, 2, 6, 0, 0, 0 } },
+        ArithmeticCase { { 1800, 1, 1, 0, 0, 0, 0 }, 'z', -1, { 1799, 12, 31, 23, 59, 59, 999 } },
+        ArithmeticCase { { 2, 10, 2, 8, 0, 0, 0 }, 'h', 5, { 2, 10, 2, 13, 0, 0, 0 } },
+        ArithmeticCase { { 1, 1, 1, 23, 59, 59, 0 }, 's', 1, { 1, 1, 2, 0, 0, 0, 0 } },
+        ArithmeticCase { { 2024, 2, 28, 22, 0, 0, 0 }, 'h', 26, { 2024, 3, 1, 0, 0, 0, 0 } },
+        ArithmeticCase { { 1900, 1, 1, 0, 30, 0, 0 }, 'd', -3, { 1899, 12, 29, 0, 30, 0, 0 } }));
+
+TEST(DateTime, DateWithTimeBeforeDayZeroIsTheNegativeDayMinusTheTime)
+{
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+    EXPECT_DOUBLE_EQ(ComposeDateTime(-1, 0.75), -1.75);
+    EXPECT_DOUBLE_EQ(ComposeDateTime(2, 0.75), 2.75);
+    TDateTime v = 42;
+    EXPECT_FALSE(TryEncodeDateTime(2001, 2, 29, 1, 0, 0, 0, v));
+    EXPECT_FALSE(TryEncodeDateTime(2001, 2, 28, 24, 0, 0, 0, v));
+    EXPECT_EQ(v, 42);
+    EXPECT_THROW(EncodeDateTime(2001, 2, 28, 1, 60, 0, 0), EConvertError);
+    // A span past what a date can name stops at the end of the range.
+    EXPECT_TRUE(std::isfinite(IncDay(0, std::numeric_limits<int64_t>::max())));
+    EXPECT_GT(IncDay(0, std::numeric_limits<int64_t>::max()), 1e8);
+    EXPECT_LT(IncMilliSecond(0, std::numeric_limits<int64_t>::min()), -1e8);
 }
 
 TEST(DateTime, NowAndDateAgreeWithTheClock)

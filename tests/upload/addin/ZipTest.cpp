@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -108,17 +110,30 @@ TEST_F(ProjectStagingTest, CopiesMatchesOfTheProjectFolderOnly)
     EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
 }
 
-TEST_F(ProjectStagingTest, StagedFilesHoldTheContentEvenBehindRelativeLinks)
+TEST_F(ProjectStagingTest, LinksAreFollowedOnlyInsideTheProjectFolder)
 {
-    ASSERT_TRUE(WriteFile(dir.path() + "/shared/Common.pas", "shared unit"));
-    ASSERT_TRUE(QFile::link("../shared/Common.pas", root + "/Common.pas"));
-    StageProjectFiles(root, {"*.pas"}, staging);
-    EXPECT_EQ(ReadFile(staging + "/Common.pas"), QByteArray("shared unit"));
-    EXPECT_EQ(ReadFile(staging + "/Unit1.pas"), QByteArray("unit Unit1;"));
+    ASSERT_TRUE(WriteFile(dir.path() + "/secret/id_key.pas", "private key"));
+    ASSERT_TRUE(QFile::link("../secret/id_key.pas", root + "/Key.pas"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/Outside.pas", root + "/Absolute.pas"));
+    ASSERT_TRUE(QFile::link("sub/Deep.pas", root + "/Common.pas"));
+    ASSERT_TRUE(QFile::link("missing.pas", root + "/Dangling.pas"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/Pipe.pas").constData(), 0644), 0);
+    TZipReport report;
+    const QStringList copied = StageProjectFiles(root, { "*.pas" }, staging, {}, &report);
+    EXPECT_TRUE(report.Error.isEmpty()) << qPrintable(report.Error);
+    EXPECT_EQ(copied, (QStringList { ".hidden.pas", "Common.pas", "Unit1.pas" }));
+    // A link inside the project is staged with the content it points to.
+    EXPECT_EQ(ReadFile(staging + "/Common.pas"), QByteArray("deep"));
+    EXPECT_FALSE(QFileInfo(staging + "/Common.pas").isSymLink());
+    EXPECT_EQ(report.LeftOut,
+        (QStringList { "Absolute.pas was left out: it is a link to a file outside the project folder.",
+            "Dangling.pas was left out: it is a link to a file that does not exist.",
+            "Key.pas was left out: it is a link to a file outside the project folder.",
+            "Pipe.pas was left out: it is not a regular file." }));
     // Removing the staging folder leaves the project's files alone.
     ASSERT_TRUE(QDir(staging).removeRecursively());
-    EXPECT_EQ(ReadFile(root + "/Unit1.pas"), QByteArray("unit Unit1;"));
-    EXPECT_EQ(ReadFile(root + "/Common.pas"), QByteArray("shared unit"));
+    EXPECT_EQ(ReadFile(root + "/sub/Deep.pas"), QByteArray("deep"));
+    EXPECT_EQ(ReadFile(dir.path() + "/secret/id_key.pas"), QByteArray("private key"));
 }
 
 TEST_F(ProjectStagingTest, MasksCannotReachOutsideTheFolder)
@@ -160,7 +175,7 @@ TEST(ZipFolderTest, WritesAFlatArchiveOfTheFolderFiles)
     const QString folder = dir.path() + "/Appoutput";
     QByteArray big(3 * 1024 * 1024, '\0');
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 5);
+        big[i] = char((qint64(i) * 7919) >> 5);
     ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", "unit Unit1;"));
     ASSERT_TRUE(WriteFile(folder + "/big.res", big));
     ASSERT_TRUE(WriteFile(folder + QString::fromUtf8("/\u00dcbersicht.dfm"), "object"));

@@ -81,6 +81,30 @@ TEST(DialogTest, ClosingIsRefusedDuringARunUnlessTheCloseButtonIsAllowed)
     }
 }
 
+TEST(DialogTest, EscapeCancelsWhenTheDialogShowsItsCancelButton)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("src.bin")), Pattern(600000));
+    for (bool showCancel : {true, false}) {
+        TRezovodIzizuduWebCopy c;
+        c.SetDlgShowCancel(showCancel);
+        auto* item = c.Items()->Add();
+        item->SetProtocol(wpFile);
+        item->SetURL(dir.filePath(QStringLiteral("src.bin")));
+        item->SetTargetDir(dir.filePath(QStringLiteral("out")));
+        Recorder r(c);
+        int blocks = 0;
+        c.OnCopyProgress = [&](TObject*, int, uint64_t, uint64_t) {
+            if (++blocks == 2)
+                QTest::keyClick(c.ProgressForm(), Qt::Key_Escape);
+        };
+        c.Execute();
+        EXPECT_EQ(item->Cancelled(), showCancel);
+        EXPECT_EQ(item->Success(), !showCancel);
+        EXPECT_EQ(r.has(QStringLiteral("CopyCancel")), showCancel);
+    }
+}
+
 TEST(DialogTest, HiddenDialogStillGetsItsLinesAndSkipsBeforeDialogShow)
 {
     QTemporaryDir dir;

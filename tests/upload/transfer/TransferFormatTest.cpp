@@ -47,6 +47,45 @@ TEST_F(FormatTest, SizesUseDecimalUnitsAndTwoDecimals)
     }
 }
 
+TEST_F(FormatTest, SizesHaveNoThousandsSeparatorInAnyLocale)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        QLocale::setDefault(locale);
+        const QString dot = locale.decimalPoint();
+        EXPECT_EQ(FileSizeFmt(999999), QStringLiteral("1000") + dot + QStringLiteral("00 Kb"));
+        EXPECT_EQ(FileSizeFmt(uint64_t(5) << 30), QStringLiteral("5368") + dot + QStringLiteral("71 Mb"));
+        EXPECT_EQ(FileSizeFmtSpeed(2500000000), QStringLiteral("2500") + dot + QStringLiteral("00 Mb/sec"));
+    }
+}
+
+TEST(RateMeterTest, FollowsTheRecentRateAndSettlesWhereTheAverageLags)
+{
+    TWcRateMeter m;
+    m.Start(0);
+    // The first quarter second: the average since the start.
+    m.Add(100, 50000);
+    EXPECT_DOUBLE_EQ(m.Rate(), 500000);
+    // 1 MB/s for five seconds, then 100 kB/s for ten.
+    uint64_t done = 0;
+    int64_t t = 0;
+    for (int i = 0; i < 20; ++i)
+        m.Add(t += 250, done += 250000);
+    EXPECT_NEAR(m.Rate(), 1000000, 1);
+    for (int i = 0; i < 40; ++i)
+        m.Add(t += 250, done += 25000);
+    // The average since the start is still 400 kB/s; the meter has come
+    // most of the way down to 100 (a time constant of three seconds).
+    EXPECT_NEAR(double(done) / double(t) * 1000, 400000, 1);
+    EXPECT_GT(m.Rate(), 100000);
+    EXPECT_LT(m.Rate(), 140000);
+    EXPECT_GT(m.MsLeft(1000000), 7000);
+    EXPECT_LT(m.MsLeft(1000000), 10000);
+    // Samples closer together than a quarter second do not move it.
+    const double before = m.Rate();
+    m.Add(t + 10, done + 1000000);
+    EXPECT_DOUBLE_EQ(m.Rate(), before);
+}
+
 TEST_F(FormatTest, SizeUsesTheUsersDecimalSeparator)
 {
     QLocale::setDefault(QLocale(QLocale::German));

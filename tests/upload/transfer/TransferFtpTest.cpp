@@ -101,7 +101,8 @@ TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
         EXPECT_EQ(run.Items()->Items(1)->Success(), c.secondOk);
         if (!c.secondOk) {
             EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 6"),
-                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1")}));
+                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 "
+                                                              "(login refused)")}));
         }
     }
 }
@@ -485,6 +486,176 @@ TEST_F(FtpTest, AFullLocalDiskIsAnErrorOfItsOwn)
     EXPECT_TRUE(r.has(QStringLiteral("Error 8"))) << qPrintable(r.events.join(QLatin1Char('\n')));
     EXPECT_FALSE(r.has(QStringLiteral("Error 7")));
     EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FtpTest, ARemovalAfterAKeptUploadChangesIntoItsOwnFolder)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("dir"));
+    WriteFile(server->root(QStringLiteral("x.txt")), "in the start folder");
+    WriteFile(server->root(QStringLiteral("dir/x.txt")), "in dir");
+    WriteFile(local.filePath(QStringLiteral("a.bin")), "a");
+    auto* up = add(wpFtpUpload);
+    up->SetURL(local.filePath(QStringLiteral("a.bin")));
+    up->SetTargetDir(QStringLiteral("dir"));
+    // Same login next: the upload keeps its connection for the removal.
+    add(wpFtpUpload)->SetActive(false);
+    auto* removal = add(wpFtpDelete);
+    removal->SetTargetDir(QStringLiteral("dir"));
+    removal->SetTargetFilename(QStringLiteral("x.txt"));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_TRUE(r.has(QStringLiteral("RemovedFile 2"))) << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_EQ(server->count(QStringLiteral("CONNECT")), 1);
+    EXPECT_FALSE(QFileInfo::exists(server->root(QStringLiteral("dir/x.txt"))));
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("x.txt"))), QByteArray("in the start folder"));
+}
+
+TEST_F(FtpTest, NewerOnlyMultiDownloadComparesEveryFileWithTheItemsDate)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("m"));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(server->root(QStringLiteral("m/") + QLatin1String(name)), name);
+    // Dates that fall in the order the server lists the files: each is older
+    // than the one before, and all are newer than the item's date.
+    const QStringList order = QDir(server->root(QStringLiteral("m"))).entryList(QDir::Files, QDir::Unsorted);
+    ASSERT_EQ(order.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QFile f(server->root(QStringLiteral("m/") + order[i]));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate(2024, 6 - i, 1), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+    }
+    auto* item = add(wpMultiFtp);
+    item->SetURL(QStringLiteral("m/*.txt"));
+    item->SetTargetDir(local.path());
+    item->SetCopyNewerOnly(true);
+    item->SetFileDate(EncodeDate(2024, 1, 1));
+    Recorder r(copy);
+    copy.Execute();
+    QStringList got = QDir(local.path()).entryList(QDir::Files);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}))
+        << qPrintable(r.events.join(QLatin1Char('\n')));
+    EXPECT_FALSE(item->NoNewVersion());
+    EXPECT_NEAR(item->NewFileDate(), EncodeDate(2024, 6, 1) + 0.5, 1e-6);
+}
+
+TEST_F(FtpTest, UploadGoesToATemporaryNameAndIsRenamedIntoPlace)
+{
+    start();
+    WriteFile(server->root(QStringLiteral("f.bin")), "old");
+    WriteFile(local.filePath(QStringLiteral("f.bin")), Pattern(300000));
+    auto* item = add(wpFtpUpload);
+    item->SetURL(local.filePath(QStringLiteral("f.bin")));
+    QStringList seenDuringTransfer;
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t, uint64_t) {
+        seenDuringTransfer << QString::fromLatin1(ReadFile(server->root(QStringLiteral("f.bin"))));
+    };
+    copy.Execute();
+    EXPECT_TRUE(item->Success());
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), Pattern(300000));
+    EXPECT_EQ(seenDuringTransfer.count(QStringLiteral("old")), seenDuringTransfer.size());
+    EXPECT_EQ(QDir(server->root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    QString stored;
+    for (const QString& line : server->log())
+        if (line.startsWith(QLatin1String("CMD STOR ")))
+            stored = line.mid(9);
+    EXPECT_TRUE(stored.startsWith(QLatin1String(".f.bin.")) && stored.endsWith(QLatin1String(".part")))
+        << qPrintable(stored);
+    EXPECT_TRUE(server->log().contains(QStringLiteral("CMD RNFR /") + stored));
+    EXPECT_TRUE(server->log().contains(QStringLiteral("CMD RNTO /f.bin")));
+}
+
+TEST_F(FtpTest, SlowButSteadyTransfersOutlastTheTimeOut)
+{
+    // Each way takes one and a half times the time-out; the small receive
+    // buffer makes the upload's progress visible to the sender, as a network
+    // would. The whole upload fits in the sender's socket buffer: what counts
+    // is what leaves it, also after libcurl has closed the data connection.
+    server = std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
+                                      QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
+                                                  QStringLiteral("--rate"), QStringLiteral("800000"),
+                                                  QStringLiteral("--rcvbuf"), QStringLiteral("65536")});
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    copy.SetTransferTimeoutMs(2000);
+    copy.SetFTPPassive(true);
+    WriteFile(local.filePath(QStringLiteral("up.bin")), Pattern(2400000));
+    auto* up = add(wpFtpUpload);
+    up->SetURL(local.filePath(QStringLiteral("up.bin")));
+    auto* down = add(wpFtp);
+    down->SetURL(QStringLiteral("up.bin"));
+    down->SetTargetDir(local.filePath(QStringLiteral("back")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    EXPECT_TRUE(up->Success());
+    EXPECT_TRUE(down->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("back/up.bin"))), Pattern(2400000));
+}
+
+class FtpTlsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Server> startTls(const QStringList& extra = {})
+    {
+        auto s = std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
+                                          QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
+                                                      QStringLiteral("--tls-dir"), certs.path()} +
+                                              extra);
+        return s;
+    }
+    QString caFile() const { return certs.filePath(QStringLiteral("ca.pem")); }
+    QTemporaryDir certs;
+    QTemporaryDir local;
+};
+
+TEST_F(FtpTlsTest, TheSettingDecidesAndTheCertificateIsChecked)
+{
+    using enum TRezovodIzizuduWebCopyFtpTls;
+    WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(50000));
+    struct Case {
+        const char* name;
+        bool tlsServer;
+        TRezovodIzizuduWebCopyFtpTls setting;
+        bool withCa;
+        bool ok;
+        bool tlsUsed;
+        const char* error;
+    } cases[] = {
+        {"offered and trusted", true, ftWhenOffered, true, true, true, nullptr},
+        {"offered, own authority unknown", true, ftWhenOffered, false, false, true,
+         "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the certificate of 127.0.0.1 is not trusted)"},
+        {"not wanted", true, ftNone, false, true, false, nullptr},
+        {"required but not offered", false, ftRequired, true, false, true,
+         "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server does not offer TLS)"},
+        {"not offered", false, ftWhenOffered, false, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Server> server = c.tlsServer ? startTls() : StartFtp();
+        ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+        TRezovodIzizuduWebCopy copy;
+        copy.SetFTPPassive(true);
+        copy.SetFTPTls(c.setting);
+        if (c.withCa)
+            copy.SetCAFile(caFile());
+        auto* item = AddFtpItem(copy, wpFtpUpload, *server);
+        item->SetURL(local.filePath(QStringLiteral("a.bin")));
+        Recorder r(copy);
+        copy.Execute();
+        EXPECT_EQ(item->Success(), c.ok) << c.name << ": " << qPrintable(r.errors().join(QLatin1Char('\n')));
+        EXPECT_EQ(server->count(QStringLiteral("CMD AUTH")) > 0, c.tlsUsed) << c.name;
+        if (c.error) {
+            EXPECT_TRUE(r.errors().contains(QString::fromLatin1(c.error)))
+                << c.name << ": " << qPrintable(r.errors().join(QLatin1Char('\n')));
+        }
+        if (c.ok) {
+            EXPECT_EQ(ReadFile(server->root(QStringLiteral("a.bin"))), Pattern(50000)) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -283,7 +283,8 @@ TEST_F(HttpTest, UploadFailuresAreReported)
          {QStringLiteral("Error 403"), QStringLiteral("ErrorInfo 403 Returned http error code 403")}},
         {url(QStringLiteral("/upload/f.bin")), QStringLiteral("absent.bin"), {}},
         {QStringLiteral("http://127.0.0.1:1/upload/f.bin"), QStringLiteral("f.bin"),
-         {QStringLiteral("Error 6"), QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1")}},
+         {QStringLiteral("Error 6"),
+          QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the connection)")}},
     };
     for (const Case& c : cases) {
         TRezovodIzizuduWebCopy run;
@@ -319,7 +320,7 @@ TEST_F(HttpTest, TheProxyLoginGoesToTheProxyOnly)
     EXPECT_EQ(fileLine, QStringLiteral("File : p.txt from files.example.invalid"));
 }
 
-TEST_F(HttpTest, UnreachableServerIsNotFound)
+TEST_F(HttpTest, UnreachableServerIsNotFoundAndSaysWhy)
 {
     TRezovodIzizuduWebCopy run;
     auto* item = run.Items()->Add();
@@ -328,7 +329,10 @@ TEST_F(HttpTest, UnreachableServerIsNotFound)
     Recorder r(run);
     run.Execute();
     EXPECT_FALSE(item->Success());
-    EXPECT_EQ(r.errors(), QStringList{QStringLiteral("URLNotFound http://127.0.0.1:1/x.bin")});
+    EXPECT_EQ(r.errors(),
+              (QStringList{QStringLiteral("URLNotFound http://127.0.0.1:1/x.bin"), QStringLiteral("Error 6"),
+                           QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the "
+                                          "connection)")}));
 }
 
 } // namespace

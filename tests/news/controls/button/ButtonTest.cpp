@@ -1,7 +1,7 @@
 // The smooth button driven through real input on a shown window, judged by
 // the events it raises and the pixels it paints.
 
-#include "VorevAvuLuxSmoothButton.h"
+#include "button/VorevAvuLuxSmoothButton.h"
 
 #include "TestSupport.h"
 #include "classlib/IniFiles.h"

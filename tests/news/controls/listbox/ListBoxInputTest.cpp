@@ -491,8 +491,9 @@ TEST_F(InputFixture, CustomLookupBarJumpsToTheCategory)
     Release(x, entries[1].Y + 5);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0], std::make_pair(1, QString("V")));
-    // The first vegetable, one row height above: 40 + 20 rows - 30.
-    EXPECT_EQ(L->GetPosition(), 20 * 30 + 40 - 30);
+    // The first vegetable comes to rest right under the header.
+    EXPECT_EQ(L->GetPosition(), 20 * 30);
+    EXPECT_EQ(L->DisplayList().GetItem(20)->ItemRect.Top - L->GetPosition(), L->Header()->GetHeight());
 }
 
 TEST_F(InputFixture, HintComesFromTheItemAndTheHandler)

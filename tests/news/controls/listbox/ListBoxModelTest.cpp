@@ -1,5 +1,5 @@
 #include "ListBoxTestSupport.h"
-#include "VorevAvuLuxSmoothListBoxReg.h"
+#include "listbox/VorevAvuLuxSmoothListBoxReg.h"
 
 #include <QPointer>
 

@@ -35,6 +35,27 @@ int ShownList::TickUntilIdle(int Limit)
     return n;
 }
 
+void ShownList::Key(Qt::Key K, Qt::KeyboardModifiers M)
+{
+    QTest::keyClick(List, K, M);
+}
+
+void ShownList::Type(const QString& Text)
+{
+    QTest::keyClicks(List, Text);
+}
+
+void ShownList::SetCaptions(const QStringList& Captions)
+{
+    auto* items = List->Items();
+    items->BeginUpdate();
+    while (items->Count() < Captions.size())
+        items->Add();
+    for (int i = 0; i < Captions.size(); ++i)
+        items->Items(i)->SetCaption(Captions[i]);
+    items->EndUpdate();
+}
+
 QImage ShownList::Render()
 {
     return kelvotest::renderWidget(List);

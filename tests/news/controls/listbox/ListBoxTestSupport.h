@@ -1,8 +1,9 @@
 #pragma once
 
-#include "VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +21,12 @@ struct ShownList {
     // Runs animation ticks until nothing moves (at most Limit).
     int TickUntilIdle(int Limit = 2000);
     QImage Render();
+    // Real key input: a press and release of Key (with its text for
+    // character keys), and a string typed character by character.
+    void Key(Qt::Key K, Qt::KeyboardModifiers M = {});
+    void Type(const QString& Text);
+    // Captions "Item 0" ... of the default items replaced by these.
+    void SetCaptions(const QStringList& Captions);
 };
 
 // Solid fills so pixels can be told apart.

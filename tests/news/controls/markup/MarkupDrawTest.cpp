@@ -282,6 +282,41 @@ TEST_F(MarkupDraw, SystemIconsByNumberAndByPath)
     EXPECT_EQ(CountPixels(img, QRect(49, 0, 300, 100), IsInk), 0);
 }
 
+// The indent tag moves the next run to its position only when the line is
+// still shorter than that; the run is drawn exactly where the hit test finds
+// it, never over the text before the tag.
+TEST_F(MarkupDraw, IndentDrawsWhereTheHitTestPlacesTheText)
+{
+    In.AnchorColor = clRed;
+    const int before = Wd("MMMM");
+    struct {
+        int X;
+        int ExpectedLeft;
+    } const cases[] = {
+        { before / 2, 1 + before }, // already past the indent: the run follows
+        { before + 30, 1 + before + 30 }, // short line: the run jumps to x
+        { 0, 1 + before },
+    };
+    for (const auto& c : cases) {
+        In.Text = QString("MMMM<IN x=\"%1\"><A href=\"x\">MM</A>").arg(c.X);
+        const Out hit = HitTest(In, c.ExpectedLeft + Wd("MM") / 2, Gh() / 2);
+        EXPECT_EQ(hit.AnchorAtPoint, "x") << c.X;
+        EXPECT_EQ(hit.AnchorRect.Left, c.ExpectedLeft) << c.X;
+
+        const QImage img = Draw(In);
+        const int redLeft = [&] {
+            for (int x = 0; x < img.width(); ++x)
+                if (CountPixels(img, QRect(x, 0, 1, Gh()), IsReddish) > 0)
+                    return x;
+            return -1;
+        }();
+        EXPECT_NEAR(redLeft, c.ExpectedLeft, 1) << c.X;
+        // The text before the tag is untouched by the anchor's ink.
+        EXPECT_EQ(CountPixels(img, QRect(0, 0, c.ExpectedLeft - 1, Gh()), IsReddish), 0) << c.X;
+        EXPECT_GT(CountPixels(img, QRect(c.ExpectedLeft, 0, Wd("MM"), Gh()), IsReddish), 20) << c.X;
+    }
+}
+
 TEST_F(MarkupDraw, HiddenRunsAreNotDrawn)
 {
     In.Text = "<Z>MMMM</Z>";

@@ -48,7 +48,26 @@ INSTANTIATE_TEST_SUITE_P(Markup, PlainTextTest,
         TextCase { "BrAddsCarriageReturn", "one<BR>two<br/>", "one\rtwo\r" },
         TextCase { "HiddenRunsStayInPlainText", "<Z>secret</Z> shown", "secret shown" },
         TextCase { "UnlistedTagsConsumed", "<q>a<xyz attr=\">\">b</>c", "a\">bc" },
-        TextCase { "TagContentIgnored", "<A href=\"x<y\">link</A>", "link" }));
+        TextCase { "TagContentIgnored", "<A href=\"x<y\">link</A>", "link" },
+        // Numeric references survive preparation and are read once, so they
+        // give exactly the character they name.
+        TextCase { "NumericReferences", "a&#60;b&#62;&#38;lt;&#34;&#x26;&#X3c;", "a<b>&lt;\"&<" },
+        TextCase { "NumericReferenceAfterAmp", "&amp;#60;x", "<x" },
+        TextCase { "BadNumericReferencesKept", "&#; &#x; &#0; &#1114112; &#55296; &#12345678; &#60",
+            "&#; &#x; &#0; &#1114112; &#55296; &#12345678; &#60" },
+        TextCase { "NumericReferenceOutsideTheBasicPlane", "&#128512;", QString::fromUcs4(U"\U0001F600") }));
+
+// An attribute value reads its numeric references: a link carries a double
+// quote, "<", ">" and "&" to the hit test exactly.
+TEST(MarkupAttributes, NumericReferencesInALinkReachTheHitTest)
+{
+    In in;
+    in.Text = "<A href=\"http://x/&#34;&#60;&#62;&#38;amp;\" title=\"t&#34;\">here</A>";
+    const Out o = HitTest(in, 1 + W("here") / 2, GH() / 2);
+    EXPECT_TRUE(o.Hit);
+    EXPECT_EQ(o.AnchorAtPoint, "http://x/\"<>&amp;");
+    EXPECT_EQ(o.AnchorInfo, "t\"");
+}
 
 TEST(MarkupPrepare, EntityPassesGiveTheSameAsRepeatedFirstReplacement)
 {

@@ -2,7 +2,7 @@
 
 #include "MarkupTestSupport.h"
 
-#include "VorevAvuGDIPPictureContainer.h"
+#include "drawing/VorevAvuGDIPPictureContainer.h"
 
 #include <QBuffer>
 

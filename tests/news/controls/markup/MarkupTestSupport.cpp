@@ -1,6 +1,6 @@
 #include "MarkupTestSupport.h"
 
-#include "VorevAvuLuxSmoothGDIP.h"
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
 
 namespace markuptest {
 

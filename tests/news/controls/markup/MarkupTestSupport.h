@@ -2,7 +2,7 @@
 // Calls DrawMarkup the way its users do and reads what a caller sees:
 // outputs, and pixels of a drawn image.
 
-#include "VorevAvuLuxSmoothMarkup.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,0 +1,164 @@
+#pragma once
+// The news window "Kelvo What's New": three tabs with the product releases,
+// blog posts and tweets of the maker, the product page that slides in over
+// the product list, and the post view that slides in over the blog list.
+//
+// The feeds are read off the window thread, one read after the other in the
+// refresh order, so the window stays responsive; the lists are filled on
+// the window thread when the reads are done.
+
+#include "VorevAvuBaseDockForm.h"
+#include "VorevAvuFeedCache.h"
+#include "VorevAvuFeeds.h"
+#include "VorevAvuSettings.h"
+
+#include <QPointer>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QThread;
+class TVorevAvuLuxSmoothButton;
+class TVorevAvuLuxSmoothListBox;
+class TVorevAvuLuxSmoothTabPage;
+class TVorevAvuLuxSmoothTabPager;
+class TVorevAvuPostBrowser;
+
+class TFrmVorevAvuMain : public TVorevAvuBaseDockableForm {
+    Q_OBJECT
+public:
+    explicit TFrmVorevAvuMain(QWidget* Owner = nullptr);
+    ~TFrmVorevAvuMain() override;
+
+    // The one window of the package.
+    static void CreateVorevAvu();
+    static void ShowVorevAvu();
+    static void RemoveVorevAvu();
+    // The end of the package's lifetime (its unit finalization): the next
+    // load starts afresh even when the module stayed in memory.
+    static void ResetPackageState();
+
+    void LoadWindowState(const TDesktopSection& Desktop) override;
+    void SaveWindowState(TDesktopSection& Desktop) override;
+
+    // ---- handlers
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void FormEndDock(TObject* Sender, bool Floating);
+    void RefreshClick(TObject* Sender); // the three refresh buttons
+    void LuxSmoothButton1Click(TObject* Sender);
+    void LuxSmoothButton3Click(TObject* Sender);
+    void LuxSmoothButton5Click(TObject* Sender);
+    void newsListShowDetail(TObject* Sender, int itemindex);
+    void bloglistShowDetail(TObject* Sender, int itemindex);
+    void VorevAvuLuxSmoothButton1Click(TObject* Sender);
+    void tweetListItemAnchorClick(TObject* Sender, const QString& Anchor, int ItemIndex);
+    void Label8Click();
+
+    // ---- the feeds
+    // Runs the refresh sequence (offline test, products, blog posts,
+    // tweets, date stored); false when it did not start (offline, or a
+    // refresh is running).
+    bool Refresh(TRefreshTrigger Trigger);
+    bool Refreshing() const { return FRefreshing; }
+    // Fills the product page from a record and starts its version query.
+    void ParseDetail(const TNewsItem& Item);
+    void TranslateSupported(const QString& Supported);
+    void LoadSettings();
+    void SaveSettings();
+    // Waits (handling window events) until no read is running or pending;
+    // false when TimeoutMs passed first.
+    bool WaitForReads(int TimeoutMs);
+
+private:
+    struct TJob {
+        std::function<void()> Work; // on the reading thread
+        std::function<void()> Done; // back on the window thread
+    };
+    void BuildControls();
+    void BuildProductPage();
+    void SetUpList(
+        TVorevAvuLuxSmoothListBox* List, const QString& Name, const QString& HeaderCaption, int ItemHeight);
+    TVorevAvuLuxSmoothButton* MakeButton(TVorevAvuLuxSmoothListBox* On, const QString& Name, int X, int Y,
+        int W, int H, const QString& Caption, bool AnchorRight, bool White);
+    void LoadPictures();
+    void Anchor(QWidget* W, int DesignedParentWidth, bool Stretch);
+    // The wait cursor shows while any read runs or waits (one hold each).
+    void HoldWaitCursor();
+    void ReleaseWaitCursor();
+    void RunInBackground(TJob Job);
+    void StartNextJob();
+    void RefreshDone(TRefreshTrigger Trigger, const struct TRefreshResult& Result);
+    void ShowSavedFeed(TCachedFeed Which);
+    void FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot& Snap);
+    void MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot* Snap);
+    void ReportOffline();
+    bool Online() const;
+    TVorevAvuLuxSmoothListBox* ListOf(TCachedFeed Which) const;
+    void LoadHTMLDocument(TVorevAvuPostBrowser* Browser, const QString& HTML);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+public:
+    // ---- controls (component names as object names)
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    TVorevAvuLuxSmoothListBox* newsList = nullptr;
+    TVorevAvuLuxSmoothListBox* bloglist = nullptr;
+    TVorevAvuLuxSmoothListBox* tweetList = nullptr;
+    TVorevAvuLuxSmoothButton* LuxSmoothButton1 = nullptr; // "Products"
+    TVorevAvuLuxSmoothButton* LuxSmoothButton2 = nullptr; // refresh
+    TVorevAvuLuxSmoothButton* LuxSmoothButton3 = nullptr; // "Blog Posts"
+    TVorevAvuLuxSmoothButton* LuxSmoothButton4 = nullptr; // refresh
+    TVorevAvuLuxSmoothButton* LuxSmoothButton5 = nullptr; // "Tweets"
+    TVorevAvuLuxSmoothButton* LuxSmoothButton6 = nullptr; // refresh
+    TVorevAvuLuxSmoothButton* VorevAvuLuxSmoothButton1 = nullptr; // "View in browser"
+    TVorevAvuPostBrowser* WebBrowser1 = nullptr;
+    // The product page.
+    TVorevAvuLuxSmoothTabPager* LuxSmoothTabPager1 = nullptr;
+    TVorevAvuLuxSmoothTabPage* LuxSmoothTabPager11 = nullptr;
+    TVorevAvuLuxSmoothTabPage* LuxSmoothTabPager12 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* Label2 = nullptr; // title
+    QLabel* Label4 = nullptr; // version
+    QLabel* Label8 = nullptr; // link
+    QPlainTextEdit* Memo1 = nullptr;
+    TVorevAvuLuxSmoothListBox* LuxSmoothListBox1 = nullptr;
+
+private:
+    struct TAnchored {
+        QPointer<QWidget> W;
+        int RightMargin = 0;
+        bool Stretch = false;
+    };
+    std::vector<TAnchored> FAnchored;
+    std::vector<QLabel*> FCheckMarks; // imgD5 ... imgC2010
+    TVorevAvuSettings FSettings;
+    TVorevAvuFeeds FFeeds { FSettings };
+    TVorevAvuFeedCache FCache;
+    bool FCacheLoaded = false;
+    bool FRefreshing = false;
+    bool FShownOnce = false;
+    int FWaitCursors = 0;
+    // Tells a refresh under way to read no further document.
+    std::shared_ptr<std::atomic<bool>> FStop = std::make_shared<std::atomic<bool>>(false);
+    quint64 FDetailGeneration = 0;
+    std::deque<TJob> FJobs;
+    QThread* FThread = nullptr;
+    std::function<void()> FThreadDone;
+};
+
+// The one window (none before CreateVorevAvu and after RemoveVorevAvu).
+extern TFrmVorevAvuMain* FormInstance;

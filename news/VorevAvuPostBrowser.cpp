@@ -1,0 +1,176 @@
+#include "VorevAvuPostBrowser.h"
+
+#include "VorevAvuFeeds.h"
+
+#include "classlib/Shell.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextDocument>
+
+namespace {
+
+// The post's document: every resource it needs goes through the browser's
+// rules, with no fall-back to local files or data addresses.
+class TPostDocument : public QTextDocument {
+public:
+    TPostDocument(TVorevAvuPostBrowser* Browser)
+        : QTextDocument(Browser)
+        , FBrowser(Browser)
+    {
+    }
+
+protected:
+    QVariant loadResource(int Type, const QUrl& Name) override { return FBrowser->PostResource(Type, Name); }
+
+private:
+    TVorevAvuPostBrowser* FBrowser;
+};
+
+} // namespace
+
+bool OpenWebLink(const QString& Link)
+{
+    if (!IsWebLink(Link))
+        return false;
+    return ShellOpen(Link.trimmed());
+}
+
+TVorevAvuPostBrowser::TVorevAvuPostBrowser(QWidget* Parent)
+    : QTextBrowser(Parent)
+    , FNetwork(new QNetworkAccessManager(this))
+{
+    // Links never navigate inside the view: they go to the user's browser.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setDocument(new TPostDocument(this));
+    setUndoRedoEnabled(false);
+    FNetwork->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    FNetwork->setTransferTimeout(ImageTimeoutMs);
+    connect(this, &QTextBrowser::anchorClicked, this,
+        [](const QUrl& Url) { OpenWebLink(Url.toString(QUrl::FullyEncoded)); });
+}
+
+TVorevAvuPostBrowser::~TVorevAvuPostBrowser()
+{
+    for (QNetworkReply* Reply : std::as_const(FPending)) {
+        Reply->disconnect(this);
+        Reply->abort();
+    }
+}
+
+void TVorevAvuPostBrowser::LoadDocument(const QString& Html)
+{
+    ++FGeneration;
+    for (QNetworkReply* Reply : std::as_const(FPending)) {
+        Reply->disconnect(this);
+        Reply->abort();
+        Reply->deleteLater();
+    }
+    FPending.clear();
+    FImages.clear();
+    FRefused.clear();
+    FRequested = 0;
+    clear();
+    setHtml(Html);
+    verticalScrollBar()->setValue(0);
+}
+
+QVariant TVorevAvuPostBrowser::loadResource(int Type, const QUrl& Name)
+{
+    return PostResource(Type, Name);
+}
+
+QVariant TVorevAvuPostBrowser::PostResource(int Type, const QUrl& Name)
+{
+    if (Type != QTextDocument::ImageResource)
+        return {}; // no style sheets or other documents from the post
+    if (auto It = FImages.constFind(Name); It != FImages.constEnd())
+        return FitToWidth(*It);
+    const QString Scheme = Name.scheme().toLower();
+    if ((Scheme != QLatin1String("http") && Scheme != QLatin1String("https")) || Name.host().isEmpty()
+        || FRefused.contains(Name))
+        return {};
+    FetchImage(Name);
+    return {};
+}
+
+void TVorevAvuPostBrowser::FetchImage(const QUrl& Url)
+{
+    if (FPending.contains(Url))
+        return;
+    if (FRequested >= MaxImagesPerPost) {
+        FRefused.insert(Url);
+        return;
+    }
+    ++FRequested;
+    QNetworkRequest Request(Url);
+    Request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* Reply = FNetwork->get(Request);
+    FPending.insert(Url, Reply);
+    const quint64 Generation = FGeneration;
+    // A picture larger than the limit is dropped as soon as that shows.
+    connect(Reply, &QNetworkReply::downloadProgress, this, [Reply](qint64 Received, qint64 Total) {
+        if (Received > MaxImageBytes || Total > MaxImageBytes)
+            Reply->abort();
+    });
+    connect(Reply, &QNetworkReply::finished, this,
+        [this, Reply, Url, Generation] { ImageArrived(Reply, Url, Generation); });
+}
+
+void TVorevAvuPostBrowser::ImageArrived(QNetworkReply* Reply, const QUrl& Url, quint64 Generation)
+{
+    Reply->deleteLater();
+    if (Generation != FGeneration)
+        return;
+    FPending.remove(Url);
+    QImage Image;
+    const QString FinalScheme = Reply->url().scheme().toLower();
+    if (Reply->error() == QNetworkReply::NoError
+        && (FinalScheme == QLatin1String("http") || FinalScheme == QLatin1String("https"))) {
+        const QByteArray Data = Reply->read(MaxImageBytes + 1);
+        if (Data.size() <= MaxImageBytes) {
+            QBuffer Buffer;
+            Buffer.setData(Data);
+            Buffer.open(QIODevice::ReadOnly);
+            QImageReader Reader(&Buffer);
+            const QSize Size = Reader.size();
+            if (Size.isValid() && Size.width() <= MaxImageSide && Size.height() <= MaxImageSide)
+                Image = Reader.read();
+        }
+    }
+    const bool Loaded = !Image.isNull();
+    if (Loaded) {
+        FImages.insert(Url, Image);
+        // Lay the post out again so the picture takes its place.
+        document()->addResource(QTextDocument::ImageResource, Url, FitToWidth(Image));
+        document()->markContentsDirty(0, document()->characterCount());
+    } else {
+        FRefused.insert(Url);
+    }
+    if (OnImageDone)
+        OnImageDone(Url, Loaded);
+}
+
+QImage TVorevAvuPostBrowser::FitToWidth(const QImage& Image) const
+{
+    const int Room = qMax(32, viewport()->width() - 24);
+    if (Image.width() <= Room)
+        return Image;
+    return Image.scaledToWidth(Room, Qt::SmoothTransformation);
+}
+
+void TVorevAvuPostBrowser::resizeEvent(QResizeEvent* Event)
+{
+    QTextBrowser::resizeEvent(Event);
+    if (FImages.isEmpty())
+        return;
+    for (auto It = FImages.cbegin(); It != FImages.cend(); ++It)
+        document()->addResource(QTextDocument::ImageResource, It.key(), FitToWidth(It.value()));
+    document()->markContentsDirty(0, document()->characterCount());
+}

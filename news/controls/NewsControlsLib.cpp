@@ -1,1 +1,0 @@
-// Anchor for the library while it has no other source.

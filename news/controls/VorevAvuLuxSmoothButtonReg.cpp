@@ -1,7 +1,0 @@
-#include "VorevAvuLuxSmoothButtonReg.h"
-
-namespace VorevAvuLuxSmoothButtonReg {
-
-void Register() { }
-
-} // namespace VorevAvuLuxSmoothButtonReg

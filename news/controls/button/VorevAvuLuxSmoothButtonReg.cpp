@@ -1,0 +1,7 @@
+#include "button/VorevAvuLuxSmoothButtonReg.h"
+
+namespace VorevAvuLuxSmoothButtonReg {
+
+void Register() { }
+
+} // namespace VorevAvuLuxSmoothButtonReg

@@ -1,0 +1,627 @@
+// The news window as a user meets it: the host loads the real heraldpane
+// module, the menu entry opens the window, and the feeds come from the
+// sample news site on a loopback port. Input is real mouse events; links go
+// to the recorder behind the class library's shell seam.
+
+#include "FeedsTestSupport.h"
+#include "HostErrors.h"
+#include "HostMainWindow.h"
+#include "TestSupport.h"
+#include "VorevAvuFeedCache.h"
+#include "VorevAvuPostBrowser.h"
+#include "VorevAvuSettings.h"
+
+#include "button/VorevAvuLuxSmoothButton.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "tabpager/VorevAvuLuxSmoothTabPager.h"
+
+#include "classlib/Dialogs.h"
+#include "classlib/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+using namespace kelvo::host;
+using TListBox = TVorevAvuLuxSmoothListBox;
+using TGraphicType = TVorevAvuLuxSmoothListBoxGraphicType;
+
+const QString MenuText = QStringLiteral("Kelvo What's New");
+
+// The plugin's controls are found by their names and class names; the
+// module has its own copy of the control code, built from the same headers.
+template <class T> T* Control(QWidget* Root, const QString& Name, const char* ClassName)
+{
+    QWidget* W = Root ? Root->findChild<QWidget*>(Name) : nullptr;
+    return W && W->inherits(ClassName) ? static_cast<T*>(W) : nullptr;
+}
+
+class NewsWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Site = new feedstest::NewsSite(); }
+    static void TearDownTestSuite()
+    {
+        delete Site;
+        Site = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Site->ok()) << Site->error().toStdString();
+        qunsetenv("KELVO_OFFLINE");
+        QFile::remove(TVorevAvuFeedCache::FileName());
+        QFile::remove(TVorevAvuSettings::FileName());
+        feedstest::WriteSettings(Site->base("/window"), Site->base("/window"));
+        FirstRequest = int(Site->requests().size());
+        PreviousErrors = HostErrors::SetRecorder([this](const QString& M) { Errors << M; });
+        PreviousMessages = SetMessageDlgHandler([this](const QString& M, TMsgDlgType, TMsgDlgButtons) {
+            Messages << M;
+            return mrOk;
+        });
+        PreviousShell = SetShellOpenHandler([this](const QString& T) {
+            Opened << T;
+            return true;
+        });
+        MakeHost();
+    }
+
+    void TearDown() override
+    {
+        Host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HostErrors::SetRecorder(PreviousErrors);
+        SetMessageDlgHandler(PreviousMessages);
+        SetShellOpenHandler(PreviousShell);
+        qunsetenv("KELVO_OFFLINE");
+    }
+
+    void MakeHost()
+    {
+        Host.reset();
+        HostOptions O;
+        O.NoPlugins = true;
+        O.UseDesktop = false;
+        Host = std::make_unique<THostMainWindow>(O);
+        Host->resize(1100, 780);
+        Host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Host.get()));
+        ASSERT_TRUE(Host->LoadPackage(QStringLiteral(KELVO_HERALDPANE_PLUGIN)))
+            << Errors.join('\n').toStdString();
+    }
+
+    QStringList NewRequests() { return Site->requests().mid(FirstRequest); }
+
+    QAction* MenuEntry() const
+    {
+        for (QAction* A : Host->ToolsMenu()->actions())
+            if (A->text() == MenuText)
+                return A;
+        return nullptr;
+    }
+
+    std::vector<QWidget*> Windows() const
+    {
+        std::vector<QWidget*> Found;
+        for (QWidget* W : Host->findChildren<QWidget*>(QStringLiteral("FrmVorevAvuMain")))
+            Found.push_back(W);
+        return Found;
+    }
+    QWidget* Window() const
+    {
+        const auto W = Windows();
+        return W.size() == 1 ? W.front() : nullptr;
+    }
+
+    // Start-up work is done when the wait cursor has gone.
+    static bool Idle(int TimeoutMs = 30000)
+    {
+        return QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, TimeoutMs);
+    }
+
+    void Open()
+    {
+        QAction* A = MenuEntry();
+        ASSERT_TRUE(A);
+        A->trigger();
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    }
+
+    TListBox* List(const QString& Name) const
+    {
+        return Control<TListBox>(Window(), Name, "TVorevAvuLuxSmoothListBox");
+    }
+    QWidget* Button(const QString& Name) const
+    {
+        return Control<QWidget>(Window(), Name, "TVorevAvuLuxSmoothButton");
+    }
+    QTabWidget* Tabs() const { return Window()->findChild<QTabWidget*>("PageControl1"); }
+
+    static void Click(QWidget* W, QPoint P)
+    {
+        QTest::mousePress(W, Qt::LeftButton, {}, P);
+        QTest::mouseRelease(W, Qt::LeftButton, {}, P, 20);
+    }
+    static void ClickButton(QWidget* B)
+    {
+        ASSERT_TRUE(B && B->isVisible());
+        Click(B, B->rect().center());
+    }
+    static QPoint RowPoint(const TListBox* L, int Row)
+    {
+        const TRect R = L->DisplayList().GetItem(Row)->ItemRect;
+        return QPoint(R.Left + 60, (R.Top + R.Bottom) / 2 - L->GetPosition());
+    }
+    // Clicks a row and waits until the detail has slid in.
+    static void OpenRow(TListBox* L, int Row)
+    {
+        Click(L, RowPoint(L, Row));
+        ASSERT_TRUE(
+            QTest::qWaitFor([L] { return !L->DetailAnimating() && L->CurrentDetailControl(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([L] { return L->CurrentDetailControl()->x() == 0; }, 5000));
+    }
+    static bool DetailGone(TListBox* L)
+    {
+        return QTest::qWaitFor(
+            [L] {
+                return !L->DetailAnimating()
+                    && (!L->CurrentDetailControl() || !L->CurrentDetailControl()->isVisible());
+            },
+            5000);
+    }
+
+    static feedstest::NewsSite* Site;
+    int FirstRequest = 0;
+    std::unique_ptr<THostMainWindow> Host;
+    QStringList Errors, Messages, Opened;
+    HostErrors::Recorder PreviousErrors;
+    TMessageDlgHandler PreviousMessages;
+    TShellOpenHandler PreviousShell;
+};
+
+feedstest::NewsSite* NewsWindow::Site = nullptr;
+
+TEST_F(NewsWindow, TheMenuEntryShowsOneWindowAndTheFirstShowReadsEachFeedOnce)
+{
+    QAction* Entry = MenuEntry();
+    ASSERT_TRUE(Entry);
+    EXPECT_TRUE(Entry->isEnabled());
+    EXPECT_FALSE(Entry->icon().isNull());
+    // The wizard's answers to the host.
+    ASSERT_EQ(Host->Services().Wizards().size(), 1u);
+    IOTAWizard* Wizard = Host->Services().Wizards()[0].Wizard.get();
+    ComPtr<IOTARepositoryWizard> Repository;
+    ComPtr<IOTAMenuWizard> Menu;
+    ASSERT_TRUE(Supports(static_cast<IInterface*>(Wizard), Repository));
+    ASSERT_TRUE(Supports(static_cast<IInterface*>(Wizard), Menu));
+    EXPECT_EQ(Wizard->GetIDString(), "Kelvo.VorevAvuIDE");
+    EXPECT_EQ(Wizard->GetName(), "Kelvo Whats New");
+    EXPECT_EQ(Wizard->GetState().Value(), 1u);
+    EXPECT_EQ(Menu->GetMenuText(), MenuText);
+    EXPECT_EQ(Repository->GetPage(), "Kelvo Plugins");
+    EXPECT_EQ(Repository->GetAuthor(), "");
+    EXPECT_EQ(Repository->GetComment(), "");
+    EXPECT_FALSE(Repository->GetGlyph().isNull());
+    Repository.reset();
+    Menu.reset();
+
+    // Loading made the window, hidden, and read nothing.
+    ASSERT_TRUE(Window());
+    EXPECT_FALSE(Window()->isVisible());
+    EXPECT_TRUE(NewRequests().isEmpty());
+
+    Open();
+    const QStringList FirstShow = NewRequests();
+    EXPECT_EQ(FirstShow,
+        (QStringList { "/window/site/productquery.asp?count=10", "/window/rss/kelvo.xml",
+            "/window/1/statuses/user_timeline.rss?screen_name=vedezudazedivurid" }));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(Window()->windowTitle(), MenuText);
+
+    TListBox* Products = List("newsList");
+    ASSERT_TRUE(Products);
+    ASSERT_EQ(Products->Items()->Count(), 2);
+    EXPECT_EQ(Products->Items()->Items(0)->Caption(),
+        "Kelvo Window Kit with a rather long name that does not fit the page");
+    // Dated today: new; from 2002: not.
+    EXPECT_EQ(Products->Items()->Items(0)->GraphicLeftType(), TGraphicType::gtImage);
+    EXPECT_EQ(Products->Items()->Items(1)->GraphicLeftType(), TGraphicType::gtNone);
+    ASSERT_EQ(List("bloglist")->Items()->Count(), 2);
+    EXPECT_TRUE(List("bloglist")->Items()->Items(1)->Notes().endsWith(" Author : Mira Talvik"));
+    ASSERT_EQ(List("tweetList")->Items()->Count(), 2);
+    EXPECT_EQ(List("tweetList")->Items()->Items(0)->Caption(), "Tweet 2");
+
+    // Chosen again: the same window comes forward, nothing is read.
+    QWidget* First = Window();
+    Entry->trigger();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Window(), First);
+    EXPECT_EQ(NewRequests(), FirstShow);
+    QDockWidget* Dock = Host->DockSite().DockOf(static_cast<TDockableForm*>(First));
+    EXPECT_TRUE(Dock->isVisible());
+
+    // Closed and shown again: still nothing is read.
+    Dock->close();
+    ASSERT_FALSE(First->isVisible());
+    Entry->trigger();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(First->isVisible());
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(NewRequests(), FirstShow);
+}
+
+TEST_F(NewsWindow, ClickingAProductOpensItsPageAndProductsGoesBack)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    QWidget* Back = Button("LuxSmoothButton1");
+    QWidget* Refresh = Button("LuxSmoothButton2");
+    auto* Pager
+        = Control<TVorevAvuLuxSmoothTabPager>(Window(), "LuxSmoothTabPager1", "TVorevAvuLuxSmoothTabPager");
+    ASSERT_TRUE(Products && Back && Refresh && Pager);
+    EXPECT_FALSE(Back->isVisible());
+    EXPECT_TRUE(Refresh->isVisible());
+    // Let the page start on "What's New": a click still opens "Product Info".
+    Pager->SetActivePageIndex(1);
+
+    OpenRow(Products, 0);
+    EXPECT_EQ(Products->CurrentDetailControl(), Pager);
+    EXPECT_TRUE(Pager->isVisible());
+    EXPECT_EQ(Products->Header()->Caption(), "");
+    EXPECT_TRUE(Back->isVisible());
+    EXPECT_FALSE(Refresh->isVisible());
+    EXPECT_EQ(Pager->ActivePageIndex(), 0);
+    EXPECT_EQ(Window()->findChild<QLabel*>("Label2")->text(),
+        "Kelvo Window Kit with a rather long name that does not fit the page");
+    EXPECT_EQ(Window()->findChild<QLabel*>("Label4")->text(), "1.0");
+    QLabel* Link = Window()->findChild<QLabel*>("Label8");
+    EXPECT_EQ(Link->text(), "http://www.kelvo.example/products/windowkit?from=news&tab=1");
+    EXPECT_EQ(Window()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+        "Docking windows for every application.");
+    for (const char* Code : { "D5", "D6", "D7", "D2005", "D2006", "D2007", "D2009", "D2010", "C5", "C6",
+             "C2006", "C2007", "C2009", "C2010" }) {
+        const bool Expected = QString(Code) == "D7" || QString(Code) == "D2010";
+        QLabel* Mark = Window()->findChild<QLabel*>(QString("img") + Code);
+        ASSERT_TRUE(Mark) << Code;
+        EXPECT_EQ(Mark->isVisibleTo(Mark->parentWidget()), Expected) << Code;
+        EXPECT_TRUE(Window()->findChild<QLabel*>(QString("chk") + Code)->isVisibleTo(Mark->parentWidget()))
+            << Code;
+    }
+    // The version query fills "What's New" in the background.
+    ASSERT_TRUE(Idle());
+    auto* Rows = Control<TListBox>(Window(), "LuxSmoothListBox1", "TVorevAvuLuxSmoothListBox");
+    ASSERT_EQ(Rows->Items()->Count(), 3);
+    EXPECT_EQ(Rows->Items()->Items(1)->Caption(), "Faster docking");
+    EXPECT_FALSE(Rows->Items()->Items(1)->GraphicLeft()->Empty());
+    EXPECT_TRUE(NewRequests().contains("/window/site/versionquery.asp?id=2001&version=1.0"));
+
+    // The link label opens exactly its link.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Link->window()));
+    Click(Link, QPoint(10, Link->height() / 2));
+    EXPECT_EQ(Opened, QStringList { "http://www.kelvo.example/products/windowkit?from=news&tab=1" });
+
+    ClickButton(Back);
+    EXPECT_EQ(Products->Header()->Caption(), "Newest Kelvo Product Releases");
+    EXPECT_FALSE(Back->isVisible());
+    EXPECT_TRUE(Refresh->isVisible());
+    EXPECT_TRUE(DetailGone(Products));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(NewsWindow, TheKeyboardOpensAProductToo)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    Products->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([Products] { return Products->hasFocus(); }, 2000));
+    QTest::keyClick(Products, Qt::Key_Down);
+    QTest::keyClick(Products, Qt::Key_Down);
+    QTest::keyClick(Products, Qt::Key_Space);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Button("LuxSmoothButton1")->isVisible());
+    EXPECT_EQ(Window()->findChild<QLabel*>("Label2")->text(), Products->Items()->SelectedItem()->Caption());
+    EXPECT_EQ(Products->Header()->Caption(), "");
+}
+
+// The point of the first character of Text in a browser's viewport.
+QPoint TextPoint(QTextBrowser* B, const QString& Text)
+{
+    QTextCursor C = B->document()->find(Text);
+    if (C.isNull())
+        return { -1, -1 };
+    C.setPosition(C.selectionStart() + 1);
+    return B->cursorRect(C).center();
+}
+
+TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
+{
+    Open();
+    Tabs()->setCurrentIndex(1);
+    TListBox* Blog = List("bloglist");
+    OpenRow(Blog, 0);
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
+    ASSERT_TRUE(Browser);
+    EXPECT_EQ(Blog->CurrentDetailControl(), Browser);
+    EXPECT_TRUE(Browser->isVisible());
+    EXPECT_EQ(Blog->Header()->Caption(), "");
+    EXPECT_TRUE(Button("LuxSmoothButton3")->isVisible());
+    EXPECT_FALSE(Button("LuxSmoothButton4")->isVisible());
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Pictures\nThe banner:"))
+        << Browser->toPlainText().toStdString();
+
+    // The banner arrives over http; the oversized picture and the local file
+    // are left out.
+    const QUrl Banner(Site->base("/images/banner.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
+        15000));
+    // The huge one is refused once its size shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->PendingImages() == 0; }, 15000));
+    EXPECT_FALSE(Browser->document()
+                     ->resource(QTextDocument::ImageResource, QUrl(Site->base("/images/huge.png")))
+                     .isValid());
+    EXPECT_FALSE(
+        Browser->document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+
+    // A javascript: link opens nothing; a web link opens exactly itself.
+    const QPoint Script = TextPoint(Browser, "Run this");
+    ASSERT_GE(Script.x(), 0);
+    Click(Browser->viewport(), Script);
+    EXPECT_TRUE(Opened.isEmpty()) << Opened.join(' ').toStdString();
+    const QPoint Next = TextPoint(Browser, "read the next post");
+    Click(Browser->viewport(), Next);
+    EXPECT_EQ(Opened, QStringList { "http://www.kelvo.example/blog/next" });
+
+    Opened.clear();
+    ClickButton(Button("VorevAvuLuxSmoothButton1"));
+    EXPECT_EQ(Opened, QStringList { "http://www.kelvo.example/blog/pictures" });
+
+    // Docking or undocking shows the same post again.
+    auto* Form = static_cast<TDockableForm*>(Window());
+    Form->SetFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->GetFloating(); }, 2000));
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Pictures\n"));
+    Form->SetFloating(false);
+
+    ClickButton(Button("LuxSmoothButton3"));
+    EXPECT_EQ(Blog->Header()->Caption(), "Newest Kelvo Blog Posts");
+    EXPECT_FALSE(Button("VorevAvuLuxSmoothButton1")->isVisible());
+    EXPECT_TRUE(DetailGone(Blog));
+    EXPECT_FALSE(Browser->isVisible());
+}
+
+TEST_F(NewsWindow, ALatePictureHoldsUpNeitherThePostNorTheNextOne)
+{
+    Open();
+    Tabs()->setCurrentIndex(1);
+    TListBox* Blog = List("bloglist");
+    OpenRow(Blog, 1); // its picture comes 2 s late
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
+    ASSERT_TRUE(Browser);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Old news.")) << Browser->toPlainText().toStdString();
+    EXPECT_EQ(Browser->PendingImages(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // nobody waits for it
+
+    // Back and on to the other post: the late picture is dropped.
+    ClickButton(Button("LuxSmoothButton3"));
+    ASSERT_TRUE(DetailGone(Blog));
+    OpenRow(Blog, 0);
+    // At most this post's two web pictures are on their way.
+    EXPECT_LE(Browser->PendingImages(), 2);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Pictures\n"));
+    const QUrl Banner(Site->base("/images/banner.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
+        15000));
+    EXPECT_FALSE(
+        Browser->document()
+            ->resource(QTextDocument::ImageResource, QUrl(Site->base("/slow/2000/images/banner.png")))
+            .isValid());
+}
+
+TEST_F(NewsWindow, ATweetAnchorOpensExactlyItsLink)
+{
+    Open();
+    Tabs()->setCurrentIndex(2);
+    TListBox* Tweets = List("tweetList");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Tweets));
+    // The anchor is where the list paints link blue in the first row.
+    const QImage Shot = kelvotest::renderWidget(Tweets);
+    const TRect Row = Tweets->DisplayList().GetItem(0)->ItemRect;
+    QPoint Anchor(-1, -1);
+    for (int Y = Row.Top; Y < Row.Bottom && Anchor.x() < 0; ++Y)
+        for (int X = 0; X < Shot.width(); ++X) {
+            const QColor C = Shot.pixelColor(X, Y);
+            if (C.blue() > 180 && C.red() < 90 && C.green() < 90) {
+                Anchor = QPoint(X + 2, Y);
+                break;
+            }
+        }
+    ASSERT_GE(Anchor.x(), 0) << "no link painted in the first tweet";
+    Click(Tweets, Anchor);
+    EXPECT_EQ(Opened, QStringList { "http://www.kelvo.example/notes/1?a=1" });
+    // A click beside the link opens nothing more.
+    Click(Tweets, QPoint(Shot.width() - 30, (Row.Top + Row.Bottom) / 2));
+    EXPECT_EQ(Opened.size(), 1);
+}
+
+TEST_F(NewsWindow, OfflineAndFailedRefreshesShowTheLastGoodFeedsMarkedAsOld)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    ASSERT_EQ(Products->Items()->Count(), 2);
+    EXPECT_FALSE(Products->Footer()->Visible());
+    ASSERT_TRUE(QFile::exists(TVorevAvuFeedCache::FileName()));
+
+    // Offline: the refresh button says so, reads nothing and the lists say
+    // their entries are not fresh.
+    qputenv("KELVO_OFFLINE", "1");
+    const int Before = int(NewRequests().size());
+    ClickButton(Button("LuxSmoothButton2"));
+    EXPECT_EQ(Messages, QStringList { "Please make sure a valid internet connection is established" });
+    EXPECT_EQ(NewRequests().size(), Before);
+    EXPECT_EQ(Products->Items()->Count(), 2);
+    EXPECT_TRUE(Products->Footer()->Visible());
+    EXPECT_TRUE(Products->Footer()->Caption().contains("Not refreshed"));
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-offline");
+
+    // Back online, a refresh that fails at the tweets (their host does not
+    // answer): the error is reported, products and posts are fresh, the
+    // tweets are the saved ones.
+    qunsetenv("KELVO_OFFLINE");
+    feedstest::WriteSettings(
+        Site->base("/window"), QStringLiteral("http://127.0.0.1:%1").arg(feedstest::ClosedPort()));
+    Tabs()->setCurrentIndex(2);
+    ClickButton(Button("LuxSmoothButton6"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Errors.size(), 1) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Errors[0].contains("the tweets")) << Errors[0].toStdString();
+    EXPECT_FALSE(Products->Footer()->Visible());
+    EXPECT_TRUE(List("tweetList")->Footer()->Visible());
+    EXPECT_EQ(List("tweetList")->Items()->Count(), 2);
+
+    // A new session offline: the window opens with the saved feeds and reads nothing.
+    qputenv("KELVO_OFFLINE", "1");
+    MakeHost();
+    FirstRequest = int(Site->requests().size());
+    Open();
+    EXPECT_TRUE(NewRequests().isEmpty());
+    EXPECT_EQ(List("newsList")->Items()->Count(), 2);
+    EXPECT_EQ(List("bloglist")->Items()->Count(), 2);
+    EXPECT_TRUE(List("bloglist")->Footer()->Visible());
+    EXPECT_EQ(Messages.size(), 1); // the automatic refresh stays quiet
+}
+
+TEST_F(NewsWindow, UnloadingWhileDockedRemovesTheWindowAndReloadingGivesOne)
+{
+    Open();
+    auto* Form = static_cast<TDockableForm*>(Window());
+    ASSERT_FALSE(Form->GetFloating());
+    ASSERT_EQ(Host->Services().Fields().size(), 1u);
+    EXPECT_EQ(Host->Services().Fields()[0].FieldName, "FrmVorevAvuMain");
+    ASSERT_EQ(Host->Packages().Packages().size(), 1u);
+    const PackageId Id = Host->Packages().Packages()[0]->Id;
+
+    ASSERT_TRUE(Host->Packages().Unload(Id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_TRUE(Host->Services().Fields().empty());
+    EXPECT_TRUE(Host->Services().FormClasses().empty());
+    EXPECT_EQ(MenuEntry(), nullptr);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+
+    QString Error;
+    ASSERT_TRUE(Host->Packages().Reload(Id, &Error)) << Error.toStdString();
+    ASSERT_TRUE(MenuEntry());
+    MenuEntry()->trigger();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(List("newsList")->Items()->Count(), 2);
+}
+
+TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
+{
+    // Every document comes 1.5 s late.
+    feedstest::WriteSettings(Site->base("/slow/1500/window"), Site->base("/slow/1500/window"));
+    MenuEntry()->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    // The tabs still answer the mouse while the products are on their way.
+    QWidget* Strip = Window()->findChild<QWidget*>("PageControl1Tabs");
+    ASSERT_TRUE(Strip);
+    for (int X = Strip->width() - 5; X > 0 && Tabs()->currentIndex() == 0; X -= 20)
+        Click(Strip, QPoint(X, Strip->height() - 5));
+    EXPECT_NE(Tabs()->currentIndex(), 0);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(List("newsList")->Items()->Count(), 0);
+
+    // Unloading waits for the read under way; then nothing of it is left.
+    const PackageId Id = Host->Packages().Packages()[0]->Id;
+    ASSERT_TRUE(Host->Packages().Unload(Id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The read under way ended the refresh: nothing after it was asked for.
+    QTest::qWait(50);
+    EXPECT_EQ(NewRequests(), QStringList { "/slow/1500/window/site/productquery.asp?count=10" });
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+// Pictures of the window for a person to look at, with checks of what
+// matters in them: the new mark in the first row, the refresh button at the
+// right of the header.
+TEST_F(NewsWindow, PicturesOfEachTabTheProductPageAndAPost)
+{
+    Open();
+    QWidget* W = Window();
+    W->resize(422, 507);
+    QTest::qWait(50);
+    const char* Names[] = { "news-products", "news-blog", "news-tweets" };
+    const char* Lists[] = { "newsList", "bloglist", "tweetList" };
+    for (int Tab = 0; Tab < 3; ++Tab) {
+        Tabs()->setCurrentIndex(Tab);
+        QTest::qWait(30);
+        const QImage Shot = kelvotest::renderWidget(W);
+        kelvotest::saveScreenshot(Shot, Names[Tab]);
+        TListBox* L = List(Lists[Tab]);
+        // The new mark: gold at the left of the first (new) row, none in the second.
+        const QPoint Origin = L->mapTo(W, QPoint(0, 0));
+        auto GoldIn = [&](int Row) {
+            const TRect R = L->DisplayList().GetItem(Row)->ItemRect;
+            int N = 0;
+            for (int Y = R.Top; Y < R.Bottom; ++Y)
+                for (int X = 0; X < 30; ++X) {
+                    const QColor C = Shot.pixelColor(Origin + QPoint(X, Y));
+                    N += C.red() > 220 && C.green() > 140 && C.blue() < 90;
+                }
+            return N;
+        };
+        EXPECT_GT(GoldIn(0), 10) << Names[Tab];
+        EXPECT_EQ(GoldIn(1), 0) << Names[Tab];
+        QWidget* Refresh = Button(Tab == 0 ? "LuxSmoothButton2"
+                : Tab == 1                 ? "LuxSmoothButton4"
+                                           : "LuxSmoothButton6");
+        EXPECT_EQ(L->width() - Refresh->geometry().right() - 1, 3) << Names[Tab];
+        EXPECT_EQ(Refresh->y(), 2);
+    }
+    Tabs()->setCurrentIndex(0);
+    OpenRow(List("newsList"), 0);
+    ASSERT_TRUE(Idle());
+    kelvotest::saveScreenshot(kelvotest::renderWidget(W), "news-product-page");
+    auto* Pager = Control<TVorevAvuLuxSmoothTabPager>(W, "LuxSmoothTabPager1", "TVorevAvuLuxSmoothTabPager");
+    Pager->SetActivePageIndex(1);
+    QTest::qWait(30);
+    kelvotest::saveScreenshot(kelvotest::renderWidget(W), "news-product-whatsnew");
+    Tabs()->setCurrentIndex(1);
+    OpenRow(List("bloglist"), 0);
+    auto* Browser = W->findChild<QTextBrowser*>("WebBrowser1");
+    const QUrl Banner(Site->base("/images/banner.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
+        15000));
+    QTest::qWait(50);
+    kelvotest::saveScreenshot(kelvotest::renderWidget(W), "news-post");
+}
+
+} // namespace

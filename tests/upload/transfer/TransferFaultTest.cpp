@@ -1,0 +1,338 @@
+// Servers that stall, trickle, flood or die at each step, and Cancel pressed
+// at each step: every transfer ends within its time-out (or soon after the
+// click), says why, and leaves the files on both sides as they were.
+
+#include "TransferTestSupport.h"
+
+#include "classlib/Controls.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace tt;
+using enum TRezovodIzizuduWebCopyProtocol;
+
+namespace {
+
+constexpr int kTimeoutMs = 1000;
+// What a step may take beyond its time-out: a few libcurl and event-loop
+// passes and the start of the next step.
+constexpr qint64 kSlackMs = 1500;
+
+const QByteArray kOldRemote = "the server's good file";
+const QByteArray kOldLocal = "the local good file";
+
+std::unique_ptr<Server> StartFaultFtp(const QStringList& args)
+{
+    return std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
+                                    QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
+                                                QStringLiteral("--lifetime"), QStringLiteral("30")} +
+                                        args);
+}
+
+std::unique_ptr<Server> StartFaultHttp(const QStringList& args = {})
+{
+    return std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_http.py"),
+                                    QStringList{QStringLiteral("--lifetime"), QStringLiteral("30")} + args);
+}
+
+// Names in a folder other than the ones expected there.
+QStringList Strays(const QString& folder, const QStringList& expected)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!expected.contains(name))
+            out << name;
+    return out;
+}
+
+struct FaultCase {
+    const char* name;
+    bool http;
+    QStringList serverArgs;
+    TRezovodIzizuduWebCopyProtocol protocol;
+    // Remote name (FTP) or path on the server (HTTP).
+    const char* remote;
+    // The error text the run must report (empty: cancelled, no error).
+    const char* errorInfo;
+    // Press Cancel this long after the start (-1: never; 0: at the first
+    // progress event).
+    int cancelAfterMs = -1;
+    // Upload size; the stalled STOR needs more than the socket buffers hold.
+    qsizetype uploadSize = 300000;
+    // The server died: a partial temporary file may stay behind there.
+    bool serverDies = false;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
+{
+    const FaultCase& c = GetParam();
+    std::unique_ptr<Server> server = c.http ? StartFaultHttp(c.serverArgs) : StartFaultFtp(c.serverArgs);
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    QTemporaryDir local;
+    const bool upload = c.protocol == wpFtpUpload;
+    const QString remoteName = QString::fromLatin1(c.remote);
+    // Both sides hold a good file under the transfer's name.
+    if (!c.http)
+        WriteFile(server->root(remoteName), kOldRemote);
+    WriteFile(local.filePath(QStringLiteral("target.bin")), kOldLocal);
+    WriteFile(local.filePath(QStringLiteral("source.bin")), Pattern(c.uploadSize));
+
+    TRezovodIzizuduWebCopy copy;
+    copy.SetTransferTimeoutMs(kTimeoutMs);
+    copy.SetMaxUnsizedDownload(8 << 20);
+    copy.SetFTPPassive(true);
+    TRezovodIzizuduWebCopyItem* item = nullptr;
+    if (c.http) {
+        item = copy.Items()->Add();
+        item->SetProtocol(wpHttp);
+        item->SetURL(QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(remoteName));
+    } else {
+        item = AddFtpItem(copy, c.protocol, *server);
+        item->SetURL(upload ? local.filePath(QStringLiteral("source.bin")) : remoteName);
+    }
+    if (upload)
+        item->SetTargetFilename(remoteName);
+    else
+        item->SetTargetFilename(QStringLiteral("target.bin"));
+    item->SetTargetDir(upload ? QString() : local.path());
+    copy.OnCopyOverWrite = [](TObject*, const QString&, bool& allow) { allow = true; };
+    Recorder r(copy);
+
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    auto click = [&] {
+        if (clickedAt < 0 && copy.CancelButton()) {
+            clickedAt = clock.elapsed();
+            QTest::mouseClick(copy.CancelButton(), Qt::LeftButton);
+        }
+    };
+    copy.OnBeforeDialogShow = [&](TObject*, TForm* form) {
+        if (c.cancelAfterMs > 0)
+            QTimer::singleShot(c.cancelAfterMs, form, click);
+    };
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t size, uint64_t) {
+        if (c.cancelAfterMs == 0 && size > 0)
+            QTimer::singleShot(0, copy.CancelButton(), click);
+    };
+    clock.start();
+    copy.Execute();
+    const qint64 took = clock.elapsed();
+
+    EXPECT_FALSE(item->Success());
+    if (c.cancelAfterMs >= 0) {
+        ASSERT_GE(clickedAt, 0) << "the cancel button was never pressed";
+        EXPECT_LT(took - clickedAt, 1000) << "the run went on after Cancel";
+        EXPECT_TRUE(item->Cancelled());
+        EXPECT_TRUE(r.has(QStringLiteral("CopyCancel")));
+        EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    } else {
+        EXPECT_LT(took, kTimeoutMs + kSlackMs);
+        EXPECT_FALSE(item->Cancelled());
+        EXPECT_TRUE(r.errors().contains(QString::fromLatin1(c.errorInfo).replace(QStringLiteral("%1"), QString::number(server->port()))))
+            << qPrintable(r.errors().join(QLatin1Char('\n')));
+    }
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("target.bin"))), kOldLocal);
+    EXPECT_EQ(Strays(local.path(), {QStringLiteral("target.bin"), QStringLiteral("source.bin")}), QStringList{});
+    if (!c.http) {
+        EXPECT_EQ(ReadFile(server->root(remoteName)), kOldRemote);
+        if (!c.serverDies) {
+            EXPECT_EQ(Strays(server->root(), {remoteName}), QStringList{});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FaultTest,
+    ::testing::Values(
+        FaultCase{"FtpStallAtGreeting", false, {QStringLiteral("--stall"), QStringLiteral("greeting")}, wpFtpUpload,
+                  "f.bin", "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)"},
+        FaultCase{"FtpStallAfterLogin", false, {QStringLiteral("--stall"), QStringLiteral("login")}, wpFtpUpload,
+                  "f.bin", "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)"},
+        FaultCase{"FtpStallInListData", false, {QStringLiteral("--stall"), QStringLiteral("list")}, wpFtpList,
+                  "*.zip", "ErrorInfo 4 Error reading source file *.zip (the server stopped answering)"},
+        FaultCase{"FtpStallInRetr", false, {QStringLiteral("--stall"), QStringLiteral("retr")}, wpFtp, "f.bin",
+                  "ErrorInfo 4 Error reading source file f.bin (the server stopped answering)"},
+        FaultCase{"FtpStallInStor",
+                  false,
+                  {QStringLiteral("--stall"), QStringLiteral("stor")},
+                  wpFtpUpload,
+                  "f.bin",
+                  "ErrorInfo 5 Error writing to destination file /f.bin (the server stopped answering)",
+                  -1,
+                  64 << 20},
+        FaultCase{"FtpKilledMidUpload",
+                  false,
+                  {QStringLiteral("--die-after"), QStringLiteral("100000")},
+                  wpFtpUpload,
+                  "f.bin",
+                  "ErrorInfo 5 Error writing to destination file /f.bin (connection lost)",
+                  -1,
+                  4 << 20,
+                  true},
+        FaultCase{"FtpKilledMidDownload", false, {QStringLiteral("--die-after"), QStringLiteral("10")}, wpFtp,
+                  "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)"},
+        FaultCase{"HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
+                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/slow/100 (the server stopped answering)"},
+        FaultCase{"HttpEndlessBody", true, {}, wpHttp, "/endless",
+                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/endless (more than 8.39 Mb arrived "
+                  "without an announced size)"},
+        FaultCase{"HttpNoAnswer", true, {}, wpHttp, "/silent",
+                  "ErrorInfo 6 Cannot connect to server 127.0.0.1:%1 (the server stopped answering)"},
+        FaultCase{"HttpKilledMidDownload", true, {}, wpHttp, "/die/100000",
+                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/die/100000 (connection lost)"},
+        FaultCase{"CancelAtConnect", false, {QStringLiteral("--stall"), QStringLiteral("greeting")}, wpFtpUpload,
+                  "f.bin", "", 300},
+        FaultCase{"CancelAtListing", false, {QStringLiteral("--stall"), QStringLiteral("list")}, wpFtpList, "*.zip",
+                  "", 300},
+        FaultCase{"CancelMidUpload",
+                  false,
+                  {QStringLiteral("--rate"), QStringLiteral("200000")},
+                  wpFtpUpload,
+                  "f.bin",
+                  "",
+                  0,
+                  2 << 20},
+        FaultCase{"CancelMidDownload", true, {}, wpHttp, "/slow/100", "", 0}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ReasonCase {
+    const char* name;
+    bool tls;
+    bool withCa;
+    // Path on the fault server, or a whole address.
+    const char* where;
+    // The error text after "URLNotFound <url>" (empty: the download works).
+    const char* errorInfo;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HttpReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+
+// Not finding an address and not reaching it are told apart.
+TEST_P(HttpReasonTest, AFailedRequestSaysWhy)
+{
+    const ReasonCase& c = GetParam();
+    QTemporaryDir certs;
+    QTemporaryDir local;
+    WriteFile(local.filePath(QStringLiteral("x.bin")), kOldLocal);
+    const std::unique_ptr<Server> server =
+        StartFaultHttp(c.tls ? QStringList{QStringLiteral("--tls-dir"), certs.path()} : QStringList{});
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    WriteFile(server->root(QStringLiteral("x.bin")), "fresh");
+    const QString where = QString::fromLatin1(c.where);
+    const QString url = where.contains(QLatin1String("://"))
+        ? where
+        : QStringLiteral("%1://127.0.0.1:%2%3").arg(c.tls ? "https" : "http").arg(server->port()).arg(where);
+
+    TRezovodIzizuduWebCopy copy;
+    copy.SetTransferTimeoutMs(2000);
+    if (c.withCa)
+        copy.SetCAFile(certs.filePath(QStringLiteral("ca.pem")));
+    auto* item = copy.Items()->Add();
+    item->SetURL(url);
+    item->SetTargetDir(local.path());
+    item->SetTargetFilename(QStringLiteral("x.bin"));
+    copy.OnCopyOverWrite = [](TObject*, const QString&, bool& allow) { allow = true; };
+    Recorder r(copy);
+    copy.Execute();
+    if (!*c.errorInfo) {
+        EXPECT_TRUE(item->Success()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+        EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), QByteArray("fresh"));
+        return;
+    }
+    const QString server6 = QUrl(url).host() + (QUrl(url).port() > 0 ? QStringLiteral(":%1").arg(QUrl(url).port()) : QString());
+    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("URLNotFound ") + url, QStringLiteral("Error 6"),
+                                       QStringLiteral("ErrorInfo 6 Cannot connect to server ") + server6 + QLatin1Char(' ') +
+                                           QString::fromLatin1(c.errorInfo)}));
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), kOldLocal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, HttpReasonTest,
+    ::testing::Values(ReasonCase{"CertificateOfItsOwnAuthority", true, false, "/files/x.bin",
+                                 "(the certificate of 127.0.0.1 is not trusted)"},
+                      ReasonCase{"AuthorityGivenInTheSettings", true, true, "/files/x.bin", ""},
+                      ReasonCase{"RedirectToFtp", false, false, "/redirect-ftp", "(redirect refused)"},
+                      ReasonCase{"RedirectToAFile", false, false, "/redirect-file", "(redirect refused)"},
+                      ReasonCase{"UnknownName", false, false, "http://no-such-host.invalid/x.bin",
+                                 "(the server name no-such-host.invalid is not known)"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+TEST(HttpSizeTest, AFileOfFiveGibibytesReportsFiveGibibytes)
+{
+    const std::unique_ptr<Server> server = StartFaultHttp();
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    QTemporaryDir local;
+    TRezovodIzizuduWebCopy copy;
+    auto* item = copy.Items()->Add();
+    item->SetURL(QStringLiteral("http://127.0.0.1:%1/huge").arg(server->port()));
+    item->SetTargetDir(local.path());
+    uint64_t total = 0;
+    QString sizeLine;
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t size, uint64_t totsize) {
+        total = totsize;
+        sizeLine = copy.ProgressSizeLabel()->text();
+        if (size > 0)
+            copy.CancelCopy();
+    };
+    copy.Execute();
+    EXPECT_EQ(total, uint64_t(5) << 30);
+    EXPECT_TRUE(sizeLine.endsWith(QStringLiteral(" of 5368.71 Mb"))) << qPrintable(sizeLine);
+    EXPECT_TRUE(item->Cancelled());
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+} // namespace
+
+namespace {
+
+TEST(FtpRenameTest, ARefusedRenameSaysSoAndNamesTheTemporaryFile)
+{
+    const std::unique_ptr<Server> server = StartFaultFtp({QStringLiteral("--refuse-rename")});
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    QTemporaryDir local;
+    WriteFile(server->root(QStringLiteral("f.bin")), kOldRemote);
+    WriteFile(local.filePath(QStringLiteral("f.bin")), Pattern(100000));
+    TRezovodIzizuduWebCopy copy;
+    copy.SetFTPPassive(true);
+    auto* item = AddFtpItem(copy, wpFtpUpload, *server);
+    item->SetURL(local.filePath(QStringLiteral("f.bin")));
+    Recorder r(copy);
+    copy.Execute();
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), kOldRemote);
+    const QStringList left = Strays(server->root(), {QStringLiteral("f.bin")});
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(ReadFile(server->root(left[0])), Pattern(100000));
+    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 5"),
+                                       QStringLiteral("ErrorInfo 5 Error writing to destination file /f.bin (the server "
+                                                      "refused to rename /%1 into place; it was left there)")
+                                           .arg(left[0])}));
+}
+
+} // namespace
