@@ -3,6 +3,7 @@
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduZip.h"
+#include "RezovodIzizuduZipProgress.h"
 #include "UFTPUploaderConfiguration.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
@@ -170,6 +171,10 @@ void TProjectContextMenu::CancelCommand()
         FActiveCopy->CancelCopy();
     if (FMailCancel)
         FMailCancel->Cancel();
+    // The zip step stops the way its own Cancel button stops it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* zipping = dynamic_cast<TZipProgressForm*>(w))
+            zipping->RequestCancel();
 }
 
 void TProjectContextMenu::RunCopy(TRezovodIzizuduWebCopy* wCopy)
