@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,6 +372,45 @@ TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
     const TZipWriteResult r = WriteZipArchive(archive, files);
     ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
     EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, names, dir.path()));
+}
+
+// A file past 4 GiB needs the 64-bit records; a sparse file of zeros keeps
+// the test quick while every byte is still read, deflated and checked.
+TEST_F(ZipSafetyTest, FilePastFourGibibytesGetsSixtyFourBitRecords)
+{
+    const QString huge = folder + "/Huge.res";
+    const qint64 size = (qint64(4) << 30) + (3 << 20) + 17;
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    std::vector<TZipSourceFile> files {
+        { QFile::encodeName(huge), "Huge.res", size },
+        { QFile::encodeName(folder + "/Unit1.pas"), "Unit1.pas", 11 },
+    };
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    QFile::remove(huge);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ASSERT_NE(za, nullptr) << code;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ASSERT_EQ(zip_stat(za, "Huge.res", 0, &st), 0);
+    EXPECT_EQ(qint64(st.size), size);
+    EXPECT_EQ(zip_name_locate(za, "Unit1.pas", 0), 1);
+    zip_discard(za);
+    // The unzip command reads the same records (testing every byte of 4 GiB
+    // would take longer than the rest of the suite).
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-lv"), archive });
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString listing = QString::fromLocal8Bit(unzip.readAllStandardOutput());
+    EXPECT_EQ(unzip.exitCode(), 0) << qPrintable(listing);
+    EXPECT_TRUE(
+        listing.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Defl:N\\b.*Huge\\.res").arg(size))))
+        << qPrintable(listing);
 }
 
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
