@@ -27,8 +27,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class QAccessibleInterface;
 class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothListBoxItem;
 
@@ -273,9 +275,13 @@ public:
     bool ButtonLeftDown = false;
     bool ButtonRightDown = false;
     QWidget* DropDownControl() const { return FDropDownControl; }
+    // Laid out when the row is first painted or hit-tested after a layout
+    // change (rows in view at once); call UpdateRects before reading them
+    // for a row that may not have been shown since.
     TGPRectF Captionr;
     TGPRectF Infor;
     TRect NotesR;
+    void UpdateRects() const;
     // Where painting last put the graphics (control coordinates).
     TRect GraphicLeftRect() const { return fgrLeft; }
     TRect GraphicRightRect() const { return fgrRight; }
@@ -323,6 +329,8 @@ private:
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
     mutable int FCachedIndex = -1;
+    int FDisplayIndex = -1; // the item's row in the last layout
+    int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
     bool FQuiet = false;
     TMeasure FMeasure;
 };
@@ -779,6 +787,54 @@ public:
     // Closes an open item drop-down (after a choice, and for keys that do
     // not navigate).
     void HideParent();
+
+    // ---- accessibility: one child per item row, in display order
+    int AccessibleItemCount() const;
+    TVorevAvuLuxSmoothListBoxItem* AccessibleItemAt(int Child) const;
+    int AccessibleChildOf(const TVorevAvuLuxSmoothListBoxItem* Item) const;
+    QAccessibleInterface* AccessibleItem(TVorevAvuLuxSmoothListBoxItem* Item);
+    // An assistive technology's press (a click on the row) and toggle (the
+    // item's check box or radio).
+    void AccessiblePress(TVorevAvuLuxSmoothListBoxItem* Item);
+    void AccessibleToggle(TVorevAvuLuxSmoothListBoxItem* Item);
+
+    // ---- item dragging and drop-downs
+    // One auto-scroll step while the dragged item's image is pinned at an
+    // edge (the drag timer's tick; tests call it directly).
+    void DragSmoothPos(TObject* Sender = nullptr);
+    // A click on an item's drop-down button graphic.
+    void DoItemButtonDropDownClick(int itemindex);
+    // Opens the item's drop-down control under its button graphic.
+    void DropDown(TVorevAvuLuxSmoothListBoxItem* Item);
+    // The drop-down window lost the activation: close it. False when a
+    // handler kept it open.
+    bool DropDownFormDeactivate();
+    // Ends the closing state (the 100 ms timer's tick).
+    void TimerEvent(TObject* Sender = nullptr);
+    // For drop-down controls: reports a chosen value, then closes.
+    void DoItemDropDownSelect(
+        TObject* Sender, TVorevAvuLuxSmoothListBoxItem* Item, int ItemIndex, const QString& Value);
+    QWidget* DropDownForm() const
+    {
+        return FDropDownForm;
+    }
+    bool DropDownClosing() const
+    {
+        return FDeactivating;
+    }
+    QWidget* DragItemForm() const
+    {
+        return FDragItemForm;
+    }
+    bool ItemDragActive() const
+    {
+        return FMode == TDragMode::dmDrag;
+    }
+    int DragAnimateDelta() const
+    {
+        return FDragAnimateDelta;
+    }
+    bool DragTimerRunning() const;
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -975,6 +1031,12 @@ private:
     bool FillHasBorder() const;
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
+    // Lays out an item's texts for the current layout unless already done.
+    void EnsureItemRects(TItem* Item);
+    // The first display row whose bottom lies below content y Y.
+    int FirstRowBelow(int Y) const;
+    // The display rows painting draws at the current position.
+    void PaintedRows(int& Top, int& Bottom) const;
     void MoveDetailToEdge();
     void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
@@ -998,6 +1060,16 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Tells assistive technology where the selection and the focus are now.
+    void NotifyAccessibleFocus();
+    void ItemAccessibleGone(const TVorevAvuLuxSmoothListBoxItem* Item);
+    // Item dragging: the move that starts or moves the floating image, the
+    // end without a drop, the drop, and Escape's cancel.
+    void ItemDragMove(int X, int Y);
+    void EndItemDrag();
+    void DropDraggedItem(int X, int Y);
+    void CreateDropDownForm();
+    void CloseDropDownWindow();
     // Starts dragging the control itself (the content drag's sideways start).
     void StartHostDrag();
     void SelectRange(int From, int To);
@@ -1052,6 +1124,12 @@ private:
     QPointer<QWidget> FDropDownForm;
     TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
     bool FDeactivating = false;
+    TVorevAvuLuxSmoothListBoxItem* FSelectedDragItem = nullptr;
+    QPointer<QWidget> FDragItemForm;
+    int FDragClickY = 0;
+    int FDragOldTop = 0;
+    int FDragDelta = 0;
+    int FDragAnimateDelta = 0;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;
@@ -1090,6 +1168,8 @@ private:
     // The drag now over the list: a control of this process, or foreign
     // data handled by the drop target.
     bool FHostDragOver = false;
+    // The accessible interfaces handed out for items (by registered id).
+    std::unordered_map<const TVorevAvuLuxSmoothListBoxItem*, unsigned> FAccessibleItems;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;
@@ -1114,6 +1194,9 @@ private:
     bool keepoldcursor = false;
     TCursor FoldCursor = crDefault;
     int FMeasureCount = 0;
+    // Counts layouts; an item's text rectangles are current when they were
+    // computed in the latest one.
+    int FLayoutNumber = 0;
     TCanvas* FPaintCanvas = nullptr;
 
     // Pictures of painted fills and of the lookup bar, reused while nothing

@@ -3,6 +3,7 @@
 // paint.
 #include "drawing/VorevAvuLuxSmoothTheme.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBoxAccessible.h"
 
 #include <QElapsedTimer>
 
@@ -40,11 +41,19 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
 TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
     FreeDropDownControl();
+    if (FOwner)
+        FOwner->ItemAccessibleGone(this);
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
-        if (FOwner->FDropDownItem == this)
+        if (FOwner->FDropDownItem == this) {
+            // Its control went with it: an open drop-down would show nothing.
             FOwner->FDropDownItem = nullptr;
+            if (FOwner->FDropDownForm)
+                FOwner->FDropDownForm->hide();
+        }
+        if (FOwner->FSelectedDragItem == this)
+            FOwner->FSelectedDragItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
         // the removal builds them again.
         FOwner->FDisplayList.Clear();
@@ -259,11 +268,13 @@ static bool InRectF(const TGPRectF& R, double X, double Y)
 
 bool TVorevAvuLuxSmoothListBoxItem::IsCaption(int X, int Y) const
 {
+    UpdateRects();
     return InRectF(Captionr, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsInfo(int X, int Y) const
 {
+    UpdateRects();
     return InRectF(Infor, X, Y);
 }
 
@@ -863,6 +874,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FDragTimer = new TTimer(this);
     FDragTimer->SetInterval(1);
     FDragTimer->SetEnabled(false);
+    FDragTimer->OnTimer = [this](TObject* s) { DragSmoothPos(s); };
 
     FItemImage = std::make_unique<TLuxGDIPPicture>();
     FItemImage->OnChange = [this](TObject* s) { ItemAppearanceChanged(s); };
@@ -874,6 +886,8 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FTimer = new TTimer(this);
     FTimer->SetInterval(100);
     FTimer->SetEnabled(false);
+    FTimer->OnTimer = [this](TObject* s) { TimerEvent(s); };
+    CreateDropDownForm();
 
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     SetColor(clNone); // the parent shows through what the fills leave open
@@ -885,6 +899,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     if (!ThemeLibLoaded())
         InitThemeLibrary();
     FIsWinXP = ThemeLibLoaded();
+    InstallListBoxAccessibility();
     FConstructed = true;
 }
 

@@ -3,6 +3,7 @@
 // writer's archives checked by the unzip command and by their content.
 
 #include "AddinTestSupport.h"
+#include "TestSupport.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
@@ -354,8 +355,7 @@ TEST_F(ZipSafetyTest, ParallelBlocksMakeAnArchiveAsGoodAsTheZipCommands)
 // must not lose to the zip command's default on it.
 TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
 {
-    const QString source = qEnvironmentVariable("KELVO_SOURCE_DIR");
-    ASSERT_FALSE(source.isEmpty());
+    const QString source = kelvotest::sourcePath(QStringLiteral("."));
     std::vector<TZipSourceFile> files;
     QStringList names;
     for (const char* area : { "upload", "host", "platform/classlib", "news" }) {

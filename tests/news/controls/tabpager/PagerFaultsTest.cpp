@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, PagerFaults,
                 // The hot tab is still the dragged one, under the pointer.
                 EXPECT_EQ(f.pager->HotPageIndex(), 2);
                 f.ExpectOnlyTheActivePageShows();
+                // Off the tabs again, so that cases sharing one process
+                // (repeated or shuffled runs) start with no tab under the pointer.
+                QTest::mouseMove(f.pager, QPoint(290, 10));
             } },
         FaultCase { "aNegativeStripHeightHidesTheStrip",
             [](PagerFaults& f) {
