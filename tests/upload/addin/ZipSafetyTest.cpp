@@ -3,10 +3,14 @@
 // writer's archives checked by the unzip command and by their content.
 
 #include "AddinTestSupport.h"
-#include "TestSupport.h"
+#include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
+#include "TestSupport.h"
+
+#include "classlib/Registry.h"
+#include "classlib/Shell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,6 +133,16 @@ protected:
         archive = dir.path() + "/App.zip";
         ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", "unit Unit1;"));
         ASSERT_TRUE(WriteFile(archive, previous));
+    }
+    // A project of 64 MiB of source text (long enough to be cancelled while
+    // it is zipped) whose folder holds the previous archive.
+    void MakeLargeProject(const QString& work) const
+    {
+        QRandomGenerator rng(3);
+        ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
+        ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
     }
     // The previous archive, byte for byte.
     void ExpectPreviousArchive() const
@@ -415,12 +429,8 @@ TEST_F(ZipSafetyTest, FilePastFourGibibytesGetsSixtyFourBitRecords)
 
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
 {
-    QRandomGenerator rng(3);
     const QString work = dir.path() + "/Work";
-    ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
-    ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
     const TProjectPaths paths = ProjectPaths(work + "/App.dproj");
     const int delay = TZipProgressForm::ShowDelayMs;
     TZipProgressForm::ShowDelayMs = 0;
@@ -443,6 +453,45 @@ TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
     EXPECT_EQ(ReadFile(paths.ArchivePath), previous);
     EXPECT_FALSE(QFileInfo::exists(paths.StagingFolder));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is gone";
+}
+
+// The host's Exit during a command cancels it: during the zip step that
+// stops the zip, and the previous archive stays.
+TEST_F(ZipSafetyTest, CancellingTheCommandStopsTheZip)
+{
+    class TProject : public TInterfacedObject, public IOTAProject {
+    public:
+        explicit TProject(QString File)
+            : FFile(std::move(File))
+        {
+        }
+        bool QueryInterface(const TGUID& iid, void** obj) override
+        {
+            return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
+        }
+        QString GetFileName() override { return FFile; }
+        bool Save(bool, bool) override { return true; }
+
+    private:
+        QString FFile;
+    };
+    const QString work = dir.path() + "/Work";
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.pas"));
+    }
+    ComPtr<TProject> project(new TProject(work + "/App.dproj"));
+    ComPtr<TProjectContextMenu> menu(new TProjectContextMenu);
+    const TShellOpenHandler shell = SetShellOpenHandler([](const QString&) { return true; });
+    QTimer::singleShot(0, [&] { menu->CancelCommand(); });
+    EXPECT_FALSE(menu->ProcessProject(project.get(), 0));
+    SetShellOpenHandler(shell);
+    TRegistry().DeleteKey(RegistryKeyPath);
+    EXPECT_TRUE(menu->LastError().contains("cancelled")) << qPrintable(menu->LastError());
+    EXPECT_EQ(ReadFile(work + "/App.zip"), previous);
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
 }
 
 TEST(ZipProgressFormTest, ShowsFilesAndBytesDone)
