@@ -22,7 +22,9 @@ Files:
 Qt's own options are taken too, such as -platform offscreen.
 
 Exit status: 0 when done; with --exec, 1 when the command failed and 2 when
-it could not be run; 2 for a bad command line.
+it could not be run; with --screenshot, 1 when an error was reported or the
+work did not end in time and 2 when the --show entry could not be run; 2 for
+a bad command line.
 )";
 
 } // namespace
@@ -55,7 +57,19 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
         QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
     const QCommandLineOption desktop(
         QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
-    parser.addOptions({ help, version, package, noPlugins, pluginDir, project, exec, noDesktop, desktop });
+    const QCommandLineOption show(QStringLiteral("show"),
+        QStringLiteral("Runs the wizard menu entry TEXT once the host has started."), QStringLiteral("TEXT"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("Once the work begun at start-up is done, writes a picture of the main window to FILE "
+                       "(and FILE-2.png and so on for each further window), then exits (status 0: written, "
+                       "1: an error was reported or the work did not end in time, 2: the --show entry "
+                       "could not be run)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption screenshotTimeout(QStringLiteral("screenshot-timeout"),
+        QStringLiteral("Waits at most S seconds for the work before the pictures (default 20)."),
+        QStringLiteral("S"));
+    parser.addOptions({ help, version, package, noPlugins, pluginDir, project, exec, noDesktop, desktop, show,
+        screenshot, screenshotTimeout });
     parser.addPositionalArgument(
         QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
     // Without an application object yet (--help before a display is
@@ -85,7 +99,26 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
     o.ExecCaption = parser.value(exec);
     o.UseDesktop = !parser.isSet(noDesktop);
     o.DesktopFile = parser.value(desktop);
-    if (parser.isSet(exec) && o.ExecCaption.isEmpty()) {
+    o.ShowMenuText = parser.value(show);
+    o.ScreenshotFile = parser.value(screenshot);
+    bool timeoutOk = true;
+    if (parser.isSet(screenshotTimeout)) {
+        const double seconds = parser.value(screenshotTimeout).toDouble(&timeoutOk);
+        timeoutOk = timeoutOk && seconds > 0 && seconds <= 3600;
+        if (timeoutOk)
+            o.ScreenshotTimeoutMs = int(seconds * 1000);
+    }
+    if ((parser.isSet(show) && o.ShowMenuText.isEmpty())
+        || (parser.isSet(screenshot) && o.ScreenshotFile.isEmpty())) {
+        r.Ok = false;
+        r.Error = QStringLiteral("--show needs the text of a menu entry, --screenshot a file name.");
+    } else if (!timeoutOk) {
+        r.Ok = false;
+        r.Error = QStringLiteral("--screenshot-timeout needs a number of seconds (up to 3600).");
+    } else if (o.IsScripted() && parser.isSet(exec)) {
+        r.Ok = false;
+        r.Error = QStringLiteral("--exec cannot be combined with --show or --screenshot.");
+    } else if (parser.isSet(exec) && o.ExecCaption.isEmpty()) {
         r.Ok = false;
         r.Error = QStringLiteral("--exec needs the caption of a command.");
     } else if (o.IsAutomation() && o.ExecProject.isEmpty()) {
@@ -96,8 +129,9 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
         o.Projects.prepend(o.ExecProject);
         o.ExecProject.clear();
     }
-    // A scripted run leaves the user's desktop alone.
-    if (o.IsAutomation())
+    // A scripted run leaves the user's desktop alone, and pictures show the
+    // same windows whatever the user left open (unless a desktop is named).
+    if (o.IsAutomation() || (!o.ScreenshotFile.isEmpty() && !parser.isSet(desktop)))
         o.UseDesktop = false;
     return r;
 }

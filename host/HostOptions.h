@@ -16,7 +16,12 @@ struct HostOptions {
     bool UseDesktop = true; // --no-desktop: neither restore nor save it
     QString DesktopFile; // empty: the default file
 
+    QString ShowMenuText; // --show TEXT: the wizard menu entry run once started
+    QString ScreenshotFile; // --screenshot FILE.png: pictures, then exit
+    int ScreenshotTimeoutMs = 20000; // --screenshot-timeout S: longest wait for the work
+
     bool IsAutomation() const { return !ExecCaption.isEmpty(); }
+    bool IsScripted() const { return !ShowMenuText.isEmpty() || !ScreenshotFile.isEmpty(); }
 };
 
 struct ParsedCommandLine {

@@ -1,9 +1,10 @@
 // The Kelvo IDE host: a user starts it; scripts run one project command with
-// --project P --exec "CAPTION".
+// --project P --exec "CAPTION", or take pictures with --show and --screenshot.
 
 #include "HostErrors.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
+#include "HostScript.h"
 
 #include "toolsapi/ToolsAPI.h"
 
@@ -85,5 +86,6 @@ int main(int argc, char** argv)
     window.show();
     if (!errors.isEmpty())
         QTimer::singleShot(0, &window, [errors] { HostErrors::Show(errors.join(QLatin1Char('\n'))); });
+    StartHostScript(window, o); // --show, --screenshot
     return app.exec();
 }

@@ -61,6 +61,17 @@ bool IsWindowsVistaOrLater()
     return true;
 }
 
+// The list box never frees what its items carry: the window does.
+void ReleaseRecords(TVorevAvuLuxSmoothListBox* List)
+{
+    if (!List)
+        return;
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+        delete List->Items()->Items(I)->ItemObject;
+        List->Items()->Items(I)->ItemObject = nullptr;
+    }
+}
+
 TFont MakeFont(int Size, bool Bold, TColor Color = clBlack)
 {
     TFont F;
@@ -221,22 +232,17 @@ void TFrmVorevAvuMain::FormDestroy()
     // in this package: it has to end before the package can go. Each read
     // is bounded by its time-outs.
     FJobs.clear();
+    *FStop = true;
     if (FThread) {
         FThread->wait();
         delete FThread;
         FThread = nullptr;
     }
-    if (FRefreshing && QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    while (FWaitCursors > 0)
+        ReleaseWaitCursor();
     FRefreshing = false;
-    for (TVorevAvuLuxSmoothListBox* L : { newsList, bloglist }) {
-        if (!L)
-            continue;
-        for (int I = 0; I < L->Items()->Count(); ++I) {
-            delete L->Items()->Items(I)->ItemObject;
-            L->Items()->Items(I)->ItemObject = nullptr;
-        }
-    }
+    ReleaseRecords(newsList);
+    ReleaseRecords(bloglist);
 }
 
 // ---------------------------------------------------------------- controls
@@ -340,7 +346,9 @@ void TFrmVorevAvuMain::SetUpList(
     auto* Footer = List->Footer();
     Footer->SetVisible(false);
     Footer->SetHeight(22);
-    Footer->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCenterLeft);
+    Footer->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom);
+    Footer->SetCaptionLeft(6);
+    Footer->SetCaptionTop(4);
     const TFont FooterFont = MakeFont(8, false, TColor(0x303030));
     Footer->SetFont(&FooterFont);
     Footer->Fill()->SetColor(TColor(0xC8F0FF));
@@ -423,13 +431,14 @@ void TFrmVorevAvuMain::showEvent(QShowEvent* Event)
 
 void TFrmVorevAvuMain::FormShow()
 {
-    if (FShownOnce)
-        return;
+    const bool FirstShow = !FShownOnce;
     FShownOnce = true;
     if (!initialized && Online()) {
         Refresh(TRefreshTrigger::rtFirstShow);
         return;
     }
+    if (!FirstShow)
+        return;
     // Offline, or a window made again in the same session: the last feeds
     // read are better than empty lists.
     for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets })
@@ -566,9 +575,9 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
     FRefreshing = true;
     // Held until the lists are filled or the error is up; scripts that take
     // pictures wait for it.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    HoldWaitCursor();
     auto Result = std::make_shared<TRefreshResult>();
-    RunInBackground({ [Result] {
+    RunInBackground({ [Result, Stop = FStop] {
                          // A settings object and feed reader of the thread's own.
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
@@ -576,8 +585,12 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
                          try {
                              Feeds.LoadNewProducts(Products);
                              Products.Complete = true;
+                             if (*Stop)
+                                 return;
                              Feeds.LoadNewBlogPosts(Blog);
                              Blog.Complete = true;
+                             if (*Stop)
+                                 return;
                              Feeds.LoadNewTweets(Tweets);
                              Tweets.Complete = true;
                              Settings.SaveSettings();
@@ -619,7 +632,7 @@ void TFrmVorevAvuMain::RefreshDone(TRefreshTrigger Trigger, const TRefreshResult
             initialized = true;
     }
     FRefreshing = false;
-    QGuiApplication::restoreOverrideCursor();
+    ReleaseWaitCursor();
     if (!Result.Error.isEmpty())
         NotifyError(Result.Error);
 }
@@ -661,10 +674,7 @@ void TFrmVorevAvuMain::FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnap
         LuxSmoothButton3Click(nullptr);
     auto* Items = List->Items();
     Items->BeginUpdate();
-    for (int I = 0; I < Items->Count(); ++I) {
-        delete Items->Items(I)->ItemObject;
-        Items->Items(I)->ItemObject = nullptr;
-    }
+    ReleaseRecords(List);
     Items->Clear();
     for (const TFeedCacheEntry& E : Snap.Entries) {
         auto* Item = Items->Add();
@@ -696,6 +706,20 @@ void TFrmVorevAvuMain::MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSna
 }
 
 // ---------------------------------------------------------------- reading thread
+
+void TFrmVorevAvuMain::HoldWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ++FWaitCursors;
+}
+
+void TFrmVorevAvuMain::ReleaseWaitCursor()
+{
+    if (FWaitCursors <= 0)
+        return;
+    --FWaitCursors;
+    QGuiApplication::restoreOverrideCursor();
+}
 
 void TFrmVorevAvuMain::RunInBackground(TJob Job)
 {

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -90,6 +91,9 @@ private:
         int W, int H, const QString& Caption, bool AnchorRight, bool White);
     void LoadPictures();
     void Anchor(QWidget* W, int DesignedParentWidth, bool Stretch);
+    // The wait cursor shows while any read runs or waits (one hold each).
+    void HoldWaitCursor();
+    void ReleaseWaitCursor();
     void RunInBackground(TJob Job);
     void StartNextJob();
     void RefreshDone(TRefreshTrigger Trigger, const struct TRefreshResult& Result);
@@ -147,6 +151,9 @@ private:
     bool FCacheLoaded = false;
     bool FRefreshing = false;
     bool FShownOnce = false;
+    int FWaitCursors = 0;
+    // Tells a refresh under way to read no further document.
+    std::shared_ptr<std::atomic<bool>> FStop = std::make_shared<std::atomic<bool>>(false);
     quint64 FDetailGeneration = 0;
     std::deque<TJob> FJobs;
     QThread* FThread = nullptr;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 namespace {
@@ -215,8 +216,10 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
     Label8->setText(Page.Link);
     Label2->setToolTip(Page.Title);
     Label8->setToolTip(Page.Link);
-    // The feed gives the description as HTML; the memo shows its text.
-    Memo1->setPlainText(QTextDocumentFragment::fromHtml(Page.Description).toPlainText());
+    // A description written in HTML shows as its text.
+    Memo1->setPlainText(Qt::mightBeRichText(Page.Description)
+            ? QTextDocumentFragment::fromHtml(Page.Description).toPlainText()
+            : Page.Description);
     TranslateSupported(Item.api);
 
     // The rows of the previous product do not belong to this one.
@@ -224,7 +227,7 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
     LuxSmoothListBox1->Items()->Clear();
     auto Rows = std::make_shared<TVersionRows>();
     const QString URL = Page.VersionQueryURL;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    HoldWaitCursor();
     RunInBackground({ [Rows, URL] {
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
@@ -238,7 +241,7 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
                          }
                      },
         [this, Rows, Generation] {
-            QGuiApplication::restoreOverrideCursor();
+            ReleaseWaitCursor();
             if (Generation != FDetailGeneration)
                 return; // another product was opened meanwhile
             if (Rows->Complete) {

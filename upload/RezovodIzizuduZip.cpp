@@ -154,7 +154,7 @@ struct TEntry {
 TEntry Classify(const QByteArray& path, const QByteArray& root)
 {
     TEntry e;
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0)
         return e;
     if (S_ISDIR(st.st_mode)) {
@@ -165,7 +165,7 @@ TEntry Classify(const QByteArray& path, const QByteArray& root)
         e.Size = st.st_size;
     } else if (S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.constData(), nullptr);
-        struct stat target {};
+        struct stat target { };
         if (!real || ::stat(real, &target) != 0) {
             e.Kind = TEntryKind::Dangling;
         } else if (S_ISDIR(target.st_mode)) {
@@ -228,7 +228,7 @@ bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error
 {
     const QString shown = QDir::toNativeSeparators(QFile::decodeName(source));
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat before {};
+    struct stat before { };
     if (in < 0 || ::fstat(in, &before) != 0) {
         *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
         if (in >= 0)
@@ -262,7 +262,7 @@ bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error
             break;
         }
     }
-    struct stat after {};
+    struct stat after { };
     if (ok && (::fstat(in, &after) != 0 || !SameVersion(before, after))) {
         *error = QStringLiteral("The file %1 changed while it was zipped.").arg(shown);
         ok = false;

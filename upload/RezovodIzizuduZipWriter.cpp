@@ -131,7 +131,7 @@ void Put64(QByteArray& out, quint64 v)
 // write them; dates before 1980 cannot be written and become 1980-01-01.
 void DosDateTime(time_t t, quint32* date, quint32* time)
 {
-    struct tm tm {};
+    struct tm tm { };
     localtime_r(&t, &tm);
     if (tm.tm_year < 80) {
         *date = (1 << 5) | 1;
@@ -202,7 +202,7 @@ struct BlockOut {
 struct FileState {
     std::once_flag Opened;
     int Fd = -1;
-    struct stat Before {};
+    struct stat Before { };
     bool Deflate = true;
     bool HuffmanOnly = false;
     bool Stored = false; // decided after the fact for one-block files
@@ -375,7 +375,8 @@ private:
             const TZipSourceFile& file = FFiles[f];
             const int fd = ::open(file.Path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
             if (fd < 0) {
-                Stop(QStringLiteral("The file %1 could not be read: %2.").arg(FileText(file.Path), ErrnoText(errno)));
+                Stop(QStringLiteral("The file %1 could not be read: %2.")
+                         .arg(FileText(file.Path), ErrnoText(errno)));
                 return;
             }
             if (::fstat(fd, &s.Before) != 0 || !S_ISREG(s.Before.st_mode)) {
@@ -396,7 +397,8 @@ private:
                 if (n < 0) {
                     const int code = errno;
                     ::close(fd);
-                    Stop(QStringLiteral("The file %1 could not be read: %2.").arg(FileText(file.Path), ErrnoText(code)));
+                    Stop(QStringLiteral("The file %1 could not be read: %2.")
+                             .arg(FileText(file.Path), ErrnoText(code)));
                     return;
                 }
                 const TPacking packing = ChoosePacking(head.get(), n);
@@ -453,11 +455,13 @@ private:
         FileState& s = FStates[b.File];
         z_stream& zs = streams[s.HuffmanOnly ? 1 : 0];
         // Entropy coding alone looks back at nothing: no dictionary.
-        const qint64 primed = (s.Deflate && !s.HuffmanOnly && !b.First) ? std::min(DictionaryBytes, b.Offset) : 0;
+        const qint64 primed
+            = (s.Deflate && !s.HuffmanOnly && !b.First) ? std::min(DictionaryBytes, b.Offset) : 0;
         input.resize(primed + b.Length);
         const qint64 n = ReadFully(s.Fd, input.data(), primed + b.Length, b.Offset - primed);
         if (n < 0) {
-            Stop(QStringLiteral("The file %1 could not be read: %2.").arg(FileText(file.Path), ErrnoText(errno)));
+            Stop(QStringLiteral("The file %1 could not be read: %2.")
+                     .arg(FileText(file.Path), ErrnoText(errno)));
             return false;
         }
         if (n != primed + b.Length) {
@@ -470,6 +474,11 @@ private:
         bool stored = !s.Deflate;
         if (s.Deflate) {
             deflateReset(&zs);
+            // Level 6 with a longer lazy search (32 instead of 16): smaller
+            // than the zip command's level 6 on source text, in the same time.
+            // A reset restores the level's own values, so this comes after it.
+            if (!s.HuffmanOnly)
+                deflateTune(&zs, 8, 32, 128, 128);
             if (primed > 0)
                 deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(input.constData()), uInt(primed));
             out.Data.resize(qsizetype(deflateBound(&zs, uLong(b.Length)) + 16));
@@ -494,7 +503,7 @@ private:
         if (stored)
             out.Data = QByteArray(data, b.Length);
         if (--s.Remaining == 0) {
-            struct stat after {};
+            struct stat after { };
             const bool same = ::fstat(s.Fd, &after) == 0 && SameVersion(s.Before, after);
             // Closed here: a project of thousands of files would otherwise
             // run out of descriptors.
@@ -742,8 +751,8 @@ TZipWriteResult WriteZipArchive(
     // Beside the archive, so the rename stays on one file system; hidden,
     // so it never shows up among the project's files.
     const QFileInfo info(archivePath);
-    QByteArray temp
-        = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+    QByteArray temp = QFile::encodeName(
+        info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         result.Error = writeFailure(errno);
@@ -774,7 +783,7 @@ TZipWriteResult WriteZipArchive(
     }
     // The replaced archive's permissions carry over; a new one gets what the
     // user's file creation mask allows.
-    struct stat old {};
+    struct stat old { };
     const QByteArray target = QFile::encodeName(archivePath);
     mode_t mode;
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {

@@ -155,6 +155,12 @@ void BM_ZipProjectCommand(benchmark::State& state)
         total += Seconds(start);
     }
     Record(state, "command", total, g_work + "/App.zip");
+    // A fast archive is worth nothing if it is not sound: unzip tests every
+    // entry (outside the timing).
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-tqq"), g_work + "/App.zip" });
+    if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
+        state.SkipWithError("unzip -t found a fault in the archive");
 }
 
 void RunTool(benchmark::State& state, const char* name, const QString& program, const QStringList& args,
@@ -189,8 +195,8 @@ void BM_7zCommandLine(benchmark::State& state)
 {
     const QString out = g_root->path() + "/7z.zip";
     RunTool(state, "7z", QStandardPaths::findExecutable(QStringLiteral("7z")),
-        QStringList { QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mmt"), QStringLiteral("-bd"),
-            QStringLiteral("-bso0"), out }
+        QStringList { QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mmt"),
+            QStringLiteral("-bd"), QStringLiteral("-bso0"), out }
             + ProjectFiles(),
         out);
 }
@@ -236,7 +242,8 @@ int main(int argc, char** argv)
     const double command = g_seconds["command"];
     for (const char* tool : { "zip", "7z" })
         if (command > 0 && g_seconds[tool] > 0)
-            std::printf("Zip Project / %s: time %.2f (%.2f s against %.2f s), size %.3f (%.1f MiB against %.1f MiB)\n",
+            std::printf("Zip Project / %s: time %.2f (%.2f s against %.2f s), size %.3f (%.1f MiB against "
+                        "%.1f MiB)\n",
                 tool, command / g_seconds[tool], command, g_seconds[tool], g_mib["command"] / g_mib[tool],
                 g_mib["command"], g_mib[tool]);
     return 0;

@@ -36,7 +36,8 @@ TEST_F(HostWindowTest, ToolsMenuShowsMenuWizardsEnabledByTheirState)
 {
     QMenu* tools = host->ToolsMenu();
     emit tools->aboutToShow();
-    EXPECT_EQ(actionTexts(tools), (QStringList { "Show Test Form", "Disabled Test Command" }));
+    EXPECT_EQ(actionTexts(tools),
+        (QStringList { "Show Test Form", "Show Busy Form", "Show Modal Dialog", "Disabled Test Command" }));
     QAction* show = findAction(tools, "Show Test Form");
     EXPECT_TRUE(show->isEnabled());
     // A repository wizard's glyph and comment go with its entry.

@@ -46,4 +46,35 @@ TEST(HostOptions, CommandLines)
     }
 }
 
+TEST(HostOptions, ShowAndScreenshot)
+{
+    ParsedCommandLine r
+        = ParseHostCommandLine({ "--show", "Kelvo What's New", "--screenshot", "/tmp/s.png" });
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Options.ShowMenuText, "Kelvo What's New");
+    EXPECT_EQ(r.Options.ScreenshotFile, "/tmp/s.png");
+    EXPECT_EQ(r.Options.ScreenshotTimeoutMs, 20000);
+    EXPECT_TRUE(r.Options.IsScripted());
+    EXPECT_FALSE(r.Options.IsAutomation());
+    EXPECT_FALSE(r.Options.UseDesktop) << "pictures do not depend on the user's desktop";
+
+    r = ParseHostCommandLine({ "--show", "X" });
+    ASSERT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Options.UseDesktop) << "without pictures the host goes on as usual";
+    r = ParseHostCommandLine(
+        { "--screenshot", "s.png", "--screenshot-timeout", "2.5", "--desktop", "d.ini" });
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Options.ScreenshotTimeoutMs, 2500);
+    EXPECT_TRUE(r.Options.UseDesktop) << "a desktop named on the command line is used";
+
+    for (const QStringList& bad : { QStringList { "--show", "" }, QStringList { "--screenshot", "" },
+             QStringList { "--screenshot", "s.png", "--screenshot-timeout", "soon" },
+             QStringList { "--screenshot", "s.png", "--screenshot-timeout", "0" },
+             QStringList { "--project", "P.dproj", "--exec", "Zip Project", "--show", "X" } }) {
+        r = ParseHostCommandLine(bad);
+        EXPECT_FALSE(r.Ok) << bad.join(' ').toStdString();
+        EXPECT_FALSE(r.Error.isEmpty());
+    }
+}
+
 } // namespace

@@ -16,11 +16,15 @@ deb=$(ls "$work"/out/kelvo-ide_*_amd64.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "no package made: $(ls "$work/out")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libzip4 libsmbclient xdg-utils fonts-dejavu-core; do
-  grep -Eq "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
-done
+# The package names in Depends, one a line.
+sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" >"$work/depends"
+has() { grep -Fqx "$1" "$work/depends"; }
 # Our own libraries come with the package; nothing may ask for them.
 grep -Eq "classlib|toolsapi" <<<"$depends" && fail "Depends names our own libraries: $depends"
+# What is only loaded or run, named by hand.
+for d in libsmbclient xdg-utils fonts-dejavu-core; do
+  has "$d" || fail "Depends lacks $d: $depends"
+done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||' >"$work/files"
 for f in usr/bin/idehost usr/bin/cargobay-settings usr/lib/kelvo/libclasslib.so usr/lib/kelvo/libtoolsapi.so \
@@ -31,6 +35,22 @@ done
 grep -q "tests/\|testplugin\|brokenplugin\|_tests$" "$work/files" && fail "test files in the package"
 
 dpkg-deb -x "$deb" "$work/root"
+# Every library a packaged program or module links comes from a package in
+# Depends (as installed here), except our own.
+for elf in "$work"/root/usr/bin/* "$work"/root/usr/lib/kelvo/*.so "$work"/root/usr/lib/kelvo/plugins/*.so; do
+  ldd "$elf" >"$work/ldd"
+  for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    # The loader itself is listed by its path alone.
+    path=$(awk -v l="$lib" '($1 == l && $2 == "=>") { print $3 } (index($1, "/" l) && $2 != "=>") { print $1 }' "$work/ldd")
+    [ -n "$path" ] || fail "$(basename "$elf"): $lib not found"
+    case $(realpath "$path") in "$work"/root/*) continue ;; esac
+    pkg=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null) \
+      || fail "$(basename "$elf"): no package owns $path"
+    pkg=${pkg%%$'\n'*}
+    pkg=${pkg%%:*}
+    has "$pkg" || fail "$(basename "$elf") links $lib of $pkg, which Depends lacks: $depends"
+  done
+done
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/idehost" --version | grep -q "idehost (Kelvo IDE)" \
   || fail "the unpacked host does not start"
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $depends"

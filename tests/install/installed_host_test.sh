@@ -60,6 +60,8 @@ mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
 status=0
 "$root/bin/idehost" --project "$project/App.dproj" --exec "Zip Project" 2>"$work/host.err" || status=$?
 [ $status -eq 0 ] || { cat "$work/host.err" >&2; fail "idehost --exec exited with $status"; }
+# Every installed add-in loaded.
+grep "The package" "$work/host.err" && fail "an installed add-in did not load"
 
 [ -f "$project/App.zip" ] || fail "no archive"
 entries=$(unzip -Z1 "$project/App.zip" | sort | tr '\n' ' ')

@@ -2,6 +2,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,11 @@ TWcCurlSession::TWcCurlSession()
 TWcCurlSession::~TWcCurlSession()
 {
     curl_easy_cleanup(FEasy);
+    {
+        std::lock_guard<std::mutex> lock(FSockets->Lock);
+        FSockets->CloseAtOnce = true;
+    }
+    FSockets->CloseDrained(true);
     // Closing the kept connection says goodbye to the server (FTP QUIT) and
     // waits for its answer, up to libcurl's own two minutes. A server that
     // answers gets its goodbye before this returns; one that does not
@@ -173,14 +179,56 @@ int TWcCurlSession::socketOpened(void* sockets, curl_socket_t fd, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
+namespace {
+int sendQueue(curl_socket_t fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? std::max(0, queued) : 0;
+}
+} // namespace
+
 int TWcCurlSession::socketClosed(void* sockets, curl_socket_t fd)
 {
     auto* s = static_cast<TSockets*>(sockets);
-    {
-        std::lock_guard<std::mutex> lock(s->Lock);
-        s->Fds.erase(std::remove(s->Fds.begin(), s->Fds.end(), fd), s->Fds.end());
+    std::lock_guard<std::mutex> lock(s->Lock);
+    s->Fds.erase(std::remove(s->Fds.begin(), s->Fds.end(), fd), s->Fds.end());
+    // A socket closed with data still queued (the end of an upload) goes on
+    // sending in the background while libcurl waits for the server's reply;
+    // that is progress the watch must see. Its end of data is signalled at
+    // once, the descriptor kept until the queue is empty.
+    if (!s->CloseAtOnce && sendQueue(fd) > 0 && ::shutdown(fd, SHUT_WR) == 0) {
+        s->Lingering.push_back(fd);
+        return 0;
     }
     return ::close(fd);
+}
+
+void TWcCurlSession::TSockets::CloseDrained(bool all)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    auto drained = [all](curl_socket_t fd) {
+        if (!all && sendQueue(fd) > 0)
+            return false;
+        ::close(fd);
+        return true;
+    };
+    Lingering.erase(std::remove_if(Lingering.begin(), Lingering.end(), drained), Lingering.end());
+}
+
+void TWcCurlSession::abortNow()
+{
+    FAbort = true;
+    // libcurl may sit in a wait of its own (an FTP server's final reply)
+    // that looks at the abort only once a second; a connection that is
+    // being given up anyway is cut at once, which ends that wait.
+    {
+        std::lock_guard<std::mutex> lock(FSockets->Lock);
+        for (const curl_socket_t fd : FSockets->Fds)
+            ::shutdown(fd, SHUT_RDWR);
+        for (const curl_socket_t fd : FSockets->Lingering)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    curl_multi_wakeup(FMulti);
 }
 
 int64_t TWcCurlSession::moved() const
@@ -188,11 +236,10 @@ int64_t TWcCurlSession::moved() const
     int64_t waiting = 0;
     {
         std::lock_guard<std::mutex> lock(FSockets->Lock);
-        for (const curl_socket_t fd : FSockets->Fds) {
-            int queued = 0;
-            if (::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > 0)
-                waiting += queued;
-        }
+        for (const curl_socket_t fd : FSockets->Fds)
+            waiting += sendQueue(fd);
+        for (const curl_socket_t fd : FSockets->Lingering)
+            waiting += sendQueue(fd);
     }
     return FHeaderBytes + FDownloaded + FUploaded - waiting;
 }
@@ -289,8 +336,7 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
             continue; // waiting for libcurl to let go; events keep flowing
         if (!goOn) {
             cancelled = true;
-            FAbort = true;
-            curl_multi_wakeup(FMulti);
+            abortNow();
             continue;
         }
         // Time the caller spent deciding (a question to the user) is not
@@ -313,12 +359,12 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
         }
         if (now - lastActivity >= timeout || slow) {
             timedOut = true;
-            FAbort = true;
-            curl_multi_wakeup(FMulti);
+            abortNow();
         }
     }
     worker.join();
     curl_multi_remove_handle(FMulti, FEasy);
+    FSockets->CloseDrained(FAbort);
     FBusy = false;
     if (timedOut)
         result = CURLE_OPERATION_TIMEDOUT;

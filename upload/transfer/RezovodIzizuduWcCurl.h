@@ -101,6 +101,13 @@ private:
     struct TSockets {
         std::mutex Lock;
         std::vector<curl_socket_t> Fds;
+        // Closed by libcurl but still sending what it left in the send
+        // buffer (an FTP upload's data connection): watched until empty.
+        std::vector<curl_socket_t> Lingering;
+        bool CloseAtOnce = false;
+        // Closes the lingering sockets whose send queue is empty (all of
+        // them with `all`).
+        void CloseDrained(bool all);
     };
     static int socketOpened(void* sockets, curl_socket_t fd, curlsocktype purpose);
     static int socketClosed(void* sockets, curl_socket_t fd);
@@ -108,6 +115,7 @@ private:
     // still waits in the sockets' send queues (a full send buffer is not
     // progress: the server may have stopped reading).
     int64_t moved() const;
+    void abortNow();
 
     CURL* FEasy = nullptr;
     CURLM* FMulti = nullptr;

@@ -16,8 +16,11 @@ public:
     TWcSmbShare(const TWcSmbShare&) = delete;
     TWcSmbShare& operator=(const TWcSmbShare&) = delete;
 
-    // True when this build can reach shares at all.
+    // True when shares can be reached at all (loads the share library on
+    // the first call).
     static bool Available();
+    // Whether the share library has been loaded in this process yet.
+    static bool Loaded();
     // "smb://server/share/path" for a share and a path inside it ("\" or "/").
     static QString SmbUrl(const QString& Share, const QString& Path = {});
 

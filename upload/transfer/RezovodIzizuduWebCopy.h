@@ -270,6 +270,8 @@ public:
     bool FormClosed() const { return FFormClosed; }
     void SetFormClosed(bool Value) { FFormClosed = Value; }
     bool IsRunning() const { return FRunning; }
+    // A run started through the worker thread is over and its thread freed.
+    bool CopyCompleted() const { return FCopyCompleted; }
 
     // Runs the copy at once and returns when it is over.
     void Execute();

@@ -126,6 +126,11 @@ int64_t RoundHalfEven(double v)
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(v);
     std::fesetround(saved);
+    // Beyond what 64 bits hold (a huge estimate): the largest value.
+    if (!(r < 9.2e18))
+        return r > 0 ? INT64_MAX : 0;
+    if (r < -9.2e18)
+        return INT64_MIN;
     return int64_t(r);
 }
 

@@ -27,8 +27,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class QAccessibleInterface;
 class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothListBoxItem;
 
@@ -810,6 +812,54 @@ public:
     // Closes an open item drop-down (after a choice, and for keys that do
     // not navigate).
     void HideParent();
+
+    // ---- accessibility: one child per item row, in display order
+    int AccessibleItemCount() const;
+    TVorevAvuLuxSmoothListBoxItem* AccessibleItemAt(int Child) const;
+    int AccessibleChildOf(const TVorevAvuLuxSmoothListBoxItem* Item) const;
+    QAccessibleInterface* AccessibleItem(TVorevAvuLuxSmoothListBoxItem* Item);
+    // An assistive technology's press (a click on the row) and toggle (the
+    // item's check box or radio).
+    void AccessiblePress(TVorevAvuLuxSmoothListBoxItem* Item);
+    void AccessibleToggle(TVorevAvuLuxSmoothListBoxItem* Item);
+
+    // ---- item dragging and drop-downs
+    // One auto-scroll step while the dragged item's image is pinned at an
+    // edge (the drag timer's tick; tests call it directly).
+    void DragSmoothPos(TObject* Sender = nullptr);
+    // A click on an item's drop-down button graphic.
+    void DoItemButtonDropDownClick(int itemindex);
+    // Opens the item's drop-down control under its button graphic.
+    void DropDown(TVorevAvuLuxSmoothListBoxItem* Item);
+    // The drop-down window lost the activation: close it. False when a
+    // handler kept it open.
+    bool DropDownFormDeactivate();
+    // Ends the closing state (the 100 ms timer's tick).
+    void TimerEvent(TObject* Sender = nullptr);
+    // For drop-down controls: reports a chosen value, then closes.
+    void DoItemDropDownSelect(
+        TObject* Sender, TVorevAvuLuxSmoothListBoxItem* Item, int ItemIndex, const QString& Value);
+    QWidget* DropDownForm() const
+    {
+        return FDropDownForm;
+    }
+    bool DropDownClosing() const
+    {
+        return FDeactivating;
+    }
+    QWidget* DragItemForm() const
+    {
+        return FDragItemForm;
+    }
+    bool ItemDragActive() const
+    {
+        return FMode == TDragMode::dmDrag;
+    }
+    int DragAnimateDelta() const
+    {
+        return FDragAnimateDelta;
+    }
+    bool DragTimerRunning() const;
     void SetComponentStyle(TKelvoStyle AStyle) override;
     void SetProgressStyle(TKelvoStyle AStyle, bool Selected);
     void ExpandAll();
@@ -1035,6 +1085,16 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Tells assistive technology where the selection and the focus are now.
+    void NotifyAccessibleFocus();
+    void ItemAccessibleGone(const TVorevAvuLuxSmoothListBoxItem* Item);
+    // Item dragging: the move that starts or moves the floating image, the
+    // end without a drop, the drop, and Escape's cancel.
+    void ItemDragMove(int X, int Y);
+    void EndItemDrag();
+    void DropDraggedItem(int X, int Y);
+    void CreateDropDownForm();
+    void CloseDropDownWindow();
     // Starts dragging the control itself (the content drag's sideways start).
     void StartHostDrag();
     void SelectRange(int From, int To);
@@ -1089,6 +1149,12 @@ private:
     QPointer<QWidget> FDropDownForm;
     TVorevAvuLuxSmoothListBoxItem* FDropDownItem = nullptr;
     bool FDeactivating = false;
+    TVorevAvuLuxSmoothListBoxItem* FSelectedDragItem = nullptr;
+    QPointer<QWidget> FDragItemForm;
+    int FDragClickY = 0;
+    int FDragOldTop = 0;
+    int FDragDelta = 0;
+    int FDragAnimateDelta = 0;
     TTimer* FSmoothTimer = nullptr;
     TTimer* FDragTimer = nullptr;
     TTimer* FTimer = nullptr;
@@ -1127,6 +1193,8 @@ private:
     // The drag now over the list: a control of this process, or foreign
     // data handled by the drop target.
     bool FHostDragOver = false;
+    // The accessible interfaces handed out for items (by registered id).
+    std::unordered_map<const TVorevAvuLuxSmoothListBoxItem*, unsigned> FAccessibleItems;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;

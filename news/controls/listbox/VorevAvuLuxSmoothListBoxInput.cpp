@@ -196,6 +196,7 @@ void TVorevAvuLuxSmoothListBox::MouseDown(TMouseButton Button, TShiftState Shift
     FScrollY = Y;
     FClickX = X;
     FClickY = Y;
+    FDragClickY = Y;
     FTimeStart = TickCount();
 }
 
@@ -230,8 +231,12 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
             StartHostDrag();
             return;
         }
-        if (Shift.Contains(ssAlt) && ItemDragging())
-            return; // moving items by dragging is not part of this control yet
+        if (Shift.Contains(ssAlt) && ItemDragging()) {
+            ItemDragMove(X, Y);
+            return;
+        }
+        if (FDragItemForm)
+            EndItemDrag();
         FDragTimer->SetEnabled(false);
         FMode = TDragMode::dmRelease;
         if (std::abs(Y - FDragY) > 2) {
@@ -334,7 +339,7 @@ void TVorevAvuLuxSmoothListBox::GraphicClick(TItem* I, int i, TVorevAvuLuxSmooth
         DoItemButtonClick(i);
         break;
     case gtDropDownButton:
-        // Opening item drop-downs is not part of this control yet.
+        DoItemButtonDropDownClick(i);
         break;
     case gtImage:
     case gtCommonImage:
@@ -372,6 +377,7 @@ void TVorevAvuLuxSmoothListBox::ClickSelection(TItem* I, int i, TShiftState Shif
         DoItemSelected(i);
     }
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
@@ -472,7 +478,7 @@ void TVorevAvuLuxSmoothListBox::MouseUp(TMouseButton Button, TShiftState Shift, 
             it->ButtonRightDown = false;
     }
     if (FMode == TDragMode::dmDrag) {
-        FMode = TDragMode::dmRelease;
+        DropDraggedItem(X, Y);
         return;
     }
     bool onBar = false;
@@ -621,6 +627,7 @@ void TVorevAvuLuxSmoothListBox::DoEnter()
     TCustomControl::DoEnter();
     FFocused = true;
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::DoExit()

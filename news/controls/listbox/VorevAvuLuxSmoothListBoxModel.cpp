@@ -3,6 +3,7 @@
 // paint.
 #include "drawing/VorevAvuLuxSmoothTheme.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "listbox/VorevAvuLuxSmoothListBoxAccessible.h"
 
 #include <QElapsedTimer>
 
@@ -111,11 +112,19 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
 TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
     FreeDropDownControl();
+    if (FOwner)
+        FOwner->ItemAccessibleGone(this);
     if (FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get()) {
         if (FOwner->FItems->FSelectedItem == this)
             FOwner->FItems->FSelectedItem = nullptr;
-        if (FOwner->FDropDownItem == this)
+        if (FOwner->FDropDownItem == this) {
+            // Its control went with it: an open drop-down would show nothing.
             FOwner->FDropDownItem = nullptr;
+            if (FOwner->FDropDownForm)
+                FOwner->FDropDownForm->hide();
+        }
+        if (FOwner->FSelectedDragItem == this)
+            FOwner->FSelectedDragItem = nullptr;
         // Rows must not outlive the item they show; the refresh that follows
         // the removal builds them again.
         FOwner->FDisplayList.Clear();
@@ -938,6 +947,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FDragTimer = new TTimer(this);
     FDragTimer->SetInterval(1);
     FDragTimer->SetEnabled(false);
+    FDragTimer->OnTimer = [this](TObject* s) { DragSmoothPos(s); };
 
     FItemImage = std::make_unique<TLuxGDIPPicture>();
     FItemImage->OnChange = [this](TObject* s) { ItemAppearanceChanged(s); };
@@ -949,6 +959,8 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     FTimer = new TTimer(this);
     FTimer->SetInterval(100);
     FTimer->SetEnabled(false);
+    FTimer->OnTimer = [this](TObject* s) { TimerEvent(s); };
+    CreateDropDownForm();
 
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     SetColor(clNone); // the parent shows through what the fills leave open
@@ -960,6 +972,7 @@ TVorevAvuLuxSmoothListBox::TVorevAvuLuxSmoothListBox(QWidget* Parent)
     if (!ThemeLibLoaded())
         InitThemeLibrary();
     FIsWinXP = ThemeLibLoaded();
+    InstallListBoxAccessibility();
     FConstructed = true;
 }
 

@@ -8,6 +8,7 @@
 #include "HostMainWindow.h"
 #include "TestSupport.h"
 #include "VorevAvuFeedCache.h"
+#include "VorevAvuPostBrowser.h"
 #include "VorevAvuSettings.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
@@ -204,6 +205,24 @@ TEST_F(NewsWindow, TheMenuEntryShowsOneWindowAndTheFirstShowReadsEachFeedOnce)
     ASSERT_TRUE(Entry);
     EXPECT_TRUE(Entry->isEnabled());
     EXPECT_FALSE(Entry->icon().isNull());
+    // The wizard's answers to the host.
+    ASSERT_EQ(Host->Services().Wizards().size(), 1u);
+    IOTAWizard* Wizard = Host->Services().Wizards()[0].Wizard.get();
+    ComPtr<IOTARepositoryWizard> Repository;
+    ComPtr<IOTAMenuWizard> Menu;
+    ASSERT_TRUE(Supports(static_cast<IInterface*>(Wizard), Repository));
+    ASSERT_TRUE(Supports(static_cast<IInterface*>(Wizard), Menu));
+    EXPECT_EQ(Wizard->GetIDString(), "Kelvo.VorevAvuIDE");
+    EXPECT_EQ(Wizard->GetName(), "Kelvo Whats New");
+    EXPECT_EQ(Wizard->GetState().Value(), 1u);
+    EXPECT_EQ(Menu->GetMenuText(), MenuText);
+    EXPECT_EQ(Repository->GetPage(), "Kelvo Plugins");
+    EXPECT_EQ(Repository->GetAuthor(), "");
+    EXPECT_EQ(Repository->GetComment(), "");
+    EXPECT_FALSE(Repository->GetGlyph().isNull());
+    Repository.reset();
+    Menu.reset();
+
     // Loading made the window, hidden, and read nothing.
     ASSERT_TRUE(Window());
     EXPECT_FALSE(Window()->isVisible());
@@ -237,7 +256,17 @@ TEST_F(NewsWindow, TheMenuEntryShowsOneWindowAndTheFirstShowReadsEachFeedOnce)
     EXPECT_EQ(Windows().size(), 1u);
     EXPECT_EQ(Window(), First);
     EXPECT_EQ(NewRequests(), FirstShow);
-    EXPECT_TRUE(Host->DockSite().DockOf(static_cast<TDockableForm*>(First))->isVisible());
+    QDockWidget* Dock = Host->DockSite().DockOf(static_cast<TDockableForm*>(First));
+    EXPECT_TRUE(Dock->isVisible());
+
+    // Closed and shown again: still nothing is read.
+    Dock->close();
+    ASSERT_FALSE(First->isVisible());
+    Entry->trigger();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(First->isVisible());
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(NewRequests(), FirstShow);
 }
 
 TEST_F(NewsWindow, ClickingAProductOpensItsPageAndProductsGoesBack)
@@ -298,6 +327,21 @@ TEST_F(NewsWindow, ClickingAProductOpensItsPageAndProductsGoesBack)
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(NewsWindow, TheKeyboardOpensAProductToo)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    Products->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([Products] { return Products->hasFocus(); }, 2000));
+    QTest::keyClick(Products, Qt::Key_Down);
+    QTest::keyClick(Products, Qt::Key_Down);
+    QTest::keyClick(Products, Qt::Key_Space);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Button("LuxSmoothButton1")->isVisible());
+    EXPECT_EQ(Window()->findChild<QLabel*>("Label2")->text(), Products->Items()->SelectedItem()->Caption());
+    EXPECT_EQ(Products->Header()->Caption(), "");
+}
+
 // The point of the first character of Text in a browser's viewport.
 QPoint TextPoint(QTextBrowser* B, const QString& Text)
 {
@@ -314,7 +358,7 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     Tabs()->setCurrentIndex(1);
     TListBox* Blog = List("bloglist");
     OpenRow(Blog, 0);
-    auto* Browser = Window()->findChild<QTextBrowser*>("WebBrowser1");
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
     ASSERT_TRUE(Browser);
     EXPECT_EQ(Blog->CurrentDetailControl(), Browser);
     EXPECT_TRUE(Browser->isVisible());
@@ -330,7 +374,8 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
         15000));
-    QTest::qWait(300); // the huge one is refused once its size shows
+    // The huge one is refused once its size shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->PendingImages() == 0; }, 15000));
     EXPECT_FALSE(Browser->document()
                      ->resource(QTextDocument::ImageResource, QUrl(Site->base("/images/huge.png")))
                      .isValid());
@@ -362,6 +407,35 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     EXPECT_FALSE(Button("VorevAvuLuxSmoothButton1")->isVisible());
     EXPECT_TRUE(DetailGone(Blog));
     EXPECT_FALSE(Browser->isVisible());
+}
+
+TEST_F(NewsWindow, ALatePictureHoldsUpNeitherThePostNorTheNextOne)
+{
+    Open();
+    Tabs()->setCurrentIndex(1);
+    TListBox* Blog = List("bloglist");
+    OpenRow(Blog, 1); // its picture comes 2 s late
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
+    ASSERT_TRUE(Browser);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Old news.")) << Browser->toPlainText().toStdString();
+    EXPECT_EQ(Browser->PendingImages(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // nobody waits for it
+
+    // Back and on to the other post: the late picture is dropped.
+    ClickButton(Button("LuxSmoothButton3"));
+    ASSERT_TRUE(DetailGone(Blog));
+    OpenRow(Blog, 0);
+    // At most this post's two web pictures are on their way.
+    EXPECT_LE(Browser->PendingImages(), 2);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Pictures\n"));
+    const QUrl Banner(Site->base("/images/banner.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
+        15000));
+    EXPECT_FALSE(
+        Browser->document()
+            ->resource(QTextDocument::ImageResource, QUrl(Site->base("/slow/2000/images/banner.png")))
+            .isValid());
 }
 
 TEST_F(NewsWindow, ATweetAnchorOpensExactlyItsLink)
@@ -408,6 +482,7 @@ TEST_F(NewsWindow, OfflineAndFailedRefreshesShowTheLastGoodFeedsMarkedAsOld)
     EXPECT_EQ(Products->Items()->Count(), 2);
     EXPECT_TRUE(Products->Footer()->Visible());
     EXPECT_TRUE(Products->Footer()->Caption().contains("Not refreshed"));
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-offline");
 
     // Back online, a refresh that fails at the tweets (their host does not
     // answer): the error is reported, products and posts are fresh, the
@@ -462,6 +537,35 @@ TEST_F(NewsWindow, UnloadingWhileDockedRemovesTheWindowAndReloadingGivesOne)
     EXPECT_EQ(Windows().size(), 1u);
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_EQ(List("newsList")->Items()->Count(), 2);
+}
+
+TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
+{
+    // Every document comes 1.5 s late.
+    feedstest::WriteSettings(Site->base("/slow/1500/window"), Site->base("/slow/1500/window"));
+    MenuEntry()->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    // The tabs still answer the mouse while the products are on their way.
+    QWidget* Strip = Window()->findChild<QWidget*>("PageControl1Tabs");
+    ASSERT_TRUE(Strip);
+    for (int X = Strip->width() - 5; X > 0 && Tabs()->currentIndex() == 0; X -= 20)
+        Click(Strip, QPoint(X, Strip->height() - 5));
+    EXPECT_NE(Tabs()->currentIndex(), 0);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(List("newsList")->Items()->Count(), 0);
+
+    // Unloading waits for the read under way; then nothing of it is left.
+    const PackageId Id = Host->Packages().Packages()[0]->Id;
+    ASSERT_TRUE(Host->Packages().Unload(Id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The read under way ended the refresh: nothing after it was asked for.
+    QTest::qWait(50);
+    EXPECT_EQ(NewRequests(), QStringList { "/slow/1500/window/site/productquery.asp?count=10" });
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
 }
 
 // Pictures of the window for a person to look at, with checks of what

@@ -261,7 +261,7 @@ TEST_F(AddinHostWindowTest, RightClickOffersTheCommandsAndZipProjectRuns)
     ASSERT_NE(menu, nullptr);
     const QStringList captions = Captions(menu);
     EXPECT_EQ(captions.filter("Zip").size(), 3) << qPrintable(captions.join('|'));
-    QAction* zip = FindAction(menu, "Zip Project");
+    QAction* zip = FindAction(menu, "Zip &Project");
     ASSERT_NE(zip, nullptr) << qPrintable(captions.join('|'));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zip).center());
     QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 10000);

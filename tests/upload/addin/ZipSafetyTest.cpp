@@ -3,6 +3,7 @@
 // writer's archives checked by the unzip command and by their content.
 
 #include "AddinTestSupport.h"
+#include "TestSupport.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -102,6 +104,21 @@ bool UnzipTest(const QString& archive, QString* output)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The size of the zip command's archive (default level, no extra fields,
+// as the writer writes none) of the named files of folder.
+qint64 ZipCommandSize(const QString& folder, const QStringList& names, const QString& scratch)
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    EXPECT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
+    const QString theirs = scratch + "/theirs.zip";
+    QFile::remove(theirs);
+    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
+    for (const QString& name : names)
+        args << folder + "/" + name;
+    EXPECT_EQ(QProcess::execute(zip, args), 0);
+    return QFileInfo(theirs).size();
+}
+
 class ZipSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -161,9 +178,10 @@ private:
             EXPECT_EQ(::lchown(path.constData(), FUid, uid_t(-1)), 0) << path.constData();
         }
         QDir d(QFile::decodeName(path));
-        for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QByteArray child = path + '/' + QFile::encodeName(name);
-            struct stat st {};
+            struct stat st { };
             if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 ChownTree(child, keep);
             } else if (child != keep) {
@@ -258,7 +276,8 @@ TEST_F(ZipSafetyTest, NamesThatAreNotUtf8ArePackedUnderTheirBytes)
 {
     const QByteArray latin1 = "caf\xe9.pas"; // "café" written by a Latin-1 program
     const QByteArray broken = "x\xff\xfe.res";
-    const QByteArray utf8 = "\xc3\x9c" "bersicht.dfm";
+    const QByteArray utf8 = "\xc3\x9c"
+                            "bersicht.dfm";
     for (const QByteArray& name : { latin1, broken, utf8 }) {
         const int fd = ::open(QFile::encodeName(folder).append('/').append(name).constData(),
             O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -328,14 +347,30 @@ TEST_F(ZipSafetyTest, ParallelBlocksMakeAnArchiveAsGoodAsTheZipCommands)
     EXPECT_EQ(methods.value("Picture.png"), ZIP_CM_STORE);
     EXPECT_EQ(methods.value("Big.pas"), ZIP_CM_DEFLATE);
 
-    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    ASSERT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
-    const QString theirs = dir.path() + "/theirs.zip";
-    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
-    for (const QString& name : content.keys())
-        args << folder + "/" + name;
-    ASSERT_EQ(QProcess::execute(zip, args), 0);
-    EXPECT_LE(QFileInfo(archive).size(), QFileInfo(theirs).size());
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, content.keys(), dir.path()));
+}
+
+// Real source text, the tree's own: the level and search the writer uses
+// must not lose to the zip command's default on it.
+TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
+{
+    const QString source = kelvotest::sourcePath(QStringLiteral("."));
+    std::vector<TZipSourceFile> files;
+    QStringList names;
+    for (const char* area : { "upload", "host", "platform/classlib", "news" }) {
+        QDirIterator it(source + "/" + area, { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString name = QStringLiteral("%1-%2").arg(files.size()).arg(f.fileName());
+            ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/" + name));
+            files.push_back({ QFile::encodeName(folder + "/" + name), name.toUtf8(), f.size() });
+            names << name;
+        }
+    }
+    ASSERT_GT(files.size(), 50u);
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, names, dir.path()));
 }
 
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
@@ -438,7 +473,8 @@ TEST(ZipFirstUseTest, ArchivesWrittenAtOnceFromSeveralThreads)
         const QString path = dir.path() + QStringLiteral("/in/Unit%1.pas").arg(i);
         const QByteArray text = SourceText(rng, 40000 + i);
         ASSERT_TRUE(WriteFile(path, text));
-        files.push_back({ QFile::encodeName(path), QStringLiteral("Unit%1.pas").arg(i).toUtf8(), text.size() });
+        files.push_back(
+            { QFile::encodeName(path), QStringLiteral("Unit%1.pas").arg(i).toUtf8(), text.size() });
     }
     constexpr int Writers = 6;
     TZipWriteResult results[Writers];
@@ -471,7 +507,8 @@ TEST(ZipFirstUseTest, FreshProcessesNeverSeeAReadOnlyArchive)
         for (int i = 0; i < AtOnce; ++i) {
             batch.emplace_back(new QProcess);
             batch.back()->setProcessChannelMode(QProcess::MergedChannels);
-            batch.back()->start(self, { "--gtest_filter=ZipFirstUseTest.ArchivesWrittenAtOnceFromSeveralThreads" });
+            batch.back()->start(
+                self, { "--gtest_filter=ZipFirstUseTest.ArchivesWrittenAtOnceFromSeveralThreads" });
         }
         for (auto& p : batch) {
             if (!p->waitForFinished(60000) || p->exitCode() != 0) {

@@ -257,7 +257,8 @@ TEST_F(WebCopyRunTest, ThreadExecuteReturnsAtOnceAndTheRunFollows)
     c.OnCopyDone = [&](TObject*) { done = true; };
     c.ThreadExecute();
     EXPECT_FALSE(done);
-    for (int i = 0; i < 2000 && !done; ++i) {
+    // Until the worker is gone too (it frees itself once it has ended).
+    for (int i = 0; i < 2000 && !c.CopyCompleted(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

@@ -1,5 +1,6 @@
 // File copies between local folders.
 
+#include "RezovodIzizuduWcSmb.h"
 #include "TransferTestSupport.h"
 
 #include <QDir>
@@ -156,6 +157,21 @@ TEST_F(FileCopyTest, AFullLocalDiskIsReportedAndLeavesNothingBehind)
 } // namespace
 
 namespace {
+
+bool ShareLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libsmbclient");
+}
+
+// The share library is heavy and only share copies need it.
+TEST(ShareLibraryTest, IsLoadedOnlyWhenAShareIsFirstUsed)
+{
+    EXPECT_EQ(ShareLibraryMapped(), TWcSmbShare::Loaded());
+    EXPECT_TRUE(TWcSmbShare::Available()) << "libsmbclient is installed by scripts/setup";
+    EXPECT_TRUE(TWcSmbShare::Loaded());
+    EXPECT_TRUE(ShareLibraryMapped());
+}
 
 // Copies from a share of a private Samba server on loopback.
 class ShareCopyTest : public ::testing::Test {

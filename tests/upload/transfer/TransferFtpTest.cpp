@@ -573,16 +573,18 @@ TEST_F(FtpTest, UploadGoesToATemporaryNameAndIsRenamedIntoPlace)
 
 TEST_F(FtpTest, SlowButSteadyTransfersOutlastTheTimeOut)
 {
-    // Each way takes about twice the time-out; the small receive buffer makes
-    // the upload's progress visible to the sender, as a network would.
+    // Each way takes one and a half times the time-out; the small receive
+    // buffer makes the upload's progress visible to the sender, as a network
+    // would. The whole upload fits in the sender's socket buffer: what counts
+    // is what leaves it, also after libcurl has closed the data connection.
     server = std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
                                       QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
-                                                  QStringLiteral("--rate"), QStringLiteral("500000"),
+                                                  QStringLiteral("--rate"), QStringLiteral("800000"),
                                                   QStringLiteral("--rcvbuf"), QStringLiteral("65536")});
     ASSERT_TRUE(server->ok()) << qPrintable(server->error());
     copy.SetTransferTimeoutMs(2000);
     copy.SetFTPPassive(true);
-    WriteFile(local.filePath(QStringLiteral("up.bin")), Pattern(2000000));
+    WriteFile(local.filePath(QStringLiteral("up.bin")), Pattern(2400000));
     auto* up = add(wpFtpUpload);
     up->SetURL(local.filePath(QStringLiteral("up.bin")));
     auto* down = add(wpFtp);
@@ -593,7 +595,7 @@ TEST_F(FtpTest, SlowButSteadyTransfersOutlastTheTimeOut)
     EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
     EXPECT_TRUE(up->Success());
     EXPECT_TRUE(down->Success());
-    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("back/up.bin"))), Pattern(2000000));
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("back/up.bin"))), Pattern(2400000));
 }
 
 class FtpTlsTest : public ::testing::Test {
