@@ -86,7 +86,9 @@ function(kelvo_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELVO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      # One variable only: the discovered tests would keep just the first of
+      # a list. Tests find the trees through kelvotest::sourcePath/binaryPath.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT ${T_TIMEOUT}
       # The suite is a label too, so a preset can pick whole suites.
       LABELS "${T_LABELS};${name}")

@@ -14,7 +14,10 @@ void RaiseFeedError(const QString& What, const QString& URL, const QString& Caus
 
 QString TooLargeCause(qsizetype Limit)
 {
-    return QStringLiteral("the document is larger than %1 MiB.").arg(double(Limit) / (1024 * 1024));
+    constexpr qsizetype MiB = 1024 * 1024;
+    if (Limit > 0 && Limit % MiB == 0)
+        return QStringLiteral("the document is larger than %1 MiB.").arg(Limit / MiB);
+    return QStringLiteral("the document is larger than %1 bytes.").arg(Limit);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduZip.h"
+#include "RezovodIzizuduZipWriter.h"
 #include "UFTPUploaderConfiguration.h"
+#include "transfer/RezovodIzizuduWebCopy.h"
 
 #include "classlib/Classes.h"
 #include "classlib/Controls.h"
@@ -23,12 +25,13 @@
 QString LoadResString(int Ident)
 {
     switch (Ident) {
+    // "&" marks each entry's access key; "&&" shows as one "&".
     case SZipProject:
-        return QStringLiteral("Zip Project");
+        return QStringLiteral("Zip &Project");
     case SZipUploadProject:
-        return QStringLiteral("Zip && Upload Project");
+        return QStringLiteral("Zip && &Upload Project");
     case SZipEmailProject:
-        return QStringLiteral("Zip && Email Project");
+        return QStringLiteral("Zip && &Email Project");
     default:
         return {};
     }
@@ -121,7 +124,11 @@ void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMod
     // the event loops the command runs must not delete the menu that is
     // still delivering that click.
     FBusy = true;
+    FCancelRequested = false;
     NotifyCommandPending();
+    // Raw: the host forgets the call when the result comes, and this object
+    // lives until then (the queued start holds it).
+    NotifyCommandCancellable([this] { CancelCommand(); });
     ComPtr<TProjectContextMenu> self(this);
     QTimer::singleShot(
         0, CommandQueue(), [self, project, ZipMode] { self->RunQueued(project.get(), ZipMode); });
@@ -129,6 +136,11 @@ void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMod
 
 void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
 {
+    if (FCancelRequested) {
+        FBusy = false;
+        NotifyCommandResult(false, QStringLiteral("The command was cancelled before it started."));
+        return;
+    }
     if (!Project->Save(false, true)) {
         FBusy = false;
         NotifyCommandResult(false, QStringLiteral("The project was not saved, so it was not zipped."));
@@ -140,13 +152,66 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
         ok = ProcessProject(Project, ZipMode);
     }
     FBusy = false;
-    NotifyCommandResult(ok, ok ? FLastNotes.join(QLatin1Char(' ')) : FLastError);
+    // What the zip left out (links out of the project and the like) follows
+    // the success message, so a success never hides it.
+    if (!ok) {
+        NotifyCommandResult(false, FLastError);
+        return;
+    }
+    QStringList parts = FLastNotes;
+    if (!FLastMessage.isEmpty())
+        parts.prepend(FLastMessage);
+    NotifyCommandResult(true, parts.join(QLatin1Char(' ')));
+}
+
+void TProjectContextMenu::CancelCommand()
+{
+    FCancelRequested = true;
+    if (FActiveCopy)
+        FActiveCopy->CancelCopy();
+    if (FMailCancel)
+        FMailCancel->Cancel();
+    if (FZipProgress)
+        FZipProgress->CancelRequested = true;
+}
+
+void TProjectContextMenu::RunCopy(TRezovodIzizuduWebCopy* wCopy)
+{
+    if (FCancelRequested)
+        return;
+    FActiveCopy = wCopy;
+    wCopy->Execute();
+    FActiveCopy = nullptr;
 }
 
 bool TProjectContextMenu::Fail(const QString& Message)
 {
     FLastError = Message;
     return false;
+}
+
+bool TProjectContextMenu::Succeed(const QString& Message)
+{
+    FLastMessage = Message;
+    return true;
+}
+
+bool TProjectContextMenu::MailArchive(const TRezovodIzizuduSettings& Settings, const QString& Archive)
+{
+    QString mailError;
+    QString done;
+    FMailCancel = std::make_shared<TMailCancel>();
+    const bool mailed = SendArchiveMail(Settings, Archive, &mailError, &done, FMailCancel.get());
+    FMailCancel.reset();
+    if (!mailed)
+        return Fail(mailError);
+    if (mailError.isEmpty())
+        return Succeed(done);
+    // The composer took over after the direct send failed: the user is told
+    // why, and a scripted run (nobody to close a box) reads it in the result.
+    if (!IsUnattended())
+        MessageDlg(mailError, mtWarning, TMsgDlgButtons { mbOK });
+    return Succeed(done + QStringLiteral(" It was not sent directly: ") + mailError);
 }
 
 void TProjectContextMenu::ReadRegistryValues()
@@ -161,6 +226,7 @@ void TProjectContextMenu::ReadRegistryValues()
 bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
 {
     FLastError.clear();
+    FLastMessage.clear();
     FLastLink.clear();
     FLastNotes.clear();
     if (!Project)
@@ -168,51 +234,61 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
     try {
         ReadRegistryValues();
         TRezovodIzizuduSettings& settings = UploadSettings();
-        if (settings.FTPHt.isEmpty() && ZipMode == 1) {
+        if (settings.FTPHt.trimmed().isEmpty() && ZipMode == 1) {
+            const QString missing = QStringLiteral(
+                "The upload settings have no FTP server, so nothing was uploaded. Enter it in Tools > Kelvo Project "
+                "Manager Options.");
             // A scripted run has nobody to fill in the dialog.
-            if (!IsUnattended()) {
-                auto dialog = std::make_unique<TFTPUploaderConfigurationFrm>(DialogParent());
-                dialog->ShowModal();
-            }
-            // The host shows a failed command's message: this is the box
-            // that tells the user to complete the upload settings.
-            return Fail(QStringLiteral("upload settings"));
+            if (IsUnattended())
+                return Fail(missing);
+            MessageDlg(QStringLiteral("Uploads need an FTP server. Enter it in the options that open now."),
+                mtInformation, TMsgDlgButtons { mbOK });
+            auto dialog = std::make_unique<TFTPUploaderConfigurationFrm>(DialogParent());
+            dialog->ShowModal();
+            dialog.reset();
+            // With a server entered the upload goes on.
+            ReadRegistryValues();
+            if (settings.FTPHt.trimmed().isEmpty())
+                return Fail(missing);
         }
 
-        TStringList masks;
-        SplitToList(QLatin1Char(';'), settings.ZipStr, &masks);
-        QStringList maskList;
-        for (int i = 0; i < masks.Count(); ++i)
-            maskList << masks.Strings(i);
+        const QStringList maskList = SplitFilters(settings.ZipStr);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
-        const TZipReport zipped = ZipProject(paths, maskList);
+        TZipProgress zipProgress;
+        FZipProgress = &zipProgress;
+        const TZipReport zipped = ZipProject(paths, maskList, &zipProgress);
+        FZipProgress = nullptr;
         FLastNotes = zipped.LeftOut;
         if (!zipped.Error.isEmpty())
             return Fail(zipped.Error);
 
+        const QString archive = QDir::toNativeSeparators(paths.ArchivePath);
+        if (FCancelRequested)
+            return Fail(ZipMode == 0 ? QStringLiteral("The command was cancelled.")
+                                     : QStringLiteral("The command was cancelled; the archive %1 was written, "
+                                                      "nothing was sent.")
+                                           .arg(archive));
         switch (ZipMode) {
         case 0:
+            // The archive is there either way; without a file manager the
+            // user still learns where.
             if (!ShellOpen(paths.ProjectFolder + QLatin1Char('/')))
-                return Fail(QStringLiteral("The folder %1 could not be opened.")
-                                .arg(QDir::toNativeSeparators(paths.ProjectFolder)));
-            return true;
+                return Succeed(QStringLiteral("The archive %1 is written (no file manager could be opened to show "
+                                              "its folder).")
+                                   .arg(archive));
+            return Succeed(QStringLiteral("The archive %1 is written; its folder is open.").arg(archive));
         case 1:
             return FTPUploadFile(paths.ArchivePath);
-        case 2: {
-            QString mailError;
-            const bool mailed = SendArchiveMail(settings, paths.ArchivePath, &mailError);
-            if (!mailError.isEmpty() && mailed)
-                MessageDlg(mailError, mtWarning, TMsgDlgButtons { mbOK });
-            return mailed ? true : Fail(mailError);
-        }
+        case 2:
+            return MailArchive(settings, paths.ArchivePath);
         default:
             return true;
         }
     } catch (const Exception& e) {
-        return Fail(e.Message());
+        return Fail(QStringLiteral("The command stopped: %1").arg(e.Message()));
     } catch (const std::exception& e) {
-        return Fail(QString::fromLocal8Bit(e.what()));
+        return Fail(QStringLiteral("The command stopped: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -9,9 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TObject;
 class TRezovodIzizuduWebCopy;
+struct TZipProgress;
+struct TMailCancel;
 
 // Handler of a context-menu entry; gets the IDE's context list of the click.
 using TProjectContextMenuItemExecuteEvent = std::function<void(IInterfaceList* MenuContextList)>;
@@ -118,21 +121,37 @@ public:
     void CopyDone(TObject* Sender);
 
     QString LastError() const { return FLastError; }
+    // What the last command that succeeded did, in words for the user.
+    QString LastMessage() const { return FLastMessage; }
     // The download address of the last upload that succeeded.
     QString LastLink() const { return FLastLink; }
     // What the last command's archive left out and why, one sentence each.
     QStringList LastNotes() const { return FLastNotes; }
 
+    // Stops the running command at its next step: a transfer or mail
+    // send in progress ends at once; nothing is uploaded or mailed after.
+    void CancelCommand();
+    bool CancelRequested() const { return FCancelRequested; }
+
 private:
     void RunCommand(IInterfaceList* MenuContextList, int ZipMode);
     void RunQueued(IOTAProject* Project, int ZipMode);
     bool Fail(const QString& Message);
+    bool Succeed(const QString& Message);
+    bool MailArchive(const TRezovodIzizuduSettings& Settings, const QString& Archive);
+    // Runs the transfer component; a cancel meanwhile reaches it.
+    void RunCopy(TRezovodIzizuduWebCopy* wCopy);
 
     QString FLastError;
+    QString FLastMessage;
     QString FLastLink;
     QStringList FLastNotes;
     bool FUploadSucceeded = false;
     bool FBusy = false;
+    bool FCancelRequested = false;
+    TRezovodIzizuduWebCopy* FActiveCopy = nullptr;
+    TZipProgress* FZipProgress = nullptr; // while the zip step runs
+    std::shared_ptr<TMailCancel> FMailCancel;
 };
 
 // The IDE menu entry that opens the options dialog.

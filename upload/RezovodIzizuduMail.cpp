@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,20 +22,65 @@ void SplitToList(QChar Separator, const QString& Text, TStrings* List)
 {
     List->Clear();
     List->SetDelimiter(Separator);
+    List->SetStrictDelimiter(true);
     List->SetDelimitedText(Text);
+    for (int i = 0; i < List->Count(); ++i)
+        List->SetStrings(i, List->Strings(i).trimmed());
 }
 
-QStringList SplitRecipients(const QString& text)
+namespace {
+// The entries of a ";" list. An entry with blanks whose every word
+// looksLikeOne is read the old way, one entry per word.
+QStringList SplitEntries(const QString& text, bool (*looksLikeOne)(const QString&))
 {
-    TStringList list;
-    SplitToList(QLatin1Char(';'), text, &list);
+    // A ";" inside double quotes (a display name) does not split.
+    QStringList parts { QString() };
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted)
+            parts << QString();
+        else
+            parts.back() += c;
+    }
     QStringList out;
-    for (int i = 0; i < list.Count(); ++i) {
-        const QString entry = list.Strings(i).trimmed();
-        if (!entry.isEmpty())
+    for (const QString& part : parts) {
+        QString entry = part.trimmed();
+        // Quoted as a whole, the way the class library writes such entries.
+        if (entry.size() >= 2 && entry.startsWith(QLatin1Char('"')) && entry.endsWith(QLatin1Char('"'))
+            && entry.count(QLatin1Char('"')) == 2)
+            entry = entry.mid(1, entry.size() - 2).trimmed();
+        if (entry.isEmpty())
+            continue;
+        const QStringList words = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() > 1 && std::all_of(words.begin(), words.end(), looksLikeOne))
+            out << words;
+        else
             out << entry;
     }
     return out;
+}
+
+bool IsBareAddress(const QString& word)
+{
+    return word.contains(QLatin1Char('@')) && !word.contains(QLatin1Char('<')) && !word.contains(QLatin1Char('"'));
+}
+
+bool IsMask(const QString& word)
+{
+    return word.contains(QLatin1Char('*')) || word.contains(QLatin1Char('?'));
+}
+} // namespace
+
+QStringList SplitRecipients(const QString& text)
+{
+    return SplitEntries(text, IsBareAddress);
+}
+
+QStringList SplitFilters(const QString& text)
+{
+    return SplitEntries(text, IsMask);
 }
 
 // Header text may not break the header block.
@@ -84,7 +130,60 @@ struct CurlSend {
 };
 } // namespace
 
-TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& archive)
+void TMailCancel::Cancel()
+{
+    Requested = true;
+    if (Waiting)
+        Waiting->quit();
+}
+
+namespace {
+// What went wrong with the mail server, in words (the library's own texts
+// mean little to a user).
+QString MailServerFailure(CURLcode rc, long reply, const QString& host, int port)
+{
+    const QString server = QStringLiteral("the mail server %1 (port %2)").arg(host).arg(port);
+    const QString Server = QStringLiteral("The mail server %1 (port %2)").arg(host).arg(port);
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("The mail server name %1 was not found.").arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Nothing answers at %1: check the server and port.").arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("%1 stopped answering.").arg(Server);
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return QStringLiteral("%1 refused the user name or password.").arg(Server);
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("%1 does not offer a protected connection (STARTTLS): choose another security setting.")
+            .arg(Server);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("No protected connection could be made to %1 (its certificate was not accepted, or "
+                              "it does not speak the chosen security).")
+            .arg(server);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        if (reply >= 400)
+            break;
+        return QStringLiteral("The connection to %1 broke off, or it does not speak SMTP.").arg(server);
+    case CURLE_READ_ERROR:
+        return QStringLiteral("The archive could not be read while it was being sent.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Sending the e-mail was cancelled.");
+    default:
+        break;
+    }
+    if (reply >= 400)
+        return QStringLiteral("%1 refused the message (reply %2).").arg(Server).arg(reply);
+    return QStringLiteral("The e-mail could not be sent through %1.").arg(server);
+}
+} // namespace
+
+TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& archive, TMailCancel* cancel)
 {
     TMailOutcome outcome;
     if (!s.EmailAuto || s.SMTPHost.trimmed().isEmpty())
@@ -172,21 +271,49 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     curl_mime_encoder(attachment, "base64");
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, send.mime);
 
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Called by the library on the worker thread, often: a cancel ends the
+    // send at its next step.
+    static const curl_xferinfo_callback stopWhenCancelled
+        = [](void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+        return flag && static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    };
+    if (cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(&cancel->Requested));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     CURLcode rc = CURLE_OK;
     RunKeepingUiAlive([&] { rc = curl_easy_perform(curl); });
     if (rc != CURLE_OK) {
-        const QString detail
-            = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
-        outcome.Error = QStringLiteral("Sending the e-mail through %1 failed: %2").arg(s.SMTPHost, detail);
+        long reply = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+        outcome.Error = MailServerFailure(rc, reply, s.SMTPHost.trimmed(), port);
         return outcome;
     }
     outcome.Sent = true;
     return outcome;
 }
 
-int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
+QString ComposerFailure(int code)
+{
+    // The codes xdg-email ends with.
+    switch (code) {
+    case -1:
+        return QStringLiteral("No mail program could be started (xdg-email is missing).");
+    case 2:
+        return QStringLiteral("The mail program was not given the archive: it was not found.");
+    case 3:
+        return QStringLiteral("No e-mail program is set up on this desktop to compose the message.");
+    case 4:
+        return QStringLiteral("The desktop's e-mail program did not open the message.");
+    case 5:
+        return QStringLiteral("The e-mail program may not read the archive.");
+    default:
+        return QStringLiteral("The desktop's e-mail program could not compose the message.");
+    }
+}
+
+int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive, TMailCancel* cancel)
 {
     const QString composer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (composer.isEmpty())
@@ -219,13 +346,17 @@ int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
     // The composer usually hands over to the mail program and ends; one that
     // keeps running past the wait is left to run on its own.
     auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // What it prints is for its own developers; the result code says enough.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     QEventLoop loop;
+    if (cancel)
+        cancel->Waiting = &loop;
     QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     process->start(composer, args);
-    if (process->state() != QProcess::NotRunning)
+    if (process->state() != QProcess::NotRunning && !(cancel && cancel->Requested))
         loop.exec();
     if (process->state() != QProcess::NotRunning) {
         QProcess* running = process.release();
@@ -238,21 +369,34 @@ int SendByMapi(const TRezovodIzizuduSettings& s, const QString& archive)
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 1;
 }
 
-bool SendArchiveMail(const TRezovodIzizuduSettings& s, const QString& archive, QString* error)
+bool SendArchiveMail(
+    const TRezovodIzizuduSettings& s, const QString& archive, QString* error, QString* done, TMailCancel* cancel)
 {
-    const TMailOutcome direct = SendByOutlook(s, archive);
-    if (direct.Sent)
+    const QString name = QFileInfo(archive).fileName();
+    const TMailOutcome direct = SendByOutlook(s, archive, cancel);
+    if (direct.Sent) {
+        if (done)
+            *done = QStringLiteral("The e-mail with %1 was sent to %2 through %3.")
+                        .arg(name, (SplitRecipients(s.EmailTo) + SplitRecipients(s.EmailCC)).join(QStringLiteral(", ")),
+                            s.SMTPHost.trimmed());
         return true;
+    }
+    if (cancel && cancel->Requested) {
+        if (error)
+            *error = QStringLiteral("Sending the e-mail was cancelled.");
+        return false;
+    }
     // A failed direct send still falls back to the composer, but the user
     // learns why the message was not sent on its own.
     if (error)
         *error = direct.Error;
-    const int composed = SendByMapi(s, archive);
-    if (composed == 0)
+    const int composed = SendByMapi(s, archive, cancel);
+    if (composed == 0) {
+        if (done)
+            *done = QStringLiteral("The e-mail with %1 is open in your mail program.").arg(name);
         return true;
-    const QString reason = composed == -1
-        ? QStringLiteral("No mail program could be started (xdg-email is missing).")
-        : QStringLiteral("The mail program could not compose the e-mail (code %1).").arg(composed);
+    }
+    const QString reason = ComposerFailure(composed);
     if (error)
         *error = direct.Error.isEmpty() ? reason : direct.Error + QLatin1Char('\n') + reason;
     return false;

@@ -1,5 +1,6 @@
 #include "UFTPUploaderConfiguration.h"
 
+#include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduSettings.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
@@ -25,6 +26,7 @@ namespace {
 // Logins are scrambled in 8-bit position steps; longer ones are refused at
 // the field.
 constexpr int LoginMaxLength = 255;
+constexpr int PortFieldMax = 999999999;
 
 template <class W> W* Place(W* w, int left, int top, int width, int height, const QString& hint = {})
 {
@@ -123,8 +125,9 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47, 95);
     ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
         QStringLiteral("The FTP/HTTP Port to use when building project"));
-    // Every TCP port is a valid FTP port, not only those below 10000.
-    ftpportspin->setRange(0, 65535);
+    // Wider than any port, so what is typed stays as typed and a wrong
+    // number is refused at Ok with a message instead of losing a digit.
+    ftpportspin->setRange(0, PortFieldMax);
     ftpportspin->setValue(DefaultFTPPort);
     Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
     userid = Place(LoginEdit(new QLineEdit(GroupBox1), false), 95, 74, 210, 21,
@@ -180,7 +183,7 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76, 95);
     smtpportspin
         = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22, QStringLiteral("The Port of the mail server"));
-    smtpportspin->setRange(0, 65535);
+    smtpportspin->setRange(0, PortFieldMax);
     smtpportspin->setValue(DefaultSMTPPort);
     Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76, 428);
     smtpsecurity = Place(new QComboBox(GroupBox4), 428, 73, 210, 21,
@@ -238,12 +241,8 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
         flag("FTPPassive", CheckBox1);
         text("FTPBaseURL", baseurl);
         if (has("ZIPFilter")) {
-            TStringList filters;
-            filters.SetDelimiter(QLatin1Char(';'));
-            filters.SetDelimitedText(reg.ReadString(QStringLiteral("ZIPFilter")));
             ListBox1->clear();
-            for (int i = 0; i < filters.Count(); ++i)
-                ListBox1->addItem(filters.Strings(i));
+            ListBox1->addItems(SplitFilters(reg.ReadString(QStringLiteral("ZIPFilter"))));
         }
         text("EMAILTo", Edit1);
         text("EMAILCC", Edit2);
@@ -267,8 +266,46 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
     }
 }
 
+QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
+{
+    const QString h = host->text().trimmed();
+    if (h.isEmpty()) {
+        *Field = host;
+        return QStringLiteral("Enter the FTP server's host name or address: uploads need it.");
+    }
+    if (h.contains(QLatin1Char(' ')) || h.contains(QLatin1Char('/'))) {
+        *Field = host;
+        return QStringLiteral("Enter only the FTP server's host name or address (such as ftp.example.com), "
+                              "without blanks, \"ftp://\" or a folder.");
+    }
+    const struct {
+        QSpinBox* spin;
+        const char* what;
+    } ports[] = { { ftpportspin, "FTP" }, { smtpportspin, "mail server (SMTP)" } };
+    for (const auto& p : ports) {
+        if (p.spin->value() < 1 || p.spin->value() > 65535) {
+            *Field = p.spin;
+            return QStringLiteral("The %1 port must be a number from 1 to 65535; %2 is not.")
+                .arg(QLatin1String(p.what))
+                .arg(p.spin->value());
+        }
+    }
+    return {};
+}
+
 void TFTPUploaderConfigurationFrm::Button1Click(TObject*)
 {
+    QWidget* field = nullptr;
+    const QString problem = Problem(&field);
+    if (!problem.isEmpty()) {
+        // Nothing is saved; the dialog stays open at the field to mend.
+        MessageDlg(problem, mtError, TMsgDlgButtons { mbOK });
+        field->setFocus();
+        if (auto* spin = qobject_cast<QSpinBox*>(field))
+            spin->selectAll();
+        return;
+    }
+    host->setText(host->text().trimmed());
     baseurl->setText(ApplyForwardSlash(baseurl->text()));
     try {
         TRegistry reg;
@@ -329,6 +366,13 @@ void TFTPUploaderConfigurationFrm::Button4Click(TObject*)
 
 void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
 {
+    QWidget* field = nullptr;
+    const QString problem = Problem(&field);
+    if (!problem.isEmpty() && field != smtpportspin) {
+        MessageDlg(problem, mtError, TMsgDlgButtons { mbOK });
+        field->setFocus();
+        return;
+    }
     // The values in the dialog are tested, saved or not.
     TRezovodIzizuduWebCopy wCopy(this);
     wCopy.SetShowDialog(false);

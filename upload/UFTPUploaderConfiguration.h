@@ -30,6 +30,9 @@ public:
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
     void Button5Click(TObject* Sender);
+    // What keeps the values from being saved, in words (empty: nothing);
+    // *Field is the control to mend.
+    QString Problem(QWidget** Field) const;
 
     QGroupBox* GroupBox1;
     QLabel* Label12;

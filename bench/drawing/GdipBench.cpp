@@ -73,21 +73,68 @@ void BM_ShadowPathGradient(benchmark::State& State)
     }
 }
 
+// Distinct texts of one to four words, new ones for each batch, so no
+// measured width is found in a cache.
+QStringList DistinctTexts(int Count, quint32 Seed)
+{
+    QStringList out;
+    out.reserve(Count);
+    quint32 x = Seed * 2654435761u + 1;
+    for (int i = 0; i < Count; ++i) {
+        QString s;
+        const int words = 1 + int(x % 4);
+        for (int w = 0; w < words; ++w) {
+            if (w)
+                s += QLatin1Char(' ');
+            for (int k = 0; k < 3 + int((x >> 8) % 7); ++k) {
+                x = x * 1664525u + 1013904223u;
+                s += QChar(u'a' + int((x >> 16) % 26));
+            }
+        }
+        out << s;
+    }
+    return out;
+}
+
+void CalcRect(TGPGraphics& G, const TFont& Font, const QString& Text)
+{
+    TRect r(0, 0, 0, 0);
+    benchmark::DoNotOptimize(G.DrawText(Text, -1, r, &Font, DT_CALCRECT));
+}
+
 void BM_DrawTextCalcRect(benchmark::State& State)
 {
-    // The markup engine measures every text run this way.
+    // The markup engine and the list box measure text runs this way.
+    constexpr int kBatch = 1000;
     QImage target(10, 10, QImage::Format_ARGB32_Premultiplied);
     TGPGraphics g(&target);
     TFont font;
+    quint32 seed = 0;
     for (auto _ : State) {
-        TRect r(0, 0, 0, 0);
-        benchmark::DoNotOptimize(g.DrawText(QStringLiteral("Release notes "), -1, r, &font, DT_CALCRECT));
+        State.PauseTiming();
+        const QStringList texts = DistinctTexts(kBatch, ++seed);
+        State.ResumeTiming();
+        for (const QString& t : texts)
+            CalcRect(g, font, t);
     }
+    State.SetItemsProcessed(State.iterations() * kBatch);
+}
+
+void BM_DrawTextCalcRect_Cached(benchmark::State& State)
+{
+    // One text over and over: what a repeated measure costs.
+    QImage target(10, 10, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics g(&target);
+    TFont font;
+    for (auto _ : State)
+        CalcRect(g, font, QStringLiteral("Release notes "));
+    State.SetItemsProcessed(State.iterations());
 }
 
 } // namespace
 
 BENCHMARK(BM_DrawTextCalcRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTextCalcRect_Cached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPng16x16_1000_Kept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPng16x16_1000_DecodedEachTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowPathGradient)->Unit(benchmark::kMicrosecond);

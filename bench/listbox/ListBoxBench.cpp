@@ -1,178 +1,296 @@
-// The smooth list box with 100,000 items of caption, info and notes: build,
-// relayout, one frame at the top and in the middle, one idle tick; and a
-// QListView over a QStandardItemModel of the same captions for comparison.
+// The smooth list box against QListView over a QStandardItemModel, both
+// holding the same caption, info and notes per row, at 1k to 1M rows:
+// filling, the first layout, a relayout after a width change, one frame at a
+// new scroll position each iteration, and the heap each row costs.
+//
+// QListView draws the three texts through a small delegate that measures
+// them the way the list box does (caption and info on one line, the notes
+// wrapped to the row width), and wraps words so that a width change lays
+// every row out again, as it does for the list box's notes.
 
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QListView>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <memory>
 
 namespace {
 
-constexpr int kItems = 100000;
 constexpr int kWidth = 420;
 constexpr int kHeight = 500;
+constexpr int kRowHeight = 48;
+constexpr int kInfoRole = Qt::UserRole + 1;
+constexpr int kNotesRole = Qt::UserRole + 2;
 
 QString CaptionOf(int i)
 {
     return QStringLiteral("Product %1").arg(i);
 }
-
-void FillList(TVorevAvuLuxSmoothListBox& L)
+QString InfoOf(int i)
 {
-    L.Items()->BeginUpdate();
-    for (int i = 0; i < kItems; ++i) {
+    return QStringLiteral("v%1.%2").arg(i % 10).arg(i % 7);
+}
+QString NotesOf(int i)
+{
+    return QStringLiteral("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i);
+}
+
+// Heap in use, mapped blocks included.
+size_t HeapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+double MsSince(std::chrono::steady_clock::time_point Start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// A new scroll position for each frame, spread over the whole range.
+int FramePosition(int64_t Frame, int Range)
+{
+    return Range <= 0 ? 0 : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
+}
+
+// One frame outside the timing: a widget shown before its first paint has
+// resize events pending, and the view lays out again when they arrive.
+void WarmUp(QWidget& W)
+{
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    W.render(&img);
+}
+
+// ---------------------------------------------------------------- the list box
+
+void FillList(TVorevAvuLuxSmoothListBox& L, int N)
+{
+    for (int i = 0; i < N; ++i) {
         TVorevAvuLuxSmoothListBoxItem* it = L.Items()->Add();
         it->SetCaption(CaptionOf(i));
-        it->SetInfo(QStringLiteral("v%1.%2").arg(i % 10).arg(i % 7));
-        it->SetNotes(
-            QStringLiteral("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i));
-    }
-    L.Items()->EndUpdate();
-}
-
-void BM_ListBoxClear(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        TVorevAvuLuxSmoothListBox l;
-        l.resize(kWidth, kHeight);
-        l.Items()->BeginUpdate();
-        for (int i = 0; i < kItems; ++i)
-            l.Items()->Add()->SetCaption(CaptionOf(i));
-        l.Items()->EndUpdate();
-        state.ResumeTiming();
-        l.Items()->Clear();
-        benchmark::DoNotOptimize(l.Items()->Count());
+        it->SetInfo(InfoOf(i));
+        it->SetNotes(NotesOf(i));
     }
 }
-BENCHMARK(BM_ListBoxClear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One list shared by the benchmarks that do not build it.
-TVorevAvuLuxSmoothListBox& SharedList()
+std::unique_ptr<TVorevAvuLuxSmoothListBox> NewList()
 {
-    static std::unique_ptr<TVorevAvuLuxSmoothListBox> list = [] {
-        auto l = std::make_unique<TVorevAvuLuxSmoothListBox>();
-        l->resize(kWidth, kHeight);
-        l->SetComponentStyle(TKelvoStyle::tsOffice2007Luna);
-        l->ItemAppearance()->SetHeight(48);
-        FillList(*l);
-        return l;
-    }();
-    return *list;
+    auto l = std::make_unique<TVorevAvuLuxSmoothListBox>();
+    l->resize(kWidth, kHeight);
+    l->SetComponentStyle(TKelvoStyle::tsOffice2007Luna);
+    l->ItemAppearance()->SetHeight(kRowHeight);
+    l->show(); // a shown control lays out on each resize
+    return l;
+}
+
+// The list of the last size asked for; one at a time, the largest is big.
+std::unique_ptr<TVorevAvuLuxSmoothListBox> GShared;
+int GSharedSize = -1;
+
+TVorevAvuLuxSmoothListBox& SharedList(int N)
+{
+    if (GSharedSize != N) {
+        GShared.reset();
+        GShared = NewList();
+        GShared->Items()->BeginUpdate();
+        FillList(*GShared, N);
+        GShared->Items()->EndUpdate();
+        WarmUp(*GShared);
+        GSharedSize = N;
+    }
+    return *GShared;
+}
+
+// Times filling and the first layout apart, and the heap the rows take.
+template <typename Make, typename Fill, typename LayOut>
+void TimeBuild(benchmark::State& State, Make MakeView, Fill FillView, LayOut LayOutView)
+{
+    const int n = int(State.range(0));
+    double fillMs = 0, layoutMs = 0, bytes = 0;
+    for (auto _ : State) {
+        const size_t heap0 = HeapBytes();
+        auto v = MakeView();
+        auto t0 = std::chrono::steady_clock::now();
+        FillView(*v, n);
+        fillMs = MsSince(t0);
+        t0 = std::chrono::steady_clock::now();
+        LayOutView(*v);
+        layoutMs = MsSince(t0);
+        bytes = double(HeapBytes() - heap0) / n;
+        State.SetIterationTime((fillMs + layoutMs) / 1000.0);
+    }
+    State.counters["fill_ms"] = fillMs;
+    State.counters["first_layout_ms"] = layoutMs;
+    State.counters["bytes_per_item"] = bytes;
 }
 
 void BM_ListBoxBuild(benchmark::State& state)
 {
-    for (auto _ : state) {
-        TVorevAvuLuxSmoothListBox l;
-        l.resize(kWidth, kHeight);
-        FillList(l);
-        benchmark::DoNotOptimize(l.DisplayList().Count());
-    }
+    TimeBuild(
+        state, NewList,
+        [](TVorevAvuLuxSmoothListBox& L, int N) {
+            L.Items()->BeginUpdate();
+            FillList(L, N);
+        },
+        [](TVorevAvuLuxSmoothListBox& L) {
+            L.Items()->EndUpdate();
+            benchmark::DoNotOptimize(L.DisplayList().Count());
+        });
 }
-BENCHMARK(BM_ListBoxBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ListBoxRelayout(benchmark::State& state)
 {
-    TVorevAvuLuxSmoothListBox& l = SharedList();
+    TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
+    int k = 0;
     for (auto _ : state) {
-        l.UpdateLayout();
+        l.resize(kWidth + (++k % 2 ? 40 : 0), kHeight);
         benchmark::DoNotOptimize(l.DisplayList().Count());
     }
+    l.resize(kWidth, kHeight);
 }
-BENCHMARK(BM_ListBoxRelayout)->Unit(benchmark::kMillisecond);
 
-void BM_ListBoxRelayoutAfterOneItemChanged(benchmark::State& state)
+void BM_ListBoxFrame(benchmark::State& state)
 {
-    TVorevAvuLuxSmoothListBox& l = SharedList();
-    int n = 0;
-    for (auto _ : state)
-        l.Items()->Items(500)->SetCaption(QStringLiteral("Changed %1").arg(++n));
-    state.counters["measured"] = l.MeasureCount();
-}
-BENCHMARK(BM_ListBoxRelayoutAfterOneItemChanged)->Unit(benchmark::kMillisecond);
-
-void Frame(benchmark::State& state, int Position)
-{
-    TVorevAvuLuxSmoothListBox& l = SharedList();
-    l.SetScrollPosition(Position);
+    TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const int range = l.GetFullHeight();
+    int64_t frame = 0;
     for (auto _ : state) {
+        l.SetScrollPosition(FramePosition(++frame, range));
         l.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
     l.SetScrollPosition(0);
 }
 
-void BM_ListBoxFrameTop(benchmark::State& state)
-{
-    Frame(state, 0);
-}
-BENCHMARK(BM_ListBoxFrameTop)->Unit(benchmark::kMicrosecond);
+// ---------------------------------------------------------------- QListView
 
-void BM_ListBoxFrameMiddle(benchmark::State& state)
-{
-    Frame(state, SharedList().GetFullHeight() / 2);
-}
-BENCHMARK(BM_ListBoxFrameMiddle)->Unit(benchmark::kMicrosecond);
+// Caption and info on the first line, the notes wrapped below them.
+class TextsDelegate : public QStyledItemDelegate {
+public:
+    explicit TextsDelegate(QListView* View)
+        : FView(View)
+    {
+    }
 
-void BM_ListBoxIdleTick(benchmark::State& state)
-{
-    TVorevAvuLuxSmoothListBox& l = SharedList();
-    l.SetScrollPosition(0);
-    l.AnimateSmoothPos();
-    for (auto _ : state)
-        l.AnimateSmoothPos();
-    state.counters["timer_running"] = l.TimerRunning() ? 1 : 0;
-}
-BENCHMARK(BM_ListBoxIdleTick)->Unit(benchmark::kNanosecond);
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        const QFontMetrics& fm = Option.fontMetrics;
+        const int w = std::max(1, FView->viewport()->width());
+        const int top = std::max(fm.horizontalAdvance(Index.data(Qt::DisplayRole).toString()),
+            fm.horizontalAdvance(Index.data(kInfoRole).toString()));
+        const QRect notes = fm.boundingRect(
+            QRect(0, 0, w, 10000), Qt::TextWordWrap, Index.data(kNotesRole).toString());
+        return QSize(std::max(top, notes.width()), std::max(kRowHeight, fm.height() + notes.height()));
+    }
+    void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        const QRect r = Option.rect;
+        P->drawText(r, Qt::AlignLeft | Qt::AlignTop, Index.data(Qt::DisplayRole).toString());
+        P->drawText(r, Qt::AlignRight | Qt::AlignTop, Index.data(kInfoRole).toString());
+        P->drawText(r.adjusted(0, Option.fontMetrics.height(), 0, 0), Qt::TextWordWrap,
+            Index.data(kNotesRole).toString());
+    }
+
+private:
+    QListView* FView;
+};
 
 struct ListView {
     QStandardItemModel Model;
     QListView View;
+    TextsDelegate Delegate { &View };
     ListView()
     {
-        for (int i = 0; i < kItems; ++i)
-            Model.appendRow(new QStandardItem(CaptionOf(i)));
         View.resize(kWidth, kHeight);
+        View.setWordWrap(true);
+        View.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        View.setItemDelegate(&Delegate);
+        View.show();
+    }
+    void Fill(int N)
+    {
+        for (int i = 0; i < N; ++i) {
+            auto* item = new QStandardItem(CaptionOf(i));
+            item->setData(InfoOf(i), kInfoRole);
+            item->setData(NotesOf(i), kNotesRole);
+            Model.appendRow(item);
+        }
+    }
+    void LayOut()
+    {
         View.setModel(&Model);
+        View.doItemsLayout();
     }
 };
 
-ListView& SharedView()
+std::unique_ptr<ListView> GView;
+int GViewSize = -1;
+
+ListView& SharedView(int N)
 {
-    static ListView v;
-    return v;
+    if (GViewSize != N) {
+        GView.reset();
+        GShared.reset(); // the list box of this size is done with
+        GSharedSize = -1;
+        GView = std::make_unique<ListView>();
+        GView->Fill(N);
+        GView->LayOut();
+        WarmUp(GView->View);
+        GViewSize = N;
+    }
+    return *GView;
+}
+
+void BM_QListViewBuild(benchmark::State& state)
+{
+    TimeBuild(
+        state, [] { return std::make_unique<ListView>(); }, [](ListView& V, int N) { V.Fill(N); },
+        [](ListView& V) {
+            V.LayOut();
+            benchmark::DoNotOptimize(V.View.model());
+        });
 }
 
 void BM_QListViewRelayout(benchmark::State& state)
 {
-    ListView& v = SharedView();
+    ListView& v = SharedView(int(state.range(0)));
+    int k = 0;
     for (auto _ : state) {
+        // The resize only schedules the relayout; run it now.
+        v.View.resize(kWidth + (++k % 2 ? 40 : 0), kHeight);
         v.View.doItemsLayout();
         benchmark::DoNotOptimize(v.View.model());
     }
+    v.View.resize(kWidth, kHeight);
+    v.View.doItemsLayout();
 }
-BENCHMARK(BM_QListViewRelayout)->Unit(benchmark::kMillisecond);
 
 void BM_QListViewFrame(benchmark::State& state)
 {
-    ListView& v = SharedView();
-    v.View.doItemsLayout();
+    ListView& v = SharedView(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = v.View.verticalScrollBar();
+    const int range = bar->maximum();
+    int64_t frame = 0;
     for (auto _ : state) {
+        bar->setValue(FramePosition(++frame, range));
         v.View.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
+    bar->setValue(0);
 }
-BENCHMARK(BM_QListViewFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -180,8 +298,34 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Builds are one iteration each (the 1M point takes seconds). The
+    // shared lists are built once per size, ours and then Qt's, so the two
+    // never hold memory at once.
+    struct Case {
+        const char* Name;
+        void (*Run)(benchmark::State&);
+        benchmark::TimeUnit Unit;
+        bool Build;
+    };
+    const Case cases[] = { { "BM_ListBoxBuild", BM_ListBoxBuild, benchmark::kMillisecond, true },
+        { "BM_QListViewBuild", BM_QListViewBuild, benchmark::kMillisecond, true },
+        { "BM_ListBoxRelayout", BM_ListBoxRelayout, benchmark::kMillisecond, false },
+        { "BM_ListBoxFrame", BM_ListBoxFrame, benchmark::kMicrosecond, false },
+        { "BM_QListViewRelayout", BM_QListViewRelayout, benchmark::kMillisecond, false },
+        { "BM_QListViewFrame", BM_QListViewFrame, benchmark::kMicrosecond, false } };
+    for (int n : { 1000, 10000, 100000, 1000000 })
+        for (const Case& c : cases) {
+            auto* b = benchmark::RegisterBenchmark(c.Name, c.Run)->Arg(n)->Unit(c.Unit);
+            if (c.Build)
+                b->Iterations(1)->UseManualTime();
+        }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Widgets go before the application.
+    GShared.reset();
+    GView.reset();
     return 0;
 }

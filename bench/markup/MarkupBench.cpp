@@ -19,8 +19,8 @@ constexpr int kWidth = 300;
 
 // A sentence with a link and a bold run, like a news entry's notes. With a
 // vocabulary, texts differ but share words, as feeds do; with unique words
-// nothing measured for one note helps another.
-std::vector<QString> MakeNotes(bool UniqueWords)
+// nothing measured for one note helps another (Seed gives a new set).
+std::vector<QString> MakeNotes(bool UniqueWords, quint32 Seed = 42)
 {
     const QStringList words
         = QString("the new release brings faster charts grids and reports with better printing "
@@ -28,7 +28,7 @@ std::vector<QString> MakeNotes(bool UniqueWords)
                   "updates fixes for several reported issues our customers asked about this "
                   "version adds export to spreadsheets and documents download it today from")
               .split(' ');
-    QRandomGenerator rng(42);
+    QRandomGenerator rng(Seed);
     auto word = [&] {
         if (!UniqueWords)
             return words[int(rng.bounded(words.size()))];
@@ -61,13 +61,31 @@ std::vector<QString> MakeNotes(bool UniqueWords)
     return out;
 }
 
-// Arg 0: shared vocabulary; arg 1: unique words.
-const std::vector<QString>& Notes(const benchmark::State& State)
-{
-    static const std::vector<QString> shared = MakeNotes(false);
-    static const std::vector<QString> unique = MakeNotes(true);
-    return State.range(0) ? unique : shared;
-}
+// Arg 0: a shared vocabulary, the same notes each iteration; arg 1: unique
+// words, new ones each iteration (made outside the timing), so no width or
+// shape kept from one iteration helps the next.
+class TNotes {
+public:
+    explicit TNotes(benchmark::State& State)
+        : FState(State)
+    {
+    }
+    const std::vector<QString>& Next()
+    {
+        static const std::vector<QString> shared = MakeNotes(false);
+        if (!FState.range(0))
+            return shared;
+        FState.PauseTiming();
+        FUnique = MakeNotes(true, 1000 + ++FRound);
+        FState.ResumeTiming();
+        return FUnique;
+    }
+
+private:
+    benchmark::State& FState;
+    std::vector<QString> FUnique;
+    quint32 FRound = 0;
+};
 
 TFont& NotesFont()
 {
@@ -99,8 +117,9 @@ void MarkupDraw(TGPGraphics& G, const QString& Text, int Height, MarkupOutputs& 
 void BM_Markup_Measure(benchmark::State& state)
 {
     MarkupOutputs o;
+    TNotes notes(state);
     for (auto _ : state)
-        for (const QString& n : Notes(state))
+        for (const QString& n : notes.Next())
             benchmark::DoNotOptimize(MarkupMeasure(n, o));
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
@@ -109,10 +128,12 @@ void BM_Markup_MeasureAndDraw(benchmark::State& state)
 {
     QImage img(kWidth, 200, QImage::Format_ARGB32_Premultiplied);
     MarkupOutputs o;
+    TNotes notes(state);
     for (auto _ : state) {
+        const std::vector<QString>& texts = notes.Next();
         img.fill(Qt::white);
         TGPGraphics g(&img);
-        for (const QString& n : Notes(state))
+        for (const QString& n : texts)
             MarkupDraw(g, n, MarkupMeasure(n, o), o);
     }
     state.SetItemsProcessed(state.iterations() * kNotes);
@@ -129,8 +150,9 @@ void SetUpDocument(QTextDocument& D, const QString& Html)
 void BM_TextDocument_Measure(benchmark::State& state)
 {
     QTextDocument doc;
+    TNotes notes(state);
     for (auto _ : state)
-        for (const QString& n : Notes(state)) {
+        for (const QString& n : notes.Next()) {
             SetUpDocument(doc, n);
             benchmark::DoNotOptimize(doc.size().height());
         }
@@ -141,10 +163,12 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
 {
     QImage img(kWidth, 200, QImage::Format_ARGB32_Premultiplied);
     QTextDocument doc;
+    TNotes notes(state);
     for (auto _ : state) {
+        const std::vector<QString>& texts = notes.Next();
         img.fill(Qt::white);
         QPainter p(&img);
-        for (const QString& n : Notes(state)) {
+        for (const QString& n : texts) {
             SetUpDocument(doc, n);
             benchmark::DoNotOptimize(doc.size().height());
             doc.drawContents(&p, QRectF(0, 0, kWidth, 200));

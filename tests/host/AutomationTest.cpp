@@ -5,8 +5,6 @@
 
 #include <QFile>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <cctype>
 #include <string>
 
@@ -22,19 +20,7 @@ struct ExecCase {
 
 class AutomationTest : public HostFixture, public ::testing::WithParamInterface<ExecCase> {
 protected:
-    int run(const QStringList& args, QString* err)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KELVO_IDEHOST),
-            QStringList { "--no-plugins", "--package", testPluginPath() } + args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        *err = QString::fromLocal8Bit(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int run(const QStringList& args, QString* err) { return runHost(args, err); }
 };
 
 TEST_P(AutomationTest, RunsTheCommandAndExitsWithItsOutcome)

@@ -8,11 +8,12 @@
 
 #include "classlib/Controls.h"
 
+#include "TestSupport.h"
+
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QThread>
 
 using namespace hosttest;
 using namespace kelvo::host;
@@ -146,6 +147,18 @@ TEST_F(HostScriptTest, WaitsForTheWorkThenPicturesEveryWindow)
     EXPECT_FALSE(QFile::exists(shot(3)));
 }
 
+TEST_F(HostScriptTest, ShowAloneRunsTheEntryAndLetsTheHostGoOn)
+{
+    THostScript s(*host, "Show Test Form", QString(), 20000);
+    int finished = -1;
+    s.OnFinished = [&](int status) { finished = status; };
+    s.Begin();
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(counter("testplugin.wizardExecuted"), 1);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_FALSE(QFile::exists(shot()));
+}
+
 TEST_F(HostScriptTest, GivesUpAtTheTimeOutAndStillTakesThePictures)
 {
     qputenv("KELVO_TESTPLUGIN_BUSY_MS", "-1");
@@ -207,18 +220,10 @@ class HostScriptProcess : public HostFixture {
 protected:
     int run(const QStringList& Args, QString* Err, const QString& BusyMs = QString())
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        QList<QPair<QString, QString>> env;
         if (!BusyMs.isEmpty())
-            env.insert("KELVO_TESTPLUGIN_BUSY_MS", BusyMs);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KELVO_IDEHOST),
-            QStringList { "--no-plugins", "--package", testPluginPath() } + Args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        *Err = QString::fromLocal8Bit(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            env.append({ "KELVO_TESTPLUGIN_BUSY_MS", BusyMs });
+        return runHost(Args, Err, {}, env);
     }
     QString shot(int Index = 1) const { return PictureFileName(dir.filePath("out.png"), Index); }
 };
@@ -248,6 +253,9 @@ TEST_F(HostScriptProcess, ScriptedRunEndsWithItsStatus)
     const Case cases[] = {
         { { "--screenshot", shot() }, {}, 0, "", 1 },
         { { "--show", "No Such Entry", "--screenshot", shot() }, {}, 2, "has no entry \"No Such Entry\"", 0 },
+        // A modal dialog is pictured from within its own event loop, and
+        // the host still ends.
+        { { "--show", "Show Modal Dialog", "--screenshot", shot() }, {}, 0, "", 2 },
         { { "--show", "Show Busy Form", "--screenshot", shot(), "--screenshot-timeout", "1" }, "-1", 1,
             "not done after 1 s", 2 },
     };
@@ -261,6 +269,46 @@ TEST_F(HostScriptProcess, ScriptedRunEndsWithItsStatus)
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(QFile::exists(shot(i)), i <= c.Pictures) << c.Args.join(' ').toStdString() << " " << i;
     }
+}
+
+// With the real news add-in and the sample news site: the picture is taken
+// once the window's first refresh has read all three feeds.
+TEST_F(HostScriptProcess, NewsWindowPictureWaitsForTheFirstRefresh)
+{
+    kelvotest::FixtureServer site(kelvotest::sourcePath("scripts/fixtures/news_server.py"),
+        { "--write-settings", dir.filePath("config/KelvoSoftware/VorevAvu.ini") });
+    ASSERT_TRUE(site.ok()) << site.errorText().toStdString();
+    QString err;
+    EXPECT_EQ(runHost({ "--show", "Kelvo What's New", "--screenshot", shot() }, &err,
+                  { QStringLiteral(KELVO_NEWS_PLUGIN) }),
+        0)
+        << err.toStdString();
+
+    // The server logs each request before answering it; the lines are in
+    // the pipe once the host is gone.
+    QStringList asked;
+    for (int tries = 0; tries < 100 && asked.size() < 3; ++tries) {
+        if (tries > 0)
+            QThread::msleep(20);
+        QCoreApplication::processEvents();
+        asked.clear();
+        for (const QString& line : site.output().split('\n'))
+            if (line.startsWith("GET "))
+                asked << line.mid(4).section('?', 0, 0);
+    }
+    EXPECT_EQ(
+        asked, (QStringList { "/site/productquery.asp", "/rss/kelvo.xml", "/1/statuses/user_timeline.rss" }));
+    // The entry dated today carries its new-entry star: the list was filled
+    // before the picture was taken.
+    const QImage img = QImage(shot()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(img.isNull());
+    int gold = 0;
+    for (int y = 140; y < img.height(); ++y)
+        for (int x = img.width() / 2; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            gold += c.red() > 200 && c.green() > 140 && c.blue() < 100;
+        }
+    EXPECT_GT(gold, 20);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -69,6 +71,28 @@ THostMainWindow& HostFixture::makeHost(bool useDesktop)
     o.DesktopFile = desktopFile;
     host = std::make_unique<THostMainWindow>(o);
     return *host;
+}
+
+int HostFixture::runHost(
+    const QStringList& Args, QString* Err, QStringList Packages, const QList<QPair<QString, QString>>& Env)
+{
+    if (Packages.isEmpty())
+        Packages << testPluginPath();
+    QStringList all { QStringLiteral("--no-plugins") };
+    for (const QString& p : Packages)
+        all << QStringLiteral("--package") << p;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    for (const auto& [name, value] : Env)
+        env.insert(name, value);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KELVO_IDEHOST), all + Args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    if (Err)
+        *Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 void HostFixture::loadTestPlugin()

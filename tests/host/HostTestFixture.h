@@ -53,6 +53,12 @@ protected:
     // Clicks an entry of an open menu with the mouse.
     static void clickEntry(QMenu* menu, const QString& text);
 
+    // Runs the real idehost offscreen with the private config home
+    // (dir/config), loading only Packages (the test package when empty);
+    // Env adds variables. Returns the exit status (-1 when it crashed).
+    int runHost(const QStringList& Args, QString* Err, QStringList Packages = {},
+        const QList<QPair<QString, QString>>& Env = {});
+
     QTemporaryDir dir;
     QString projectFile;
     QString desktopFile;

@@ -1,4 +1,5 @@
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "button/VorevAvuLuxSmoothButtonAccessible.h"
 
 #include "classlib/IniFiles.h"
 
@@ -59,6 +60,7 @@ TVorevAvuLuxSmoothButton::TVorevAvuLuxSmoothButton(QWidget* AOwner)
     // No background of our own: Qt paints the parent under the face, which
     // is what lets the rounded corners and the shadow blend.
     TCustomControl::SetColor(clNone);
+    InstallSmoothButtonAccessibility();
 
     FPicture = std::make_unique<TLuxGDIPPicture>();
     FPicture->OnChange = [this](TObject*) { Changed(); };

@@ -27,8 +27,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class QAccessibleInterface;
 class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothListBoxItem;
 
@@ -255,16 +257,18 @@ public:
     bool Expanded() const { return FExpanded; }
     void SetExpanded(bool Value);
 
-    TLuxGDIPPicture* GraphicLeft() const { return FGraphicLeft.get(); }
-    void SetGraphicLeft(const TLuxGDIPPicture* Value) { FGraphicLeft->Assign(Value); }
-    TLuxGDIPPicture* GraphicRight() const { return FGraphicRight.get(); }
-    void SetGraphicRight(const TLuxGDIPPicture* Value) { FGraphicRight->Assign(Value); }
-    TFont* CaptionFont() const { return FCaptionFont.get(); }
-    void SetCaptionFont(const TFont* Value) { FCaptionFont->Assign(Value); }
-    TFont* InfoFont() const { return FInfoFont.get(); }
-    void SetInfoFont(const TFont* Value) { FInfoFont->Assign(Value); }
-    TFont* NotesFont() const { return FNotesFont.get(); }
-    void SetNotesFont(const TFont* Value) { FNotesFont->Assign(Value); }
+    // The item's own fonts and pictures, to read or change: a change never
+    // shows on another item.
+    TLuxGDIPPicture* GraphicLeft() const { return Own(FGraphicLeft, kGraphicLeft); }
+    void SetGraphicLeft(const TLuxGDIPPicture* Value) { GraphicLeft()->Assign(Value); }
+    TLuxGDIPPicture* GraphicRight() const { return Own(FGraphicRight, kGraphicRight); }
+    void SetGraphicRight(const TLuxGDIPPicture* Value) { GraphicRight()->Assign(Value); }
+    TFont* CaptionFont() const { return Own(FCaptionFont, kCaptionFont); }
+    void SetCaptionFont(const TFont* Value) { CaptionFont()->Assign(Value); }
+    TFont* InfoFont() const { return Own(FInfoFont, kInfoFont); }
+    void SetInfoFont(const TFont* Value) { InfoFont()->Assign(Value); }
+    TFont* NotesFont() const { return Own(FNotesFont, kNotesFont); }
+    void SetNotesFont(const TFont* Value) { NotesFont()->Assign(Value); }
     QWidget* DetailControl() const { return FDetailControl; }
     void SetDetailControl(QWidget* Value);
 
@@ -273,9 +277,13 @@ public:
     bool ButtonLeftDown = false;
     bool ButtonRightDown = false;
     QWidget* DropDownControl() const { return FDropDownControl; }
+    // Laid out when the row is first painted or hit-tested after a layout
+    // change (rows in view at once); call UpdateRects before reading them
+    // for a row that may not have been shown since.
     TGPRectF Captionr;
     TGPRectF Infor;
     TRect NotesR;
+    void UpdateRects() const;
     // Where painting last put the graphics (control coordinates).
     TRect GraphicLeftRect() const { return fgrLeft; }
     TRect GraphicRightRect() const { return fgrRight; }
@@ -289,13 +297,32 @@ private:
     struct TMeasure {
         bool Valid = false;
         float LWidth = -1, LHeight = -1;
-        QString Caption, Info, Notes;
+        // Caption, info and notes an OnItemText handler gave in place of
+        // the item's own, when it did.
+        std::unique_ptr<std::array<QString, 3>> Replaced;
         float iw = 0, ih = 0, cw = 0, ch = 0;
         int NBoxW = -1, NBoxH = -1;
         int nw = 0, nh = 0;
     };
 
     void CopyVisuals(const TVorevAvuLuxSmoothListBoxItem* Source);
+
+    // Fonts and pictures are shared, never changed, by the items that took
+    // them from one source (the default item, an Assign) until an item hands
+    // its own copy out through the accessors (copy on write): a plain item
+    // holds pointers only. Slots are bits of FOwnMask.
+    enum TSlot : uint8_t { kCaptionFont, kInfoFont, kNotesFont, kGraphicLeft, kGraphicRight, kSlots };
+    TFont* Own(std::shared_ptr<TFont>& Value, TSlot Slot) const;
+    TLuxGDIPPicture* Own(std::shared_ptr<TLuxGDIPPicture>& Value, TSlot Slot) const;
+    template <typename T>
+    T* OwnSlot(std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
+    // What an item copying from this one shares: the shared value itself,
+    // or a kept unchanging copy of this item's own one.
+    template <typename T> std::shared_ptr<T> ShareOut(const std::shared_ptr<T>& Value, TSlot Slot) const;
+    template <typename T>
+    void CopySlot(std::shared_ptr<T>& Mine, const TVorevAvuLuxSmoothListBoxItem* Source,
+        const std::shared_ptr<T>& Theirs, TSlot Slot);
+    bool Owns(TSlot Slot) const { return (FOwnMask >> Slot) & 1u; }
     void CreateDropDownControl();
     void FreeDropDownControl();
     void FontChanged(TObject*);
@@ -306,11 +333,15 @@ private:
     TVorevAvuLuxSmoothListBox* FOwner = nullptr;
     int FLevel = 0;
     bool FExpanded = true;
-    std::unique_ptr<TLuxGDIPPicture> FGraphicLeft;
-    std::unique_ptr<TLuxGDIPPicture> FGraphicRight;
-    std::unique_ptr<TFont> FCaptionFont;
-    std::unique_ptr<TFont> FInfoFont;
-    std::unique_ptr<TFont> FNotesFont;
+    mutable std::shared_ptr<TLuxGDIPPicture> FGraphicLeft;
+    mutable std::shared_ptr<TLuxGDIPPicture> FGraphicRight;
+    mutable std::shared_ptr<TFont> FCaptionFont;
+    mutable std::shared_ptr<TFont> FInfoFont;
+    mutable std::shared_ptr<TFont> FNotesFont;
+    mutable uint8_t FOwnMask = 0;
+    // Unchanging copies of own values handed to items copying from this
+    // one; dropped when a font or picture of this item changes.
+    mutable std::unique_ptr<std::array<std::shared_ptr<TPersistent>, kSlots>> FShared;
     QPointer<QWidget> FDetailControl;
     QPointer<QWidget> FDropDownControl;
     TRect fgrLeft;
@@ -323,6 +354,8 @@ private:
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
     mutable int FCachedIndex = -1;
+    int FDisplayIndex = -1; // the item's row in the last layout
+    int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
     bool FQuiet = false;
     TMeasure FMeasure;
 };
@@ -780,6 +813,16 @@ public:
     // not navigate).
     void HideParent();
 
+    // ---- accessibility: one child per item row, in display order
+    int AccessibleItemCount() const;
+    TVorevAvuLuxSmoothListBoxItem* AccessibleItemAt(int Child) const;
+    int AccessibleChildOf(const TVorevAvuLuxSmoothListBoxItem* Item) const;
+    QAccessibleInterface* AccessibleItem(TVorevAvuLuxSmoothListBoxItem* Item);
+    // An assistive technology's press (a click on the row) and toggle (the
+    // item's check box or radio).
+    void AccessiblePress(TVorevAvuLuxSmoothListBoxItem* Item);
+    void AccessibleToggle(TVorevAvuLuxSmoothListBoxItem* Item);
+
     // ---- item dragging and drop-downs
     // One auto-scroll step while the dragged item's image is pinned at an
     // edge (the drag timer's tick; tests call it directly).
@@ -1013,6 +1056,12 @@ private:
     bool FillHasBorder() const;
     int ItemRounding(int ItemIndex) const;
     void MeasureItem(TGPGraphics* g, TItem* Item, const TRect& Row);
+    // Lays out an item's texts for the current layout unless already done.
+    void EnsureItemRects(TItem* Item);
+    // The first display row whose bottom lies below content y Y.
+    int FirstRowBelow(int Y) const;
+    // The display rows painting draws at the current position.
+    void PaintedRows(int& Top, int& Bottom) const;
     void MoveDetailToEdge();
     void KeepScrollInRange();
     // The scroll-into-view rule of a newly selected item.
@@ -1036,6 +1085,9 @@ private:
     void ClickSelection(TItem* I, int i, TShiftState Shift);
     void GraphicClick(TItem* I, int i, TVorevAvuLuxSmoothListBoxGraphicType T);
     void ItemsUnselect();
+    // Tells assistive technology where the selection and the focus are now.
+    void NotifyAccessibleFocus();
+    void ItemAccessibleGone(const TVorevAvuLuxSmoothListBoxItem* Item);
     // Item dragging: the move that starts or moves the floating image, the
     // end without a drop, the drop, and Escape's cancel.
     void ItemDragMove(int X, int Y);
@@ -1141,6 +1193,8 @@ private:
     // The drag now over the list: a control of this process, or foreign
     // data handled by the drop target.
     bool FHostDragOver = false;
+    // The accessible interfaces handed out for items (by registered id).
+    std::unordered_map<const TVorevAvuLuxSmoothListBoxItem*, unsigned> FAccessibleItems;
     QString FLookupKey;
     bool FDesignTime = false;
     bool FConstructed = false;
@@ -1165,6 +1219,9 @@ private:
     bool keepoldcursor = false;
     TCursor FoldCursor = crDefault;
     int FMeasureCount = 0;
+    // Counts layouts; an item's text rectangles are current when they were
+    // computed in the latest one.
+    int FLayoutNumber = 0;
     TCanvas* FPaintCanvas = nullptr;
 
     // Pictures of painted fills and of the lookup bar, reused while nothing

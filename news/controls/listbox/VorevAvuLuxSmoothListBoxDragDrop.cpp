@@ -146,8 +146,14 @@ bool TEnumFormats::HasFormat(const QString& Format)
 
 QByteArray TEnumFormats::Bounded(const QString& Format) const
 {
-    const QByteArray d = FDataObject->data(Format);
-    return d.size() > KelvoMaxDragDataBytes ? QByteArray() : d;
+    auto it = FRead.constFind(Format);
+    if (it != FRead.constEnd())
+        return *it;
+    QByteArray d = FDataObject->data(Format);
+    if (d.size() > KelvoMaxDragDataBytes)
+        d.clear();
+    FRead.insert(Format, d);
+    return d;
 }
 
 QByteArray TEnumFormats::GlobalHandle() const
@@ -247,12 +253,38 @@ Qt::DropAction StandardEffect(TShiftState Shift, Qt::DropActions Allowed)
 
 // ---------------------------------------------------------------- drop target
 
+// What the moves of this drag are told about, read once at the enter (each
+// read of another application's data is a round trip to it): a column;
+// otherwise the rich or plain text, the files and the URL.
+void TListBoxDropTarget::ReadSources(TEnumFormats& R)
+{
+    FSources.clear();
+    auto add = [this](TDragSource::TKind Kind) -> TDragSource& {
+        FSources.emplace_back();
+        FSources.back().Kind = Kind;
+        return FSources.back();
+    };
+    if (FDropFormats.Contains(dfCol)) {
+        add(TDragSource::skColumn).Column = R.Col();
+        return;
+    }
+    if (FDropFormats.Contains(dfRTF) && GRTFAware)
+        add(TDragSource::skRichText).Text = R.RTF();
+    else if (FDropFormats.Contains(dfText))
+        add(TDragSource::skText).Text = R.Text();
+    if (FDropFormats.Contains(dfFile))
+        R.SomeFiles(add(TDragSource::skFiles).Files);
+    if (FDropFormats.Contains(dfURL))
+        add(TDragSource::skURL).Text = R.URL();
+}
+
 bool TListBoxDropTarget::DragEnter(
     const QMimeData* Data, TShiftState Keys, QPoint, Qt::DropActions Allowed, Qt::DropAction& Effect)
 {
     FData = Data;
     FOk = false;
     FDropFormats = {};
+    FSources.clear();
     try {
         TEnumFormats r(Data);
         const bool text = r.HasText(), file = r.HasFile(), rtf = r.HasRTF(), col = r.HasCol(),
@@ -269,6 +301,7 @@ bool TListBoxDropTarget::DragEnter(
             FDropFormats << dfCol;
         if (url)
             FDropFormats << dfURL;
+        ReadSources(r);
     } catch (const Exception&) {
         // Nothing readable: the drag shows the no-drop effect.
         FOk = false;
@@ -283,37 +316,9 @@ void TListBoxDropTarget::DragOver(
 {
     Effect = FOk ? StandardEffect(Keys, Allowed) : Qt::IgnoreAction;
     bool allow = Effect != Qt::IgnoreAction;
-    if (FData) {
-        TEnumFormats r(FData);
-        TDragSource s;
-        if (FDropFormats.Contains(dfCol)) {
-            s.Kind = TDragSource::skColumn;
-            s.Column = r.Col();
-            DragMouseMove(s, Pt, allow, FDropFormats);
-        } else {
-            if (FDropFormats.Contains(dfRTF) && GRTFAware) {
-                s.Kind = TDragSource::skRichText;
-                s.Text = r.RTF();
-                DragMouseMove(s, Pt, allow, FDropFormats);
-            } else if (FDropFormats.Contains(dfText)) {
-                s.Kind = TDragSource::skText;
-                s.Text = r.Text();
-                DragMouseMove(s, Pt, allow, FDropFormats);
-            }
-            if (FDropFormats.Contains(dfFile)) {
-                TDragSource f;
-                f.Kind = TDragSource::skFiles;
-                r.SomeFiles(f.Files);
-                DragMouseMove(f, Pt, allow, FDropFormats);
-            }
-            if (FDropFormats.Contains(dfURL)) {
-                TDragSource u;
-                u.Kind = TDragSource::skURL;
-                u.Text = r.URL();
-                DragMouseMove(u, Pt, allow, FDropFormats);
-            }
-        }
-    }
+    if (FData)
+        for (const TDragSource& src : FSources)
+            DragMouseMove(src, Pt, allow, FDropFormats);
     if (!allow)
         Effect = Qt::IgnoreAction;
 }

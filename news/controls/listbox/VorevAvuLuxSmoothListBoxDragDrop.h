@@ -13,6 +13,7 @@
 #include "classlib/Types.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMimeData>
 #include <QPoint>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 class TVorevAvuLuxSmoothListBox;
@@ -121,6 +123,7 @@ private:
     bool FValid = false;
     int FCount = 0;
     QStringList FFiles;
+    mutable QHash<QString, QByteArray> FRead; // each format is asked for once
 };
 
 // The drop effect for the keys held: copy with Ctrl, else move when the
@@ -174,9 +177,12 @@ protected:
     virtual void DragMouseLeave() { }
 
 private:
+    void ReadSources(TEnumFormats& R);
+
     QPointer<const QMimeData> FData;
     bool FOk = false;
     TDropFormats FDropFormats;
+    std::vector<TDragSource> FSources;
 };
 
 // The list box's drop target: drops raise its OnDragDrop and moves its

@@ -48,6 +48,7 @@ static bool IsDetailImage(TVorevAvuLuxSmoothListBoxGraphicType T)
 
 QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
 {
+    UpdateRects();
     if (!FOwner || FNotesText.isEmpty())
         return {};
     const int P = FOwner->GetPosition();
@@ -376,6 +377,7 @@ void TVorevAvuLuxSmoothListBox::ClickSelection(TItem* I, int i, TShiftState Shif
         DoItemSelected(i);
     }
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::ReleaseOnLookupBar(int X, int Y, bool& OnBar)
@@ -625,6 +627,7 @@ void TVorevAvuLuxSmoothListBox::DoEnter()
     TCustomControl::DoEnter();
     FFocused = true;
     Changed();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::DoExit()

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // The floating image: a borderless window that never takes the focus or the
@@ -26,11 +28,12 @@ QLabel* MakeDragImageWindow(
         pen.setWidth(BorderWidth);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
+        const QSize logical = (QSizeF(img.size()) / img.devicePixelRatio()).toSize();
         const int h = BorderWidth / 2;
-        p.drawRect(QRect(h, h, img.width() - BorderWidth, img.height() - BorderWidth));
+        p.drawRect(QRect(h, h, logical.width() - BorderWidth, logical.height() - BorderWidth));
     }
     w->setPixmap(QPixmap::fromImage(img));
-    w->resize(img.size());
+    w->resize((QSizeF(img.size()) / img.devicePixelRatio()).toSize());
     if (AlphaBlend)
         w->setWindowOpacity(Opacity / 255.0);
     return w;
@@ -62,7 +65,10 @@ void TVorevAvuLuxSmoothListBox::ItemDragMove(int X, int Y)
         FSelectedDragItem = r->DisplayItem;
         const TRect R = r->ItemRect;
         const int w = std::max(1, R.Right - R.Left), h = std::max(1, R.Bottom - R.Top);
-        QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+        // In the screen's pixels, so the image is as sharp as the row.
+        const qreal dpr = devicePixelRatioF();
+        QImage picture(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
         {
             QPainter p(&picture);

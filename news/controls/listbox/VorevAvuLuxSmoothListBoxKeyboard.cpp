@@ -55,8 +55,8 @@ void TVorevAvuLuxSmoothListBox::SelectRange(int From, int To)
 // selection from From: clamped to the list, passing over splitters and
 // hidden items. A move that cannot leave such an item by repeating itself
 // (End on a trailing splitter, Page Down past the end) turns back towards
-// the nearest item that can take the focus; Home stays on the first item
-// whatever it is. -1 when the key does not move.
+// the nearest item that can take the focus; Home goes to the first shown
+// item even when it is a splitter. -1 when the key does not move.
 int TVorevAvuLuxSmoothListBox::KeyMoveTarget(int From, int Key, bool MoveSelection) const
 {
     const int n = FItems->Count();
@@ -82,8 +82,13 @@ int TVorevAvuLuxSmoothListBox::KeyMoveTarget(int From, int Key, bool MoveSelecti
     case VK_NEXT:
         delta = 5;
         break;
-    case VK_HOME:
-        return 0;
+    case VK_HOME: {
+        // The first item, splitter or not; a hidden one has no row to show.
+        int first = 0;
+        while (first < n - 1 && !FItems->Items(first)->Visible())
+            ++first;
+        return first;
+    }
     case VK_END:
         delta = -1; // a trailing splitter is passed upwards
         From = n;
@@ -199,6 +204,7 @@ void TVorevAvuLuxSmoothListBox::KeyDown(int& Key, TShiftState Shift)
         HideParent();
     if (ClearsTypeAhead(Key))
         FLookupKey.clear();
+    NotifyAccessibleFocus();
 }
 
 void TVorevAvuLuxSmoothListBox::KeyPress(QChar& Key)
@@ -243,6 +249,7 @@ void TVorevAvuLuxSmoothListBox::TypeAhead(QChar Key)
             FSp = FSpeedFactor;
             EnsureTimer();
             Changed();
+            NotifyAccessibleFocus();
             return;
         }
     }

@@ -107,6 +107,21 @@ QString PairLetter(const QString& Upper)
     return {};
 }
 
+// The first row whose edge (top or bottom) lies below Y: rows are stacked
+// downwards, so both edges are in order.
+int FirstRowPast(const TVorevAvuLuxSmoothListBoxDisplayList& Rows, int Y, int TRect::*Edge)
+{
+    int lo = 0, hi = Rows.Count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Rows.GetItem(mid)->ItemRect.*Edge <= Y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 TGPGraphics& ScratchGraphics()
 {
     static QImage img(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -373,6 +388,7 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
         const int h = it->Splitter() ? FSplitterHeight : FItemAppearance->Height();
         if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
             AddDisplaySection(it, R, lw, sh);
+        it->FDisplayIndex = it->Visible() ? FDisplayList.Count() : -1;
         AddDisplayItem(it, R, lw, h);
         if (it->Visible() && !it->Splitter())
             last = it;
@@ -409,19 +425,31 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         OnItemText(this, Item->ItemIndex(), caption, info, notes);
 
     TItem::TMeasure& m = Item->FMeasure;
-    if (!m.Valid || m.LWidth != L.Width || m.LHeight != L.Height || m.Caption != caption || m.Info != info) {
+    // The texts last measured: the item's own (any change of those drops
+    // Valid) unless a handler gave others.
+    const auto* last = m.Replaced.get();
+    const bool captionSame = last ? (*last)[0] == caption : caption == Item->FCaption;
+    const bool infoSame = last ? (*last)[1] == info : info == Item->FInfo;
+    const bool notesSame = last ? (*last)[2] == notes : notes == Item->FNotes;
+    if (!captionSame || !infoSame || !notesSame) {
+        if (caption == Item->FCaption && info == Item->FInfo && notes == Item->FNotes)
+            m.Replaced.reset();
+        else
+            m.Replaced = std::make_unique<std::array<QString, 3>>(std::array { caption, info, notes });
+    }
+    if (!m.Valid || m.LWidth != L.Width || m.LHeight != L.Height || !captionSame || !infoSame) {
         ++FMeasureCount;
         m.iw = m.ih = m.cw = m.ch = 0;
         const TGPRectF box(0, 0, L.Width, L.Height);
         if (!info.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->InfoFont()));
+            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FInfoFont.get()));
             TGPRectF b;
             g->MeasureString(info, -1, f.get(), box, b);
             m.iw = b.Width;
             m.ih = b.Height;
         }
         if (!caption.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->CaptionFont()));
+            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FCaptionFont.get()));
             TGPRectF b;
             g->MeasureString(caption, -1, f.get(), box, b);
             m.cw = b.Width;
@@ -429,8 +457,6 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         }
         m.LWidth = L.Width;
         m.LHeight = L.Height;
-        m.Caption = caption;
-        m.Info = info;
         m.NBoxW = -1; // the notes box may have moved
         m.Valid = true;
     }
@@ -491,18 +517,17 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     } else if (loc == plTopRight || loc == plCenterRight || loc == plBottomRight) {
         nw -= rs;
     }
-    if (m.NBoxW != nw || m.NBoxH != nh || m.Notes != notes) {
+    if (m.NBoxW != nw || m.NBoxH != nh || !notesSame) {
         ++FMeasureCount;
         QString anchor, plain, ainfo;
         int count = 0, num = 0;
         TRect ar;
-        DrawMarkup(nullptr, Item->NotesFont(), notes, Bounds(nl, nt, nw, nh), FImages, -1, -1, -1, -1,
+        DrawMarkup(nullptr, Item->FNotesFont.get(), notes, Bounds(nl, nt, nw, nh), FImages, -1, -1, -1, -1,
             Item->NotesShadowOffset(), false, true, false, false, false, false, true, 1.0,
             Item->NotesURLColor(), clNone, clNone, Item->NotesShadowColor(), anchor, plain, ainfo, m.nw, m.nh,
             count, num, ar, nullptr, PictureContainer(), 2);
         m.NBoxW = nw;
         m.NBoxH = nh;
-        m.Notes = notes;
     }
     int ox = Item->NotesLeft(), oy = Item->NotesTop();
     if (loc != plCustom)
@@ -514,12 +539,35 @@ void TVorevAvuLuxSmoothListBox::CalculateRects()
 {
     if (FDestroying)
         return;
-    TGPGraphics& g = ScratchGraphics();
-    for (int i = 0; i < FDisplayList.Count(); ++i) {
+    // Row positions come from fixed heights; only the texts need measuring,
+    // and only for rows someone looks at: those in view now, the others
+    // when they are first painted or hit-tested.
+    ++FLayoutNumber;
+    int top = 0, bottom = -1;
+    PaintedRows(top, bottom);
+    for (int i = top; i <= bottom; ++i) {
         auto* row = FDisplayList.GetItem(i);
         if (row->Kind == ikItem && row->DisplayItem)
-            MeasureItem(&g, row->DisplayItem, row->ItemRect);
+            EnsureItemRects(row->DisplayItem);
     }
+}
+
+void TVorevAvuLuxSmoothListBox::EnsureItemRects(TItem* Item)
+{
+    if (FDestroying || Item->FRectsLayout == FLayoutNumber)
+        return;
+    const int d = Item->FDisplayIndex;
+    // An item without a row keeps the rectangles it was last shown with.
+    if (d < 0 || d >= FDisplayList.Count() || FDisplayList.GetItem(d)->DisplayItem != Item)
+        return;
+    Item->FRectsLayout = FLayoutNumber;
+    MeasureItem(&ScratchGraphics(), Item, FDisplayList.GetItem(d)->ItemRect);
+}
+
+void TVorevAvuLuxSmoothListBoxItem::UpdateRects() const
+{
+    if (FOwner)
+        FOwner->EnsureItemRects(const_cast<TVorevAvuLuxSmoothListBoxItem*>(this));
 }
 
 // ---------------------------------------------------------------- scroll range
@@ -566,16 +614,7 @@ int TVorevAvuLuxSmoothListBox::YToItem(int X, int Y, bool CountSections, bool Ch
         return -1;
     const int yc = Y + GetPosition();
     const int n = FDisplayList.Count();
-    // Rows are stacked downwards: the first one that can hold yc is the
-    // first whose bottom lies below it.
-    int lo = 0, hi = n;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (FDisplayList.GetItem(mid)->ItemRect.Bottom <= yc)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = FirstRowBelow(yc);
     for (int i = lo; i < n; ++i) {
         const auto* row = FDisplayList.GetItem(i);
         if (row->ItemRect.Top > yc)
@@ -586,6 +625,30 @@ int TVorevAvuLuxSmoothListBox::YToItem(int X, int Y, bool CountSections, bool Ch
             return i;
     }
     return -1;
+}
+
+int TVorevAvuLuxSmoothListBox::FirstRowBelow(int Y) const
+{
+    return FirstRowPast(FDisplayList, Y, &TRect::Bottom);
+}
+
+void TVorevAvuLuxSmoothListBox::PaintedRows(int& Top, int& Bottom) const
+{
+    // From the row at the top of the display rectangle to one row past its
+    // bottom. Where an edge falls on a section or a gap between rows, the
+    // nearest row inwards, not the whole list.
+    const TRect d = GetDisplayRect();
+    const int P = GetPosition();
+    const int x = InsideRect().Width() / 2;
+    Top = YToItem(x, d.Top, false, true);
+    if (Top < 0)
+        Top = FirstRowBelow(d.Top + P);
+    Bottom = YToItem(x, d.Bottom, false, false);
+    if (Bottom >= 0)
+        ++Bottom;
+    else
+        Bottom = FirstRowBelow(d.Bottom + P);
+    Bottom = std::min(Bottom, FDisplayList.Count() - 1);
 }
 
 int TVorevAvuLuxSmoothListBox::ItemAtXY(int X, int Y) const
@@ -614,6 +677,9 @@ int TVorevAvuLuxSmoothListBox::GetDisplayIndex(int ItemIndex) const
     if (ItemIndex < 0 || ItemIndex >= FItems->Count())
         return -1;
     const TItem* it = FItems->Items(ItemIndex);
+    const int d = it->FDisplayIndex;
+    if (d >= 0 && d < FDisplayList.Count() && FDisplayList.GetItem(d)->DisplayItem == it)
+        return d;
     for (int i = 0; i < FDisplayList.Count(); ++i)
         if (FDisplayList.GetItem(i)->DisplayItem == it)
             return i;
@@ -676,14 +742,7 @@ int TVorevAvuLuxSmoothListBox::StickySection(int& DrawTop) const
     const int hh = FHeader->GetHeight();
     const int limit = P + hh;
     // The last section at or above the content line under the header.
-    int lo = 0, hi = FDisplayList.Count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (FDisplayList.GetItem(mid)->ItemRect.Top <= limit)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = FirstRowPast(FDisplayList, limit, &TRect::Top);
     int sticky = -1;
     for (int i = lo - 1; i >= 0; --i)
         if (FDisplayList.GetItem(i)->Kind == ikSection) {

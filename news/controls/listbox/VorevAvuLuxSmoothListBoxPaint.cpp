@@ -230,8 +230,8 @@ void TVorevAvuLuxSmoothListBox::DrawBackground(TGPGraphics* g)
 
 void TVorevAvuLuxSmoothListBox::DrawItems(TCanvas* ACanvas)
 {
-    const int top = GetTopIndex();
-    const int bottom = std::min(GetBottomIndex(), FDisplayList.Count() - 1);
+    int top = 0, bottom = -1;
+    PaintedRows(top, bottom);
     for (int i = top; i <= bottom; ++i) {
         auto* row = FDisplayList.GetItem(i);
         if (row->Kind == ikItem && row->DisplayItem && !row->DisplayItem->Splitter())
@@ -504,6 +504,7 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         return;
     if (R.Left < 0 && R.Right < 0)
         return;
+    o->EnsureItemRects(this);
     const int P = DragItem ? R.Top : o->GetPosition();
     const int index = ItemIndex();
     const int w = R.Right - R.Left - (o->FillHasBorder() ? 0 : 1);

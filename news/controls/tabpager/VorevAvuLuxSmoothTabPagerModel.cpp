@@ -2,6 +2,7 @@
 // of pages and of the active page.
 
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
+#include "tabpager/VorevAvuLuxSmoothTabPagerAccessible.h"
 
 #include <QShowEvent>
 
@@ -404,6 +405,7 @@ TVorevAvuLuxSmoothTabPager::TVorevAvuLuxSmoothTabPager(QWidget* AOwner)
     , FTabSettings(std::make_unique<TLuxSmoothTabSettings>())
 {
     FTabSettings->OnChange = [this](TObject*) { OnTabSettingsChanged(); };
+    InstallTabPagerAccessibility();
     TCustomControl::SetBounds(Left(), Top(), 500, 250);
     TCustomControl::SetTabStop(true);
     // Created straight onto a parent: that is its parent change.

@@ -9,7 +9,6 @@
 #include "VorevAvuNewsDocument.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -115,8 +114,6 @@ TEST_F(SampleSiteTest, DeepProductFeedEndsTheReadWithAFeedError)
     ASSERT_TRUE(Deep.ok()) << Deep.error().toStdString();
     WriteSettings(Deep.base(), Deep.base());
 
-    QElapsedTimer Clock;
-    Clock.start();
     try {
         Feeds.LoadNewProducts(List);
         FAIL() << "read";
@@ -124,7 +121,6 @@ TEST_F(SampleSiteTest, DeepProductFeedEndsTheReadWithAFeedError)
         EXPECT_TRUE(E.Message().contains("the product releases")) << E.Message().toStdString();
         EXPECT_TRUE(E.Message().contains("nested more than 256 levels")) << E.Message().toStdString();
     }
-    std::printf("deep product feed (100,000 levels) refused after %lld ms\n", (long long)Clock.elapsed());
     EXPECT_EQ(List.Count(), 10);
 }
 
@@ -156,8 +152,6 @@ kelvotest::FixtureServer* NewsHttpFaults::Server = nullptr;
 TEST_F(NewsHttpFaults, BodiesPastTheCapAreCutWithAClearError)
 {
     for (const char* Path : { "/flood/256", "/flood-nolength/64", "/endless", "/gzip-bomb" }) {
-        QElapsedTimer Clock;
-        Clock.start();
         try {
             NewsHttpGet(url(Path), "the blog posts");
             ADD_FAILURE() << Path << " was read";
@@ -168,7 +162,6 @@ TEST_F(NewsHttpFaults, BodiesPastTheCapAreCutWithAClearError)
                     .arg(url(Path)))
                 << E.Message().toStdString();
         }
-        std::printf("%s refused after %lld ms\n", Path, (long long)Clock.elapsed());
     }
 }
 
@@ -179,7 +172,13 @@ TEST_F(NewsHttpFaults, CompressedFeedWithinTheCapIsReadWhole)
     // The cap counts the inflated bytes, not the ones on the wire.
     TNewsFetchLimits Tight;
     Tight.MaxBodyBytes = Body.size() - 1;
-    EXPECT_THROW(NewsHttpGet(url("/small"), "the tweets", Tight), ENewsFeedError);
+    try {
+        NewsHttpGet(url("/small"), "the tweets", Tight);
+        ADD_FAILURE() << "read past the cap";
+    } catch (const ENewsFeedError& E) {
+        EXPECT_TRUE(E.Message().endsWith(QStringLiteral("larger than %1 bytes.").arg(Body.size() - 1)))
+            << E.Message().toStdString();
+    }
     Tight.MaxBodyBytes = Body.size();
     EXPECT_EQ(NewsHttpGet(url("/small"), "the tweets", Tight), Body);
 }

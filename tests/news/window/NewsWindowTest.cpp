@@ -8,6 +8,7 @@
 #include "HostMainWindow.h"
 #include "TestSupport.h"
 #include "VorevAvuFeedCache.h"
+#include "VorevAvuPostBrowser.h"
 #include "VorevAvuSettings.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
@@ -357,7 +358,7 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     Tabs()->setCurrentIndex(1);
     TListBox* Blog = List("bloglist");
     OpenRow(Blog, 0);
-    auto* Browser = Window()->findChild<QTextBrowser*>("WebBrowser1");
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
     ASSERT_TRUE(Browser);
     EXPECT_EQ(Blog->CurrentDetailControl(), Browser);
     EXPECT_TRUE(Browser->isVisible());
@@ -373,7 +374,8 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
         15000));
-    QTest::qWait(300); // the huge one is refused once its size shows
+    // The huge one is refused once its size shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Browser->PendingImages() == 0; }, 15000));
     EXPECT_FALSE(Browser->document()
                      ->resource(QTextDocument::ImageResource, QUrl(Site->base("/images/huge.png")))
                      .isValid());
@@ -405,6 +407,35 @@ TEST_F(NewsWindow, ABlogPostShowsItsHtmlAndOpensOnlyWebLinks)
     EXPECT_FALSE(Button("VorevAvuLuxSmoothButton1")->isVisible());
     EXPECT_TRUE(DetailGone(Blog));
     EXPECT_FALSE(Browser->isVisible());
+}
+
+TEST_F(NewsWindow, ALatePictureHoldsUpNeitherThePostNorTheNextOne)
+{
+    Open();
+    Tabs()->setCurrentIndex(1);
+    TListBox* Blog = List("bloglist");
+    OpenRow(Blog, 1); // its picture comes 2 s late
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
+    ASSERT_TRUE(Browser);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Old news.")) << Browser->toPlainText().toStdString();
+    EXPECT_EQ(Browser->PendingImages(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // nobody waits for it
+
+    // Back and on to the other post: the late picture is dropped.
+    ClickButton(Button("LuxSmoothButton3"));
+    ASSERT_TRUE(DetailGone(Blog));
+    OpenRow(Blog, 0);
+    // At most this post's two web pictures are on their way.
+    EXPECT_LE(Browser->PendingImages(), 2);
+    EXPECT_TRUE(Browser->toPlainText().startsWith("Pictures\n"));
+    const QUrl Banner(Site->base("/images/banner.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Browser->document()->resource(QTextDocument::ImageResource, Banner).isValid(); },
+        15000));
+    EXPECT_FALSE(
+        Browser->document()
+            ->resource(QTextDocument::ImageResource, QUrl(Site->base("/slow/2000/images/banner.png")))
+            .isValid());
 }
 
 TEST_F(NewsWindow, ATweetAnchorOpensExactlyItsLink)

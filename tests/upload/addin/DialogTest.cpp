@@ -8,6 +8,7 @@
 #include "classlib/Dialogs.h"
 #include "classlib/Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,11 +34,16 @@ protected:
         TRegistry().DeleteKey(RegistryKeyPath);
         previousInput = SetInputQueryHandler({});
         previousException = SetExceptionHandler([this](const Exception& e) { exceptions << e.Message(); });
+        previousMessage = SetMessageDlgHandler([this](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
+            messages << msg;
+            return mrOk;
+        });
     }
     void TearDown() override
     {
         SetInputQueryHandler(previousInput);
         SetExceptionHandler(previousException);
+        SetMessageDlgHandler(previousMessage);
         TRegistry().DeleteKey(RegistryKeyPath);
     }
 
@@ -50,6 +56,13 @@ protected:
         return dlg;
     }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Ok, with the server that saving needs.
+    static void Save(TFTPUploaderConfigurationFrm* dlg)
+    {
+        if (dlg->host->text().isEmpty())
+            Type(dlg->host, "ftp.kelvo.test");
+        Click(dlg->Button1);
+    }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->selectAll();
@@ -83,7 +96,9 @@ protected:
 
     TInputQueryHandler previousInput;
     TExceptionHandler previousException;
+    TMessageDlgHandler previousMessage;
     QStringList exceptions;
+    QStringList messages;
 };
 
 TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
@@ -95,13 +110,22 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     EXPECT_TRUE(dlg->host->text().isEmpty());
     EXPECT_FALSE(dlg->CheckBox1->isChecked());
 
+    // Uploads need a server: Ok says so and saves nothing.
+    Click(dlg->Button1);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(messages, (QStringList { "Enter the FTP server's host name or address: uploads need it." }));
+    EXPECT_EQ(Stored("FTPHost"), QStringLiteral("<absent>"));
+    EXPECT_EQ(QApplication::focusWidget(), dlg->host);
+
+    Type(dlg->host, "ftp.kelvo.test");
     Click(dlg->Button1);
     EXPECT_EQ(dlg->ModalResult(), mrOk);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPK;*.DPR;*.RES;*.DFM"));
     EXPECT_EQ(StoredInt("FTPPort"), 21);
     EXPECT_EQ(Stored("FTPBaseUrl"), QStringLiteral("/"));
-    for (const char* name : { "FTPUserName", "FTPpwd", "FTPHost", "FTPDirectory", "EMAILTo", "EMAILCC",
+    EXPECT_EQ(Stored("FTPHost"), QStringLiteral("ftp.kelvo.test"));
+    for (const char* name : { "FTPUserName", "FTPpwd", "FTPDirectory", "EMAILTo", "EMAILCC",
              "EMAILBCC", "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
         EXPECT_EQ(Stored(name), QString()) << name;
     EXPECT_EQ(StoredInt("FTPPassive"), 0);
@@ -118,7 +142,7 @@ TEST_F(OptionsDialogTest, BaseUrlGainsExactlyOneSlash)
     for (const auto& [typed, stored] : cases) {
         auto dlg = Open();
         Type(dlg->baseurl, typed);
-        Click(dlg->Button1);
+        Save(dlg.get());
         EXPECT_EQ(Stored("FTPBaseUrl"), QString::fromUtf8(stored));
         EXPECT_EQ(Open()->baseurl->text(), QString::fromUtf8(stored));
     }
@@ -221,7 +245,7 @@ TEST_F(OptionsDialogTest, NewAndRemoveEditTheFilterList)
     clickItem(3, Qt::ControlModifier);
     Click(dlg->Button4);
     EXPECT_EQ(Items(dlg->ListBox1), (QStringList { "*.pas", "*.dpr", "*.dfm", "*.inc" }));
-    Click(dlg->Button1);
+    Save(dlg.get());
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
 
     // The stored list loads by the delimited-text rules; emptied and saved,
@@ -231,8 +255,52 @@ TEST_F(OptionsDialogTest, NewAndRemoveEditTheFilterList)
     dlg->ListBox1->selectAll();
     Click(dlg->Button4);
     EXPECT_EQ(dlg->ListBox1->count(), 0);
-    Click(dlg->Button1);
+    Save(dlg.get());
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPR;*.DFM;*.INC"));
+}
+
+TEST_F(OptionsDialogTest, WrongHostOrPortIsRefusedWithAMessageAndNothingIsSaved)
+{
+    struct Case {
+        const char* host;
+        const char* ftpPort; // typed, digit by digit
+        const char* smtpPort;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "", "21", "587", "Enter the FTP server's host name or address: uploads need it." },
+        { "ftp://ftp.kelvo.test", "21", "587",
+            "Enter only the FTP server's host name or address (such as ftp.example.com), without blanks, "
+            "\"ftp://\" or a folder." },
+        { "ftp.kelvo.test", "0", "587", "The FTP port must be a number from 1 to 65535; 0 is not." },
+        { "ftp.kelvo.test", "99999", "587", "The FTP port must be a number from 1 to 65535; 99999 is not." },
+        { "ftp.kelvo.test", "21", "70000", "The mail server (SMTP) port must be a number from 1 to 65535; 70000 is not." },
+    };
+    auto typeNumber = [](QSpinBox* spin, const char* digits) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, QString::fromLatin1(digits));
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        auto dlg = Open();
+        Type(dlg->host, QString::fromLatin1(c.host));
+        typeNumber(dlg->ftpportspin, c.ftpPort);
+        typeNumber(dlg->smtpportspin, c.smtpPort);
+        Click(dlg->Button1);
+        EXPECT_EQ(messages, QStringList { QString::fromLatin1(c.message) }) << c.message;
+        EXPECT_TRUE(dlg->isVisible()) << c.message;
+        EXPECT_EQ(Stored("FTPHost"), QStringLiteral("<absent>")) << c.message;
+    }
+    // The largest port is taken as typed.
+    auto dlg = Open();
+    Type(dlg->host, "ftp.kelvo.test");
+    typeNumber(dlg->ftpportspin, "65535");
+    messages.clear();
+    Click(dlg->Button1);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('|'));
+    EXPECT_EQ(StoredInt("FTPPort"), 65535);
 }
 
 TEST_F(OptionsDialogTest, ValueOfWrongTypeShowsTheErrorAndStopsLoading)

@@ -8,6 +8,7 @@
 #include "UFTPUploaderConfiguration.h"
 
 #include "classlib/Clipbrd.h"
+#include "classlib/Dialogs.h"
 #include "classlib/Registry.h"
 #include "classlib/Shell.h"
 
@@ -164,7 +165,8 @@ TEST_F(ProjectCommandTest, ProjectNodeGetsTheThreeEntries)
 {
     const auto entries = Entries(project.get(), { "FileContainer", "ProjectContainer" }, false);
     ASSERT_EQ(entries.size(), 3);
-    const QString captions[] = { "Zip Project", "Zip && Upload Project", "Zip && Email Project" };
+    // Each with its access key; the text shown is otherwise the same.
+    const QString captions[] = { "Zip &Project", "Zip && &Upload Project", "Zip && &Email Project" };
     const int32_t positions[] = { 1500000, 1500001, 1500001 };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(entries[i]->GetCaption(), captions[i]);
@@ -317,6 +319,10 @@ TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
 {
     Store("ZIPFilter", "*.pas");
     QStringList shown;
+    const TMessageDlgHandler previous = SetMessageDlgHandler([&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
+        shown << msg;
+        return mrOk;
+    });
     // Closes the options dialog once it runs modally.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -328,9 +334,15 @@ TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
     });
     closer.start(0);
     Click(1);
-    EXPECT_EQ(shown, (QStringList { "Project Manager Options" }));
+    SetMessageDlgHandler(previous);
+    // The user learns why the options open, and why nothing was uploaded.
+    EXPECT_EQ(shown,
+        (QStringList { "Uploads need an FTP server. Enter it in the options that open now.",
+            "Project Manager Options" }));
     ASSERT_EQ(results.Results.size(), 1);
-    EXPECT_EQ(results.Results[0], qMakePair(false, QStringLiteral("upload settings")));
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.startsWith("The upload settings have no FTP server"))
+        << qPrintable(results.Results[0].second);
     EXPECT_FALSE(QFileInfo::exists(work + "/App.zip")) << "nothing is zipped in this run";
 }
 

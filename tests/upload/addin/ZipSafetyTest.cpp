@@ -3,18 +3,25 @@
 // writer's archives checked by the unzip command and by their content.
 
 #include "AddinTestSupport.h"
+#include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
+#include "TestSupport.h"
+
+#include "classlib/Registry.h"
+#include "classlib/Shell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +109,21 @@ bool UnzipTest(const QString& archive, QString* output)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The size of the zip command's archive (default level, no extra fields,
+// as the writer writes none) of the named files of folder.
+qint64 ZipCommandSize(const QString& folder, const QStringList& names, const QString& scratch)
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    EXPECT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
+    const QString theirs = scratch + "/theirs.zip";
+    QFile::remove(theirs);
+    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
+    for (const QString& name : names)
+        args << folder + "/" + name;
+    EXPECT_EQ(QProcess::execute(zip, args), 0);
+    return QFileInfo(theirs).size();
+}
+
 class ZipSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,6 +133,16 @@ protected:
         archive = dir.path() + "/App.zip";
         ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", "unit Unit1;"));
         ASSERT_TRUE(WriteFile(archive, previous));
+    }
+    // A project of 64 MiB of source text (long enough to be cancelled while
+    // it is zipped) whose folder holds the previous archive.
+    void MakeLargeProject(const QString& work) const
+    {
+        QRandomGenerator rng(3);
+        ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
+        ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
     }
     // The previous archive, byte for byte.
     void ExpectPreviousArchive() const
@@ -330,24 +362,75 @@ TEST_F(ZipSafetyTest, ParallelBlocksMakeAnArchiveAsGoodAsTheZipCommands)
     EXPECT_EQ(methods.value("Picture.png"), ZIP_CM_STORE);
     EXPECT_EQ(methods.value("Big.pas"), ZIP_CM_DEFLATE);
 
-    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
-    ASSERT_FALSE(zip.isEmpty()) << "scripts/setup installs zip";
-    const QString theirs = dir.path() + "/theirs.zip";
-    QStringList args { QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-X"), theirs };
-    for (const QString& name : content.keys())
-        args << folder + "/" + name;
-    ASSERT_EQ(QProcess::execute(zip, args), 0);
-    EXPECT_LE(QFileInfo(archive).size(), QFileInfo(theirs).size());
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, content.keys(), dir.path()));
+}
+
+// Real source text, the tree's own: the level and search the writer uses
+// must not lose to the zip command's default on it.
+TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
+{
+    const QString source = kelvotest::sourcePath(QStringLiteral("."));
+    std::vector<TZipSourceFile> files;
+    QStringList names;
+    for (const char* area : { "upload", "host", "platform/classlib", "news" }) {
+        QDirIterator it(source + "/" + area, { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString name = QStringLiteral("%1-%2").arg(files.size()).arg(f.fileName());
+            ASSERT_TRUE(QFile::copy(f.filePath(), folder + "/" + name));
+            files.push_back({ QFile::encodeName(folder + "/" + name), name.toUtf8(), f.size() });
+            names << name;
+        }
+    }
+    ASSERT_GT(files.size(), 50u);
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, names, dir.path()));
+}
+
+// A file past 4 GiB needs the 64-bit records; a sparse file of zeros keeps
+// the test quick while every byte is still read, deflated and checked.
+TEST_F(ZipSafetyTest, FilePastFourGibibytesGetsSixtyFourBitRecords)
+{
+    const QString huge = folder + "/Huge.res";
+    const qint64 size = (qint64(4) << 30) + (3 << 20) + 17;
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    std::vector<TZipSourceFile> files {
+        { QFile::encodeName(huge), "Huge.res", size },
+        { QFile::encodeName(folder + "/Unit1.pas"), "Unit1.pas", 11 },
+    };
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    QFile::remove(huge);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ASSERT_NE(za, nullptr) << code;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ASSERT_EQ(zip_stat(za, "Huge.res", 0, &st), 0);
+    EXPECT_EQ(qint64(st.size), size);
+    EXPECT_EQ(zip_name_locate(za, "Unit1.pas", 0), 1);
+    zip_discard(za);
+    // The unzip command reads the same records (testing every byte of 4 GiB
+    // would take longer than the rest of the suite).
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-lv"), archive });
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString listing = QString::fromLocal8Bit(unzip.readAllStandardOutput());
+    EXPECT_EQ(unzip.exitCode(), 0) << qPrintable(listing);
+    EXPECT_TRUE(
+        listing.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Defl:N\\b.*Huge\\.res").arg(size))))
+        << qPrintable(listing);
 }
 
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
 {
-    QRandomGenerator rng(3);
     const QString work = dir.path() + "/Work";
-    ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
-    ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
     const TProjectPaths paths = ProjectPaths(work + "/App.dproj");
     const int delay = TZipProgressForm::ShowDelayMs;
     TZipProgressForm::ShowDelayMs = 0;
@@ -370,6 +453,45 @@ TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
     EXPECT_EQ(ReadFile(paths.ArchivePath), previous);
     EXPECT_FALSE(QFileInfo::exists(paths.StagingFolder));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is gone";
+}
+
+// The host's Exit during a command cancels it: during the zip step that
+// stops the zip, and the previous archive stays.
+TEST_F(ZipSafetyTest, CancellingTheCommandStopsTheZip)
+{
+    class TProject : public TInterfacedObject, public IOTAProject {
+    public:
+        explicit TProject(QString File)
+            : FFile(std::move(File))
+        {
+        }
+        bool QueryInterface(const TGUID& iid, void** obj) override
+        {
+            return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
+        }
+        QString GetFileName() override { return FFile; }
+        bool Save(bool, bool) override { return true; }
+
+    private:
+        QString FFile;
+    };
+    const QString work = dir.path() + "/Work";
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.pas"));
+    }
+    ComPtr<TProject> project(new TProject(work + "/App.dproj"));
+    ComPtr<TProjectContextMenu> menu(new TProjectContextMenu);
+    const TShellOpenHandler shell = SetShellOpenHandler([](const QString&) { return true; });
+    QTimer::singleShot(0, [&] { menu->CancelCommand(); });
+    EXPECT_FALSE(menu->ProcessProject(project.get(), 0));
+    SetShellOpenHandler(shell);
+    TRegistry().DeleteKey(RegistryKeyPath);
+    EXPECT_TRUE(menu->LastError().contains("cancelled")) << qPrintable(menu->LastError());
+    EXPECT_EQ(ReadFile(work + "/App.zip"), previous);
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
 }
 
 TEST(ZipProgressFormTest, ShowsFilesAndBytesDone)

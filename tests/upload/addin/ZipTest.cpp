@@ -175,7 +175,7 @@ TEST(ZipFolderTest, WritesAFlatArchiveOfTheFolderFiles)
     const QString folder = dir.path() + "/Appoutput";
     QByteArray big(3 * 1024 * 1024, '\0');
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 5);
+        big[i] = char((qint64(i) * 7919) >> 5);
     ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", "unit Unit1;"));
     ASSERT_TRUE(WriteFile(folder + "/big.res", big));
     ASSERT_TRUE(WriteFile(folder + QString::fromUtf8("/\u00dcbersicht.dfm"), "object"));

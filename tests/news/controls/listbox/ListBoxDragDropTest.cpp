@@ -181,6 +181,37 @@ TEST_F(DropFixture, FilesFromAnotherApplicationArriveWithTheScreenPoint)
     EXPECT_EQ(DragAndDrop(files, QPoint(40, 60), Qt::ControlModifier), Qt::CopyAction);
 }
 
+// Data of another application that counts how often it is asked for.
+class TCountingData : public QMimeData {
+public:
+    mutable int Reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& MimeType, QMetaType Type) const override
+    {
+        ++Reads;
+        return QMimeData::retrieveData(MimeType, Type);
+    }
+};
+
+TEST_F(DropFixture, MovesDoNotAskTheOtherApplicationAgain)
+{
+    L->SetOleDragDrop(true);
+    TCountingData files;
+    files.setData(F::UriList, "file:///srv/a\r\nhttps://e.org/\r\n");
+    files.setData(F::PlainText, "a");
+    QDragEnterEvent enter(QPoint(40, 60), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(L, &enter);
+    const int afterEnter = files.Reads;
+    EXPECT_LE(afterEnter, 2); // once per format
+    for (int y = 60; y < 160; y += 20) {
+        QDragMoveEvent move(QPoint(40, y), Qt::CopyAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(L, &move);
+    }
+    EXPECT_EQ(files.Reads, afterEnter);
+    EXPECT_EQ(Overs.size(), 3u * 5u); // text, files and URL at each move
+}
+
 TEST_F(DropFixture, AUrlFromABrowserArrivesAsTextAndAsTheUrl)
 {
     L->SetOleDragDrop(true);

@@ -271,4 +271,16 @@ TEST_F(DropDownFixture, AChoiceOrANonNavigationKeyCloses)
     EXPECT_TRUE(L->DropDownForm()->isVisible());
 }
 
+TEST_F(DropDownFixture, RemovingTheItemClosesItsOpenDropDown)
+{
+    ClickButton();
+    ASSERT_TRUE(L->DropDownForm()->isVisible());
+    L->Items()->Delete(1);
+    EXPECT_FALSE(L->DropDownForm()->isVisible());
+    // HideParent asks about the item last asked for, here none.
+    Log.clear();
+    L->HideParent();
+    EXPECT_EQ(Log, QStringList { "hide -" });
+}
+
 } // namespace

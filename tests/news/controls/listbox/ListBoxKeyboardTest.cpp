@@ -63,6 +63,7 @@ TEST_F(KeyFixture, NavigationKeysClampAndPassSplitters)
         int Start;
         Qt::Key Key;
         int Expected;
+        std::vector<int> Hidden = {};
     } cases[] = {
         { "page down moves five", 12, {}, 2, Qt::Key_PageDown, 7 },
         { "page down stops at the last", 8, {}, 5, Qt::Key_PageDown, 7 },
@@ -78,12 +79,16 @@ TEST_F(KeyFixture, NavigationKeysClampAndPassSplitters)
         { "home selects a leading splitter", 6, { 0 }, 3, Qt::Key_Home, 0 },
         { "end before trailing splitters", 6, { 4, 5 }, 1, Qt::Key_End, 3 },
         { "page down onto trailing splitters", 6, { 5 }, 2, Qt::Key_PageDown, 4 },
+        { "down passes a hidden item", 6, {}, 1, Qt::Key_Down, 3, { 2 } },
+        { "home passes hidden items", 6, {}, 4, Qt::Key_Home, 2, { 0, 1 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Make(c.Items);
         for (int sp : c.Splitters)
             L->Items()->Items(sp)->SetSplitter(true);
+        for (int h : c.Hidden)
+            L->Items()->Items(h)->SetVisible(false);
         L->SetSelectedItemIndex(c.Start);
         Selected.clear();
         S->Key(c.Key);

@@ -253,7 +253,13 @@ TEST_F(LayoutFixture, OnlyChangedTextsAreMeasuredAgain)
     List.SetSplitterHeight(11);
     EXPECT_EQ(List.MeasureCount(), mid);
     const QRect g = List.geometry();
-    List.resize(g.width() + 40, g.height()); // a new width measures every row
+    // A new width measures the rows in view at once and every other row
+    // when it is asked for.
+    List.resize(g.width() + 40, g.height());
+    const int inView = List.GetBottomIndex() - List.GetTopIndex() + 1;
+    EXPECT_EQ(List.MeasureCount() - mid, inView);
+    for (int i = 0; i < 50; ++i)
+        List.Items()->Items(i)->UpdateRects();
     EXPECT_EQ(List.MeasureCount() - mid, 50);
     // An OnItemText handler that changes the texts is measured with them.
     List.OnItemText = [](TObject*, int Index, QString& Caption, QString&, QString&) {
