@@ -413,7 +413,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     FLastFile = URL;
     FLastDir = TargetDir;
     QFile source(URL);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Unbuffered: libcurl asks for large blocks, read straight into its buffer.
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         release();
         DoURLNotFound(URL);
         DoError(wcErrOpenSource, wcmsg::OpenSource + URL);
