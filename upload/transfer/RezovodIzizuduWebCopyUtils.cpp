@@ -1,6 +1,6 @@
 #include "RezovodIzizuduWebCopyUtils.h"
-
 #include "classlib/SysUtils.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
