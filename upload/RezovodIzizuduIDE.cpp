@@ -3,7 +3,7 @@
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduZip.h"
-#include "RezovodIzizuduZipProgress.h"
+#include "RezovodIzizuduZipWriter.h"
 #include "UFTPUploaderConfiguration.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
@@ -171,10 +171,8 @@ void TProjectContextMenu::CancelCommand()
         FActiveCopy->CancelCopy();
     if (FMailCancel)
         FMailCancel->Cancel();
-    // The zip step stops the way its own Cancel button stops it.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* zipping = dynamic_cast<TZipProgressForm*>(w))
-            zipping->RequestCancel();
+    if (FZipProgress)
+        FZipProgress->CancelRequested = true;
 }
 
 void TProjectContextMenu::RunCopy(TRezovodIzizuduWebCopy* wCopy)
@@ -257,7 +255,10 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QStringList maskList = SplitFilters(settings.ZipStr);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
-        const TZipReport zipped = ZipProject(paths, maskList);
+        TZipProgress zipProgress;
+        FZipProgress = &zipProgress;
+        const TZipReport zipped = ZipProject(paths, maskList, &zipProgress);
+        FZipProgress = nullptr;
         FLastNotes = zipped.LeftOut;
         if (!zipped.Error.isEmpty())
             return Fail(zipped.Error);
