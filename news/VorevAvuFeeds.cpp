@@ -206,7 +206,7 @@ TDateTime TVorevAvuFeeds::LastUpdate() const
 
 void TVorevAvuFeeds::ReadDocument(const QString& URL, const QString& What)
 {
-    const QByteArray Data = NewsHttpGet(URL, What);
+    const QByteArray Data = NewsHttpGet(URL, What, {}, Cancel);
     ParseNewsDocument(XMLReader, Data, What, URL);
 }
 

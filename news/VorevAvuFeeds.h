@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class TNewsCancel;
 class TVorevAvuSettings;
 
 // One product or blog entry, carried by its list item as ItemObject.
@@ -178,6 +179,9 @@ public:
 
     // The offline test; IsOnline unless replaced (tests).
     std::function<bool()> OnlineTest = IsOnline;
+    // When set, cancelling it ends the read under way and every later one
+    // with ENewsReadCancelled (a feed error that is not shown).
+    TNewsCancel* Cancel = nullptr;
 
     TDateTime LastUpdate() const;
 

@@ -555,7 +555,7 @@ TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(List("newsList")->Items()->Count(), 0);
 
-    // Unloading waits for the read under way; then nothing of it is left.
+    // Unloading ends the read under way at once; nothing of it is left.
     const PackageId Id = Host->Packages().Packages()[0]->Id;
     ASSERT_TRUE(Host->Packages().Unload(Id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
