@@ -64,6 +64,14 @@ int FramePosition(int64_t Frame, int Range)
     return Range <= 0 ? 0 : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
 }
 
+// One frame outside the timing: a widget shown before its first paint has
+// resize events pending, and the view lays out again when they arrive.
+void WarmUp(QWidget& W)
+{
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    W.render(&img);
+}
+
 // ---------------------------------------------------------------- the list box
 
 void FillList(TVorevAvuLuxSmoothListBox& L, int N)
@@ -98,6 +106,7 @@ TVorevAvuLuxSmoothListBox& SharedList(int N)
         GShared->Items()->BeginUpdate();
         FillList(*GShared, N);
         GShared->Items()->EndUpdate();
+        WarmUp(*GShared);
         GSharedSize = N;
     }
     return *GShared;
@@ -226,20 +235,22 @@ struct ListView {
     }
 };
 
+std::unique_ptr<ListView> GView;
+int GViewSize = -1;
+
 ListView& SharedView(int N)
 {
-    static std::unique_ptr<ListView> view;
-    static int size = -1;
-    if (size != N) {
-        view.reset();
+    if (GViewSize != N) {
+        GView.reset();
         GShared.reset(); // the list box of this size is done with
         GSharedSize = -1;
-        view = std::make_unique<ListView>();
-        view->Fill(N);
-        view->LayOut();
-        size = N;
+        GView = std::make_unique<ListView>();
+        GView->Fill(N);
+        GView->LayOut();
+        WarmUp(GView->View);
+        GViewSize = N;
     }
-    return *view;
+    return *GView;
 }
 
 void BM_QListViewBuild(benchmark::State& state)
@@ -313,5 +324,8 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Widgets go before the application.
+    GShared.reset();
+    GView.reset();
     return 0;
 }

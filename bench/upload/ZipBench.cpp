@@ -1,17 +1,13 @@
 // "Zip Project" on a generated 508 MiB mixed project (source text, pictures,
-// resources, two large files) through the command's whole zip step (staging,
+// resources, two large files) through the command's zip step (staging,
 // archive, clean-up), against the zip and 7z command lines packing the same
 // files; and the free remote name among 100,000 taken names. Run it once
 // as it is and once under "taskset -c 0,1": the writer and both tools use the
 // processors the process may run on. Prints the time ratios at the end.
 
 #include "RezovodIzizuduFreeName.h"
-#include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipWriter.h"
-
-#include "classlib/Registry.h"
-#include "classlib/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,23 +93,6 @@ void MakeProject(const QString& work)
     WriteFile(work + "/Assets.res", Resource(rng, 24 * MiB));
 }
 
-class TBenchProject : public TInterfacedObject, public IOTAProject {
-public:
-    explicit TBenchProject(QString F)
-        : FFile(std::move(F))
-    {
-    }
-    bool QueryInterface(const TGUID& iid, void** obj) override
-    {
-        return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
-    }
-    QString GetFileName() override { return FFile; }
-    bool Save(bool, bool) override { return true; }
-
-private:
-    QString FFile;
-};
-
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -138,21 +117,18 @@ void Record(benchmark::State& state, const char* name, double total, const QStri
 
 void BM_ZipProjectCommand(benchmark::State& state)
 {
-    {
-        TRegistry reg;
-        reg.OpenKey(RegistryKeyPath, true);
-        reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.*"));
-    }
-    ComPtr<TBenchProject> project(new TBenchProject(g_work + "/App.dproj"));
-    ComPtr<TProjectContextMenu> menu(new TProjectContextMenu);
-    SetShellOpenHandler([](const QString&) { return true; });
+    // The command's zip step as the command runs it: stages the matched
+    // files, writes the archive with its progress window, removes the
+    // staging folder.
+    const TProjectPaths paths = ProjectPaths(g_work + "/App.dproj");
     double total = 0;
     for (auto _ : state) {
         // Each run replaces the archive of the run before, as a user's does.
         const auto start = std::chrono::steady_clock::now();
-        if (!menu->ProcessProject(project.get(), 0))
-            state.SkipWithError(qPrintable(menu->LastError()));
+        const TZipReport report = ZipProject(paths, { QStringLiteral("*.*") });
         total += Seconds(start);
+        if (!report.Error.isEmpty())
+            state.SkipWithError(qPrintable(report.Error));
     }
     Record(state, "command", total, g_work + "/App.zip");
     // A fast archive is worth nothing if it is not sound: unzip tests every

@@ -257,16 +257,18 @@ public:
     bool Expanded() const { return FExpanded; }
     void SetExpanded(bool Value);
 
-    TLuxGDIPPicture* GraphicLeft() const { return FGraphicLeft.get(); }
-    void SetGraphicLeft(const TLuxGDIPPicture* Value) { FGraphicLeft->Assign(Value); }
-    TLuxGDIPPicture* GraphicRight() const { return FGraphicRight.get(); }
-    void SetGraphicRight(const TLuxGDIPPicture* Value) { FGraphicRight->Assign(Value); }
-    TFont* CaptionFont() const { return FCaptionFont.get(); }
-    void SetCaptionFont(const TFont* Value) { FCaptionFont->Assign(Value); }
-    TFont* InfoFont() const { return FInfoFont.get(); }
-    void SetInfoFont(const TFont* Value) { FInfoFont->Assign(Value); }
-    TFont* NotesFont() const { return FNotesFont.get(); }
-    void SetNotesFont(const TFont* Value) { FNotesFont->Assign(Value); }
+    // The item's own fonts and pictures, to read or change: a change never
+    // shows on another item.
+    TLuxGDIPPicture* GraphicLeft() const { return Own(FGraphicLeft, kGraphicLeft); }
+    void SetGraphicLeft(const TLuxGDIPPicture* Value) { GraphicLeft()->Assign(Value); }
+    TLuxGDIPPicture* GraphicRight() const { return Own(FGraphicRight, kGraphicRight); }
+    void SetGraphicRight(const TLuxGDIPPicture* Value) { GraphicRight()->Assign(Value); }
+    TFont* CaptionFont() const { return Own(FCaptionFont, kCaptionFont); }
+    void SetCaptionFont(const TFont* Value) { CaptionFont()->Assign(Value); }
+    TFont* InfoFont() const { return Own(FInfoFont, kInfoFont); }
+    void SetInfoFont(const TFont* Value) { InfoFont()->Assign(Value); }
+    TFont* NotesFont() const { return Own(FNotesFont, kNotesFont); }
+    void SetNotesFont(const TFont* Value) { NotesFont()->Assign(Value); }
     QWidget* DetailControl() const { return FDetailControl; }
     void SetDetailControl(QWidget* Value);
 
@@ -295,13 +297,32 @@ private:
     struct TMeasure {
         bool Valid = false;
         float LWidth = -1, LHeight = -1;
-        QString Caption, Info, Notes;
+        // Caption, info and notes an OnItemText handler gave in place of
+        // the item's own, when it did.
+        std::unique_ptr<std::array<QString, 3>> Replaced;
         float iw = 0, ih = 0, cw = 0, ch = 0;
         int NBoxW = -1, NBoxH = -1;
         int nw = 0, nh = 0;
     };
 
     void CopyVisuals(const TVorevAvuLuxSmoothListBoxItem* Source);
+
+    // Fonts and pictures are shared, never changed, by the items that took
+    // them from one source (the default item, an Assign) until an item hands
+    // its own copy out through the accessors (copy on write): a plain item
+    // holds pointers only. Slots are bits of FOwnMask.
+    enum TSlot : uint8_t { kCaptionFont, kInfoFont, kNotesFont, kGraphicLeft, kGraphicRight, kSlots };
+    TFont* Own(std::shared_ptr<TFont>& Value, TSlot Slot) const;
+    TLuxGDIPPicture* Own(std::shared_ptr<TLuxGDIPPicture>& Value, TSlot Slot) const;
+    template <typename T>
+    T* OwnSlot(std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
+    // What an item copying from this one shares: the shared value itself,
+    // or a kept unchanging copy of this item's own one.
+    template <typename T> std::shared_ptr<T> ShareOut(const std::shared_ptr<T>& Value, TSlot Slot) const;
+    template <typename T>
+    void CopySlot(std::shared_ptr<T>& Mine, const TVorevAvuLuxSmoothListBoxItem* Source,
+        const std::shared_ptr<T>& Theirs, TSlot Slot);
+    bool Owns(TSlot Slot) const { return (FOwnMask >> Slot) & 1u; }
     void CreateDropDownControl();
     void FreeDropDownControl();
     void FontChanged(TObject*);
@@ -312,11 +333,15 @@ private:
     TVorevAvuLuxSmoothListBox* FOwner = nullptr;
     int FLevel = 0;
     bool FExpanded = true;
-    std::unique_ptr<TLuxGDIPPicture> FGraphicLeft;
-    std::unique_ptr<TLuxGDIPPicture> FGraphicRight;
-    std::unique_ptr<TFont> FCaptionFont;
-    std::unique_ptr<TFont> FInfoFont;
-    std::unique_ptr<TFont> FNotesFont;
+    mutable std::shared_ptr<TLuxGDIPPicture> FGraphicLeft;
+    mutable std::shared_ptr<TLuxGDIPPicture> FGraphicRight;
+    mutable std::shared_ptr<TFont> FCaptionFont;
+    mutable std::shared_ptr<TFont> FInfoFont;
+    mutable std::shared_ptr<TFont> FNotesFont;
+    mutable uint8_t FOwnMask = 0;
+    // Unchanging copies of own values handed to items copying from this
+    // one; dropped when a font or picture of this item changes.
+    mutable std::unique_ptr<std::array<std::shared_ptr<TPersistent>, kSlots>> FShared;
     QPointer<QWidget> FDetailControl;
     QPointer<QWidget> FDropDownControl;
     TRect fgrLeft;

@@ -2,7 +2,6 @@
 #include "listbox/VorevAvuLuxSmoothListBoxAccessible.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 
-#include <QRegularExpression>
 #include <QWindow>
 
 using enum TVorevAvuLuxSmoothListBoxItemKind;
@@ -20,10 +19,17 @@ QAccessibleInterface* ListBoxFactory(const QString&, QObject* Object)
 // The notes as words: markup tags dropped, the common entities read.
 QString PlainNotes(const QString& Markup)
 {
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    QString s = Markup;
-    s.replace(QLatin1String("<br>"), QLatin1String(" "), Qt::CaseInsensitive);
-    s.remove(tags);
+    QString s;
+    s.reserve(Markup.size());
+    bool inTag = false;
+    for (QChar c : Markup) {
+        if (c == QLatin1Char('<'))
+            inTag = true;
+        else if (c == QLatin1Char('>') && inTag)
+            inTag = false, s.append(QLatin1Char(' ')); // a tag may break a line
+        else if (!inTag)
+            s.append(c);
+    }
     s.replace(QLatin1String("&lt;"), QLatin1String("<"));
     s.replace(QLatin1String("&gt;"), QLatin1String(">"));
     s.replace(QLatin1String("&quot;"), QLatin1String("\""));

@@ -425,19 +425,31 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         OnItemText(this, Item->ItemIndex(), caption, info, notes);
 
     TItem::TMeasure& m = Item->FMeasure;
-    if (!m.Valid || m.LWidth != L.Width || m.LHeight != L.Height || m.Caption != caption || m.Info != info) {
+    // The texts last measured: the item's own (any change of those drops
+    // Valid) unless a handler gave others.
+    const auto* last = m.Replaced.get();
+    const bool captionSame = last ? (*last)[0] == caption : caption == Item->FCaption;
+    const bool infoSame = last ? (*last)[1] == info : info == Item->FInfo;
+    const bool notesSame = last ? (*last)[2] == notes : notes == Item->FNotes;
+    if (!captionSame || !infoSame || !notesSame) {
+        if (caption == Item->FCaption && info == Item->FInfo && notes == Item->FNotes)
+            m.Replaced.reset();
+        else
+            m.Replaced = std::make_unique<std::array<QString, 3>>(std::array { caption, info, notes });
+    }
+    if (!m.Valid || m.LWidth != L.Width || m.LHeight != L.Height || !captionSame || !infoSame) {
         ++FMeasureCount;
         m.iw = m.ih = m.cw = m.ch = 0;
         const TGPRectF box(0, 0, L.Width, L.Height);
         if (!info.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->InfoFont()));
+            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FInfoFont.get()));
             TGPRectF b;
             g->MeasureString(info, -1, f.get(), box, b);
             m.iw = b.Width;
             m.ih = b.Height;
         }
         if (!caption.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->CaptionFont()));
+            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FCaptionFont.get()));
             TGPRectF b;
             g->MeasureString(caption, -1, f.get(), box, b);
             m.cw = b.Width;
@@ -445,8 +457,6 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         }
         m.LWidth = L.Width;
         m.LHeight = L.Height;
-        m.Caption = caption;
-        m.Info = info;
         m.NBoxW = -1; // the notes box may have moved
         m.Valid = true;
     }
@@ -507,18 +517,17 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     } else if (loc == plTopRight || loc == plCenterRight || loc == plBottomRight) {
         nw -= rs;
     }
-    if (m.NBoxW != nw || m.NBoxH != nh || m.Notes != notes) {
+    if (m.NBoxW != nw || m.NBoxH != nh || !notesSame) {
         ++FMeasureCount;
         QString anchor, plain, ainfo;
         int count = 0, num = 0;
         TRect ar;
-        DrawMarkup(nullptr, Item->NotesFont(), notes, Bounds(nl, nt, nw, nh), FImages, -1, -1, -1, -1,
+        DrawMarkup(nullptr, Item->FNotesFont.get(), notes, Bounds(nl, nt, nw, nh), FImages, -1, -1, -1, -1,
             Item->NotesShadowOffset(), false, true, false, false, false, false, true, 1.0,
             Item->NotesURLColor(), clNone, clNone, Item->NotesShadowColor(), anchor, plain, ainfo, m.nw, m.nh,
             count, num, ar, nullptr, PictureContainer(), 2);
         m.NBoxW = nw;
         m.NBoxH = nh;
-        m.Notes = notes;
     }
     int ox = Item->NotesLeft(), oy = Item->NotesTop();
     if (loc != plCustom)

@@ -11,27 +11,98 @@ using enum TVorevAvuLuxSmoothListBoxGraphicType;
 
 // ---------------------------------------------------------------- item
 
+namespace {
+// The look of an item nothing was copied into. Never freed: items may
+// outlive static destruction order.
+const std::shared_ptr<TFont>& PlainFont()
+{
+    static const auto* font = new std::shared_ptr<TFont>(std::make_shared<TFont>());
+    return *font;
+}
+
+std::shared_ptr<TLuxGDIPPicture> NewItemPicture()
+{
+    auto p = std::make_shared<TLuxGDIPPicture>();
+    p->SetDoubleBuffered(true);
+    return p;
+}
+
+const std::shared_ptr<TLuxGDIPPicture>& PlainPicture()
+{
+    static const auto* picture = new std::shared_ptr<TLuxGDIPPicture>(NewItemPicture());
+    return *picture;
+}
+
+std::shared_ptr<TFont> NewCopy(const TFont* Of)
+{
+    auto f = std::make_shared<TFont>();
+    f->Assign(Of);
+    return f;
+}
+
+std::shared_ptr<TLuxGDIPPicture> NewCopy(const TLuxGDIPPicture* Of)
+{
+    auto p = NewItemPicture();
+    p->Assign(Of);
+    return p;
+}
+} // namespace
+
+template <typename T>
+T* TVorevAvuLuxSmoothListBoxItem::OwnSlot(
+    std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const
+{
+    if (!Owns(Slot)) {
+        Value = NewCopy(Value.get());
+        auto* self = const_cast<TVorevAvuLuxSmoothListBoxItem*>(this);
+        Value->OnChange = [self, Hook](TObject* s) { (self->*Hook)(s); };
+        FOwnMask |= uint8_t(1u << Slot);
+    }
+    return Value.get();
+}
+
+TFont* TVorevAvuLuxSmoothListBoxItem::Own(std::shared_ptr<TFont>& Value, TSlot Slot) const
+{
+    return OwnSlot(Value, Slot, &TVorevAvuLuxSmoothListBoxItem::FontChanged);
+}
+
+TLuxGDIPPicture* TVorevAvuLuxSmoothListBoxItem::Own(std::shared_ptr<TLuxGDIPPicture>& Value, TSlot Slot) const
+{
+    return OwnSlot(Value, Slot, &TVorevAvuLuxSmoothListBoxItem::PictureChanged);
+}
+
+template <typename T>
+std::shared_ptr<T> TVorevAvuLuxSmoothListBoxItem::ShareOut(const std::shared_ptr<T>& Value, TSlot Slot) const
+{
+    if (!Owns(Slot))
+        return Value;
+    if (!FShared)
+        FShared = std::make_unique<std::array<std::shared_ptr<TPersistent>, kSlots>>();
+    std::shared_ptr<TPersistent>& kept = (*FShared)[Slot];
+    if (!kept)
+        kept = NewCopy(Value.get());
+    return std::static_pointer_cast<T>(kept);
+}
+
+template <typename T>
+void TVorevAvuLuxSmoothListBoxItem::CopySlot(
+    std::shared_ptr<T>& Mine, const TVorevAvuLuxSmoothListBoxItem* Source, const std::shared_ptr<T>& Theirs,
+    TSlot Slot)
+{
+    // An own value may be held by a caller: it takes the copy in place.
+    if (Owns(Slot))
+        Mine->Assign(Theirs.get());
+    else
+        Mine = Source->ShareOut(Theirs, Slot);
+}
+
 TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collection)
     : TCollectionItem(Collection)
 {
     if (auto* items = dynamic_cast<TVorevAvuLuxSmoothListBoxItems*>(Collection))
         FOwner = items->ListOwner();
-    auto makeFont = [this]() {
-        auto f = std::make_unique<TFont>();
-        f->OnChange = [this](TObject* s) { FontChanged(s); };
-        return f;
-    };
-    FCaptionFont = makeFont();
-    FInfoFont = makeFont();
-    FNotesFont = makeFont();
-    auto makePicture = [this]() {
-        auto p = std::make_unique<TLuxGDIPPicture>();
-        p->SetDoubleBuffered(true);
-        p->OnChange = [this](TObject* s) { PictureChanged(s); };
-        return p;
-    };
-    FGraphicLeft = makePicture();
-    FGraphicRight = makePicture();
+    FCaptionFont = FInfoFont = FNotesFont = PlainFont();
+    FGraphicLeft = FGraphicRight = PlainPicture();
     FCaption = QStringLiteral("Item ") + QString::number(ItemIndex());
     if (FOwner && FOwner->FDefaultItem && FOwner->FDefaultItem != this)
         AssignVisuals(FOwner->FDefaultItem);
@@ -84,12 +155,14 @@ void TVorevAvuLuxSmoothListBoxItem::Changed()
 
 void TVorevAvuLuxSmoothListBoxItem::FontChanged(TObject*)
 {
+    FShared.reset();
     FMeasure.Valid = false;
     Changed();
 }
 
 void TVorevAvuLuxSmoothListBoxItem::PictureChanged(TObject*)
 {
+    FShared.reset();
     Changed();
 }
 
@@ -150,11 +223,11 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
 {
     // Fonts and pictures report their copies; the caller refreshes once.
     FQuiet = true;
-    FCaptionFont->Assign(S->FCaptionFont.get());
-    FInfoFont->Assign(S->FInfoFont.get());
-    FNotesFont->Assign(S->FNotesFont.get());
-    FGraphicLeft->Assign(S->FGraphicLeft.get());
-    FGraphicRight->Assign(S->FGraphicRight.get());
+    CopySlot(FCaptionFont, S, S->FCaptionFont, kCaptionFont);
+    CopySlot(FInfoFont, S, S->FInfoFont, kInfoFont);
+    CopySlot(FNotesFont, S, S->FNotesFont, kNotesFont);
+    CopySlot(FGraphicLeft, S, S->FGraphicLeft, kGraphicLeft);
+    CopySlot(FGraphicRight, S, S->FGraphicRight, kGraphicRight);
     FGraphicLeftType = S->FGraphicLeftType;
     FGraphicRightType = S->FGraphicRightType;
     FGraphicLeftShow = S->FGraphicLeftShow;

@@ -129,30 +129,23 @@ int TFontEntry::Width(const QString& Run)
 {
     if (Run.size() > kMaxCachedRunLength)
         return Metrics.horizontalAdvance(Run);
-    auto it = Widths.constFind(Run);
-    if (it != Widths.constEnd())
-        return *it;
-    const int w = Metrics.horizontalAdvance(Run);
-    Widths.insert(Run, w);
-    return w;
+    TRun& r = Runs[Run];
+    if (r.Width < 0)
+        r.Width = Metrics.horizontalAdvance(Run);
+    return r.Width;
 }
 
 void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
 {
-    TShaped* shaped = nullptr;
-    if (Text.size() <= kMaxCachedRunLength) {
-        auto it = Glyphs.find(Text);
-        if (it == Glyphs.end())
-            Glyphs.insert(Text, TShaped()); // seen once
-        else
-            shaped = &*it;
-    }
-    if (!shaped) {
+    TRun* run = Text.size() <= kMaxCachedRunLength ? &Runs[Text] : nullptr;
+    if (!run || run->Draws + 1 < kKeepGlyphsAfter) {
+        if (run)
+            ++run->Draws;
         P.setFont(Font);
         P.drawText(X, Y + Metrics.ascent(), Text);
         return;
     }
-    if (!shaped->Kept) {
+    if (run->Draws + 1 == kKeepGlyphsAfter) {
         QTextLayout layout(Text, Font);
         QTextOption opt;
         opt.setWrapMode(QTextOption::NoWrap);
@@ -161,11 +154,11 @@ void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
         QTextLine line = layout.createLine();
         layout.endLayout();
         if (line.isValid())
-            shaped->Runs = line.glyphRuns();
-        shaped->Kept = true;
+            run->Glyphs = line.glyphRuns();
+        run->Draws = kKeepGlyphsAfter;
     }
-    for (const QGlyphRun& run : std::as_const(shaped->Runs))
-        P.drawGlyphRun(QPointF(X, Y), run);
+    for (const QGlyphRun& g : std::as_const(run->Glyphs))
+        P.drawGlyphRun(QPointF(X, Y), g);
 }
 
 TFontEntry* FontFor(const TFontState& F)
@@ -190,14 +183,12 @@ void TrimFontCache()
     auto& cache = fontCache();
     qsizetype runs = 0;
     for (const auto& e : std::as_const(cache))
-        runs += e->Widths.size() + e->Glyphs.size();
+        runs += e->Runs.size();
     if (cache.size() > kMaxFonts) {
         cache.clear();
     } else if (runs > kMaxCachedRuns) {
-        for (auto& e : cache) {
-            e->Widths.clear();
-            e->Glyphs.clear();
-        }
+        for (auto& e : cache)
+            e->Runs.clear();
     }
 }
 

@@ -92,20 +92,25 @@ struct TFontState {
     }
 };
 
-// A resolved font with its metrics and a cache of measured run widths; the
-// cache is shared by all calls (the list box measures the same notes often).
+// A resolved font with its metrics and a cache of measured runs; the cache
+// is shared by all calls (the list box measures and draws the same notes
+// often).
 struct TFontEntry {
     QFont Font;
     QFontMetrics Metrics;
     int Height = 0; // of "gh"
-    QHash<QString, int> Widths;
-    // Shaped glyphs of runs drawn more than once, so redrawing a text does
-    // not shape it again (a run drawn once is not worth keeping).
-    struct TShaped {
-        bool Kept = false;
-        QList<QGlyphRun> Runs;
+    // One entry per run text: its width, and the shaped glyphs of a run
+    // drawn again and again, so that drawing after measuring finds the
+    // width and redrawing does not shape the text again. Taking the glyphs
+    // out of a layout costs about two plain draws, so only runs drawn
+    // kKeepGlyphsAfter times keep them.
+    struct TRun {
+        int Width = -1; // -1 while only drawn, never measured
+        uint8_t Draws = 0; // up to kKeepGlyphsAfter, when the glyphs are kept
+        QList<QGlyphRun> Glyphs;
     };
-    QHash<QString, TShaped> Glyphs;
+    static constexpr uint8_t kKeepGlyphsAfter = 3;
+    QHash<QString, TRun> Runs;
 
     explicit TFontEntry(const QFont& F);
     int Width(const QString& Run);
