@@ -267,7 +267,15 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
+    // Nobody announced a size: the download is bounded all the same.
+    const uint64_t listedSize = expected;
+    std::atomic<bool> tooLarge { false };
     auto sink = [&](const char* data, size_t size) {
+        if (listedSize == 0 && conn->AnnouncedSize() <= 0 && FMaxUnsizedDownload > 0
+            && bytes + size > FMaxUnsizedDownload) {
+            tooLarge = true;
+            return false;
+        }
         if (!target.Write(data, qint64(size)))
             return false;
         bytes += size;
@@ -307,6 +315,9 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
             // The copy run reports the cancel.
         } else if (target.Failed()) {
             DoLocalWriteError(target.DiskFull(), path);
+            result = false;
+        } else if (tooLarge) {
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(FMaxUnsizedDownload));
             result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
@@ -402,7 +413,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     FLastFile = URL;
     FLastDir = TargetDir;
     QFile source(URL);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Unbuffered: libcurl asks for large blocks, read straight into its buffer.
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         release();
         DoURLNotFound(URL);
         DoError(wcErrOpenSource, wcmsg::OpenSource + URL);

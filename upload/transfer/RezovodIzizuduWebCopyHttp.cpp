@@ -328,10 +328,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
             else if (get.tooLarge)
-                DoError(wcErrReadSource,
-                    wcmsg::ReadSource + URL
-                        + QStringLiteral(" (more than %1 arrived without an announced size)")
-                              .arg(FileSizeFmt(get.limit)));
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(get.limit));
             else
                 DoError(wcErrReadSource,
                     wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));

@@ -393,64 +393,112 @@ TEST_F(AddinHostWindowTest, EachCommandSaysInTheStatusBarWhatItDid)
     EXPECT_FALSE(QDir(inbox).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(AddinHostWindowTest, ExitDuringASlowUploadAsksCancelsAndClosesWithinTwoSeconds)
-{
-    QTemporaryDir ftpRoot;
-    const QString log = dir.path() + "/ftp.log";
-    // 3 MB that do not shrink, at 64 kB/s: the upload would take most of a minute.
-    QByteArray big(3 << 20, '\0');
-    QRandomGenerator random(16);
-    random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
-    ASSERT_TRUE(WriteFile(work + "/Big.pas", big));
-    kelvotest::FixtureServer ftp(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-        { "--root", ftpRoot.path(), "--anonymous", "--rate", "65536", "--log", log });
-    ASSERT_TRUE(ftp.ok()) << qPrintable(ftp.errorText());
-    Store("ZIPFilter", "*.pas");
-    Store("FTPHost", "127.0.0.1");
-    StoreInt("FTPPort", ftp.port());
-
-    QSignalSpy closed(window.get(), &kelvo::host::THostMainWindow::Closed);
+// Starts "Zip & Upload Project" against a slow server and, once the upload
+// runs, does what leave does (as the user would, from inside the upload's
+// own event processing); answers Yes to the question that follows and waits
+// until left() holds.
+struct TLeaveRun {
     QString question;
-    QElapsedTimer sinceYes;
-    bool exitChosen = false;
-    // Runs inside the upload's own event processing, as the user's clicks do.
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            question = box->text();
-            sinceYes.start();
-            box->button(QMessageBox::Yes)->click();
-            return;
-        }
-        if (!exitChosen && ReadFile(log).contains("CMD STOR")) {
-            exitChosen = true;
-            // Not from inside this timer's tick: it must tick again to
-            // answer the question that Exit asks.
-            QTimer::singleShot(0, window.get(), [&] {
-                QMenu* file = FindMenu(window.get(), "FileMenu");
-                for (QAction* a : file ? file->actions() : QList<QAction*> {})
-                    if (a->text() == "E&xit")
-                        a->trigger();
-            });
-        }
-    });
-    user.start(20);
+    qint64 msAfterYes = -1;
+    QByteArray uploaded; // what the server has under the archive's name
+};
 
-    QMenu* menu = RightClickProject();
-    ASSERT_NE(menu, nullptr);
-    QAction* upload = FindAction(menu, "Zip && &Upload Project");
-    ASSERT_NE(upload, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(upload).center());
-    QTRY_VERIFY_WITH_TIMEOUT(closed.count() == 1, 30000);
-    user.stop();
-    ASSERT_TRUE(sinceYes.isValid()) << "no question was asked";
-    EXPECT_LT(sinceYes.elapsed(), 2000);
-    EXPECT_EQ(question, "\"Zip & Upload Project\" is still running.\nCancel it and exit?");
+class AddinLeaveTest : public AddinHostWindowTest {
+protected:
+    TLeaveRun LeaveDuringASlowUpload(const std::function<void()>& leave, const std::function<bool()>& left)
+    {
+        TLeaveRun run;
+        QTemporaryDir ftpRoot;
+        const QString log = dir.path() + "/ftp.log";
+        // 3 MB that do not shrink, at 64 kB/s: the upload would take most of a minute.
+        QByteArray big(3 << 20, '\0');
+        QRandomGenerator random(16);
+        random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+        EXPECT_TRUE(WriteFile(work + "/Big.pas", big));
+        kelvotest::FixtureServer ftp(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+            { "--root", ftpRoot.path(), "--anonymous", "--rate", "65536", "--log", log });
+        EXPECT_TRUE(ftp.ok()) << qPrintable(ftp.errorText());
+        Store("ZIPFilter", "*.pas");
+        Store("FTPHost", "127.0.0.1");
+        StoreInt("FTPPort", ftp.port());
+
+        QElapsedTimer sinceYes;
+        bool leaving = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.question = box->text();
+                sinceYes.start();
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            if (!leaving && ReadFile(log).contains("CMD STOR")) {
+                leaving = true;
+                // Not from inside this timer's tick: it must tick again to
+                // answer the question.
+                QTimer::singleShot(0, window.get(), leave);
+            }
+        });
+        user.start(20);
+
+        QMenu* menu = RightClickProject();
+        QAction* upload = menu ? FindAction(menu, "Zip && &Upload Project") : nullptr;
+        EXPECT_NE(upload, nullptr);
+        if (!upload)
+            return run;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(upload).center());
+        EXPECT_TRUE(QTest::qWaitFor(left, 30000));
+        if (sinceYes.isValid())
+            run.msAfterYes = sinceYes.elapsed();
+        user.stop();
+        run.uploaded = ReadFile(ftpRoot.filePath("App.zip"));
+        return run;
+    }
+
+    QAction* MenuAction(const QString& menuName, const QString& text) const
+    {
+        for (QMenu* m : window->findChildren<QMenu*>())
+            if (m->objectName().startsWith(menuName))
+                for (QAction* a : m->actions())
+                    if (a->text() == text)
+                        return a;
+        return nullptr;
+    }
+};
+
+TEST_F(AddinLeaveTest, ExitDuringASlowUploadAsksCancelsAndClosesWithinTwoSeconds)
+{
+    QSignalSpy closed(window.get(), &kelvo::host::THostMainWindow::Closed);
+    const TLeaveRun run = LeaveDuringASlowUpload(
+        [this] { MenuAction("FileMenu", "E&xit")->trigger(); }, [&] { return closed.count() == 1; });
+    ASSERT_GE(run.msAfterYes, 0) << "no question was asked";
+    EXPECT_LT(run.msAfterYes, 2000);
+    RecordProperty("ms_from_yes_to_closed", int(run.msAfterYes));
+    EXPECT_EQ(run.question, "\"Zip & Upload Project\" is still running.\nCancel it and exit?");
     EXPECT_FALSE(window->Runner().Busy());
     EXPECT_FALSE(window->Packages().Packages().front()->Loaded) << "the host was shut down";
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w != window.get()) << qPrintable(w->windowTitle());
-    EXPECT_NE(ReadFile(ftpRoot.filePath("App.zip")), ReadFile(work + "/App.zip")) << "the upload was stopped";
+    EXPECT_NE(run.uploaded, ReadFile(work + "/App.zip")) << "the upload was stopped";
+}
+
+TEST_F(AddinLeaveTest, UnloadDuringASlowUploadAsksCancelsAndUnloadsOnceItEnded)
+{
+    auto& package = *window->Packages().Packages().front();
+    const TLeaveRun run = LeaveDuringASlowUpload(
+        [this] { MenuAction("Package_", "&Unload")->trigger(); }, [&] { return !package.Loaded; });
+    ASSERT_GE(run.msAfterYes, 0) << "no question was asked";
+    EXPECT_LT(run.msAfterYes, 2000);
+    EXPECT_EQ(run.question, "\"Zip & Upload Project\" is still running.\nCancel it and unload the package?");
+    EXPECT_FALSE(window->Runner().Busy());
+    EXPECT_TRUE(window->isVisible()) << "the host goes on";
+    EXPECT_EQ(RightClickProject(), nullptr) << "the commands went with the package";
+    // Loaded again, the commands work as before.
+    ASSERT_TRUE(window->Packages().Reload(package.Id));
+    QMenu* menu = RightClickProject();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Captions(menu).filter("Zip").size(), 3);
+    menu->close();
 }
 
 TEST_F(AddinHostWindowTest, OptionsDialogRefusesAMissingHostAndWrongPortsWithAMessage)

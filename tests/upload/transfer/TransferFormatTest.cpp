@@ -243,17 +243,34 @@ TEST(PathRoutinesTest, CreateFolderPathMakesEveryLevel)
 
 TEST(DateRoutinesTest, FileTimeConvertsCalendarFieldsWithoutTimeZones)
 {
-    // 2020-06-15 12:34:56 as 100 ns ticks since 1601.
-    const QDateTime when(QDate(2020, 6, 15), QTime(12, 34, 56), Qt::UTC);
-    const quint64 ticks = quint64(when.toSecsSinceEpoch() + 11644473600LL) * 10000000ULL;
-    FILETIME ft;
-    ft.dwLowDateTime = uint32_t(ticks);
-    ft.dwHighDateTime = uint32_t(ticks >> 32);
-    const TDateTime dt = FileTimeToDateTime(ft);
-    EXPECT_DOUBLE_EQ(dt, EncodeDate(2020, 6, 15) + EncodeTime(12, 34, 56, 0));
-    const FILETIME back = DateTimeToFileTime(dt);
-    EXPECT_EQ(back.dwLowDateTime, ft.dwLowDateTime);
-    EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime);
+    // Days before 1899-12-30 count negative while their time of day still
+    // runs forward from midnight, so both sides of day 0 are in the table.
+    const struct {
+        QDate date;
+        QTime time;
+    } cases[] = {
+        { QDate(2020, 6, 15), QTime(12, 34, 56) },
+        { QDate(1899, 12, 30), QTime(6, 0) },
+        { QDate(1899, 12, 29), QTime(6, 0) },
+        { QDate(1800, 1, 1), QTime(18, 30, 15, 250) },
+        { QDate(1601, 1, 2), QTime(0, 0, 1) },
+    };
+    for (const auto& c : cases) {
+        const QDateTime when(c.date, c.time, Qt::UTC);
+        const quint64 ticks = quint64(when.toMSecsSinceEpoch() + 11644473600000LL) * 10000ULL;
+        FILETIME ft;
+        ft.dwLowDateTime = uint32_t(ticks);
+        ft.dwHighDateTime = uint32_t(ticks >> 32);
+        const TDateTime dt = FileTimeToDateTime(ft);
+        int y, mo, d, h, mi, sec, ms;
+        DecodeDateTime(dt, y, mo, d, h, mi, sec, ms);
+        EXPECT_EQ(QDate(y, mo, d), c.date) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_EQ(QTime(h, mi, sec, ms), c.time) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_DOUBLE_EQ(CalendarToDateTime(when), dt) << qPrintable(when.toString(Qt::ISODateWithMs));
+        const FILETIME back = DateTimeToFileTime(dt);
+        EXPECT_EQ(back.dwLowDateTime, ft.dwLowDateTime) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime) << qPrintable(when.toString(Qt::ISODateWithMs));
+    }
 }
 
 TEST(DateRoutinesTest, EngineAndClassLibraryDateConversionsStayApart)
