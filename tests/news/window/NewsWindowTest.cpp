@@ -562,6 +562,7 @@ TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
     EXPECT_EQ(List("newsList")->Items()->Count(), 0);
 
     // Unloading ends the read under way at once; nothing of it is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewRequests().isEmpty(); }, 5000));
     const PackageId Id = Host->Packages().Packages()[0]->Id;
     ASSERT_TRUE(Host->Packages().Unload(Id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
