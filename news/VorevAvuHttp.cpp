@@ -129,7 +129,8 @@ void InitCurl()
 
 [[noreturn]] void RaiseCancelled(const QString& What, const QString& URL)
 {
-    throw ENewsReadCancelled(QStringLiteral("Could not read %1 from %2: the read was cancelled.").arg(What, URL));
+    throw ENewsReadCancelled(
+        QStringLiteral("Could not read %1 from %2: the read was cancelled.").arg(What, URL));
 }
 
 // Runs the transfer until it ends or Cancel is cancelled; true when it ran
@@ -163,7 +164,8 @@ bool Perform(TTransfer& T, TNewsCancel* Cancel, CURLcode& Code)
 
 } // namespace
 
-QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetchLimits& Limits, TNewsCancel* Cancel)
+QByteArray NewsHttpGet(
+    const QString& URL, const QString& What, const TNewsFetchLimits& Limits, TNewsCancel* Cancel)
 {
     static std::once_flag Init;
     std::call_once(Init, InitCurl);

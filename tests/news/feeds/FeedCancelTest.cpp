@@ -50,7 +50,9 @@ QString StallBase(FaultServer& Server, Stall Step)
 
 QString StallLine(Stall Step, const QString& Path)
 {
-    return Step == Stall::Headers ? "STALL headers " + Path : Step == Stall::Body ? "STALL body " + Path : QString();
+    return Step == Stall::Headers ? "STALL headers " + Path
+        : Step == Stall::Body     ? "STALL body " + Path
+                                  : QString();
 }
 
 QString HangupLine(Stall Step, const QString& Path)
@@ -98,7 +100,8 @@ TEST_P(NewsReadCancel, EndsTheStalledReadAtOnceAndClosesTheConnection)
 {
     const Stall Step = GetParam().Step;
     const QString URL = StallBase(*Server, Step) + "/rss/kelvo.xml";
-    const QString ServerPath = Step == Stall::Headers ? "/stall-headers/rss/kelvo.xml" : "/stall-body/rss/kelvo.xml";
+    const QString ServerPath
+        = Step == Stall::Headers ? "/stall-headers/rss/kelvo.xml" : "/stall-body/rss/kelvo.xml";
 
     TNewsCancel Cancel;
     auto Read = std::async(std::launch::async, [&]() -> QString {
@@ -112,16 +115,19 @@ TEST_P(NewsReadCancel, EndsTheStalledReadAtOnceAndClosesTheConnection)
         }
     });
     AwaitStall(*Server, Step, ServerPath);
-    ASSERT_EQ(Read.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the read ended by itself";
+    ASSERT_EQ(Read.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the read ended by itself";
 
     QElapsedTimer Clock;
     Clock.start();
     Cancel.Cancel();
-    ASSERT_EQ(Read.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the cancel did not end the read";
+    ASSERT_EQ(Read.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the cancel did not end the read";
     const double Ms = Clock.nsecsElapsed() / 1e6;
     std::cout << "[ figure ] cancel in " << GetParam().Name << ": the read ended " << Ms << " ms later\n";
     EXPECT_LT(Ms, 100.0);
-    EXPECT_EQ(Read.get(), "cancelled: Could not read the blog posts from " + URL + ": the read was cancelled.");
+    EXPECT_EQ(
+        Read.get(), "cancelled: Could not read the blog posts from " + URL + ": the read was cancelled.");
 
     if (Step != Stall::Connect) {
         const QString Hangup = Server->waitForLine(HangupLine(Step, ServerPath), 2000);

@@ -78,7 +78,8 @@ QStringList NewsSite::requests()
 }
 
 FaultServer::FaultServer(int LifetimeS)
-    : FServer(std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath("tests/news/feeds/feed_fault_server.py"),
+    : FServer(std::make_unique<kelvotest::FixtureServer>(
+        kelvotest::sourcePath("tests/news/feeds/feed_fault_server.py"),
         QStringList { "--lifetime", QString::number(LifetimeS) }))
 {
     if (!FServer->ok())

@@ -635,7 +635,8 @@ void PrintTo(const StalledEnding& C, std::ostream* Out)
     *Out << C.Name;
 }
 
-class NewsWindowStalledRefresh : public NewsWindowFaults, public ::testing::WithParamInterface<StalledEnding> { };
+class NewsWindowStalledRefresh : public NewsWindowFaults,
+                                 public ::testing::WithParamInterface<StalledEnding> { };
 
 // A refresh stalls at its first read; unloading the package or closing the
 // host returns at once, says nothing, and leaves the saved feeds and the
@@ -690,7 +691,8 @@ TEST_P(NewsWindowStalledRefresh, EndingWhileTheReadStallsReturnsAtOnceAndChanges
     feedstest::WriteSettings(Site->base("/window"), Site->base("/window"), "2024-03-05");
     if (C.End == Ending::Unload) {
         QString Error;
-        ASSERT_TRUE(Host->Packages().Reload(Host->Packages().Packages()[0]->Id, &Error)) << Error.toStdString();
+        ASSERT_TRUE(Host->Packages().Reload(Host->Packages().Packages()[0]->Id, &Error))
+            << Error.toStdString();
     } else {
         MakeHost();
     }
@@ -731,19 +733,20 @@ TEST_F(NewsWindowFaults, APostsStalledPictureStopsWhenThePostClosesOrThePackageG
 {
     QTemporaryDir Root;
     for (const char* Name : { "products.xml", "tweets.xml" })
-        ASSERT_TRUE(QFile::copy(QDir(feedstest::FixtureRoot()).filePath(QString("window/") + Name),
-            Root.filePath(Name)));
+        ASSERT_TRUE(QFile::copy(
+            QDir(feedstest::FixtureRoot()).filePath(QString("window/") + Name), Root.filePath(Name)));
     QFile Blog(Root.filePath("blog.xml"));
     ASSERT_TRUE(Blog.open(QIODevice::WriteOnly));
     auto Post = [](const QString& Title, const QString& Picture) {
-        return QStringLiteral("<item><title>%1</title><link>http://www.kelvo.example/blog/%1</link>"
-                              "<description><![CDATA[<p>%1</p><p><img src=\"%2\"></p>]]></description>"
-                              "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate><author>editor</author></item>")
+        return QStringLiteral(
+            "<item><title>%1</title><link>http://www.kelvo.example/blog/%1</link>"
+            "<description><![CDATA[<p>%1</p><p><img src=\"%2\"></p>]]></description>"
+            "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate><author>editor</author></item>")
             .arg(Title, Picture);
     };
     Blog.write(("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
-        + Post("headers", Faults->url("/stall-headers/a.png")) + Post("body", Faults->url("/stall-body/b.png"))
-        + "</channel></rss>")
+        + Post("headers", Faults->url("/stall-headers/a.png"))
+        + Post("body", Faults->url("/stall-body/b.png")) + "</channel></rss>")
                    .toUtf8());
     Blog.close();
     feedstest::NewsSite Own(Root.path());
