@@ -173,7 +173,8 @@ public:
 
     // Offline test, hourglass, products, blog posts, tweets, then the date
     // is stored. Returns false when it stopped because the machine is
-    // offline; a failed read raises and the date is not stored.
+    // offline; a failed or cancelled read raises and the date is not
+    // stored.
     bool Refresh(
         TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList);
 
