@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -29,6 +30,18 @@ QTemporaryDir* g_root = nullptr;
 QString g_work;
 std::map<std::string, double> g_seconds;
 std::map<std::string, double> g_mib;
+std::map<std::string, double> g_cpu;
+
+// Processor seconds (user and system) of this process's threads or of its
+// finished children: on a shared machine they show the work done, whatever
+// else ran meanwhile.
+double CpuSeconds(int who)
+{
+    rusage u {};
+    ::getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -107,9 +120,11 @@ QStringList ProjectFiles()
     return files;
 }
 
-void Record(benchmark::State& state, const char* name, double total, const QString& archive)
+void Record(benchmark::State& state, const char* name, double total, double cpu, const QString& archive)
 {
     g_seconds[name] = total / double(state.iterations());
+    g_cpu[name] = cpu / double(state.iterations());
+    state.counters["cpu_s"] = g_cpu[name];
     g_mib[name] = double(QFileInfo(archive).size()) / (1024.0 * 1024.0);
     state.counters["archive_MiB"] = g_mib[name];
     state.counters["threads"] = UsableProcessorCount();
@@ -122,6 +137,7 @@ void BM_ZipProjectCommand(benchmark::State& state)
     // staging folder.
     const TProjectPaths paths = ProjectPaths(g_work + "/App.dproj");
     double total = 0;
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         // Each run replaces the archive of the run before, as a user's does.
         const auto start = std::chrono::steady_clock::now();
@@ -130,7 +146,7 @@ void BM_ZipProjectCommand(benchmark::State& state)
         if (!report.Error.isEmpty())
             state.SkipWithError(qPrintable(report.Error));
     }
-    Record(state, "command", total, g_work + "/App.zip");
+    Record(state, "command", total, CpuSeconds(RUSAGE_SELF) - cpu, g_work + "/App.zip");
     // A fast archive is worth nothing if it is not sound: unzip tests every
     // entry (outside the timing).
     QProcess unzip;
@@ -147,6 +163,7 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
         return;
     }
     double total = 0;
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QFile::remove(out);
         const auto start = std::chrono::steady_clock::now();
@@ -157,7 +174,7 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
         if (p.exitCode() != 0)
             state.SkipWithError("the tool failed");
     }
-    Record(state, name, total, out);
+    Record(state, name, total, CpuSeconds(RUSAGE_CHILDREN) - cpu, out);
 }
 
 void BM_ZipCommandLine(benchmark::State& state)
@@ -216,11 +233,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double command = g_seconds["command"];
+    // On the processors the bench may use, the command's work spreads over
+    // all of them and the zip command's over one: the processor seconds
+    // give the time ratio a machine of that size would show when nothing
+    // else runs on it.
+    const double processors = UsableProcessorCount();
     for (const char* tool : { "zip", "7z" })
         if (command > 0 && g_seconds[tool] > 0)
-            std::printf("Zip Project / %s: time %.2f (%.2f s against %.2f s), size %.3f (%.1f MiB against "
-                        "%.1f MiB)\n",
-                tool, command / g_seconds[tool], command, g_seconds[tool], g_mib["command"] / g_mib[tool],
-                g_mib["command"], g_mib[tool]);
+            std::printf(
+                "Zip Project / %s: time %.2f (%.2f s against %.2f s); processor time %.2f (%.1f s against "
+                "%.1f s); size %.3f (%.1f MiB against %.1f MiB)\n",
+                tool, command / g_seconds[tool], command, g_seconds[tool], g_cpu["command"] / g_cpu[tool],
+                g_cpu["command"], g_cpu[tool], g_mib["command"] / g_mib[tool], g_mib["command"], g_mib[tool]);
+    if (g_cpu["zip"] > 0)
+        std::printf(
+            "on %g otherwise idle processors: Zip Project / zip about %.2f (the zip command uses one)\n",
+            processors, g_cpu["command"] / processors / g_cpu["zip"]);
     return 0;
 }
