@@ -206,7 +206,7 @@ TDateTime TVorevAvuFeeds::LastUpdate() const
 
 void TVorevAvuFeeds::ReadDocument(const QString& URL, const QString& What)
 {
-    const QByteArray Data = NewsHttpGet(URL, What);
+    const QByteArray Data = NewsHttpGet(URL, What, {}, Cancel);
     ParseNewsDocument(XMLReader, Data, What, URL);
 }
 
@@ -324,6 +324,9 @@ bool TVorevAvuFeeds::Refresh(
     LoadNewProducts(newsList);
     LoadNewBlogPosts(bloglist);
     LoadNewTweets(tweetList);
+    // Cancelled after the last read: still no complete refresh to date.
+    if (Cancel && Cancel->Cancelled())
+        throw ENewsReadCancelled(QStringLiteral("The refresh was cancelled."));
     FSettings.SaveSettings();
     return true;
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class TNewsCancel;
 class TVorevAvuSettings;
 
 // One product or blog entry, carried by its list item as ItemObject.
@@ -172,12 +173,16 @@ public:
 
     // Offline test, hourglass, products, blog posts, tweets, then the date
     // is stored. Returns false when it stopped because the machine is
-    // offline; a failed read raises and the date is not stored.
+    // offline; a failed or cancelled read raises and the date is not
+    // stored.
     bool Refresh(
         TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList);
 
     // The offline test; IsOnline unless replaced (tests).
     std::function<bool()> OnlineTest = IsOnline;
+    // When set, cancelling it ends the read under way and every later one
+    // with ENewsReadCancelled (a feed error that is not shown).
+    TNewsCancel* Cancel = nullptr;
 
     TDateTime LastUpdate() const;
 

@@ -7,11 +7,53 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
+// Ties one transfer to its cancel object while it runs, so Cancel can wake
+// the transfer's wait.
+class TNewsCancelWatch {
+public:
+    TNewsCancelWatch(TNewsCancel* Cancel, CURLM* Multi)
+        : FCancel(Cancel)
+        , FMulti(Multi)
+    {
+        if (!FCancel)
+            return;
+        std::lock_guard Lock(FCancel->FLock);
+        FCancel->FWaiting.push_back(FMulti);
+    }
+    ~TNewsCancelWatch()
+    {
+        if (!FCancel)
+            return;
+        std::lock_guard Lock(FCancel->FLock);
+        std::erase(FCancel->FWaiting, static_cast<void*>(FMulti));
+    }
+    TNewsCancelWatch(const TNewsCancelWatch&) = delete;
+    TNewsCancelWatch& operator=(const TNewsCancelWatch&) = delete;
+
+private:
+    TNewsCancel* FCancel;
+    CURLM* FMulti;
+};
+
+void TNewsCancel::Cancel() noexcept
+{
+    FCancelled.store(true, std::memory_order_release);
+    std::lock_guard Lock(FLock);
+    for (void* Multi : FWaiting)
+        curl_multi_wakeup(static_cast<CURLM*>(Multi));
+}
+
 namespace {
+
+// The longest a transfer waits for network events before it looks at its
+// cancel object again (Cancel also wakes it at once).
+constexpr int PollSliceMs = 50;
 
 // What the write callback collects. The callback lets no exception out into
 // libcurl: a failure is kept here and the transfer is ended by returning a
@@ -40,21 +82,100 @@ size_t AppendBody(char* Data, size_t Size, size_t Count, void* User) noexcept
     return Bytes;
 }
 
-struct TCurlCleanup {
-    void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
+// Non-zero ends the transfer (CURLE_ABORTED_BY_CALLBACK).
+int WatchCancel(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+    const auto* Cancel = static_cast<const TNewsCancel*>(User);
+    return Cancel && Cancel->Cancelled() ? 1 : 0;
+}
+
+// The easy handle inside its multi handle, taken apart in the order
+// libcurl needs.
+class TTransfer {
+public:
+    TTransfer()
+        : Easy(curl_easy_init())
+        , Multi(curl_multi_init())
+    {
+    }
+    ~TTransfer()
+    {
+        if (Multi && Added)
+            curl_multi_remove_handle(Multi, Easy);
+        if (Multi)
+            curl_multi_cleanup(Multi);
+        if (Easy)
+            curl_easy_cleanup(Easy);
+    }
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+    CURL* Easy;
+    CURLM* Multi;
+    bool Added = false;
 };
+
+void InitCurl()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // A cancelled read leaves a name lookup to finish on its own thread
+    // instead of waiting for it (CURLOPT_QUICK_EXIT below). That thread runs
+    // libcurl's code, so libcurl stays mapped even when the module that
+    // loaded it is unloaded.
+    Dl_info Info {};
+    if (dladdr(reinterpret_cast<void*>(&curl_easy_init), &Info) && Info.dli_fname)
+        dlopen(Info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+[[noreturn]] void RaiseCancelled(const QString& What, const QString& URL)
+{
+    throw ENewsReadCancelled(
+        QStringLiteral("Could not read %1 from %2: the read was cancelled.").arg(What, URL));
+}
+
+// Runs the transfer until it ends or Cancel is cancelled; true when it ran
+// to its end, Code then being its result.
+bool Perform(TTransfer& T, TNewsCancel* Cancel, CURLcode& Code)
+{
+    TNewsCancelWatch Watch(Cancel, T.Multi);
+    for (;;) {
+        if (Cancel && Cancel->Cancelled())
+            return false;
+        int Running = 0;
+        CURLMcode M = curl_multi_perform(T.Multi, &Running);
+        if (M != CURLM_OK) {
+            Code = CURLE_OUT_OF_MEMORY;
+            return true;
+        }
+        if (!Running) {
+            int Left = 0;
+            while (CURLMsg* Msg = curl_multi_info_read(T.Multi, &Left))
+                if (Msg->msg == CURLMSG_DONE && Msg->easy_handle == T.Easy)
+                    Code = Msg->data.result;
+            return true;
+        }
+        M = curl_multi_poll(T.Multi, nullptr, 0, PollSliceMs, nullptr);
+        if (M != CURLM_OK) {
+            Code = CURLE_OUT_OF_MEMORY;
+            return true;
+        }
+    }
+}
 
 } // namespace
 
-QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetchLimits& Limits)
+QByteArray NewsHttpGet(
+    const QString& URL, const QString& What, const TNewsFetchLimits& Limits, TNewsCancel* Cancel)
 {
     static std::once_flag Init;
-    std::call_once(Init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(Init, InitCurl);
+    if (Cancel && Cancel->Cancelled())
+        RaiseCancelled(What, URL);
 
-    std::unique_ptr<CURL, TCurlCleanup> Handle(curl_easy_init());
-    if (!Handle)
+    TTransfer T;
+    if (!T.Easy || !T.Multi)
         RaiseFeedError(What, URL, QStringLiteral("the HTTP client could not be started."));
-    CURL* H = Handle.get();
+    CURL* H = T.Easy;
 
     const QByteArray Address = URL.toUtf8();
     TBody Body;
@@ -72,13 +193,28 @@ QByteArray NewsHttpGet(const QString& URL, const QString& What, const TNewsFetch
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytes);
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeS);
     curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Taking the transfer apart never waits for a name lookup under way.
+    curl_easy_setopt(H, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(H, CURLOPT_ACCEPT_ENCODING, ""); // whatever this libcurl can decode
     curl_easy_setopt(H, CURLOPT_USERAGENT, "KelvoNews/1.0");
     curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(H, CURLOPT_WRITEDATA, &Body);
     curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
+    // The callback ends a transfer that is busy receiving; the poll below
+    // ends one that waits.
+    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, WatchCancel);
+    curl_easy_setopt(H, CURLOPT_XFERINFODATA, Cancel);
 
-    const CURLcode Code = curl_easy_perform(H);
+    if (curl_multi_add_handle(T.Multi, H) != CURLM_OK)
+        RaiseFeedError(What, URL, QStringLiteral("the HTTP client could not be started."));
+    T.Added = true;
+
+    CURLcode Code = CURLE_OK;
+    if (!Perform(T, Cancel, Code) || (Code == CURLE_ABORTED_BY_CALLBACK && Cancel && Cancel->Cancelled()))
+        RaiseCancelled(What, URL);
     if (Body.TooLarge)
         RaiseFeedError(What, URL, TooLargeCause(Body.Limit));
     if (Body.OutOfMemory)

@@ -3,6 +3,7 @@
 
 #include "VorevAvuMain.h"
 
+#include "VorevAvuHttp.h"
 #include "VorevAvuPostBrowser.h"
 #include "VorevAvuResources.h"
 #include "VorevAvuTabRows.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+
+#include <dlfcn.h>
 
 TFrmVorevAvuMain* FormInstance = nullptr;
 
@@ -145,11 +148,26 @@ void NotifyError(const QString& Text)
     ShowException(Exception(Text));
 }
 
+// How long the window's end waits for a cancelled read to stop. It stops
+// within a few milliseconds (the parse of a document already read is the
+// longest step); past this the window goes without it.
+constexpr int ReadStopMs = 500;
+
+// A reading thread that did not stop in time still runs code of this
+// module: the module then stays in memory when the host unloads it.
+void KeepModuleLoaded()
+{
+    Dl_info Info {};
+    if (dladdr(reinterpret_cast<void*>(&KeepModuleLoaded), &Info) && Info.dli_fname)
+        dlopen(Info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace
 
 struct TRefreshResult {
     std::array<TCollectedFeed, 3> Feeds;
-    bool Saved = false;
+    bool AllRead = false;
+    bool Cancelled = false;
     QString Error;
 };
 
@@ -157,6 +175,7 @@ struct TRefreshResult {
 
 TFrmVorevAvuMain::TFrmVorevAvuMain(QWidget* Owner)
     : TVorevAvuBaseDockableForm(Owner, QStringLiteral("FrmVorevAvuMain"))
+    , FCancel(std::make_shared<TNewsCancel>())
 {
     FormCreate();
     OnEndDock = [this](TObject* Sender, bool Floating) { FormEndDock(Sender, Floating); };
@@ -228,16 +247,7 @@ void TFrmVorevAvuMain::FormCreate()
 
 void TFrmVorevAvuMain::FormDestroy()
 {
-    // A read still running uses no part of the window, but its code lives
-    // in this package: it has to end before the package can go. Each read
-    // is bounded by its time-outs.
-    FJobs.clear();
-    *FStop = true;
-    if (FThread) {
-        FThread->wait();
-        delete FThread;
-        FThread = nullptr;
-    }
+    CancelReads();
     while (FWaitCursors > 0)
         ReleaseWaitCursor();
     FRefreshing = false;
@@ -475,6 +485,7 @@ void TFrmVorevAvuMain::LuxSmoothButton1Click(TObject*)
 
 void TFrmVorevAvuMain::LuxSmoothButton3Click(TObject*)
 {
+    WebBrowser1->StopImages();
     WebBrowser1->hide();
     webbrowservisible = false;
     bloglist->HideDetails();
@@ -577,27 +588,30 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
     // pictures wait for it.
     HoldWaitCursor();
     auto Result = std::make_shared<TRefreshResult>();
-    RunInBackground({ [Result, Stop = FStop] {
+    // The thread only reads: the lists, the saved feeds and the date are
+    // written on the window thread once it is done, so a refresh cancelled
+    // on the way changes none of them.
+    RunInBackground({ [Result, Cancel = FCancel] {
                          // A settings object and feed reader of the thread's own.
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
+                         Feeds.Cancel = Cancel.get();
                          auto& [Products, Blog, Tweets] = Result->Feeds;
                          try {
                              Feeds.LoadNewProducts(Products);
                              Products.Complete = true;
-                             if (*Stop)
-                                 return;
                              Feeds.LoadNewBlogPosts(Blog);
                              Blog.Complete = true;
-                             if (*Stop)
-                                 return;
                              Feeds.LoadNewTweets(Tweets);
                              Tweets.Complete = true;
-                             Settings.SaveSettings();
-                             Result->Saved = true;
+                             Result->AllRead = true;
+                         } catch (const ENewsReadCancelled&) {
+                             Result->Cancelled = true;
                          } catch (...) {
                              Result->Error = ErrorText(std::current_exception());
                          }
+                         if (Cancel->Cancelled())
+                             Result->Cancelled = true;
                      },
         [this, Trigger, Result] { RefreshDone(Trigger, *Result); } });
     return true;
@@ -605,6 +619,13 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
 
 void TFrmVorevAvuMain::RefreshDone(TRefreshTrigger Trigger, const TRefreshResult& Result)
 {
+    if (Result.Cancelled) {
+        // Whoever cancelled wants nothing of it: the lists, the saved feeds
+        // and the date stay as they were, and nothing is said.
+        FRefreshing = false;
+        ReleaseWaitCursor();
+        return;
+    }
     if (!FCacheLoaded) {
         FCache.Load();
         FCacheLoaded = true;
@@ -626,15 +647,20 @@ void TFrmVorevAvuMain::RefreshDone(TRefreshTrigger Trigger, const TRefreshResult
     }
     if (FreshRead)
         FCache.Save();
-    if (Result.Saved) {
-        LoadSettings(); // the date the reading thread stored
+    QString Error = Result.Error;
+    if (Result.AllRead) {
+        try {
+            SaveSettings(); // the date of this complete refresh
+        } catch (const Exception& E) {
+            Error = E.Message();
+        }
         if (Trigger == TRefreshTrigger::rtFirstShow)
             initialized = true;
     }
     FRefreshing = false;
     ReleaseWaitCursor();
-    if (!Result.Error.isEmpty())
-        NotifyError(Result.Error);
+    if (!Error.isEmpty())
+        NotifyError(Error);
 }
 
 TVorevAvuLuxSmoothListBox* TFrmVorevAvuMain::ListOf(TCachedFeed Which) const
@@ -753,6 +779,29 @@ void TFrmVorevAvuMain::StartNextJob()
             StartNextJob();
     });
     FThread->start();
+}
+
+void TFrmVorevAvuMain::CancelReads()
+{
+    FJobs.clear();
+    FCancel->Cancel();
+    if (!FThread)
+        return;
+    // The thread touches no part of the window (its results come back
+    // through the finished signal, which dies with the window), but its
+    // code lives in this package.
+    QThread* Thread = FThread;
+    FThread = nullptr;
+    FThreadDone = nullptr;
+    Thread->disconnect(this);
+    if (Thread->wait(QDeadlineTimer(ReadStopMs))) {
+        delete Thread;
+        return;
+    }
+    KeepModuleLoaded();
+    connect(Thread, &QThread::finished, Thread, &QObject::deleteLater);
+    if (Thread->isFinished())
+        Thread->deleteLater();
 }
 
 bool TFrmVorevAvuMain::WaitForReads(int TimeoutMs)

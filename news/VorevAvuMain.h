@@ -29,6 +29,7 @@ class TVorevAvuLuxSmoothButton;
 class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothTabPage;
 class TVorevAvuLuxSmoothTabPager;
+class TNewsCancel;
 class TVorevAvuPostBrowser;
 
 class TFrmVorevAvuMain : public TVorevAvuBaseDockableForm {
@@ -77,6 +78,9 @@ public:
     // Waits (handling window events) until no read is running or pending;
     // false when TimeoutMs passed first.
     bool WaitForReads(int TimeoutMs);
+    // Ends the read under way and drops those waiting, at once and without
+    // a word; the window reads nothing more. Run when it is destroyed.
+    void CancelReads();
 
 private:
     struct TJob {
@@ -152,8 +156,9 @@ private:
     bool FRefreshing = false;
     bool FShownOnce = false;
     int FWaitCursors = 0;
-    // Tells a refresh under way to read no further document.
-    std::shared_ptr<std::atomic<bool>> FStop = std::make_shared<std::atomic<bool>>(false);
+    // Stops the window's reads; shared with the reading thread, which may
+    // outlive the window by a moment.
+    std::shared_ptr<TNewsCancel> FCancel;
     quint64 FDetailGeneration = 0;
     std::deque<TJob> FJobs;
     QThread* FThread = nullptr;

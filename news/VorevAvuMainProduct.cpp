@@ -3,6 +3,7 @@
 
 #include "VorevAvuMain.h"
 
+#include "VorevAvuHttp.h"
 #include "VorevAvuResources.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
@@ -228,12 +229,15 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
     auto Rows = std::make_shared<TVersionRows>();
     const QString URL = Page.VersionQueryURL;
     HoldWaitCursor();
-    RunInBackground({ [Rows, URL] {
+    RunInBackground({ [Rows, URL, Cancel = FCancel] {
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
+                         Feeds.Cancel = Cancel.get();
                          try {
                              Feeds.LoadNewsDetail(URL, *Rows);
                              Rows->Complete = true;
+                         } catch (const ENewsReadCancelled&) {
+                             // The window is going; nobody is there to tell.
                          } catch (const Exception& E) {
                              Rows->Error = E.Message();
                          } catch (const std::exception& E) {

@@ -58,14 +58,12 @@ TVorevAvuPostBrowser::TVorevAvuPostBrowser(QWidget* Parent)
 
 TVorevAvuPostBrowser::~TVorevAvuPostBrowser()
 {
-    for (QNetworkReply* Reply : std::as_const(FPending)) {
-        Reply->disconnect(this);
-        Reply->abort();
-    }
+    StopImages();
 }
 
-void TVorevAvuPostBrowser::LoadDocument(const QString& Html)
+void TVorevAvuPostBrowser::StopImages()
 {
+    // Replies that were already asked for belong to the previous post.
     ++FGeneration;
     for (QNetworkReply* Reply : std::as_const(FPending)) {
         Reply->disconnect(this);
@@ -73,6 +71,11 @@ void TVorevAvuPostBrowser::LoadDocument(const QString& Html)
         Reply->deleteLater();
     }
     FPending.clear();
+}
+
+void TVorevAvuPostBrowser::LoadDocument(const QString& Html)
+{
+    StopImages();
     FImages.clear();
     FRefused.clear();
     FRequested = 0;

@@ -35,6 +35,9 @@ public:
     // Shows Html as a new document (the previous one and its pending
     // pictures are dropped).
     void LoadDocument(const QString& Html);
+    // Ends the fetches of the post's pictures under way, at once; the
+    // pictures not yet here stay left out. Run when the post goes away.
+    void StopImages();
     // Pictures still being fetched.
     int PendingImages() const { return int(FPending.size()); }
     // Raised when a picture of the post arrived (or failed).

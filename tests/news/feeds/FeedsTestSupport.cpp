@@ -3,8 +3,10 @@
 #include "classlib/IniFiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTcpServer>
+#include <QThread>
 
 #include <ctime>
 
@@ -73,6 +75,46 @@ QStringList NewsSite::requests()
         if (Line.startsWith("GET "))
             Result << Line.mid(4).trimmed();
     return Result;
+}
+
+FaultServer::FaultServer(int LifetimeS)
+    : FServer(std::make_unique<kelvotest::FixtureServer>(
+        kelvotest::sourcePath("tests/news/feeds/feed_fault_server.py"),
+        QStringList { "--lifetime", QString::number(LifetimeS) }))
+{
+    if (!FServer->ok())
+        return;
+    const QString Line = waitForLine("CONNECT-STALL-PORT ");
+    FStallPort = Line.section(' ', 1, 1).toInt();
+}
+
+QString FaultServer::error() const
+{
+    return FServer->ok() ? QStringLiteral("no CONNECT-STALL-PORT line") : FServer->errorText();
+}
+
+QString FaultServer::url(const QString& Path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer->port()).arg(Path);
+}
+
+QString FaultServer::connectStallBase() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(FStallPort);
+}
+
+QString FaultServer::waitForLine(const QString& Prefix, int TimeoutMs)
+{
+    QDeadlineTimer Deadline(TimeoutMs);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (const QString& Line : FServer->output().split('\n'))
+            if (Line.startsWith(Prefix))
+                return Line.trimmed();
+        if (Deadline.hasExpired())
+            return {};
+        QThread::msleep(2);
+    }
 }
 
 int ClosedPort()

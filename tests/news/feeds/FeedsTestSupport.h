@@ -51,6 +51,27 @@ private:
     std::unique_ptr<kelvotest::FixtureServer> FServer;
 };
 
+// The fault server tests/news/feeds/feed_fault_server.py on free loopback
+// ports, with its stalls: connect (a port whose connections never
+// complete), headers (no answer) and body (the answer stops part way).
+class FaultServer {
+public:
+    explicit FaultServer(int LifetimeS = 120);
+    bool ok() const { return FServer->ok() && FStallPort > 0; }
+    QString error() const;
+    // http://127.0.0.1:<port><Path>
+    QString url(const QString& Path = QString()) const;
+    // The base address whose connections wait in connect.
+    QString connectStallBase() const;
+    // Waits (at most TimeoutMs) until the server printed a line beginning
+    // with Prefix and gives that line; empty when none came.
+    QString waitForLine(const QString& Prefix, int TimeoutMs = 5000);
+
+private:
+    std::unique_ptr<kelvotest::FixtureServer> FServer;
+    int FStallPort = 0;
+};
+
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
 

@@ -13,19 +13,62 @@ behind. Every route begins like a feed ("<rss><channel>") and then:
   GET /gzip-bomb     Content-Encoding gzip: up to 4 MB of gzip (no length)
                      that inflates to about 4 GB of blanks
   GET /small         a small, complete feed with Content-Encoding gzip
+  GET /stall-headers/<anything>
+                     reads the request and answers nothing
+  GET /stall-body/<anything>
+                     announces 1 MiB, sends the first 4 KiB and no more
+
+The two stalls print "STALL <route> <path>" once stalled and
+"HANGUP <route> <path> <ms>" when the client closes the connection, <ms>
+after the stall began; they give up after --lifetime. A second listening
+socket whose queue is kept full never completes a connection (the client's
+connect waits); its port is printed as "CONNECT-STALL-PORT <n>" after the
+"PORT" line.
 
 Each response stops when the client hangs up.
 """
 
 import argparse
 import os
+import select
+import socket
+import sys
 import threading
+import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 HEAD = b"<rss><channel>"
 CHUNK = b" " * 65536
 SMALL = b"<rss><channel><item><title>Small</title></item></channel></rss>"
+LIFETIME = 60.0
+PRINT_LOCK = threading.Lock()
+
+
+def say(line):
+    with PRINT_LOCK:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+def connect_stall_socket():
+    """A listening socket that completes no more connections: its accept
+    queue (one entry for a backlog of 0) is taken by connections of its own
+    that are never accepted, so the kernel drops further SYNs."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    port = listener.getsockname()[1]
+    fillers = []
+    for _ in range(3):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setblocking(False)
+        try:
+            s.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        fillers.append(s)
+    return listener, fillers
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -40,6 +83,24 @@ class Handler(BaseHTTPRequestHandler):
         for k, v in headers.items():
             self.send_header(k, v)
         self.end_headers()
+
+    def stall(self, route):
+        """Holds the connection until the client closes it (or the server's
+        lifetime ends), telling when it began and when the client went."""
+        say("STALL %s %s" % (route, self.path))
+        began = time.monotonic()
+        conn = self.connection
+        while time.monotonic() - began < LIFETIME:
+            readable, _, _ = select.select([conn], [], [], 0.05)
+            if not readable:
+                continue
+            try:
+                if conn.recv(1, socket.MSG_PEEK) == b"":
+                    break
+            except OSError:
+                break
+            conn.recv(65536)  # anything more the client sends is dropped
+        say("HANGUP %s %s %d" % (route, self.path, (time.monotonic() - began) * 1000))
 
     def send_blanks(self, total, write):
         sent = 0
@@ -84,6 +145,13 @@ class Handler(BaseHTTPRequestHandler):
                     sent += len(out)
                     out = b""
             self.wfile.write(packer.flush())
+        elif parts[0] == "stall-headers":
+            self.stall("headers")
+        elif parts[0] == "stall-body":
+            self.start({"Content-Length": str(1024 * 1024)})
+            self.wfile.write(HEAD + b" " * (4096 - len(HEAD)))
+            self.wfile.flush()
+            self.stall("body")
         elif parts[0] == "small":
             packer = zlib.compressobj(9, zlib.DEFLATED, 31)
             body = packer.compress(SMALL) + packer.flush()
@@ -100,12 +168,16 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--lifetime", type=float, default=60)
     args = ap.parse_args()
+    global LIFETIME
+    LIFETIME = args.lifetime
     httpd = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     httpd.daemon_threads = True
     timer = threading.Timer(args.lifetime, lambda: os._exit(0))
     timer.daemon = True
     timer.start()
-    print("PORT %d" % httpd.server_address[1], flush=True)
+    stall_listener, fillers = connect_stall_socket()
+    say("PORT %d" % httpd.server_address[1])
+    say("CONNECT-STALL-PORT %d" % stall_listener.getsockname()[1])
     httpd.serve_forever()
 
 

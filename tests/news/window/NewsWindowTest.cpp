@@ -35,7 +35,13 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <iostream>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -555,7 +561,8 @@ TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(List("newsList")->Items()->Count(), 0);
 
-    // Unloading waits for the read under way; then nothing of it is left.
+    // Unloading ends the read under way at once; nothing of it is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewRequests().isEmpty(); }, 5000));
     const PackageId Id = Host->Packages().Packages()[0]->Id;
     ASSERT_TRUE(Host->Packages().Unload(Id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -566,6 +573,208 @@ TEST_F(NewsWindow, TheWindowAnswersWhileAReadWaitsAndUnloadingThenEndsCleanly)
     EXPECT_EQ(NewRequests(), QStringList { "/slow/1500/window/site/productquery.asp?count=10" });
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Messages.isEmpty());
+}
+
+// ---------------------------------------------------------------- reads that stall
+
+QByteArray FileBytes(const QString& Name)
+{
+    QFile F(Name);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// The window with the fault server beside the sample site: reads that stall
+// in connect, before the answer or part way through the body.
+class NewsWindowFaults : public NewsWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        NewsWindow::SetUpTestSuite();
+        Faults = new feedstest::FaultServer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Faults;
+        Faults = nullptr;
+        NewsWindow::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Faults->ok()) << Faults->error().toStdString();
+        NewsWindow::SetUp();
+    }
+
+    // Unloads the package and tells how long the host waited for it.
+    double UnloadMs()
+    {
+        const PackageId Id = Host->Packages().Packages()[0]->Id;
+        QElapsedTimer Clock;
+        Clock.start();
+        EXPECT_TRUE(Host->Packages().Unload(Id));
+        const double Ms = Clock.nsecsElapsed() / 1e6;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Ms;
+    }
+
+    static feedstest::FaultServer* Faults;
+};
+
+feedstest::FaultServer* NewsWindowFaults::Faults = nullptr;
+
+enum class StallStep { Connect, Headers, Body };
+enum class Ending { Unload, HostExit };
+
+struct StalledEnding {
+    const char* Name;
+    StallStep Step;
+    Ending End;
+};
+
+void PrintTo(const StalledEnding& C, std::ostream* Out)
+{
+    *Out << C.Name;
+}
+
+class NewsWindowStalledRefresh : public NewsWindowFaults,
+                                 public ::testing::WithParamInterface<StalledEnding> { };
+
+// A refresh stalls at its first read; unloading the package or closing the
+// host returns at once, says nothing, and leaves the saved feeds and the
+// date of the last complete refresh as they were.
+TEST_P(NewsWindowStalledRefresh, EndingWhileTheReadStallsReturnsAtOnceAndChangesNothingSaved)
+{
+    const StalledEnding& C = GetParam();
+    Open();
+    const QByteArray SavedFeeds = FileBytes(TVorevAvuFeedCache::FileName());
+    ASSERT_FALSE(SavedFeeds.isEmpty());
+    const QString Base = C.Step == StallStep::Connect ? Faults->connectStallBase()
+        : C.Step == StallStep::Headers                ? Faults->url("/stall-headers")
+                                                      : Faults->url("/stall-body");
+    feedstest::WriteSettings(Base, Base, "2024-03-05");
+
+    ClickButton(Button("LuxSmoothButton2"));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no refresh under way";
+    const QString Route = C.Step == StallStep::Headers ? "headers /stall-headers" : "body /stall-body";
+    const QString Path = "/site/productquery.asp?count=10";
+    if (C.Step == StallStep::Connect)
+        QTest::qWait(150); // the connect cannot complete: any moment is in it
+    else
+        ASSERT_FALSE(Faults->waitForLine("STALL " + Route + Path).isEmpty()) << "the read did not stall";
+
+    QElapsedTimer Clock;
+    Clock.start();
+    if (C.End == Ending::Unload) {
+        const double Ms = UnloadMs();
+        std::cout << "[ figure ] " << C.Name << ": unload returned after " << Ms << " ms\n";
+        EXPECT_LT(Ms, 1000.0);
+    } else {
+        Host->close();
+        const double Ms = Clock.nsecsElapsed() / 1e6;
+        std::cout << "[ figure ] " << C.Name << ": closing the host returned after " << Ms << " ms\n";
+        EXPECT_LT(Ms, 1000.0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    if (C.End == Ending::HostExit)
+        Host.reset();
+    if (C.Step != StallStep::Connect) {
+        EXPECT_FALSE(Faults->waitForLine("HANGUP " + Route + Path, 2000).isEmpty())
+            << "the connection stayed open";
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(FileBytes(TVorevAvuFeedCache::FileName()), SavedFeeds);
+    EXPECT_EQ(feedstest::StoredLastUpdate(), "2024-03-05");
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+    // The process goes on: the package (or a new host) reads afresh.
+    feedstest::WriteSettings(Site->base("/window"), Site->base("/window"), "2024-03-05");
+    if (C.End == Ending::Unload) {
+        QString Error;
+        ASSERT_TRUE(Host->Packages().Reload(Host->Packages().Packages()[0]->Id, &Error))
+            << Error.toStdString();
+    } else {
+        MakeHost();
+    }
+    Open();
+    EXPECT_EQ(List("newsList")->Items()->Count(), 2);
+    EXPECT_EQ(List("tweetList")->Items()->Count(), 2);
+    EXPECT_NE(feedstest::StoredLastUpdate(), "2024-03-05");
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsWindow, NewsWindowStalledRefresh,
+    ::testing::Values(StalledEnding { "UnloadInConnect", StallStep::Connect, Ending::Unload },
+        StalledEnding { "UnloadBeforeTheAnswer", StallStep::Headers, Ending::Unload },
+        StalledEnding { "UnloadMidBody", StallStep::Body, Ending::Unload },
+        StalledEnding { "HostExitInConnect", StallStep::Connect, Ending::HostExit },
+        StalledEnding { "HostExitBeforeTheAnswer", StallStep::Headers, Ending::HostExit },
+        StalledEnding { "HostExitMidBody", StallStep::Body, Ending::HostExit }),
+    [](const ::testing::TestParamInfo<StalledEnding>& Info) { return std::string(Info.param.Name); });
+
+// A product's version query stalls: unloading does not wait for it either.
+TEST_F(NewsWindowFaults, UnloadingWhileTheVersionQueryStallsReturnsAtOnce)
+{
+    Open();
+    feedstest::WriteSettings(Faults->url("/stall-body"), Site->base("/window"));
+    OpenRow(List("newsList"), 0);
+    ASSERT_FALSE(Faults->waitForLine("STALL body /stall-body/site/versionquery.asp").isEmpty());
+    const double Ms = UnloadMs();
+    std::cout << "[ figure ] version query mid-body: unload returned after " << Ms << " ms\n";
+    EXPECT_LT(Ms, 1000.0);
+    EXPECT_FALSE(Faults->waitForLine("HANGUP body /stall-body/site/versionquery.asp", 2000).isEmpty());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The pictures of a post stop when the post is closed, and when the package
+// goes while one is on its way.
+TEST_F(NewsWindowFaults, APostsStalledPictureStopsWhenThePostClosesOrThePackageGoes)
+{
+    QTemporaryDir Root;
+    for (const char* Name : { "products.xml", "tweets.xml" })
+        ASSERT_TRUE(QFile::copy(
+            QDir(feedstest::FixtureRoot()).filePath(QString("window/") + Name), Root.filePath(Name)));
+    QFile Blog(Root.filePath("blog.xml"));
+    ASSERT_TRUE(Blog.open(QIODevice::WriteOnly));
+    auto Post = [](const QString& Title, const QString& Picture) {
+        return QStringLiteral(
+            "<item><title>%1</title><link>http://www.kelvo.example/blog/%1</link>"
+            "<description><![CDATA[<p>%1</p><p><img src=\"%2\"></p>]]></description>"
+            "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate><author>editor</author></item>")
+            .arg(Title, Picture);
+    };
+    Blog.write(("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
+        + Post("headers", Faults->url("/stall-headers/a.png"))
+        + Post("body", Faults->url("/stall-body/b.png")) + "</channel></rss>")
+                   .toUtf8());
+    Blog.close();
+    feedstest::NewsSite Own(Root.path());
+    ASSERT_TRUE(Own.ok()) << Own.error().toStdString();
+    feedstest::WriteSettings(Own.base(), Own.base());
+    Open();
+    Tabs()->setCurrentIndex(1);
+    TListBox* Posts = List("bloglist");
+    auto* Browser = Control<TVorevAvuPostBrowser>(Window(), "WebBrowser1", "TVorevAvuPostBrowser");
+    ASSERT_TRUE(Browser);
+
+    OpenRow(Posts, 0);
+    ASSERT_FALSE(Faults->waitForLine("STALL headers /stall-headers/a.png").isEmpty());
+    EXPECT_EQ(Browser->PendingImages(), 1);
+    ClickButton(Button("LuxSmoothButton3"));
+    EXPECT_EQ(Browser->PendingImages(), 0);
+    EXPECT_FALSE(Faults->waitForLine("HANGUP headers /stall-headers/a.png", 2000).isEmpty())
+        << "the closed post's picture is still being fetched";
+
+    ASSERT_TRUE(DetailGone(Posts));
+    OpenRow(Posts, 1);
+    ASSERT_FALSE(Faults->waitForLine("STALL body /stall-body/b.png").isEmpty());
+    EXPECT_EQ(Browser->PendingImages(), 1);
+    const double Ms = UnloadMs();
+    std::cout << "[ figure ] picture mid-body: unload returned after " << Ms << " ms\n";
+    EXPECT_LT(Ms, 1000.0);
+    EXPECT_FALSE(Faults->waitForLine("HANGUP body /stall-body/b.png", 2000).isEmpty());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 // Pictures of the window for a person to look at, with checks of what
