@@ -24,29 +24,6 @@
 namespace kelvo::host {
 
 namespace {
-// The host's icon, drawn here so it needs no artwork file.
-QIcon hostIcon()
-{
-    QIcon icon;
-    for (int size : { 16, 32, 64 }) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1E, 0x5A, 0x9C));
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        p.setPen(QPen(Qt::white, qMax(1.5, size / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const qreal m = size * 0.28;
-        p.drawLine(QPointF(m, m), QPointF(m, size - m));
-        p.drawLine(QPointF(size - m, m), QPointF(m, size / 2.0));
-        p.drawLine(QPointF(m + size * 0.08, size / 2.0 - size * 0.04), QPointF(size - m, size - m));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-
 // Removes a menu's actions without deleting them at once: the action being
 // triggered may be one of them.
 void clearMenuLater(QMenu* menu)
@@ -68,7 +45,6 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
 {
     setObjectName(QStringLiteral("HostMainWindow"));
     setWindowTitle(QStringLiteral("Kelvo IDE"));
-    setWindowIcon(hostIcon());
     resize(1024, 700);
     setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
 

@@ -2,6 +2,7 @@
 // --project P --exec "CAPTION", or take pictures with --show and --screenshot.
 
 #include "HostErrors.h"
+#include "HostIcon.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
 #include "HostScript.h"
@@ -63,9 +64,12 @@ int main(int argc, char** argv)
     // Ties the windows to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
     QIcon icon = QIcon::fromTheme(QStringLiteral(KELVO_APP_ID));
-    if (icon.isNull())
+    if (icon.isNull()) {
+        std::map<int, QString> files;
         for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
-            icon.addFile(QStringLiteral(":/kelvo/icons/%1.png").arg(size), QSize(size, size));
+            files[size] = QStringLiteral(":/kelvo/icons/%1.png").arg(size);
+        icon = kelvo::host::LazyFileIcon(std::move(files));
+    }
     QApplication::setWindowIcon(icon);
 
     using namespace kelvo::host;
