@@ -1243,7 +1243,7 @@ private:
         TFont Font;
         float W = 0, H = 0, Fx = 0, Fy = 0;
         bool Trim = false;
-        QImage Image;
+        QImage Image; // null until the text is drawn a second time
     };
     std::deque<TTextPicture> FTextPictures;
     void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
