@@ -153,10 +153,14 @@ void BM_ListBoxRelayout(benchmark::State& state)
 {
     TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
     int k = 0;
+    const int measured = l.MeasureCount();
     for (auto _ : state) {
         l.resize(kWidth + (++k % 2 ? 40 : 0), kHeight);
         benchmark::DoNotOptimize(l.DisplayList().Count());
     }
+    // Texts measured per relayout: the rows in view, each time.
+    state.counters["measured"] = double(l.MeasureCount() - measured) / double(state.iterations());
+    state.counters["rows"] = l.DisplayList().Count();
     l.resize(kWidth, kHeight);
 }
 
