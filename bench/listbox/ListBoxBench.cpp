@@ -61,7 +61,8 @@ double MsSince(std::chrono::steady_clock::time_point Start)
 // A new scroll position for each frame, spread over the whole range.
 int FramePosition(int64_t Frame, int Range)
 {
-    return Range <= 0 ? 0 : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
+    return Range <= 0 ? 0
+                      : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
 }
 
 // One frame outside the timing: a widget shown before its first paint has
@@ -194,8 +195,8 @@ public:
         const int w = std::max(1, FView->viewport()->width());
         const int top = std::max(fm.horizontalAdvance(Index.data(Qt::DisplayRole).toString()),
             fm.horizontalAdvance(Index.data(kInfoRole).toString()));
-        const QRect notes = fm.boundingRect(
-            QRect(0, 0, w, 10000), Qt::TextWordWrap, Index.data(kNotesRole).toString());
+        const QRect notes
+            = fm.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, Index.data(kNotesRole).toString());
         return QSize(std::max(top, notes.width()), std::max(kRowHeight, fm.height() + notes.height()));
     }
     void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override

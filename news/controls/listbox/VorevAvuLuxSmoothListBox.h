@@ -315,7 +315,8 @@ private:
     TFont* Own(std::shared_ptr<TFont>& Value, TSlot Slot) const;
     TLuxGDIPPicture* Own(std::shared_ptr<TLuxGDIPPicture>& Value, TSlot Slot) const;
     template <typename T>
-    T* OwnSlot(std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
+    T* OwnSlot(
+        std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
     // What an item copying from this one shares: the shared value itself,
     // or a kept unchanging copy of this item's own one.
     template <typename T> std::shared_ptr<T> ShareOut(const std::shared_ptr<T>& Value, TSlot Slot) const;
