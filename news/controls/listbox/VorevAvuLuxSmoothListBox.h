@@ -291,6 +291,7 @@ public:
 private:
     friend class TVorevAvuLuxSmoothListBox;
     friend class TVorevAvuLuxSmoothListBoxItems;
+    friend class TVorevAvuLuxSmoothListBoxLookUpBar;
 
     // Measured sizes of the texts, kept while texts, fonts and the layout
     // box stay the same.
@@ -623,13 +624,14 @@ private:
 
 // ---------------------------------------------------------------- display list
 
+// One per row of a list that may hold a million: small members last.
 struct TVorevAvuLuxSmoothListBoxDisplayListItem {
     TRect ItemRect;
-    bool Floating = false;
-    TVorevAvuLuxSmoothListBoxItemKind Kind = TVorevAvuLuxSmoothListBoxItemKind::ikItem;
     TVorevAvuLuxSmoothListBoxItem* DisplayItem = nullptr;
     QString SectionCaption;
     int SectionCategoryID = -1;
+    bool Floating = false;
+    TVorevAvuLuxSmoothListBoxItemKind Kind = TVorevAvuLuxSmoothListBoxItemKind::ikItem;
 };
 
 // Rows in display order; rows stay where they are while more are added.
