@@ -90,7 +90,8 @@ function(kelvo_add_gtest name)
       # a list. Tests find the trees through kelvotest::sourcePath/binaryPath.
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS}")
+      # The suite is a label too, so a preset can pick whole suites.
+      LABELS "${T_LABELS};${name}")
 endfunction()
 
 # Fuzz builds instrument every library so coverage reaches into the parsers.

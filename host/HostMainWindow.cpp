@@ -88,7 +88,8 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FServices->OnWizardsChanged = [this] { RebuildToolsMenu(); };
     FServices->OnFormClassRegistered = [this](const RegisteredFormClass& c) { RestoreDesktopForm(c); };
     FRunner.OnLateResult = [this](const CommandOutcome& o) {
-        if (!o.Ok)
+        // A command the user cancelled to leave ends without a box to close.
+        if (!o.Ok && !FAfterCommand)
             HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
         CommandEnded(o);
     };

@@ -12,7 +12,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +49,12 @@ int main(int argc, char** argv)
 {
     if (const int status = AnswerWithoutWindow(argc, argv); status >= 0)
         return status;
+    // A scripted run shows nothing: without a display it needs none.
+    const bool scripted
+        = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--exec") == 0; });
+    if (scripted && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("idehost"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo IDE"));

@@ -3,6 +3,7 @@
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduZip.h"
+#include "RezovodIzizuduZipWriter.h"
 #include "UFTPUploaderConfiguration.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
@@ -170,6 +171,8 @@ void TProjectContextMenu::CancelCommand()
         FActiveCopy->CancelCopy();
     if (FMailCancel)
         FMailCancel->Cancel();
+    if (FZipProgress)
+        FZipProgress->CancelRequested = true;
 }
 
 void TProjectContextMenu::RunCopy(TRezovodIzizuduWebCopy* wCopy)
@@ -252,7 +255,10 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QStringList maskList = SplitFilters(settings.ZipStr);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
-        const TZipReport zipped = ZipProject(paths, maskList);
+        TZipProgress zipProgress;
+        FZipProgress = &zipProgress;
+        const TZipReport zipped = ZipProject(paths, maskList, &zipProgress);
+        FZipProgress = nullptr;
         FLastNotes = zipped.LeftOut;
         if (!zipped.Error.isEmpty())
             return Fail(zipped.Error);

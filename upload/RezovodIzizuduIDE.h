@@ -13,6 +13,7 @@
 
 class TObject;
 class TRezovodIzizuduWebCopy;
+struct TZipProgress;
 struct TMailCancel;
 
 // Handler of a context-menu entry; gets the IDE's context list of the click.
@@ -149,6 +150,7 @@ private:
     bool FBusy = false;
     bool FCancelRequested = false;
     TRezovodIzizuduWebCopy* FActiveCopy = nullptr;
+    TZipProgress* FZipProgress = nullptr; // while the zip step runs
     std::shared_ptr<TMailCancel> FMailCancel;
 };
 

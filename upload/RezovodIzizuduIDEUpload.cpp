@@ -53,10 +53,25 @@ QString FolderWords()
 
 // Why an upload step failed, in words: the engine's code says what failed;
 // its texts are for logs.
+// The engine's reason in words, where it gave one: its texts end with
+// " (reason)" ("login refused", "the server stopped answering").
+QString EngineReason(const QString& info)
+{
+    const qsizetype open = info.lastIndexOf(QLatin1String(" ("));
+    if (open < 0 || !info.endsWith(QLatin1Char(')')))
+        return {};
+    return info.mid(open + 2, info.size() - open - 3).trimmed();
+}
+
 QString CopyFailureWords(const TCopyFailure& failure, const QString& remoteName)
 {
+    const QString reason = EngineReason(failure.Info);
     switch (failure.Code) {
     case wcErrConnect:
+        if (!reason.isEmpty())
+            return Sentence(QStringLiteral("%1 could not be used: %2. Check the server settings in Tools > Kelvo "
+                                           "Project Manager Options.")
+                                .arg(ServerWords(), reason));
         return Sentence(QStringLiteral("%1 could not be reached, or it refused the user name or password. Check "
                                        "them in Tools > Kelvo Project Manager Options.")
                             .arg(ServerWords()));
@@ -64,6 +79,9 @@ QString CopyFailureWords(const TCopyFailure& failure, const QString& remoteName)
         return Sentence(QStringLiteral("%1 has no room left for %2.").arg(ServerWords(), remoteName));
     case wcErrCreateTarget:
     case wcErrWriteTarget:
+        if (!reason.isEmpty())
+            return Sentence(
+                QStringLiteral("%1 did not store %2 in %3: %4.").arg(ServerWords(), remoteName, FolderWords(), reason));
         return Sentence(QStringLiteral("%1 did not store %2 in %3, or the connection broke off.")
                             .arg(ServerWords(), remoteName, FolderWords()));
     case wcErrOpenSource:

@@ -33,11 +33,24 @@ namespace {
 // looksLikeOne is read the old way, one entry per word.
 QStringList SplitEntries(const QString& text, bool (*looksLikeOne)(const QString&))
 {
-    TStringList list;
-    SplitToList(QLatin1Char(';'), text, &list);
+    // A ";" inside double quotes (a display name) does not split.
+    QStringList parts { QString() };
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted)
+            parts << QString();
+        else
+            parts.back() += c;
+    }
     QStringList out;
-    for (int i = 0; i < list.Count(); ++i) {
-        const QString entry = list.Strings(i);
+    for (const QString& part : parts) {
+        QString entry = part.trimmed();
+        // Quoted as a whole, the way the class library writes such entries.
+        if (entry.size() >= 2 && entry.startsWith(QLatin1Char('"')) && entry.endsWith(QLatin1Char('"'))
+            && entry.count(QLatin1Char('"')) == 2)
+            entry = entry.mid(1, entry.size() - 2).trimmed();
         if (entry.isEmpty())
             continue;
         const QStringList words = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);

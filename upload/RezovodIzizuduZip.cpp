@@ -356,7 +356,7 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
     return result.Ok;
 }
 
-TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks)
+TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* external)
 {
     TZipReport report;
     const QFileInfo stagingInfo(paths.StagingFolder);
@@ -368,7 +368,8 @@ TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks)
                            .arg(QDir::toNativeSeparators(paths.StagingFolder));
         return report;
     }
-    TZipProgress progress;
+    TZipProgress own;
+    TZipProgress& progress = external ? *external : own;
     {
         TZipProgressForm form(progress, paths.ArchiveName, DialogParent());
         form.Start();

@@ -72,8 +72,9 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
 // masks, zips them into the project's archive with a progress window that
 // can cancel, and removes the staging folder (for good when the command made
 // it; a folder that was there before only ever goes to the trash). The
-// previous archive is kept unless the new one is complete.
-TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks);
+// previous archive is kept unless the new one is complete. progress
+// (optional) lets the caller cancel too, as the host's Exit does.
+TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* progress = nullptr);
 
 // Moves a folder to the desktop's trash. Where there is no trash, the folder
 // is deleted only when removeIfNoTrash is set (a folder the command made

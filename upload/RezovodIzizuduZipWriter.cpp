@@ -39,9 +39,11 @@ constexpr qint64 DictionaryBytes = 32 * 1024;
 // The zip command line's default level: the same size, far less time than
 // the best compression.
 constexpr int DeflateLevel = 6;
-// Files larger than this are sampled before deflating: already compressed
-// data (pictures, archives, media) is stored as it is.
-constexpr qint64 SampleBytes = 64 * 1024;
+// Files larger than SampledFileBytes are judged by their first SampleBytes
+// before deflating: already compressed data (pictures, archives, media) is
+// stored as it is.
+constexpr qint64 SampledFileBytes = 64 * 1024;
+constexpr qint64 SampleBytes = 32 * 1024;
 constexpr quint32 Zip32Limit = 0xFFFFFFFFu;
 
 QString FileText(const QByteArray& path)
@@ -103,6 +105,10 @@ enum class TPacking { Store, Deflate, HuffmanOnly };
 TPacking ChoosePacking(const char* data, qint64 len)
 {
     const qint64 matched = SampleSize(data, len, Z_DEFAULT_STRATEGY);
+    // Text and the like shrink far below what entropy coding alone reaches:
+    // no need to try it (a project has hundreds of such files).
+    if (double(matched) < 0.6 * double(len))
+        return TPacking::Deflate;
     const qint64 coded = SampleSize(data, len, Z_HUFFMAN_ONLY);
     if (double(std::min(matched, coded)) >= 0.97 * double(len))
         return TPacking::Store;
@@ -292,6 +298,7 @@ private:
 
 struct CentralEntry {
     QByteArray Name;
+    bool Zip64Local = false;
     bool Utf8Flag;
     bool Deflated;
     quint32 Crc;
@@ -391,7 +398,7 @@ private:
             }
             s.ModTime = s.Before.st_mtim.tv_sec;
             s.Mode = quint32(s.Before.st_mode);
-            if (file.Size > SampleBytes) {
+            if (file.Size > SampledFileBytes) {
                 std::unique_ptr<char[]> head(new char[SampleBytes]);
                 const qint64 n = ReadFully(fd, head.get(), SampleBytes, 0);
                 if (n < 0) {
@@ -614,6 +621,7 @@ private:
                 if (!out.Patch(qint64(e.Offset) + 30 + e.Name.size() + 4, sizes))
                     return Failed(out);
             }
+            e.Zip64Local = zip64Local;
             FEntries.push_back(e);
             if (FProgress)
                 ++FProgress->FilesDone;
@@ -637,7 +645,8 @@ private:
     {
         const quint64 start = quint64(out.Position());
         for (const CentralEntry& e : FEntries) {
-            const bool bigSize = e.Size >= Zip32Limit || e.Packed >= Zip32Limit;
+            // The central record says what the local header says.
+            const bool bigSize = e.Zip64Local || e.Size >= Zip32Limit || e.Packed >= Zip32Limit;
             const bool bigOffset = e.Offset >= Zip32Limit;
             QByteArray extra;
             if (bigSize || bigOffset) {

@@ -33,24 +33,60 @@ void BM_MainWindowStart(benchmark::State& state)
 }
 BENCHMARK(BM_MainWindowStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The full process with the build's plugins: start, load, open a project,
-// look for a command, exit.
+// Whole processes, from exec to exit, each a fresh start (nothing stays
+// loaded from one iteration to the next). The host with the build's
+// plugins opens a project and looks for a command (its start-up work
+// without showing a window); the host alone does the same without plugins;
+// the minimal Qt Widgets program built beside this bench builds its main
+// window, shown once or not.
+enum StartCase { HostWithPlugins, HostAlone, MinimalWidgets, MinimalWidgetsShown };
+
 void BM_ProcessStartToExit(benchmark::State& state)
 {
     const QString project = g_home->filePath(QStringLiteral("App.dproj"));
     QFile f(project);
     f.open(QIODevice::WriteOnly);
     f.close();
+    const QStringList hostArgs { QStringLiteral("--no-desktop"), QStringLiteral("--project"), project,
+        QStringLiteral("--exec"), QStringLiteral("No Such Command") };
+    QString program = QStringLiteral(KELVO_IDEHOST);
+    QStringList args;
+    switch (StartCase(state.range(0))) {
+    case HostWithPlugins:
+        args = QStringList { QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR) } + hostArgs;
+        state.SetLabel("idehost, plugins of the build");
+        break;
+    case HostAlone:
+        args = QStringList { QStringLiteral("--no-plugins") } + hostArgs;
+        state.SetLabel("idehost, no plugins");
+        break;
+    case MinimalWidgets:
+        program = QStringLiteral(KELVO_MINIMAL_WIDGETS);
+        state.SetLabel("minimal Qt Widgets program");
+        break;
+    case MinimalWidgetsShown:
+        program = QStringLiteral(KELVO_MINIMAL_WIDGETS);
+        args = QStringList { QStringLiteral("--show") };
+        state.SetLabel("minimal Qt Widgets program, window shown");
+        break;
+    }
     for (auto _ : state) {
         QProcess p;
-        p.start(QStringLiteral(KELVO_IDEHOST),
-            { QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR), QStringLiteral("--project"),
-                project, QStringLiteral("--exec"), QStringLiteral("No Such Command") });
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, args);
         p.waitForFinished(30000);
+        if (p.exitStatus() != QProcess::NormalExit)
+            state.SkipWithError("the program crashed");
         benchmark::DoNotOptimize(p.exitCode());
     }
 }
-BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessStartToExit)
+    ->Arg(HostWithPlugins)
+    ->Arg(HostAlone)
+    ->Arg(MinimalWidgets)
+    ->Arg(MinimalWidgetsShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

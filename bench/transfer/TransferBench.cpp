@@ -37,12 +37,12 @@
 namespace {
 
 constexpr int64_t kMiB = 1 << 20;
-const std::vector<int64_t> kSizesMiB = {16, 256, 1024};
+const std::vector<int64_t> kSizesMiB = { 16, 256, 1024 };
 
 int freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof a;
@@ -67,12 +67,13 @@ void writeFile(const QString& path, const QByteArray& text)
 // The servers and the files, made before anything is timed.
 QString scratchBase()
 {
-    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/kelvo-bench-XXXXXX")
-                                                              : QDir::temp().filePath(QStringLiteral("kelvo-bench-XXXXXX"));
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+        ? QStringLiteral("/dev/shm/kelvo-bench-XXXXXX")
+        : QDir::temp().filePath(QStringLiteral("kelvo-bench-XXXXXX"));
 }
 
 struct World {
-    QTemporaryDir dir{scratchBase()};
+    QTemporaryDir dir { scratchBase() };
     QString root;
     QString local;
     QProcess vsftpd;
@@ -85,7 +86,7 @@ struct World {
     {
         root = dir.filePath(QStringLiteral("root"));
         local = dir.filePath(QStringLiteral("local"));
-        for (const char* sub : {"root", "local", "empty", "nginx"})
+        for (const char* sub : { "root", "local", "empty", "nginx" })
             QDir(dir.path()).mkdir(QString::fromLatin1(sub));
         QByteArray block(kMiB, Qt::Uninitialized);
         uint32_t x = 2463534242u;
@@ -103,14 +104,14 @@ struct World {
             f.close();
             // The upload sources are the same files (no second copy in memory).
             ::link(QFile::encodeName(f.fileName()).constData(),
-                   QFile::encodeName(QDir(local).filePath(QStringLiteral("up") + sizedName(mib))).constData());
+                QFile::encodeName(QDir(local).filePath(QStringLiteral("up") + sizedName(mib))).constData());
         }
         startVsftpd();
         startNginx();
     }
     ~World()
     {
-        for (QProcess* p : {&vsftpd, &nginx}) {
+        for (QProcess* p : { &vsftpd, &nginx }) {
             p->terminate();
             if (!p->waitForFinished(3000))
                 p->kill();
@@ -122,16 +123,17 @@ struct World {
     {
         ftpPort = freePort();
         const QString conf = dir.filePath(QStringLiteral("vsftpd.conf"));
-        writeFile(conf, QStringLiteral("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=%1\n"
-                                       "background=NO\nrun_as_launching_user=YES\nanonymous_enable=YES\n"
-                                       "no_anon_password=YES\nanon_root=%2\nanon_world_readable_only=NO\n"
-                                       "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
-                                       "local_enable=NO\nseccomp_sandbox=NO\nsecure_chroot_dir=%3\n"
-                                       "xferlog_enable=NO\npasv_enable=YES\npasv_address=127.0.0.1\n")
-                            .arg(ftpPort)
-                            .arg(root, dir.filePath(QStringLiteral("empty")))
-                            .toUtf8());
-        vsftpd.start(QStringLiteral("/usr/sbin/vsftpd"), {conf});
+        writeFile(conf,
+            QStringLiteral("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=%1\n"
+                           "background=NO\nrun_as_launching_user=YES\nanonymous_enable=YES\n"
+                           "no_anon_password=YES\nanon_root=%2\nanon_world_readable_only=NO\n"
+                           "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
+                           "local_enable=NO\nseccomp_sandbox=NO\nsecure_chroot_dir=%3\n"
+                           "xferlog_enable=NO\npasv_enable=YES\npasv_address=127.0.0.1\n")
+                .arg(ftpPort)
+                .arg(root, dir.filePath(QStringLiteral("empty")))
+                .toUtf8());
+        vsftpd.start(QStringLiteral("/usr/sbin/vsftpd"), { conf });
         if (!vsftpd.waitForStarted(5000))
             problem += QStringLiteral("vsftpd did not start (scripts/setup installs it). ");
     }
@@ -141,19 +143,21 @@ struct World {
         httpPort = freePort();
         const QString prefix = dir.filePath(QStringLiteral("nginx"));
         const QString conf = dir.filePath(QStringLiteral("nginx.conf"));
-        writeFile(conf, QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\n%1"
-                                       "pid %2/nginx.pid;\nerror_log %2/error.log;\nevents {}\n"
-                                       "http {\n access_log off;\n sendfile on;\n"
-                                       " client_body_temp_path %2/body;\n proxy_temp_path %2/proxy;\n"
-                                       " fastcgi_temp_path %2/fastcgi;\n uwsgi_temp_path %2/uwsgi;\n"
-                                       " scgi_temp_path %2/scgi;\n"
-                                       " server {\n  listen 127.0.0.1:%3;\n  root %4;\n }\n}\n")
-                            .arg(geteuid() == 0 ? QStringLiteral("user root;\n") : QString())
-                            .arg(prefix)
-                            .arg(httpPort)
-                            .arg(root)
-                            .toUtf8());
-        nginx.start(QStringLiteral("/usr/sbin/nginx"), {QStringLiteral("-p"), prefix, QStringLiteral("-c"), conf});
+        writeFile(conf,
+            QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\n%1"
+                           "pid %2/nginx.pid;\nerror_log %2/error.log;\nevents {}\n"
+                           "http {\n access_log off;\n sendfile on;\n"
+                           " client_body_temp_path %2/body;\n proxy_temp_path %2/proxy;\n"
+                           " fastcgi_temp_path %2/fastcgi;\n uwsgi_temp_path %2/uwsgi;\n"
+                           " scgi_temp_path %2/scgi;\n"
+                           " server {\n  listen 127.0.0.1:%3;\n  root %4;\n }\n}\n")
+                .arg(geteuid() == 0 ? QStringLiteral("user root;\n") : QString())
+                .arg(prefix)
+                .arg(httpPort)
+                .arg(root)
+                .toUtf8());
+        nginx.start(
+            QStringLiteral("/usr/sbin/nginx"), { QStringLiteral("-p"), prefix, QStringLiteral("-c"), conf });
         if (!nginx.waitForStarted(5000))
             problem += QStringLiteral("nginx did not start (scripts/setup installs it). ");
         // Both take a moment to listen.
@@ -169,7 +173,7 @@ World& world()
 
 double peakRssMiB()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
@@ -222,7 +226,7 @@ bool runEngine(Job job, int64_t mib)
 bool runCurl(Job job, int64_t mib)
 {
     const QString name = sizedName(mib);
-    QStringList args{QStringLiteral("-sS")};
+    QStringList args { QStringLiteral("-sS") };
     switch (job) {
     case Job::FtpDownload:
         args << QStringLiteral("-o") << QDir(world().local).filePath(QStringLiteral("out.bin"))
@@ -248,7 +252,7 @@ bool runCurl(Job job, int64_t mib)
 int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -335,8 +339,8 @@ bool runSocketCopy(Job job, int64_t mib)
     const std::string pasv = command(ctl, "PASV");
     int h1, h2, h3, h4, p1, p2;
     const size_t open = pasv.find('(');
-    if (open == std::string::npos ||
-        std::sscanf(pasv.c_str() + open, "(%d,%d,%d,%d,%d,%d)", &h1, &h2, &h3, &h4, &p1, &p2) != 6)
+    if (open == std::string::npos
+        || std::sscanf(pasv.c_str() + open, "(%d,%d,%d,%d,%d,%d)", &h1, &h2, &h3, &h4, &p1, &p2) != 6)
         return false;
     const int data = connectTo(p1 * 256 + p2);
     command(ctl, "RETR " + name);
@@ -372,20 +376,21 @@ void registerCases()
         const char* job;
         Job kind;
         bool floor;
-    } jobs[] = {{"FtpDownload", Job::FtpDownload, true},
-                {"FtpUpload", Job::FtpUpload, false},
-                {"HttpDownload", Job::HttpDownload, true}};
+    } jobs[] = { { "FtpDownload", Job::FtpDownload, true }, { "FtpUpload", Job::FtpUpload, false },
+        { "HttpDownload", Job::HttpDownload, true } };
     for (const auto& j : jobs)
         for (int64_t mib : kSizesMiB) {
-            const std::pair<const char*, Runner> contestants[] = {
-                {"Engine", runEngine}, {"Curl", runCurl}, {"Socket", runSocketCopy}};
+            const std::pair<const char*, Runner> contestants[]
+                = { { "Engine", runEngine }, { "Curl", runCurl }, { "Socket", runSocketCopy } };
             for (const auto& [who, run] : contestants) {
                 if (!j.floor && run == runSocketCopy)
                     continue;
                 const std::string name = std::string(j.job) + "/" + who + "/" + std::to_string(mib);
-                benchmark::RegisterBenchmark(name.c_str(), [kind = j.kind, run = run, mib](benchmark::State& s) {
-                    runCase(s, kind, run, mib);
-                })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+                benchmark::RegisterBenchmark(name.c_str(),
+                    [kind = j.kind, run = run, mib](benchmark::State& s) { runCase(s, kind, run, mib); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3)
+                    ->UseRealTime();
             }
         }
 }
@@ -405,14 +410,14 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\n%-14s %6s %14s %16s\n", "transfer", "MiB", "curl/engine", "engine/socket");
-        for (const char* job : {"FtpDownload", "FtpUpload", "HttpDownload"})
+        for (const char* job : { "FtpDownload", "FtpUpload", "HttpDownload" })
             for (int64_t mib : kSizesMiB) {
                 const std::string suffix = "/" + std::to_string(mib) + "/iterations:3/real_time";
                 const double engine = time(std::string(job) + "/Engine" + suffix);
                 const double curl = time(std::string(job) + "/Curl" + suffix);
                 const double socket = time(std::string(job) + "/Socket" + suffix);
-                std::printf("%-14s %6lld %14s %16s\n", job, static_cast<long long>(mib), ratio(curl, engine).c_str(),
-                            ratio(engine, socket).c_str());
+                std::printf("%-14s %6lld %14s %16s\n", job, static_cast<long long>(mib),
+                    ratio(curl, engine).c_str(), ratio(engine, socket).c_str());
             }
     }
 
@@ -439,7 +444,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (const char* v : {"http_proxy", "HTTP_PROXY", "ftp_proxy", "all_proxy", "ALL_PROXY"})
+    for (const char* v : { "http_proxy", "HTTP_PROXY", "ftp_proxy", "all_proxy", "ALL_PROXY" })
         qunsetenv(v);
     QApplication app(argc, argv);
     world();

@@ -1,17 +1,13 @@
 // "Zip Project" on a generated 508 MiB mixed project (source text, pictures,
-// resources, two large files) through the command's whole zip step (staging,
+// resources, two large files) through the command's zip step (staging,
 // archive, clean-up), against the zip and 7z command lines packing the same
 // files; and the free remote name among 100,000 taken names. Run it once
 // as it is and once under "taskset -c 0,1": the writer and both tools use the
 // processors the process may run on. Prints the time ratios at the end.
 
 #include "RezovodIzizuduFreeName.h"
-#include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipWriter.h"
-
-#include "classlib/Registry.h"
-#include "classlib/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,6 +30,18 @@ QTemporaryDir* g_root = nullptr;
 QString g_work;
 std::map<std::string, double> g_seconds;
 std::map<std::string, double> g_mib;
+std::map<std::string, double> g_cpu;
+
+// Processor seconds (user and system) of this process's threads or of its
+// finished children: on a shared machine they show the work done, whatever
+// else ran meanwhile.
+double CpuSeconds(int who)
+{
+    rusage u {};
+    ::getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -97,23 +106,6 @@ void MakeProject(const QString& work)
     WriteFile(work + "/Assets.res", Resource(rng, 24 * MiB));
 }
 
-class TBenchProject : public TInterfacedObject, public IOTAProject {
-public:
-    explicit TBenchProject(QString F)
-        : FFile(std::move(F))
-    {
-    }
-    bool QueryInterface(const TGUID& iid, void** obj) override
-    {
-        return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
-    }
-    QString GetFileName() override { return FFile; }
-    bool Save(bool, bool) override { return true; }
-
-private:
-    QString FFile;
-};
-
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -128,9 +120,11 @@ QStringList ProjectFiles()
     return files;
 }
 
-void Record(benchmark::State& state, const char* name, double total, const QString& archive)
+void Record(benchmark::State& state, const char* name, double total, double cpu, const QString& archive)
 {
     g_seconds[name] = total / double(state.iterations());
+    g_cpu[name] = cpu / double(state.iterations());
+    state.counters["cpu_s"] = g_cpu[name];
     g_mib[name] = double(QFileInfo(archive).size()) / (1024.0 * 1024.0);
     state.counters["archive_MiB"] = g_mib[name];
     state.counters["threads"] = UsableProcessorCount();
@@ -138,23 +132,21 @@ void Record(benchmark::State& state, const char* name, double total, const QStri
 
 void BM_ZipProjectCommand(benchmark::State& state)
 {
-    {
-        TRegistry reg;
-        reg.OpenKey(RegistryKeyPath, true);
-        reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.*"));
-    }
-    ComPtr<TBenchProject> project(new TBenchProject(g_work + "/App.dproj"));
-    ComPtr<TProjectContextMenu> menu(new TProjectContextMenu);
-    SetShellOpenHandler([](const QString&) { return true; });
+    // The command's zip step as the command runs it: stages the matched
+    // files, writes the archive with its progress window, removes the
+    // staging folder.
+    const TProjectPaths paths = ProjectPaths(g_work + "/App.dproj");
     double total = 0;
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         // Each run replaces the archive of the run before, as a user's does.
         const auto start = std::chrono::steady_clock::now();
-        if (!menu->ProcessProject(project.get(), 0))
-            state.SkipWithError(qPrintable(menu->LastError()));
+        const TZipReport report = ZipProject(paths, { QStringLiteral("*.*") });
         total += Seconds(start);
+        if (!report.Error.isEmpty())
+            state.SkipWithError(qPrintable(report.Error));
     }
-    Record(state, "command", total, g_work + "/App.zip");
+    Record(state, "command", total, CpuSeconds(RUSAGE_SELF) - cpu, g_work + "/App.zip");
     // A fast archive is worth nothing if it is not sound: unzip tests every
     // entry (outside the timing).
     QProcess unzip;
@@ -171,6 +163,7 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
         return;
     }
     double total = 0;
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QFile::remove(out);
         const auto start = std::chrono::steady_clock::now();
@@ -181,7 +174,7 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
         if (p.exitCode() != 0)
             state.SkipWithError("the tool failed");
     }
-    Record(state, name, total, out);
+    Record(state, name, total, CpuSeconds(RUSAGE_CHILDREN) - cpu, out);
 }
 
 void BM_ZipCommandLine(benchmark::State& state)
@@ -240,11 +233,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double command = g_seconds["command"];
+    // On the processors the bench may use, the command's work spreads over
+    // all of them and the zip command's over one: the processor seconds
+    // give the time ratio a machine of that size would show when nothing
+    // else runs on it.
+    const double processors = UsableProcessorCount();
     for (const char* tool : { "zip", "7z" })
         if (command > 0 && g_seconds[tool] > 0)
-            std::printf("Zip Project / %s: time %.2f (%.2f s against %.2f s), size %.3f (%.1f MiB against "
-                        "%.1f MiB)\n",
-                tool, command / g_seconds[tool], command, g_seconds[tool], g_mib["command"] / g_mib[tool],
-                g_mib["command"], g_mib[tool]);
+            std::printf(
+                "Zip Project / %s: time %.2f (%.2f s against %.2f s); processor time %.2f (%.1f s against "
+                "%.1f s); size %.3f (%.1f MiB against %.1f MiB)\n",
+                tool, command / g_seconds[tool], command, g_seconds[tool], g_cpu["command"] / g_cpu[tool],
+                g_cpu["command"], g_cpu[tool], g_mib["command"] / g_mib[tool], g_mib["command"], g_mib[tool]);
+    if (g_cpu["zip"] > 0)
+        std::printf(
+            "on %g otherwise idle processors: Zip Project / zip about %.2f (the zip command uses one)\n",
+            processors, g_cpu["command"] / processors / g_cpu["zip"]);
     return 0;
 }

@@ -1,10 +1,12 @@
 #include "classlib/Shell.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <mutex>
@@ -12,6 +14,8 @@
 namespace {
 
 std::mutex g_shellMutex;
+// How long opening a folder may take to fail.
+constexpr int FolderOpenWaitMs = 1500;
 TShellOpenHandler g_shellHandler;
 
 bool XdgOpen(const QString& Target)
@@ -24,7 +28,28 @@ bool XdgOpen(const QString& Target)
     const bool isUrl = url.isValid() && url.scheme().size() > 1;
     if (!isUrl && arg.startsWith('-'))
         arg = QStringLiteral("./") + arg;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), { arg });
+    if (isUrl || !QFileInfo(Target).isDir())
+        return QProcess::startDetached(QStringLiteral("xdg-open"), { arg });
+    // A folder: xdg-open soon ends with a failure when the desktop has no
+    // file manager, and the caller then tells the user where the folder is.
+    // One that is still running (it waits for the program it started) or
+    // ended well has opened it.
+    auto* process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(QStringLiteral("xdg-open"), { arg });
+    if (!process->waitForStarted(FolderOpenWaitMs)) {
+        delete process;
+        return false;
+    }
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(FolderOpenWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (process->state() != QProcess::NotRunning)
+        return true; // left to run; it deletes itself when it ends
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 // The user's trash as the desktop keeps it. Qt only uses it when it exists

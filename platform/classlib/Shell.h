@@ -7,7 +7,9 @@
 
 // Opens a link, file or folder with the desktop's handler (xdg-open, run
 // directly with the target as its only argument, never through a shell).
-// False when nothing could be started.
+// False when nothing could be started; for a local folder also when the
+// desktop has no program to show it (xdg-open fails within 1.5 s; events
+// are processed meanwhile).
 bool ShellOpen(const QString& Target);
 
 // Replaces how ShellOpen opens targets (tests record the calls); returns the

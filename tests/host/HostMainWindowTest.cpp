@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -197,6 +199,82 @@ TEST_F(HostWindowTest, ScreenshotShowsMenuProjectManagerAndDockedForm)
     // The tree shows the project with its two files.
     EXPECT_EQ(projectNode()->childCount(), 2);
     EXPECT_TRUE(pm->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostWindowTest, ProjectManagerFollowsFilesComingAndGoing)
+{
+    QTreeWidget* tree = host->ProjectManager()->Tree();
+    tree->setCurrentItem(fileNode("readme.txt"));
+    {
+        QFile f(dir.filePath("Added.pas"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Added.pas") != nullptr, 5000);
+    ASSERT_TRUE(QFile::remove(dir.filePath("Main.cpp")));
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Main.cpp") == nullptr, 5000);
+    // The node the user was on stays current, the project stays open.
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "readme.txt");
+    EXPECT_TRUE(projectNode()->isExpanded());
+    EXPECT_EQ(projectNode()->childCount(), 2);
+}
+
+TEST_F(HostWindowTest, KeyboardOpensTheContextMenuOfTheCurrentNode)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {
+        { "Shift+F10", Qt::Key_F10, Qt::ShiftModifier },
+        { "Menu key", Qt::Key_Menu, Qt::NoModifier },
+    };
+    QTreeWidget* tree = host->ProjectManager()->Tree();
+    for (const Case& c : cases) {
+        tree->setFocus();
+        tree->setCurrentItem(projectNode());
+        QTest::keyClick(tree, c.key, c.mods);
+        QMenu* menu = host->ProjectManager()->CurrentMenu();
+        ASSERT_NE(menu, nullptr) << c.name;
+        EXPECT_TRUE(menu->isVisible()) << c.name;
+        EXPECT_TRUE(actionTexts(menu).contains("Second Entry")) << c.name;
+        // At the node, not wherever the mouse happens to be.
+        const QRect node = tree->visualItemRect(projectNode());
+        const QPoint at = tree->viewport()->mapFromGlobal(menu->pos());
+        EXPECT_LE(qAbs(at.y() - node.center().y()), node.height()) << c.name;
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+    // A file node has no entries: nothing opens.
+    tree->setCurrentItem(fileNode("readme.txt"));
+    QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(host->ProjectManager()->CurrentMenu(), nullptr);
+}
+
+TEST_F(HostWindowTest, StatusBarTellsHowTheLastCommandEnded)
+{
+    struct Case {
+        const char* entry;
+        QString status;
+    };
+    const Case cases[] = {
+        { "Second Entry", "\"Second Entry\" done." },
+        { "Async Failing Entry", "\"Async Failing Entry\" failed." },
+        { "Async Entry", "\"Async Entry\" done." },
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = rightClick(projectNode());
+        ASSERT_NE(menu, nullptr);
+        clickEntry(menu, c.entry);
+        QTRY_VERIFY_WITH_TIMEOUT(!host->Runner().Busy(), 5000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host->statusBar()->currentMessage(), c.status) << c.entry;
+    }
 }
 
 } // namespace

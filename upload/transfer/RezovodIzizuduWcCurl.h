@@ -94,8 +94,8 @@ public:
 
 private:
     static size_t headerCallback(char* data, size_t size, size_t n, void* self);
-    static int progressCallback(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                                curl_off_t ulnow);
+    static int progressCallback(
+        void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
     // The session's sockets. Shared: the last of them may be closed after
     // the session is gone (see the destructor).
     struct TSockets {
@@ -122,13 +122,13 @@ private:
     TWcLimits FLimits;
     bool FBusy = false;
     TWcFailure FLastFailure = TWcFailure::wfNone;
-    std::atomic<bool> FHoldWanted{false};
-    std::atomic<bool> FHeld{false};
-    std::atomic<bool> FReleased{false};
-    std::atomic<bool> FAbort{false};
-    std::atomic<int64_t> FHeaderBytes{0};
-    std::atomic<int64_t> FDownloaded{0};
-    std::atomic<int64_t> FUploaded{0};
+    std::atomic<bool> FHoldWanted { false };
+    std::atomic<bool> FHeld { false };
+    std::atomic<bool> FReleased { false };
+    std::atomic<bool> FAbort { false };
+    std::atomic<int64_t> FHeaderBytes { 0 };
+    std::atomic<int64_t> FDownloaded { 0 };
+    std::atomic<int64_t> FUploaded { 0 };
     std::shared_ptr<TSockets> FSockets = std::make_shared<TSockets>();
     QStringList FHeaderLines;
     char FErrorBuf[CURL_ERROR_SIZE] = {};

@@ -216,21 +216,22 @@ bool TWcFtpConnection::CreateDirectory(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote({QStringLiteral("MKD ") + Resolve(name)}, step) == CURLE_OK;
+    return quote({ QStringLiteral("MKD ") + Resolve(name) }, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::DeleteFile(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote({QStringLiteral("DELE ") + Resolve(name)}, step) == CURLE_OK;
+    return quote({ QStringLiteral("DELE ") + Resolve(name) }, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::Rename(const QString& from, const QString& to, const StepFn& step)
 {
     if (!IsSafeFtpArgument(from) || !IsSafeFtpArgument(to) || from.isEmpty() || to.isEmpty())
         return false;
-    return quote({QStringLiteral("RNFR ") + Resolve(from), QStringLiteral("RNTO ") + Resolve(to)}, step) == CURLE_OK;
+    return quote({ QStringLiteral("RNFR ") + Resolve(from), QStringLiteral("RNTO ") + Resolve(to) }, step)
+        == CURLE_OK;
 }
 
 bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step)
@@ -253,7 +254,8 @@ bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out,
     return true;
 }
 
-TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const SinkFn& sink, const StepFn& step)
+TWcFtpConnection::Result TWcFtpConnection::Download(
+    const QString& name, const SinkFn& sink, const StepFn& step)
 {
     Result r;
     if (!IsSafeFtpArgument(name) || name.isEmpty()) {
@@ -264,7 +266,7 @@ TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const S
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
     FAnnouncedSize = -1;
-    SinkCtx ctx{&sink, &r, e, &FAnnouncedSize};
+    SinkCtx ctx { &sink, &r, e, &FAnnouncedSize };
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &sinkCallback);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &ctx);
@@ -273,8 +275,8 @@ TWcFtpConnection::Result TWcFtpConnection::Download(const QString& name, const S
     return r;
 }
 
-TWcFtpConnection::Result TWcFtpConnection::Upload(const QString& name, int64_t size, const SourceFn& source,
-                                                  const StepFn& step)
+TWcFtpConnection::Result TWcFtpConnection::Upload(
+    const QString& name, int64_t size, const SourceFn& source, const StepFn& step)
 {
     Result r;
     if (!IsSafeFtpArgument(name) || name.isEmpty()) {
@@ -284,7 +286,7 @@ TWcFtpConnection::Result TWcFtpConnection::Upload(const QString& name, int64_t s
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(Resolve(name), false).toUtf8();
-    SourceCtx ctx{&source, &r};
+    SourceCtx ctx { &source, &r };
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));

@@ -87,5 +87,5 @@ private:
     QString FCwd = QStringLiteral("/");
     bool FConnected = false;
     bool FMlsd = false;
-    std::atomic<int64_t> FAnnouncedSize{-1};
+    std::atomic<int64_t> FAnnouncedSize { -1 };
 };

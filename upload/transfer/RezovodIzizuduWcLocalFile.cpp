@@ -90,7 +90,8 @@ bool TWcLocalTarget::Commit()
     if (QFileInfo::exists(FPath))
         FFile->setPermissions(QFileInfo(FPath).permissions());
     // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(FFile->fileName()).constData(), QFile::encodeName(FPath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(FFile->fileName()).constData(), QFile::encodeName(FPath).constData())
+        != 0) {
         FFailed = true;
         FDiskFull = errno == ENOSPC;
         Discard();

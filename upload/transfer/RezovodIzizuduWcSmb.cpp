@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -33,7 +33,7 @@ struct TSmbApi {
     bool ok = false;
 };
 
-std::atomic<bool> gLoadTried{false};
+std::atomic<bool> gLoadTried { false };
 
 const TSmbApi& smb()
 {
@@ -48,14 +48,14 @@ const TSmbApi& smb()
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
             return fn != nullptr;
         };
-        api.ok = get(api.newContext, "smbc_new_context") && get(api.freeContext, "smbc_free_context") &&
-                 get(api.initContext, "smbc_init_context") && get(api.setUserData, "smbc_setOptionUserData") &&
-                 get(api.getUserData, "smbc_getOptionUserData") &&
-                 get(api.setAuth, "smbc_setFunctionAuthDataWithContext") &&
-                 get(api.setNoAnonymous, "smbc_setOptionNoAutoAnonymousLogin") &&
-                 get(api.opendir, "smbc_getFunctionOpendir") && get(api.closedir, "smbc_getFunctionClosedir") &&
-                 get(api.open, "smbc_getFunctionOpen") && get(api.fstat, "smbc_getFunctionFstat") &&
-                 get(api.read, "smbc_getFunctionRead") && get(api.close, "smbc_getFunctionClose");
+        api.ok = get(api.newContext, "smbc_new_context") && get(api.freeContext, "smbc_free_context")
+            && get(api.initContext, "smbc_init_context") && get(api.setUserData, "smbc_setOptionUserData")
+            && get(api.getUserData, "smbc_getOptionUserData")
+            && get(api.setAuth, "smbc_setFunctionAuthDataWithContext")
+            && get(api.setNoAnonymous, "smbc_setOptionNoAutoAnonymousLogin")
+            && get(api.opendir, "smbc_getFunctionOpendir") && get(api.closedir, "smbc_getFunctionClosedir")
+            && get(api.open, "smbc_getFunctionOpen") && get(api.fstat, "smbc_getFunctionFstat")
+            && get(api.read, "smbc_getFunctionRead") && get(api.close, "smbc_getFunctionClose");
         // The library stays loaded: its contexts may outlive any one share.
     });
     return api;
@@ -70,8 +70,8 @@ struct TWcSmbShare::Impl {
     QByteArray user;
     QByteArray password;
 
-    static void auth(SMBCCTX* c, const char*, const char*, char* workgroup, int wgLen, char* username, int unLen,
-                     char* password, int pwLen)
+    static void auth(SMBCCTX* c, const char*, const char*, char* workgroup, int wgLen, char* username,
+        int unLen, char* password, int pwLen)
     {
         auto* self = static_cast<Impl*>(smb().getUserData(c));
         auto copy = [](char* dst, int len, const QByteArray& src) {
@@ -195,7 +195,7 @@ bool TWcSmbShare::Open(const QString& Path)
     d->file = smb().open(d->ctx)(d->ctx, url.constData(), O_RDONLY, 0);
     if (!d->file)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (smb().fstat(d->ctx)(d->ctx, d->file, &st) == 0) {
         FSize = int64_t(st.st_size);
         FModified = QDateTime::fromSecsSinceEpoch(st.st_mtime);

@@ -176,9 +176,9 @@ bool TRezovodIzizuduWebCopy::DoCopy()
         bool keep = false;
         if (i + 1 < FItems->Count()) {
             const auto* next = FItems->Items(i + 1);
-            keep = isKeepable(item->Protocol()) && isKeepable(next->Protocol()) &&
-                   FtpLoginKey(item->FTPHost(), item->FTPPort(), item->FTPUserID(), item->FTPPassword()) ==
-                       FtpLoginKey(next->FTPHost(), next->FTPPort(), next->FTPUserID(), next->FTPPassword());
+            keep = isKeepable(item->Protocol()) && isKeepable(next->Protocol())
+                && FtpLoginKey(item->FTPHost(), item->FTPPort(), item->FTPUserID(), item->FTPPassword())
+                    == FtpLoginKey(next->FTPHost(), next->FTPPort(), next->FTPUserID(), next->FTPPassword());
         }
 
         const QString& user = item->FTPUserID();
@@ -188,39 +188,39 @@ bool TRezovodIzizuduWebCopy::DoCopy()
         switch (item->Protocol()) {
         case wpHttp:
             ok = HttpGetFile(i, item->URL(), item->DisplayURL(), item->TargetDir(), item->TargetFilename(),
-                             item->CopyNewerOnly(), date, noNew, item->Authenticate(), item->HTTPUserID(),
-                             item->HTTPPassword(), item->FileSize());
+                item->CopyNewerOnly(), date, noNew, item->Authenticate(), item->HTTPUserID(),
+                item->HTTPPassword(), item->FileSize());
             break;
         case wpFtp:
             ok = FtpGetFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                            item->CopyNewerOnly(), date, noNew, keep, true);
+                item->CopyNewerOnly(), date, noNew, keep, true);
             break;
         case wpFile:
-            ok = FileGetFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                             item->CopyNewerOnly(), date, noNew);
+            ok = FileGetFile(i, user, pass, host, port, item->URL(), item->TargetDir(),
+                item->TargetFilename(), item->CopyNewerOnly(), date, noNew);
             break;
         case wpFtpUpload:
             ok = FtpPutFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                            item->CopyNewerOnly(), date, noNew, keep);
+                item->CopyNewerOnly(), date, noNew, keep);
             break;
         case wpHttpUpload:
             ok = HttpPutFile(item->URL(), item->TargetDir(), item->TargetFilename(), item->HTTPCommand());
             break;
         case wpMultiFtp:
-            ok = MultiFtpGetFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                                 item->CopyNewerOnly(), date, noNew, keep);
+            ok = MultiFtpGetFile(i, user, pass, host, port, item->URL(), item->TargetDir(),
+                item->TargetFilename(), item->CopyNewerOnly(), date, noNew, keep);
             break;
         case wpMultiFtpUpload:
-            ok = MultiFtpPutFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                                 item->CopyNewerOnly(), date, noNew, keep);
+            ok = MultiFtpPutFile(i, user, pass, host, port, item->URL(), item->TargetDir(),
+                item->TargetFilename(), item->CopyNewerOnly(), date, noNew, keep);
             break;
         case wpFtpDelete:
-            ok = FtpRemoveFile(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                               keep);
+            ok = FtpRemoveFile(
+                i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(), keep);
             break;
         case wpFtpList:
-            ok = MultiFtpGetList(i, user, pass, host, port, item->URL(), item->TargetDir(), item->TargetFilename(),
-                                 item->CopyNewerOnly(), date, noNew, keep);
+            ok = MultiFtpGetList(i, user, pass, host, port, item->URL(), item->TargetDir(),
+                item->TargetFilename(), item->CopyNewerOnly(), date, noNew, keep);
             break;
         case wpFtpTest:
             ok = FtpTest(i, user, pass, host, port);
@@ -299,12 +299,15 @@ void TRezovodIzizuduWebCopy::ThreadExecute()
     // Freed here, on the GUI thread, once it has ended: a deferred delete
     // would wait for an event loop that a caller pumping processEvents()
     // never gives it.
-    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [this, alive, thread] {
-        thread->wait();
-        delete thread;
-        if (*alive)
-            FCopyCompleted = true;
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        thread, &QThread::finished, QCoreApplication::instance(),
+        [this, alive, thread] {
+            thread->wait();
+            delete thread;
+            if (*alive)
+                FCopyCompleted = true;
+        },
+        Qt::QueuedConnection);
     thread->start();
 }
 
@@ -391,7 +394,7 @@ void TRezovodIzizuduWebCopy::ProcessMessages()
 
 void TRezovodIzizuduWebCopy::RunKeepingEvents(const std::function<void()>& Work)
 {
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
     std::thread worker([&] {
         Work();
         done = true;

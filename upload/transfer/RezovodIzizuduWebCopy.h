@@ -67,21 +67,30 @@ enum TWcErrorCode : int {
 };
 
 // A property with a getter Name() and a setter SetName(v).
-#define WC_PROPERTY(Type, Name, Default)                                                                               \
-public:                                                                                                                \
-    Type Name() const { return F##Name; }                                                                             \
-    void Set##Name(const Type& Value) { F##Name = Value; }                                                            \
-                                                                                                                       \
-private:                                                                                                               \
-    Type F##Name = Default;                                                                                            \
-                                                                                                                       \
+#define WC_PROPERTY(Type, Name, Default)                                                                     \
+public:                                                                                                      \
+    Type Name() const                                                                                        \
+    {                                                                                                        \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set##Name(const Type& Value)                                                                        \
+    {                                                                                                        \
+        F##Name = Value;                                                                                     \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
+    Type F##Name = Default;                                                                                  \
+                                                                                                             \
 public:
 
 // ---------------------------------------------------------------- listing details
 
 class TFileDetailItem : public TCollectionItem {
 public:
-    explicit TFileDetailItem(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
+    explicit TFileDetailItem(TCollection* Collection = nullptr)
+        : TCollectionItem(Collection)
+    {
+    }
     WC_PROPERTY(uint32_t, FileAttributes, 0)
     WC_PROPERTY(QString, Filename, {})
     WC_PROPERTY(uint32_t, FileSizeLow, 0)
@@ -91,7 +100,10 @@ public:
 
 class TFileDetailItems : public TCollection {
 public:
-    TFileDetailItems() : TCollection(FactoryOf<TFileDetailItem>()) {}
+    TFileDetailItems()
+        : TCollection(FactoryOf<TFileDetailItem>())
+    {
+    }
     TFileDetailItem* Add() { return static_cast<TFileDetailItem*>(TCollection::Add()); }
     TFileDetailItem* Insert(int Index) { return static_cast<TFileDetailItem*>(TCollection::Insert(Index)); }
     TFileDetailItem* Items(int Index) const { return ItemAs<TFileDetailItem>(Index); }
@@ -108,7 +120,8 @@ public:
     void Assign(const TPersistent* Source) override;
 
     WC_PROPERTY(bool, Active, true)
-    WC_PROPERTY(TRezovodIzizuduWebCopyAuthentication, Authenticate, TRezovodIzizuduWebCopyAuthentication::waNever)
+    WC_PROPERTY(
+        TRezovodIzizuduWebCopyAuthentication, Authenticate, TRezovodIzizuduWebCopyAuthentication::waNever)
     WC_PROPERTY(bool, CopyNewerOnly, false)
     WC_PROPERTY(QString, DisplayURL, {})
     WC_PROPERTY(TDateTime, FileDate, 0)
@@ -168,16 +181,19 @@ using TRezovodIzizuduWebCopyFileDone = std::function<void(TObject* Sender, int i
 using TRezovodIzizuduWebCopyThreadDone = std::function<void(TObject* Sender)>;
 using TRezovodIzizuduWebCopyCancel = std::function<void(TObject* Sender)>;
 // Sizes are 64-bit: a file of 5 GiB reports 5 GiB.
-using TRezovodIzizuduWebCopyProgress = std::function<void(TObject* Sender, int fileidx, uint64_t size, uint64_t totsize)>;
-using TRezovodIzizuduWebCopyOverwrite = std::function<void(TObject* Sender, const QString& tgtfile, bool& allow)>;
+using TRezovodIzizuduWebCopyProgress
+    = std::function<void(TObject* Sender, int fileidx, uint64_t size, uint64_t totsize)>;
+using TRezovodIzizuduWebCopyOverwrite
+    = std::function<void(TObject* Sender, const QString& tgtfile, bool& allow)>;
 using TRezovodIzizuduWebCopyError = std::function<void(TObject* Sender, int ErrorCode)>;
-using TRezovodIzizuduWebCopyErrorInfo = std::function<void(TObject* Sender, int ErrorCode, const QString& ErrorInfo)>;
+using TRezovodIzizuduWebCopyErrorInfo
+    = std::function<void(TObject* Sender, int ErrorCode, const QString& ErrorInfo)>;
 using TRezovodIzizuduWebCopyConnectError = std::function<void(TObject* Sender)>;
 using TRezovodIzizuduWebCopyURLNotFound = std::function<void(TObject* Sender, const QString& url)>;
-using TRezovodIzizuduWebCopyFileDateCheck =
-    std::function<void(TObject* Sender, int idx, TDateTime newdate, bool& allow)>;
-using TRezovodIzizuduWebCopyNoNewFile =
-    std::function<void(TObject* Sender, const QString& tgtfile, TDateTime curdate, TDateTime newdate)>;
+using TRezovodIzizuduWebCopyFileDateCheck
+    = std::function<void(TObject* Sender, int idx, TDateTime newdate, bool& allow)>;
+using TRezovodIzizuduWebCopyNoNewFile
+    = std::function<void(TObject* Sender, const QString& tgtfile, TDateTime curdate, TDateTime newdate)>;
 using TRezovodIzizuduWebCopyMultiFTPFileDone = std::function<void(TObject* Sender, const QString& Filename)>;
 using TWebRemoveFileDone = std::function<void(TObject* Sender, int idx)>;
 using TWebRemoveFileFailed = std::function<void(TObject* Sender, int idx)>;
@@ -250,7 +266,7 @@ public:
     void SetItems(const TRezovodIzizuduWebCopyItems* Value);
     // "2.2.3.1"; writing it changes nothing.
     QString Version() const;
-    void SetVersion(const QString&) {}
+    void SetVersion(const QString&) { }
 
     // Dialog objects while a dialog exists (nullptr otherwise).
     TForm* ProgressForm() const { return FForm; }
@@ -313,32 +329,32 @@ public:
 
     // Protocol handlers; each returns its success.
     bool HttpGetFile(int idx, const QString& URL, const QString& DisplayURL, const QString& TargetDir,
-                     const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew,
-                     TRezovodIzizuduWebCopyAuthentication Authenticate, const QString& UserID,
-                     const QString& Password, uint64_t FileSize = 0);
+        const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew,
+        TRezovodIzizuduWebCopyAuthentication Authenticate, const QString& UserID, const QString& Password,
+        uint64_t FileSize = 0);
     bool HttpPutFile(const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                     TRezovodIzizuduWebCopyHTTPCommand HTTPCommand);
-    bool FileGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                     const QString& URL, const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
-                     TDateTime& FileDate, bool& NoNew);
-    bool FtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                    const QString& URL, const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
-                    TDateTime& FileDate, bool& NoNew, bool KeepConnection, bool UpdateLabels);
-    bool FtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                    const QString& URL, const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
-                    TDateTime& FileDate, bool& NoNew, bool KeepConnection);
-    bool MultiFtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                         const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                         bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
-    bool MultiFtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                         const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                         bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
-    bool MultiFtpGetList(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                         const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                         bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
-    bool FtpRemoveFile(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                       const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                       bool KeepConnection);
+        TRezovodIzizuduWebCopyHTTPCommand HTTPCommand);
+    bool FileGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew);
+    bool FtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection, bool UpdateLabels);
+    bool FtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
+    bool MultiFtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
+    bool MultiFtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
+    bool MultiFtpGetList(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection);
+    bool FtpRemoveFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+        bool KeepConnection);
     bool FtpTest(int idx, const QString& UserID, const QString& Password, const QString& Host, int32_t Port);
 
     // The URL with the proxy login in front of the host (HTTP only).
@@ -368,6 +384,8 @@ private:
     void SetMarquee(bool On);
     void FinishOpenButtons();
     void CloseAndFreeForm();
+    // Drops the pointers to the dialog and its controls.
+    void ForgetForm();
     void UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);
     // One block moved: the dialog's lines, then OnCopyProgress.
     void ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf);
@@ -375,10 +393,10 @@ private:
     qint64 TickMs() const;
 
     // FTP helpers (RezovodIzizuduWebCopyFtp.cpp).
-    TWcFtpConnection* OpenFtp(const QString& UserID, const QString& Password, const QString& Host, int32_t Port,
-                              bool Reuse, bool KeepConnection, std::unique_ptr<TWcFtpConnection>& Owned);
+    TWcFtpConnection* OpenFtp(const QString& UserID, const QString& Password, const QString& Host,
+        int32_t Port, bool Reuse, bool KeepConnection, std::unique_ptr<TWcFtpConnection>& Owned);
     void ReleaseFtp(TWcFtpConnection* Conn, std::unique_ptr<TWcFtpConnection>& Owned, bool KeepConnection,
-                    bool Changed, const QString& RememberedDir);
+        bool Changed, const QString& RememberedDir);
     void CloseFtp(std::unique_ptr<TWcFtpConnection>& Owned, bool KeepConnection);
     bool SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection);
     bool SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered);
@@ -397,8 +415,9 @@ private:
     void RunKeepingEvents(const std::function<void()>& Work);
     // File copy (RezovodIzizuduWebCopyFile.cpp): everything between
     // connecting a share and ending it.
-    bool CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL, const QString& TargetDir,
-                     const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew);
+    bool CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL,
+        const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
+        bool& NoNew);
 
     TObject* FOwner = nullptr;
     std::unique_ptr<TRezovodIzizuduWebCopyItems> FItems;

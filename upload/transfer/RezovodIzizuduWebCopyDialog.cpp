@@ -8,9 +8,11 @@
 
 #include "classlib/Shell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -37,10 +39,23 @@ void setAutoLabel(QLabel* l, const QString& text)
 }
 } // namespace
 
+namespace {
+// The application's main window, when it has one showing: the dialog
+// belongs to it (stays with it, above it), without blocking it.
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+} // namespace
+
 TWcProgressForm::TWcProgressForm(TRezovodIzizuduWebCopy* Copy)
-    : TForm(nullptr)
+    : TForm(mainWindow())
     , Copy(Copy)
 {
+    setModal(false);
 }
 
 void TWcProgressForm::closeEvent(QCloseEvent* Event)
@@ -77,6 +92,11 @@ void TRezovodIzizuduWebCopy::CreateForm()
 
     auto* form = new TWcProgressForm(this);
     FForm = form;
+    // A main window that closes takes its dialogs with it: forget them then.
+    QObject::connect(form, &QObject::destroyed, [this, alive = FAlive, form] {
+        if (*alive && FForm == form)
+            ForgetForm();
+    });
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     // The window manager adds the title bar; the client area is what the
     // layout rules size.
@@ -150,16 +170,21 @@ void TRezovodIzizuduWebCopy::CreateForm()
     }
 }
 
-void TRezovodIzizuduWebCopy::DestroyForm()
+void TRezovodIzizuduWebCopy::ForgetForm()
 {
-    if (!FForm)
-        return;
-    TForm* form = FForm;
     FForm = nullptr;
     FProgress = nullptr;
     FFileLbl = FSizeLbl = FRateLbl = FTimeLbl = FElapsedTimeLbl = nullptr;
     FCancelBtn = FBtnShowFile = FBtnShowFolder = nullptr;
     FAnim = nullptr;
+}
+
+void TRezovodIzizuduWebCopy::DestroyForm()
+{
+    if (!FForm)
+        return;
+    TForm* form = FForm;
+    ForgetForm();
     form->hide();
     // The form may be on the stack of one of its own buttons' handlers.
     form->deleteLater();
@@ -240,7 +265,8 @@ QString TRezovodIzizuduWebCopy::FileCounter() const
     return QStringLiteral("%1 %2 %3 : ").arg(FFileNum).arg(FDlgFileOfLabel).arg(FItems->ActiveItems());
 }
 
-void TRezovodIzizuduWebCopy::SetFileLine(const QString& Name, const QString& ServerWord, const QString& Server)
+void TRezovodIzizuduWebCopy::SetFileLine(
+    const QString& Name, const QString& ServerWord, const QString& Server)
 {
     if (!FFileLbl)
         return;
@@ -256,8 +282,8 @@ void TRezovodIzizuduWebCopy::SetMarquee(bool On)
         FProgress->setRange(0, On ? 0 : 100);
 }
 
-void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs,
-                                            bool AlwaysOf)
+void TRezovodIzizuduWebCopy::UpdateProgress(
+    TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
 {
     int position = FProgress ? FProgress->value() : 0;
     if (Size > 0)
@@ -274,7 +300,7 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_
 
     if (FShowCompletion && FForm) {
         const QString& word = Word == TWcWord::wwDownload ? FDlgDwnload
-                              : Word == TWcWord::wwUpload ? FDlgUpload
+            : Word == TWcWord::wwUpload                   ? FDlgUpload
                                                           : FDlgCopying;
         FForm->setWindowTitle(QStringLiteral("%1 : %2% %3").arg(word).arg(position).arg(FDlgCompleted));
     }
@@ -301,7 +327,8 @@ void TRezovodIzizuduWebCopy::UpdateProgress(TWcWord Word, uint64_t Done, uint64_
     setAutoLabel(FElapsedTimeLbl, FDlgElapsedTimeLabel + QLatin1Char(' ') + FElapsedTimeStr);
 }
 
-void TRezovodIzizuduWebCopy::ReportBlock(TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
+void TRezovodIzizuduWebCopy::ReportBlock(
+    TWcWord Word, uint64_t Done, uint64_t Size, qint64 StartMs, bool AlwaysOf)
 {
     UpdateProgress(Word, Done, Size, StartMs, AlwaysOf);
     if (OnCopyProgress)

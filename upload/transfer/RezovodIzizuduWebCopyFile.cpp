@@ -16,10 +16,9 @@ namespace {
 constexpr qint64 kCopyBlock = 32768;
 }
 
-bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
-                                         int32_t, const QString& URL, const QString& TargetDir,
-                                         const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
-                                         bool& NoNew)
+bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const QString& Password,
+    const QString& Host, int32_t, const QString& URL, const QString& TargetDir, const QString& TargetFilename,
+    bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew)
 {
     NoNew = false;
     SetClip(TWcClip::wcCopy);
@@ -40,7 +39,8 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
             OnConnectError(this);
         return false;
     }
-    bool result = CopyOneFile(idx, share, Host, URL, TargetDir, TargetFilename, CopyNewerOnly, FileDate, NoNew);
+    bool result
+        = CopyOneFile(idx, share, Host, URL, TargetDir, TargetFilename, CopyNewerOnly, FileDate, NoNew);
     bool disconnected = true;
     if (!Host.isEmpty())
         RunKeepingEvents([&] { disconnected = share.Disconnect(); });
@@ -53,8 +53,8 @@ bool TRezovodIzizuduWebCopy::FileGetFile(int idx, const QString& UserID, const Q
 }
 
 bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QString& Host, const QString& URL,
-                                         const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
-                                         TDateTime& FileDate, bool& NoNew)
+    const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
+    bool& NoNew)
 {
     if (FCancelled)
         return false;

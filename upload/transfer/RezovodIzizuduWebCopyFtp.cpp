@@ -32,17 +32,17 @@ const TFtpListEntry* findExact(const QList<TFtpListEntry>& list, const QString& 
 
 bool notFoundCode(CURLcode c)
 {
-    return c == CURLE_REMOTE_FILE_NOT_FOUND || c == CURLE_FTP_COULDNT_RETR_FILE || c == CURLE_REMOTE_ACCESS_DENIED ||
-           c == CURLE_UPLOAD_FAILED || c == CURLE_QUOTE_ERROR;
+    return c == CURLE_REMOTE_FILE_NOT_FOUND || c == CURLE_FTP_COULDNT_RETR_FILE
+        || c == CURLE_REMOTE_ACCESS_DENIED || c == CURLE_UPLOAD_FAILED || c == CURLE_QUOTE_ERROR;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- connections
 
-TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const QString& Password, const QString& Host,
-                                                  int32_t Port, bool Reuse, bool KeepConnection,
-                                                  std::unique_ptr<TWcFtpConnection>& Owned)
+TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const QString& Password,
+    const QString& Host, int32_t Port, bool Reuse, bool KeepConnection,
+    std::unique_ptr<TWcFtpConnection>& Owned)
 {
     ProcessMessages();
     const QString key = FtpLoginKey(Host, Port, UserID, Password);
@@ -59,9 +59,9 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
         login.Password = Password;
         login.Passive = FFTPPassive;
         login.Limits = Limits();
-        login.UseTls = FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftRequired      ? long(CURLUSESSL_ALL)
-                       : FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftWhenOffered ? long(CURLUSESSL_TRY)
-                                                                                 : long(CURLUSESSL_NONE);
+        login.UseTls = FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftRequired ? long(CURLUSESSL_ALL)
+            : FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftWhenOffered       ? long(CURLUSESSL_TRY)
+                                                                           : long(CURLUSESSL_NONE);
         login.CAFile = FCAFile;
         if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
@@ -104,7 +104,7 @@ void TRezovodIzizuduWebCopy::CloseFtp(std::unique_ptr<TWcFtpConnection>& Owned, 
 }
 
 void TRezovodIzizuduWebCopy::ReleaseFtp(TWcFtpConnection* Conn, std::unique_ptr<TWcFtpConnection>& Owned,
-                                        bool KeepConnection, bool Changed, const QString& RememberedDir)
+    bool KeepConnection, bool Changed, const QString& RememberedDir)
 {
     if (!KeepConnection || FCancelled) {
         // A cancelled run ends here: nothing is kept for a next item.
@@ -115,7 +115,8 @@ void TRezovodIzizuduWebCopy::ReleaseFtp(TWcFtpConnection* Conn, std::unique_ptr<
         // The connection is back where the login started, no longer in the
         // folder a previous item recorded.
         FPrevTarget.clear();
-        if (!Conn->SetCurrentDirectory(RememberedDir.isEmpty() ? QStringLiteral("/") : RememberedDir, StepFn()))
+        if (!Conn->SetCurrentDirectory(
+                RememberedDir.isEmpty() ? QStringLiteral("/") : RememberedDir, StepFn()))
             CloseFtp(Owned, false);
     }
 }
@@ -131,7 +132,8 @@ bool TRezovodIzizuduWebCopy::FtpStepFailed(const TWcFtpConnection* Conn, const Q
     return true;
 }
 
-bool TRezovodIzizuduWebCopy::SetUploadFolder(TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection)
+bool TRezovodIzizuduWebCopy::SetUploadFolder(
+    TWcFtpConnection* Conn, const QString& TargetDir, bool KeepConnection)
 {
     ProcessMessages();
     FPrevTarget = KeepConnection ? TargetDir : QString();
@@ -160,7 +162,8 @@ bool TRezovodIzizuduWebCopy::SetUploadFolder(TWcFtpConnection* Conn, const QStri
     return true;
 }
 
-bool TRezovodIzizuduWebCopy::SetDownloadFolder(TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered)
+bool TRezovodIzizuduWebCopy::SetDownloadFolder(
+    TWcFtpConnection* Conn, QString Url, bool Slashes, QString& Remembered)
 {
     if (Slashes)
         Url = SlashPath(Url);
@@ -176,10 +179,10 @@ bool TRezovodIzizuduWebCopy::SetDownloadFolder(TWcFtpConnection* Conn, QString U
 
 // ---------------------------------------------------------------- download
 
-bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
-                                        int32_t Port, const QString& URL, const QString& TargetDir,
-                                        const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
-                                        bool& NoNew, bool KeepConnection, bool UpdateLabels)
+bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QString& Password,
+    const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir,
+    const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection,
+    bool UpdateLabels)
 {
     NoNew = false;
     const QString remoteName = UrlFileName(URL);
@@ -262,9 +265,17 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     // is updated and events are processed. A cancel pressed before it (while
     // connecting, say) still holds.
     const qint64 start = TickMs();
-    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
+    // Nobody announced a size: the download is bounded all the same.
+    const uint64_t listedSize = expected;
+    std::atomic<bool> tooLarge { false };
     auto sink = [&](const char* data, size_t size) {
+        if (listedSize == 0 && conn->AnnouncedSize() <= 0 && FMaxUnsizedDownload > 0
+            && bytes + size > FMaxUnsizedDownload) {
+            tooLarge = true;
+            return false;
+        }
         if (!target.Write(data, qint64(size)))
             return false;
         bytes += size;
@@ -305,6 +316,9 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
         } else if (target.Failed()) {
             DoLocalWriteError(target.DiskFull(), path);
             result = false;
+        } else if (tooLarge) {
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(FMaxUnsizedDownload));
+            result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
             result = false;
@@ -323,7 +337,9 @@ namespace {
 // A hidden name beside the target, unlikely to meet anything else there.
 QString temporaryRemoteName(const QString& name)
 {
-    return QStringLiteral(".%1.%2.part").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return QStringLiteral(".%1.%2.part")
+        .arg(name)
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 // How long tidying up after a failure may take at most: it must not make a
@@ -331,15 +347,15 @@ QString temporaryRemoteName(const QString& name)
 constexpr int kCleanupTimeoutMs = 3000;
 } // namespace
 
-void TRezovodIzizuduWebCopy::FtpUploadFailed(TWcFailure Failure, const QString& Host, const QString& RemotePath)
+void TRezovodIzizuduWebCopy::FtpUploadFailed(
+    TWcFailure Failure, const QString& Host, const QString& RemotePath)
 {
     DoError(wcErrWriteTarget, wcmsg::WriteTarget + RemotePath + FailureSuffix(Failure, Host));
 }
 
-bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QString& Password, const QString& Host,
-                                        int32_t Port, const QString& URL, const QString& TargetDir,
-                                        const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
-                                        bool& NoNew, bool KeepConnection)
+bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QString& Password,
+    const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir,
+    const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool KeepConnection)
 {
     NoNew = false;
     SetClip(TWcClip::wcUpload);
@@ -397,7 +413,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     FLastFile = URL;
     FLastDir = TargetDir;
     QFile source(URL);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Unbuffered: libcurl asks for large blocks, read straight into its buffer.
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         release();
         DoURLNotFound(URL);
         DoError(wcErrOpenSource, wcmsg::OpenSource + URL);
@@ -409,7 +426,7 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     // it only when complete: the server keeps its good file until then.
     const QString temporary = temporaryRemoteName(remoteName);
     const qint64 start = TickMs();
-    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
     bool readFailed = false;
     auto feed = [&](char* buf, size_t size) -> qint64 {
@@ -459,8 +476,9 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther) {
             // Refused by the server: the complete data stay under the
             // temporary name, which the message names.
-            DoError(wcErrWriteTarget, wcmsg::WriteTarget + targetPath + QStringLiteral(" (the server refused to rename ") +
-                                          conn->Resolve(temporary) + QStringLiteral(" into place; it was left there)"));
+            DoError(wcErrWriteTarget,
+                wcmsg::WriteTarget + targetPath + QStringLiteral(" (the server refused to rename ")
+                    + conn->Resolve(temporary) + QStringLiteral(" into place; it was left there)"));
             removeTemporary = false;
         } else {
             FtpUploadFailed(failure, Host, targetPath);
@@ -481,9 +499,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 // ---------------------------------------------------------------- multi-file
 
 bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, const QString& Password,
-                                             const QString& Host, int32_t Port, const QString& URL,
-                                             const QString& TargetDir, const QString&, bool CopyNewerOnly,
-                                             TDateTime& FileDate, bool& NoNew, bool)
+    const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir, const QString&,
+    bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool)
 {
     NoNew = false;
     const QString url = SlashPath(URL);
@@ -511,7 +528,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (FFileLbl) {
-            QString line = FDlgFileLabel + QStringLiteral(" %1 %2 %3 : ").arg(i + 1).arg(FDlgFileOfLabel).arg(names.size()) + name;
+            QString line = FDlgFileLabel
+                + QStringLiteral(" %1 %2 %3 : ").arg(i + 1).arg(FDlgFileOfLabel).arg(names.size()) + name;
             if (FShowServer)
                 line += QLatin1Char(' ') + FDlgFromServerLabel + QLatin1Char(' ') + Host;
             FFileLbl->setText(line);
@@ -520,7 +538,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
         // the previous file left behind.
         TDateTime date = itemDate;
         bool skipped = false;
-        FtpGetFile(i, UserID, Password, Host, Port, name, TargetDir, name, CopyNewerOnly, date, skipped, true, false);
+        FtpGetFile(i, UserID, Password, Host, Port, name, TargetDir, name, CopyNewerOnly, date, skipped, true,
+            false);
         newest = std::max(newest, date);
         allSkipped = allSkipped && skipped;
         if (FCancelled)
@@ -541,9 +560,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
 }
 
 bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, const QString& Password,
-                                             const QString& Host, int32_t Port, const QString& URL,
-                                             const QString& TargetDir, const QString&, bool CopyNewerOnly,
-                                             TDateTime& FileDate, bool& NoNew, bool)
+    const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir, const QString&,
+    bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool)
 {
     NoNew = false;
     SetClip(TWcClip::wcUpload);
@@ -568,11 +586,11 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
 
     const QFileInfo maskInfo(URL);
     QDir dir(maskInfo.path());
-    const QStringList files = dir.entryList(QStringList{maskInfo.fileName()},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    const QStringList files = dir.entryList(
+        QStringList { maskInfo.fileName() }, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QString& name : files) {
-        FtpPutFile(idx, UserID, Password, Host, Port, dir.filePath(name), TargetDir, name, CopyNewerOnly, FileDate,
-                   NoNew, true);
+        FtpPutFile(idx, UserID, Password, Host, Port, dir.filePath(name), TargetDir, name, CopyNewerOnly,
+            FileDate, NoNew, true);
         if (FCancelled || !FFTPconnect)
             break;
         if (OnMultiFTPFileDone)
@@ -585,8 +603,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
 // ---------------------------------------------------------------- listing
 
 bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, const QString& Password,
-                                             const QString& Host, int32_t Port, const QString& URL, const QString&,
-                                             const QString&, bool, TDateTime&, bool& NoNew, bool)
+    const QString& Host, int32_t Port, const QString& URL, const QString&, const QString&, bool, TDateTime&,
+    bool& NoNew, bool)
 {
     NoNew = false;
     const QString url = SlashPath(URL);
@@ -624,7 +642,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
         d->SetFileAttributes(e.Attributes);
         d->SetFileSizeLow(uint32_t(e.Size & 0xFFFFFFFFu));
         d->SetFileSizeHigh(uint32_t(e.Size >> 32));
-        d->SetFileDate(e.Modified.isValid() ? DateTimeToFileTime(CalendarToDateTime(e.Modified)) : FILETIME{});
+        d->SetFileDate(
+            e.Modified.isValid() ? DateTimeToFileTime(CalendarToDateTime(e.Modified)) : FILETIME {});
         if (i > 0 && FFileLbl)
             FFileLbl->setText(FDlgFileLabel + QStringLiteral(" %1 : ").arg(i + 1) + e.Name);
     }
@@ -635,9 +654,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
 // ---------------------------------------------------------------- removal and test
 
 bool TRezovodIzizuduWebCopy::FtpRemoveFile(int idx, const QString& UserID, const QString& Password,
-                                           const QString& Host, int32_t Port, const QString& URL,
-                                           const QString& TargetDir, const QString& TargetFilename,
-                                           bool KeepConnection)
+    const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir,
+    const QString& TargetFilename, bool KeepConnection)
 {
     SetClip(TWcClip::wcUpload);
     SetFileLine(UrlFileName(URL), FDlgToServerLabel, Host);
@@ -672,8 +690,8 @@ bool TRezovodIzizuduWebCopy::FtpRemoveFile(int idx, const QString& UserID, const
     return true;
 }
 
-bool TRezovodIzizuduWebCopy::FtpTest(int, const QString& UserID, const QString& Password, const QString& Host,
-                                     int32_t Port)
+bool TRezovodIzizuduWebCopy::FtpTest(
+    int, const QString& UserID, const QString& Password, const QString& Host, int32_t Port)
 {
     SetClip(TWcClip::wcUpload);
     std::unique_ptr<TWcFtpConnection> owned;

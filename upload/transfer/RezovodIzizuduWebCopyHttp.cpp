@@ -27,12 +27,12 @@ struct HttpGet {
     TWcCurlSession* session = nullptr;
     TWcLocalTarget target;
     // Set by the handler while the transfer is held; read by the callback.
-    std::atomic<bool> decided{false};
-    std::atomic<bool> writing{false};
-    std::atomic<uint64_t> bytes{0};
+    std::atomic<bool> decided { false };
+    std::atomic<bool> writing { false };
+    std::atomic<uint64_t> bytes { 0 };
     // 0: no limit; else the most bytes accepted (no size was announced).
     uint64_t limit = 0;
-    std::atomic<bool> tooLarge{false};
+    std::atomic<bool> tooLarge { false };
 };
 
 size_t pausingWrite(char* data, size_t size, size_t n, void* p)
@@ -58,7 +58,7 @@ size_t pausingWrite(char* data, size_t size, size_t n, void* p)
 struct HttpPut {
     TWcCurlSession* session = nullptr;
     QFile* file = nullptr;
-    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> bytes { 0 };
     bool readFailed = false;
 };
 
@@ -76,9 +76,9 @@ size_t putRead(char* buf, size_t size, size_t n, void* p)
 
 bool noResponse(CURLcode c)
 {
-    return c == CURLE_COULDNT_CONNECT || c == CURLE_COULDNT_RESOLVE_HOST || c == CURLE_COULDNT_RESOLVE_PROXY ||
-           c == CURLE_URL_MALFORMAT || c == CURLE_UNSUPPORTED_PROTOCOL || c == CURLE_OPERATION_TIMEDOUT ||
-           c == CURLE_SSL_CONNECT_ERROR || c == CURLE_PEER_FAILED_VERIFICATION || c == CURLE_GOT_NOTHING;
+    return c == CURLE_COULDNT_CONNECT || c == CURLE_COULDNT_RESOLVE_HOST || c == CURLE_COULDNT_RESOLVE_PROXY
+        || c == CURLE_URL_MALFORMAT || c == CURLE_UNSUPPORTED_PROTOCOL || c == CURLE_OPERATION_TIMEDOUT
+        || c == CURLE_SSL_CONNECT_ERROR || c == CURLE_PEER_FAILED_VERIFICATION || c == CURLE_GOT_NOTHING;
 }
 
 QString hostOf(const QString& url)
@@ -106,9 +106,10 @@ TWcFailure httpFailure(CURL* e, CURLcode c)
 
 QString TRezovodIzizuduWebCopy::MakeProxyUrl(const QString& URL) const
 {
-    if (URL.toUpper().startsWith(QLatin1String("HTTP://")) && !FProxyUserID.isEmpty() && !FProxyPassword.isEmpty())
-        return QStringLiteral("http://") + FProxyUserID + QLatin1Char(':') + FProxyPassword + QLatin1Char('@') +
-               URL.mid(7);
+    if (URL.toUpper().startsWith(QLatin1String("HTTP://")) && !FProxyUserID.isEmpty()
+        && !FProxyPassword.isEmpty())
+        return QStringLiteral("http://") + FProxyUserID + QLatin1Char(':') + FProxyPassword + QLatin1Char('@')
+            + URL.mid(7);
     return URL;
 }
 
@@ -117,7 +118,7 @@ namespace {
 // goes to the proxy only, never into the address sent to the server.
 // (libcurl copies the strings it is given.)
 void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const QString& proxyUser,
-                      const QString& proxyPassword, const QString& url, const QString& caFile)
+    const QString& proxyPassword, const QString& url, const QString& caFile)
 {
     if (!caFile.isEmpty())
         curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
@@ -137,14 +138,14 @@ void applyRunSettings(CURL* e, const QString& agent, const QString& proxy, const
 } // namespace
 
 bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QString& DisplayURL,
-                                         const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly,
-                                         TDateTime& FileDate, bool& NoNew, TRezovodIzizuduWebCopyAuthentication Authenticate,
-                                         const QString& UserID, const QString& Password, uint64_t FileSize)
+    const QString& TargetDir, const QString& TargetFilename, bool CopyNewerOnly, TDateTime& FileDate,
+    bool& NoNew, TRezovodIzizuduWebCopyAuthentication Authenticate, const QString& UserID,
+    const QString& Password, uint64_t FileSize)
 {
     NoNew = false;
     const QString fileName = UrlFileName(URL);
     SetFileLine(DisplayURL.isEmpty() ? fileName : DisplayURL, FShowServer ? FDlgFromServerLabel : QString(),
-                ExtractServer(URL));
+        ExtractServer(URL));
     ProcessMessages();
 
     QString user = UserID;
@@ -161,7 +162,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
         session.Reset();
         CURL* e = session.Easy();
         applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                         FProxyUserID, FProxyPassword, URL, FCAFile);
+            FProxyUserID, FProxyPassword, URL, FCAFile);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 20L);
         curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
@@ -327,9 +328,10 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
             else if (get.tooLarge)
-                DoError(wcErrReadSource, wcmsg::ReadSource + URL + QStringLiteral(" (more than %1 arrived without an announced size)").arg(FileSizeFmt(get.limit)));
+                DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(get.limit));
             else
-                DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
+                DoError(wcErrReadSource,
+                    wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
             return false;
         }
         if (!get.target.Commit()) {
@@ -341,8 +343,8 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
     }
 }
 
-bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& TargetDir, const QString& TargetFilename,
-                                         TRezovodIzizuduWebCopyHTTPCommand HTTPCommand)
+bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& TargetDir,
+    const QString& TargetFilename, TRezovodIzizuduWebCopyHTTPCommand HTTPCommand)
 {
     SetClip(TWcClip::wcUpload);
     const QString server = ExtractServer(URL);
@@ -364,7 +366,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     session.Reset();
     CURL* e = session.Easy();
     applyRunSettings(e, FHinternet ? FHinternet->Agent : FAgent, FHinternet ? FHinternet->Proxy : FProxy,
-                     FProxyUserID, FProxyPassword, URL, FCAFile);
+        FProxyUserID, FProxyPassword, URL, FCAFile);
     HttpPut put;
     put.session = &session;
     put.file = &file;
@@ -381,7 +383,8 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
     // The server's answer body is not wanted.
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+    curl_easy_setopt(
+        e, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
 
     const qint64 start = TickMs();
     uint64_t reported = UINT64_MAX;

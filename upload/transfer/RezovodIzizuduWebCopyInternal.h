@@ -47,6 +47,12 @@ inline QString FtpLoginKey(const QString& Host, int32_t Port, const QString& Use
         + Password;
 }
 
+// The reason of a download stopped at MaxUnsizedDownload.
+inline QString UnsizedTooLargeSuffix(uint64_t limit)
+{
+    return QStringLiteral(" (more than %1 arrived without an announced size)").arg(FileSizeFmt(limit));
+}
+
 // Texts of the error events (followed by the path, host or status).
 namespace wcmsg {
 inline const QString IdenticalFiles = QStringLiteral("Cannot copy identical files ");

@@ -1,4 +1,5 @@
 #include "RezovodIzizuduWebCopyUtils.h"
+#include "classlib/SysUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -81,13 +82,16 @@ TDateTime FileTimeToDateTime(const FILETIME& ft)
 {
     const quint64 ticks = (quint64(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     const qint64 ms = qint64(ticks / 10000);
-    return double(kFileTimeEpochDays + ms / kMsPerDay) + double(ms % kMsPerDay) / double(kMsPerDay);
+    // Before 1899-12-30 a plain sum would count the time of day backwards.
+    return ComposeDateTime(double(kFileTimeEpochDays + ms / kMsPerDay), double(ms % kMsPerDay) / double(kMsPerDay));
 }
 
 FILETIME DateTimeToFileTime(TDateTime dt)
 {
-    const double days = std::floor(dt);
-    const qint64 dayMs = qint64(std::llround((dt - days) * double(kMsPerDay)));
+    // The day is the whole part on both sides of day 0; the fraction is the
+    // time of day whatever the sign.
+    const double days = std::trunc(dt);
+    const qint64 dayMs = qint64(std::llround(std::fabs(dt - days) * double(kMsPerDay)));
     const qint64 totalMs = (qint64(days) - kFileTimeEpochDays) * kMsPerDay + dayMs;
     FILETIME ft;
     if (totalMs <= 0)
@@ -101,7 +105,7 @@ FILETIME DateTimeToFileTime(TDateTime dt)
 TDateTime CalendarToDateTime(const QDateTime& dt)
 {
     const qint64 days = dt.date().toJulianDay() - kDateTimeEpochJulian;
-    return double(days) + double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    return ComposeDateTime(double(days), double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay));
 }
 
 TDateTime NowDateTime()

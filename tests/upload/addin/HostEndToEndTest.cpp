@@ -13,12 +13,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,7 +78,7 @@ protected:
 
     // Runs the host's automation entry. The desktop's "open" handler is
     // replaced on PATH by a recorder, so what the host asks to open is seen.
-    int RunHost(const QString& caption, QString* errors = nullptr)
+    int RunHost(const QString& caption, QString* errors = nullptr, QString* output = nullptr)
     {
         const QString bin = dir.path() + "/bin";
         EXPECT_TRUE(WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$OPEN_RECORD\"\n"));
@@ -86,6 +94,8 @@ protected:
         EXPECT_TRUE(host.waitForFinished(60000));
         if (errors)
             *errors = QString::fromLocal8Bit(host.readAllStandardError());
+        if (output)
+            *output = QString::fromLocal8Bit(host.readAllStandardOutput());
         return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     }
     QStringList Opened() const
@@ -241,6 +251,15 @@ protected:
                 out << a->text();
         return out;
     }
+    // The Tools menu's entry of the options dialog, as the menu shows it.
+    QAction* OptionsAction() const
+    {
+        emit window->ToolsMenu()->aboutToShow();
+        for (QAction* a : window->ToolsMenu()->actions())
+            if (a->text() == "Kelvo Project Manager Options")
+                return a;
+        return nullptr;
+    }
     static QAction* FindAction(const QMenu* menu, const QString& text)
     {
         for (QAction* a : menu->actions())
@@ -287,11 +306,7 @@ TEST_F(AddinHostWindowTest, ReloadingThePackageKeepsOneSetOfEntries)
 
 TEST_F(AddinHostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
 {
-    QAction* options = nullptr;
-    emit window->ToolsMenu()->aboutToShow();
-    for (QAction* a : window->ToolsMenu()->actions())
-        if (a->text() == "Kelvo Project Manager Options")
-            options = a;
+    QAction* options = OptionsAction();
     ASSERT_NE(options, nullptr);
     QStringList hosts;
     for (const char* stored : { "first.test", "second.test" }) {
@@ -312,6 +327,253 @@ TEST_F(AddinHostWindowTest, OptionsEntryShowsTheDialogFreshEachTime)
         options->trigger();
     }
     EXPECT_EQ(hosts, (QStringList { "first.test", "second.test" }));
+}
+
+} // namespace
+
+namespace {
+
+void StoreInt(const QString& name, int value)
+{
+    TRegistry reg;
+    reg.OpenKey(KeyPath, true);
+    reg.WriteInteger(name, value);
+}
+
+QMenu* FindMenu(QWidget* window, const QString& objectName)
+{
+    for (QMenu* m : window->findChildren<QMenu*>())
+        if (m->objectName() == objectName)
+            return m;
+    return nullptr;
+}
+
+TEST_F(AddinHostWindowTest, EachCommandSaysInTheStatusBarWhatItDid)
+{
+    QTemporaryDir ftpRoot;
+    kelvotest::FixtureServer ftp(
+        kelvotest::sourcePath("tests/fixtures/ftp_server.py"), { "--root", ftpRoot.path(), "--anonymous" });
+    ASSERT_TRUE(ftp.ok()) << qPrintable(ftp.errorText());
+    const QString inbox = dir.path() + "/inbox";
+    kelvotest::FixtureServer smtp(kelvotest::sourcePath("tests/fixtures/smtp_server.py"), { inbox });
+    ASSERT_TRUE(smtp.ok()) << qPrintable(smtp.errorText());
+    Store("ZIPFilter", "*.pas");
+    Store("FTPHost", "127.0.0.1");
+    StoreInt("FTPPort", ftp.port());
+    Store("FTPBaseUrl", "http://dl.kelvo.test/");
+    Store("EMAILTo", "lead@kelvo.test");
+    StoreInt("EMAILAuto", 1);
+    Store("SMTPHost", "127.0.0.1");
+    StoreInt("SMTPPort", smtp.port());
+    StoreInt("SMTPSecurity", 0);
+    Store("SMTPSender", "build@kelvo.test");
+
+    const QString archive = QDir::toNativeSeparators(work + "/App.zip");
+    const std::pair<QString, QString> cases[] = {
+        { "Zip &Project", "The archive " + archive + " is written; its folder is open." },
+        { "Zip && &Upload Project",
+            "App.zip was uploaded to 127.0.0.1; its link is on the clipboard: http://dl.kelvo.test/App.zip" },
+        { "Zip && &Email Project", "The e-mail with App.zip was sent to lead@kelvo.test through 127.0.0.1." },
+    };
+    QStatusBar* status = window->statusBar();
+    for (const auto& [entry, said] : cases) {
+        status->showMessage("before");
+        QMenu* menu = RightClickProject();
+        ASSERT_NE(menu, nullptr);
+        QAction* action = FindAction(menu, entry);
+        ASSERT_NE(action, nullptr) << qPrintable(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Runner().Busy() && status->currentMessage() != "before"
+                && !status->currentMessage().startsWith("Running"),
+            30000);
+        EXPECT_EQ(status->currentMessage(), said) << qPrintable(entry);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "http://dl.kelvo.test/App.zip");
+    EXPECT_EQ(ReadFile(ftpRoot.filePath("App.zip")), ReadFile(work + "/App.zip"));
+    EXPECT_FALSE(QDir(inbox).entryList(QDir::Files).isEmpty());
+}
+
+// Starts "Zip & Upload Project" against a slow server and, once the upload
+// runs, does what leave does (as the user would, from inside the upload's
+// own event processing); answers Yes to the question that follows and waits
+// until left() holds.
+struct TLeaveRun {
+    QString question;
+    qint64 msAfterYes = -1;
+    QByteArray uploaded; // what the server has under the archive's name
+};
+
+class AddinLeaveTest : public AddinHostWindowTest {
+protected:
+    TLeaveRun LeaveDuringASlowUpload(const std::function<void()>& leave, const std::function<bool()>& left)
+    {
+        TLeaveRun run;
+        QTemporaryDir ftpRoot;
+        const QString log = dir.path() + "/ftp.log";
+        // 3 MB that do not shrink, at 64 kB/s: the upload would take most of a minute.
+        QByteArray big(3 << 20, '\0');
+        QRandomGenerator random(16);
+        random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+        EXPECT_TRUE(WriteFile(work + "/Big.pas", big));
+        kelvotest::FixtureServer ftp(kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
+            { "--root", ftpRoot.path(), "--anonymous", "--rate", "65536", "--log", log });
+        EXPECT_TRUE(ftp.ok()) << qPrintable(ftp.errorText());
+        Store("ZIPFilter", "*.pas");
+        Store("FTPHost", "127.0.0.1");
+        StoreInt("FTPPort", ftp.port());
+
+        QElapsedTimer sinceYes;
+        bool leaving = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.question = box->text();
+                sinceYes.start();
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            if (!leaving && ReadFile(log).contains("CMD STOR")) {
+                leaving = true;
+                // Not from inside this timer's tick: it must tick again to
+                // answer the question.
+                QTimer::singleShot(0, window.get(), leave);
+            }
+        });
+        user.start(20);
+
+        QMenu* menu = RightClickProject();
+        QAction* upload = menu ? FindAction(menu, "Zip && &Upload Project") : nullptr;
+        EXPECT_NE(upload, nullptr);
+        if (!upload)
+            return run;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(upload).center());
+        EXPECT_TRUE(QTest::qWaitFor(left, 30000));
+        if (sinceYes.isValid())
+            run.msAfterYes = sinceYes.elapsed();
+        user.stop();
+        run.uploaded = ReadFile(ftpRoot.filePath("App.zip"));
+        return run;
+    }
+
+    QAction* MenuAction(const QString& menuName, const QString& text) const
+    {
+        for (QMenu* m : window->findChildren<QMenu*>())
+            if (m->objectName().startsWith(menuName))
+                for (QAction* a : m->actions())
+                    if (a->text() == text)
+                        return a;
+        return nullptr;
+    }
+};
+
+TEST_F(AddinLeaveTest, ExitDuringASlowUploadAsksCancelsAndClosesWithinTwoSeconds)
+{
+    QSignalSpy closed(window.get(), &kelvo::host::THostMainWindow::Closed);
+    const TLeaveRun run = LeaveDuringASlowUpload(
+        [this] { MenuAction("FileMenu", "E&xit")->trigger(); }, [&] { return closed.count() == 1; });
+    ASSERT_GE(run.msAfterYes, 0) << "no question was asked";
+    EXPECT_LT(run.msAfterYes, 2000);
+    RecordProperty("ms_from_yes_to_closed", int(run.msAfterYes));
+    EXPECT_EQ(run.question, "\"Zip & Upload Project\" is still running.\nCancel it and exit?");
+    EXPECT_FALSE(window->Runner().Busy());
+    EXPECT_FALSE(window->Packages().Packages().front()->Loaded) << "the host was shut down";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w != window.get()) << qPrintable(w->windowTitle());
+    EXPECT_NE(run.uploaded, ReadFile(work + "/App.zip")) << "the upload was stopped";
+}
+
+TEST_F(AddinLeaveTest, UnloadDuringASlowUploadAsksCancelsAndUnloadsOnceItEnded)
+{
+    auto& package = *window->Packages().Packages().front();
+    const TLeaveRun run = LeaveDuringASlowUpload(
+        [this] { MenuAction("Package_", "&Unload")->trigger(); }, [&] { return !package.Loaded; });
+    ASSERT_GE(run.msAfterYes, 0) << "no question was asked";
+    EXPECT_LT(run.msAfterYes, 2000);
+    EXPECT_EQ(run.question, "\"Zip & Upload Project\" is still running.\nCancel it and unload the package?");
+    EXPECT_FALSE(window->Runner().Busy());
+    EXPECT_TRUE(window->isVisible()) << "the host goes on";
+    EXPECT_EQ(RightClickProject(), nullptr) << "the commands went with the package";
+    // Loaded again, the commands work as before.
+    ASSERT_TRUE(window->Packages().Reload(package.Id));
+    QMenu* menu = RightClickProject();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Captions(menu).filter("Zip").size(), 3);
+    menu->close();
+}
+
+TEST_F(AddinHostWindowTest, OptionsDialogRefusesAMissingHostAndWrongPortsWithAMessage)
+{
+    QAction* options = OptionsAction();
+    ASSERT_NE(options, nullptr);
+    // What the user does in turn: each line fills the dialog and presses Ok;
+    // the message box that answers is read and closed.
+    const std::pair<QString, int> attempts[] = { { "", 21 }, { "ftp.kelvo.test", 0 }, { "ftp.kelvo.test", 99999 } };
+    size_t next = 0;
+    bool waitingForAnswer = false;
+    QStringList said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            said << box->text();
+            waitingForAnswer = false;
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (!modal || modal->windowTitle() != "Project Manager Options")
+            return;
+        auto button = [&](const char* text) {
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->text() == text)
+                    return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        if (next == std::size(attempts)) {
+            user.stop();
+            button("Cancel")->click();
+            return;
+        }
+        if (waitingForAnswer)
+            return;
+        const auto& [hostText, port] = attempts[next++];
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->toolTip().startsWith("The FTP/HTTP Host"))
+                edit->setText(hostText);
+        for (QSpinBox* spin : modal->findChildren<QSpinBox*>())
+            if (spin->toolTip().startsWith("The FTP/HTTP Port"))
+                spin->setValue(port);
+        // Queued: the message box Ok opens needs this timer to tick again.
+        waitingForAnswer = true;
+        QTimer::singleShot(0, modal, [ok = QPointer<QPushButton>(button("Ok"))] {
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    });
+    user.start(0);
+    options->trigger();
+    EXPECT_EQ(said,
+        (QStringList { "Enter the FTP server's host name or address: uploads need it.",
+            "The FTP port must be a number from 1 to 65535; 0 is not.",
+            "The FTP port must be a number from 1 to 65535; 99999 is not." }));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(KeyPath, true));
+    EXPECT_FALSE(reg.ValueExists("FTPHost")) << "nothing was saved";
+}
+
+TEST_F(AddinInHostTest, AFilterWithABlankPacksItsFileAndTheRunSaysWhereTheArchiveIs)
+{
+    ASSERT_TRUE(WriteFile(work + "/My Unit.pas", "unit MyUnit;"));
+    // Stored the old way too: blank-separated masks still count one by one.
+    Store("ZIPFilter", "My Unit.pas;*.DFM *.txt");
+    QString errors;
+    QString output;
+    ASSERT_EQ(RunHost("Zip Project", &errors, &output), 0) << qPrintable(errors);
+    bool ok = false;
+    const auto entries = ReadArchive(work + "/App.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.keys(), (QStringList { "Main.dfm", "My Unit.pas", "notes.txt" }));
+    EXPECT_EQ(output.trimmed(),
+        "The archive " + QDir::toNativeSeparators(work + "/App.zip") + " is written; its folder is open.");
 }
 
 } // namespace

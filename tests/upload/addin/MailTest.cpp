@@ -91,16 +91,31 @@ protected:
     TRezovodIzizuduSettings s;
 };
 
-TEST(SplitRecipientsTest, SplitsAtSemicolonsAndBlanks)
+TEST(SplitRecipientsTest, ListsSplitOnlyAtSemicolonsAndStillReadTheOldForm)
 {
-    EXPECT_EQ(SplitRecipients("a@x; b@y"), (QStringList { "a@x", "b@y" }));
-    EXPECT_EQ(SplitRecipients("a@x;;b@y;"), (QStringList { "a@x", "b@y" }));
-    EXPECT_TRUE(SplitRecipients("").isEmpty());
+    const std::pair<QString, QStringList> recipients[] = {
+        { "a@x; b@y", { "a@x", "b@y" } },
+        { "a@x;;b@y;", { "a@x", "b@y" } },
+        { "", {} },
+        { "Jo Smith <js@x.test>; lead@x.test", { "Jo Smith <js@x.test>", "lead@x.test" } },
+        { "\"Smith; Jo\" <js@x.test>", { "\"Smith; Jo\" <js@x.test>" } },
+        // Stored when blanks separated entries too.
+        { "a@x.test b@y.test", { "a@x.test", "b@y.test" } },
+    };
+    for (const auto& [text, list] : recipients)
+        EXPECT_EQ(SplitRecipients(text), list) << qPrintable(text);
+    const std::pair<QString, QStringList> filters[] = {
+        { "My Unit.pas;*.DFM", { "My Unit.pas", "*.DFM" } },
+        { "*.PAS *.DFM;Read Me.txt", { "*.PAS", "*.DFM", "Read Me.txt" } },
+        { " *.pas ; ", { "*.pas" } },
+        { "\"My Unit.pas\";*.dfm", { "My Unit.pas", "*.dfm" } },
+    };
+    for (const auto& [text, list] : filters)
+        EXPECT_EQ(SplitFilters(text), list) << qPrintable(text);
     TStringList list;
     list.Add("stale");
-    SplitToList(QLatin1Char(';'), "one;\"two three\"", &list);
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Strings(1), QStringLiteral("two three"));
+    SplitToList(QLatin1Char(';'), "one; two three ;\"four;five\"", &list);
+    EXPECT_EQ(list.ToStringList(), (QStringList { "one", "two three", "four;five" }));
 }
 
 TEST_F(ArchiveMailTest, SendsWithoutAskingThroughTheServer)

@@ -3,10 +3,14 @@
 // writer's archives checked by the unzip command and by their content.
 
 #include "AddinTestSupport.h"
-#include "TestSupport.h"
+#include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
+#include "TestSupport.h"
+
+#include "classlib/Registry.h"
+#include "classlib/Shell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +133,16 @@ protected:
         archive = dir.path() + "/App.zip";
         ASSERT_TRUE(WriteFile(folder + "/Unit1.pas", "unit Unit1;"));
         ASSERT_TRUE(WriteFile(archive, previous));
+    }
+    // A project of 64 MiB of source text (long enough to be cancelled while
+    // it is zipped) whose folder holds the previous archive.
+    void MakeLargeProject(const QString& work) const
+    {
+        QRandomGenerator rng(3);
+        ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
+        ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
     }
     // The previous archive, byte for byte.
     void ExpectPreviousArchive() const
@@ -373,14 +388,49 @@ TEST_F(ZipSafetyTest, RealSourcesPackNoLargerThanWithTheZipCommand)
     EXPECT_LE(QFileInfo(archive).size(), ZipCommandSize(folder, names, dir.path()));
 }
 
+// A file past 4 GiB needs the 64-bit records; a sparse file of zeros keeps
+// the test quick while every byte is still read, deflated and checked.
+TEST_F(ZipSafetyTest, FilePastFourGibibytesGetsSixtyFourBitRecords)
+{
+    const QString huge = folder + "/Huge.res";
+    const qint64 size = (qint64(4) << 30) + (3 << 20) + 17;
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    std::vector<TZipSourceFile> files {
+        { QFile::encodeName(huge), "Huge.res", size },
+        { QFile::encodeName(folder + "/Unit1.pas"), "Unit1.pas", 11 },
+    };
+    const TZipWriteResult r = WriteZipArchive(archive, files);
+    QFile::remove(huge);
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ASSERT_NE(za, nullptr) << code;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ASSERT_EQ(zip_stat(za, "Huge.res", 0, &st), 0);
+    EXPECT_EQ(qint64(st.size), size);
+    EXPECT_EQ(zip_name_locate(za, "Unit1.pas", 0), 1);
+    zip_discard(za);
+    // The unzip command reads the same records (testing every byte of 4 GiB
+    // would take longer than the rest of the suite).
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-lv"), archive });
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString listing = QString::fromLocal8Bit(unzip.readAllStandardOutput());
+    EXPECT_EQ(unzip.exitCode(), 0) << qPrintable(listing);
+    EXPECT_TRUE(
+        listing.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Defl:N\\b.*Huge\\.res").arg(size))))
+        << qPrintable(listing);
+}
+
 TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
 {
-    QRandomGenerator rng(3);
     const QString work = dir.path() + "/Work";
-    ASSERT_TRUE(WriteFile(work + "/App.dproj", "<Project/>"));
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 16 << 20)));
-    ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
     const TProjectPaths paths = ProjectPaths(work + "/App.dproj");
     const int delay = TZipProgressForm::ShowDelayMs;
     TZipProgressForm::ShowDelayMs = 0;
@@ -403,6 +453,45 @@ TEST_F(ZipSafetyTest, CancelInTheProgressWindowKeepsThePreviousArchive)
     EXPECT_EQ(ReadFile(paths.ArchivePath), previous);
     EXPECT_FALSE(QFileInfo::exists(paths.StagingFolder));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is gone";
+}
+
+// The host's Exit during a command cancels it: during the zip step that
+// stops the zip, and the previous archive stays.
+TEST_F(ZipSafetyTest, CancellingTheCommandStopsTheZip)
+{
+    class TProject : public TInterfacedObject, public IOTAProject {
+    public:
+        explicit TProject(QString File)
+            : FFile(std::move(File))
+        {
+        }
+        bool QueryInterface(const TGUID& iid, void** obj) override
+        {
+            return QueryInterfaces<IOTAProject, IInterface>(this, iid, obj);
+        }
+        QString GetFileName() override { return FFile; }
+        bool Save(bool, bool) override { return true; }
+
+    private:
+        QString FFile;
+    };
+    const QString work = dir.path() + "/Work";
+    ASSERT_NO_FATAL_FAILURE(MakeLargeProject(work));
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.pas"));
+    }
+    ComPtr<TProject> project(new TProject(work + "/App.dproj"));
+    ComPtr<TProjectContextMenu> menu(new TProjectContextMenu);
+    const TShellOpenHandler shell = SetShellOpenHandler([](const QString&) { return true; });
+    QTimer::singleShot(0, [&] { menu->CancelCommand(); });
+    EXPECT_FALSE(menu->ProcessProject(project.get(), 0));
+    SetShellOpenHandler(shell);
+    TRegistry().DeleteKey(RegistryKeyPath);
+    EXPECT_TRUE(menu->LastError().contains("cancelled")) << qPrintable(menu->LastError());
+    EXPECT_EQ(ReadFile(work + "/App.zip"), previous);
+    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
 }
 
 TEST(ZipProgressFormTest, ShowsFilesAndBytesDone)

@@ -91,14 +91,14 @@ protected:
 
 TEST_F(WebCopyRunTest, EmptyAndInactiveRunsRaiseOnlyCopyDone)
 {
-    for (bool withInactive : {false, true}) {
+    for (bool withInactive : { false, true }) {
         TRezovodIzizuduWebCopy c;
         c.SetShowDialog(false);
         if (withInactive)
             addCopy(c, 0)->SetActive(false);
         Recorder r(c);
         c.Execute();
-        EXPECT_EQ(r.events, QStringList{QStringLiteral("CopyDone")});
+        EXPECT_EQ(r.events, QStringList { QStringLiteral("CopyDone") });
         EXPECT_EQ(c.ProgressForm(), nullptr);
         EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("f0.bin"))));
     }
@@ -113,11 +113,11 @@ TEST_F(WebCopyRunTest, ItemsRunInOrderWithResultsAndCounts)
     missing->SetURL(src.filePath(QStringLiteral("nothere.bin")));
     Recorder r(c);
     c.Execute();
-    EXPECT_EQ(r.events, (QStringList{QStringLiteral("BeforeDialogShow"), QStringLiteral("FileStart 0"),
-                                     QStringLiteral("FileDone 0"), QStringLiteral("FileStart 2"),
-                                     QStringLiteral("Error 1"),
-                                     QStringLiteral("ErrorInfo 1 Cannot open source file ") + missing->URL(),
-                                     QStringLiteral("FileDone 2"), QStringLiteral("CopyDone")}));
+    EXPECT_EQ(r.events,
+        (QStringList { QStringLiteral("BeforeDialogShow"), QStringLiteral("FileStart 0"),
+            QStringLiteral("FileDone 0"), QStringLiteral("FileStart 2"), QStringLiteral("Error 1"),
+            QStringLiteral("ErrorInfo 1 Cannot open source file ") + missing->URL(),
+            QStringLiteral("FileDone 2"), QStringLiteral("CopyDone") }));
     EXPECT_TRUE(c.Items()->Items(0)->Success());
     EXPECT_FALSE(c.Items()->Items(2)->Success());
     EXPECT_EQ(c.Items()->ActiveItems(), 2);
@@ -145,7 +145,7 @@ TEST_F(WebCopyRunTest, ASecondRunWhileOneIsRunningIsRefused)
 
 TEST_F(WebCopyRunTest, CopyDoneHandlerMayFreeTheComponent)
 {
-    for (bool openButtons : {false, true}) {
+    for (bool openButtons : { false, true }) {
         auto* c = new TRezovodIzizuduWebCopy;
         addCopy(*c, 0);
         c->SetShowOpenFolder(openButtons);
@@ -215,7 +215,7 @@ TEST_F(WebCopyRunTest, OpenButtonsAreEnabledAfterCopyDoneAndOpenTheLastFile)
     EXPECT_FALSE(c.Animation()->Playing());
 
     QTest::mouseClick(c.OpenFileButton(), Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{dst.filePath(QStringLiteral("f0.bin"))});
+    EXPECT_EQ(opened, QStringList { dst.filePath(QStringLiteral("f0.bin")) });
     EXPECT_TRUE(c.FormClosed());
     EXPECT_EQ(c.ProgressForm(), nullptr);
     SetShellOpenHandler(old);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ struct GeometryCase {
     int height, buttonTop, sizeTop;
 };
 
-class DialogGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+class DialogGeometryTest : public ::testing::TestWithParam<GeometryCase> { };
 
 TEST_P(DialogGeometryTest, FollowsTheLayoutRules)
 {
@@ -62,15 +63,15 @@ TEST_P(DialogGeometryTest, FollowsTheLayoutRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DialogGeometryTest,
-                         ::testing::Values(GeometryCase{false, false, true, true, 188, 140, 100},
-                                           GeometryCase{true, true, true, true, 228, 180, 100},
-                                           GeometryCase{true, false, true, true, 208, 160, 100},
-                                           GeometryCase{false, true, true, false, 208, 140, 80},
-                                           GeometryCase{false, false, false, true, 168, 140, 100}));
+    ::testing::Values(GeometryCase { false, false, true, true, 188, 140, 100 },
+        GeometryCase { true, true, true, true, 228, 180, 100 },
+        GeometryCase { true, false, true, true, 208, 160, 100 },
+        GeometryCase { false, true, true, false, 208, 140, 80 },
+        GeometryCase { false, false, false, true, 168, 140, 100 }));
 
 TEST(DialogTest, ClosingIsRefusedDuringARunUnlessTheCloseButtonIsAllowed)
 {
-    for (bool closeBtn : {false, true}) {
+    for (bool closeBtn : { false, true }) {
         TRezovodIzizuduWebCopy c;
         c.SetDlgShowCloseBtn(closeBtn);
         c.CreateForm();
@@ -85,7 +86,7 @@ TEST(DialogTest, EscapeCancelsWhenTheDialogShowsItsCancelButton)
 {
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("src.bin")), Pattern(600000));
-    for (bool showCancel : {true, false}) {
+    for (bool showCancel : { true, false }) {
         TRezovodIzizuduWebCopy c;
         c.SetDlgShowCancel(showCancel);
         auto* item = c.Items()->Add();
@@ -103,6 +104,36 @@ TEST(DialogTest, EscapeCancelsWhenTheDialogShowsItsCancelButton)
         EXPECT_EQ(item->Success(), !showCancel);
         EXPECT_EQ(r.has(QStringLiteral("CopyCancel")), showCancel);
     }
+}
+
+TEST(DialogTest, BelongsToTheMainWindowWithoutBlockingItAndSurvivesItsClosing)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("src.bin")), Pattern(600000));
+    auto* main = new QMainWindow;
+    main->show();
+    TRezovodIzizuduWebCopy c;
+    auto* item = c.Items()->Add();
+    item->SetProtocol(wpFile);
+    item->SetURL(dir.filePath(QStringLiteral("src.bin")));
+    item->SetTargetDir(dir.filePath(QStringLiteral("out")));
+    int blocks = 0;
+    bool owned = false, modal = true;
+    c.OnCopyProgress = [&](TObject*, int, uint64_t, uint64_t) {
+        if (++blocks == 1) {
+            owned = c.ProgressForm()->parentWidget() == main;
+            modal = c.ProgressForm()->isModal() || QApplication::activeModalWidget() != nullptr;
+        }
+        // The user closes the main window during the run.
+        if (blocks == 2)
+            delete main;
+    };
+    c.Execute();
+    EXPECT_TRUE(owned);
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(item->Success());
+    EXPECT_EQ(c.ProgressForm(), nullptr);
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("out/src.bin"))), Pattern(600000));
 }
 
 TEST(DialogTest, HiddenDialogStillGetsItsLinesAndSkipsBeforeDialogShow)
@@ -158,8 +189,10 @@ TEST(DialogTest, FileLineCountsActiveItemsWhenThereAreSeveral)
     c.OnCopyProgress = [&](TObject*, int, uint32_t, uint32_t) { lines << c.ProgressFileLabel()->text(); };
     c.Execute();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("File : 1 von 2 : a.txt"))) << qPrintable(lines.first());
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("File : 2 von 2 : a.txt"))) << qPrintable(lines.last());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("File : 1 von 2 : a.txt")))
+        << qPrintable(lines.first());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("File : 2 von 2 : a.txt")))
+        << qPrintable(lines.last());
 }
 
 TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
@@ -168,7 +201,7 @@ TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
     EXPECT_EQ(TWcAnimation::FrameTimeUs(TWcClip::wcDownload), 66667);
     EXPECT_EQ(TWcAnimation::FrameCount(TWcClip::wcUpload), 26);
     EXPECT_EQ(TWcAnimation::FrameTimeUs(TWcClip::wcUpload), 100000);
-    for (TWcClip clip : {TWcClip::wcDownload, TWcClip::wcUpload, TWcClip::wcCopy}) {
+    for (TWcClip clip : { TWcClip::wcDownload, TWcClip::wcUpload, TWcClip::wcCopy }) {
         const QImage first = TWcAnimation::RenderFrame(clip, 0);
         const QImage last = TWcAnimation::RenderFrame(clip, TWcAnimation::FrameCount(clip) - 1);
         EXPECT_EQ(first.size(), QSize(272, 60));
@@ -181,8 +214,10 @@ TEST(AnimationTest, ClipsHaveTheirFrameCountsAndTheSheetMoves)
         EXPECT_NE(first.pixelColor(38, 36).alpha(), 0);
         EXPECT_NE(first.pixelColor(272 - 40, 36).alpha(), 0);
     }
-    kelvotest::saveScreenshot(TWcAnimation::RenderFrame(TWcClip::wcDownload, 15), QStringLiteral("transfer_anim_download"));
-    kelvotest::saveScreenshot(TWcAnimation::RenderFrame(TWcClip::wcUpload, 12), QStringLiteral("transfer_anim_upload"));
+    kelvotest::saveScreenshot(
+        TWcAnimation::RenderFrame(TWcClip::wcDownload, 15), QStringLiteral("transfer_anim_download"));
+    kelvotest::saveScreenshot(
+        TWcAnimation::RenderFrame(TWcClip::wcUpload, 12), QStringLiteral("transfer_anim_upload"));
 
     TWcAnimation anim;
     anim.SetClip(TWcClip::wcUpload);

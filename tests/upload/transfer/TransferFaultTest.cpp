@@ -33,15 +33,15 @@ const QByteArray kOldLocal = "the local good file";
 std::unique_ptr<Server> StartFaultFtp(const QStringList& args)
 {
     return std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
-                                    QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
-                                                QStringLiteral("--lifetime"), QStringLiteral("30")} +
-                                        args);
+        QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret"), QStringLiteral("--lifetime"),
+            QStringLiteral("30") }
+            + args);
 }
 
 std::unique_ptr<Server> StartFaultHttp(const QStringList& args = {})
 {
     return std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_http.py"),
-                                    QStringList{QStringLiteral("--lifetime"), QStringLiteral("30")} + args);
+        QStringList { QStringLiteral("--lifetime"), QStringLiteral("30") } + args);
 }
 
 // Names in a folder other than the ones expected there.
@@ -70,6 +70,8 @@ struct FaultCase {
     qsizetype uploadSize = 300000;
     // The server died: a partial temporary file may stay behind there.
     bool serverDies = false;
+    // Active mode: the server is to connect back for the data.
+    bool active = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -77,7 +79,7 @@ void PrintTo(const FaultCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+class FaultTest : public ::testing::TestWithParam<FaultCase> { };
 
 TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
 {
@@ -96,7 +98,7 @@ TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
     TRezovodIzizuduWebCopy copy;
     copy.SetTransferTimeoutMs(kTimeoutMs);
     copy.SetMaxUnsizedDownload(8 << 20);
-    copy.SetFTPPassive(true);
+    copy.SetFTPPassive(!c.active);
     TRezovodIzizuduWebCopyItem* item = nullptr;
     if (c.http) {
         item = copy.Items()->Add();
@@ -144,71 +146,63 @@ TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
     } else {
         EXPECT_LT(took, kTimeoutMs + kSlackMs);
         EXPECT_FALSE(item->Cancelled());
-        EXPECT_TRUE(r.errors().contains(QString::fromLatin1(c.errorInfo).replace(QStringLiteral("%1"), QString::number(server->port()))))
+        EXPECT_TRUE(r.errors().contains(
+            QString::fromLatin1(c.errorInfo).replace(QStringLiteral("%1"), QString::number(server->port()))))
             << qPrintable(r.errors().join(QLatin1Char('\n')));
     }
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("target.bin"))), kOldLocal);
-    EXPECT_EQ(Strays(local.path(), {QStringLiteral("target.bin"), QStringLiteral("source.bin")}), QStringList{});
+    EXPECT_EQ(
+        Strays(local.path(), { QStringLiteral("target.bin"), QStringLiteral("source.bin") }), QStringList {});
     if (!c.http) {
         EXPECT_EQ(ReadFile(server->root(remoteName)), kOldRemote);
         if (!c.serverDies) {
-            EXPECT_EQ(Strays(server->root(), {remoteName}), QStringList{});
+            EXPECT_EQ(Strays(server->root(), { remoteName }), QStringList {});
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, FaultTest,
+INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
     ::testing::Values(
-        FaultCase{"FtpStallAtGreeting", false, {QStringLiteral("--stall"), QStringLiteral("greeting")}, wpFtpUpload,
-                  "f.bin", "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)"},
-        FaultCase{"FtpStallAfterLogin", false, {QStringLiteral("--stall"), QStringLiteral("login")}, wpFtpUpload,
-                  "f.bin", "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)"},
-        FaultCase{"FtpStallInListData", false, {QStringLiteral("--stall"), QStringLiteral("list")}, wpFtpList,
-                  "*.zip", "ErrorInfo 4 Error reading source file *.zip (the server stopped answering)"},
-        FaultCase{"FtpStallInRetr", false, {QStringLiteral("--stall"), QStringLiteral("retr")}, wpFtp, "f.bin",
-                  "ErrorInfo 4 Error reading source file f.bin (the server stopped answering)"},
-        FaultCase{"FtpStallInStor",
-                  false,
-                  {QStringLiteral("--stall"), QStringLiteral("stor")},
-                  wpFtpUpload,
-                  "f.bin",
-                  "ErrorInfo 5 Error writing to destination file /f.bin (the server stopped answering)",
-                  -1,
-                  64 << 20},
-        FaultCase{"FtpKilledMidUpload",
-                  false,
-                  {QStringLiteral("--die-after"), QStringLiteral("100000")},
-                  wpFtpUpload,
-                  "f.bin",
-                  "ErrorInfo 5 Error writing to destination file /f.bin (connection lost)",
-                  -1,
-                  4 << 20,
-                  true},
-        FaultCase{"FtpKilledMidDownload", false, {QStringLiteral("--die-after"), QStringLiteral("10")}, wpFtp,
-                  "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)"},
-        FaultCase{"HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
-                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/slow/100 (the server stopped answering)"},
-        FaultCase{"HttpEndlessBody", true, {}, wpHttp, "/endless",
-                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/endless (more than 8.39 Mb arrived "
-                  "without an announced size)"},
-        FaultCase{"HttpNoAnswer", true, {}, wpHttp, "/silent",
-                  "ErrorInfo 6 Cannot connect to server 127.0.0.1:%1 (the server stopped answering)"},
-        FaultCase{"HttpKilledMidDownload", true, {}, wpHttp, "/die/100000",
-                  "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/die/100000 (connection lost)"},
-        FaultCase{"CancelAtConnect", false, {QStringLiteral("--stall"), QStringLiteral("greeting")}, wpFtpUpload,
-                  "f.bin", "", 300},
-        FaultCase{"CancelAtListing", false, {QStringLiteral("--stall"), QStringLiteral("list")}, wpFtpList, "*.zip",
-                  "", 300},
-        FaultCase{"CancelMidUpload",
-                  false,
-                  {QStringLiteral("--rate"), QStringLiteral("200000")},
-                  wpFtpUpload,
-                  "f.bin",
-                  "",
-                  0,
-                  2 << 20},
-        FaultCase{"CancelMidDownload", true, {}, wpHttp, "/slow/100", "", 0}),
+        FaultCase { "FtpStallAtGreeting", false, { QStringLiteral("--stall"), QStringLiteral("greeting") },
+            wpFtpUpload, "f.bin",
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)" },
+        FaultCase { "FtpStallAfterLogin", false, { QStringLiteral("--stall"), QStringLiteral("login") },
+            wpFtpUpload, "f.bin",
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server stopped answering)" },
+        FaultCase { "FtpStallInListData", false, { QStringLiteral("--stall"), QStringLiteral("list") },
+            wpFtpList, "*.zip",
+            "ErrorInfo 4 Error reading source file *.zip (the server stopped answering)" },
+        FaultCase { "FtpStallInRetr", false, { QStringLiteral("--stall"), QStringLiteral("retr") }, wpFtp,
+            "f.bin", "ErrorInfo 4 Error reading source file f.bin (the server stopped answering)" },
+        FaultCase { "FtpStallInStor", false, { QStringLiteral("--stall"), QStringLiteral("stor") },
+            wpFtpUpload, "f.bin",
+            "ErrorInfo 5 Error writing to destination file /f.bin (the server stopped answering)", -1,
+            64 << 20 },
+        FaultCase { "FtpKilledMidUpload", false, { QStringLiteral("--die-after"), QStringLiteral("100000") },
+            wpFtpUpload, "f.bin", "ErrorInfo 5 Error writing to destination file /f.bin (connection lost)",
+            -1, 4 << 20, true },
+        FaultCase { "FtpStallInRetrActiveMode", false, { QStringLiteral("--stall"), QStringLiteral("retr") },
+            wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (the server stopped answering)", -1,
+            300000, false, true },
+        FaultCase { "FtpKilledMidDownload", false, { QStringLiteral("--die-after"), QStringLiteral("10") },
+            wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
+        FaultCase { "HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
+            "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/slow/100 (the server stopped "
+            "answering)" },
+        FaultCase { "HttpEndlessBody", true, {}, wpHttp, "/endless",
+            "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/endless (more than 8.39 Mb arrived "
+            "without an announced size)" },
+        FaultCase { "HttpNoAnswer", true, {}, wpHttp, "/silent",
+            "ErrorInfo 6 Cannot connect to server 127.0.0.1:%1 (the server stopped answering)" },
+        FaultCase { "HttpKilledMidDownload", true, {}, wpHttp, "/die/100000",
+            "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/die/100000 (connection lost)" },
+        FaultCase { "CancelAtConnect", false, { QStringLiteral("--stall"), QStringLiteral("greeting") },
+            wpFtpUpload, "f.bin", "", 300 },
+        FaultCase { "CancelAtListing", false, { QStringLiteral("--stall"), QStringLiteral("list") },
+            wpFtpList, "*.zip", "", 300 },
+        FaultCase { "CancelMidUpload", false, { QStringLiteral("--rate"), QStringLiteral("200000") },
+            wpFtpUpload, "f.bin", "", 0, 2 << 20 },
+        FaultCase { "CancelMidDownload", true, {}, wpHttp, "/slow/100", "", 0 }),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -230,7 +224,7 @@ void PrintTo(const ReasonCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class HttpReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+class HttpReasonTest : public ::testing::TestWithParam<ReasonCase> { };
 
 // Not finding an address and not reaching it are told apart.
 TEST_P(HttpReasonTest, AFailedRequestSaysWhy)
@@ -239,8 +233,8 @@ TEST_P(HttpReasonTest, AFailedRequestSaysWhy)
     QTemporaryDir certs;
     QTemporaryDir local;
     WriteFile(local.filePath(QStringLiteral("x.bin")), kOldLocal);
-    const std::unique_ptr<Server> server =
-        StartFaultHttp(c.tls ? QStringList{QStringLiteral("--tls-dir"), certs.path()} : QStringList{});
+    const std::unique_ptr<Server> server
+        = StartFaultHttp(c.tls ? QStringList { QStringLiteral("--tls-dir"), certs.path() } : QStringList {});
     ASSERT_TRUE(server->ok()) << qPrintable(server->error());
     WriteFile(server->root(QStringLiteral("x.bin")), "fresh");
     const QString where = QString::fromLatin1(c.where);
@@ -264,23 +258,24 @@ TEST_P(HttpReasonTest, AFailedRequestSaysWhy)
         EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), QByteArray("fresh"));
         return;
     }
-    const QString server6 = QUrl(url).host() + (QUrl(url).port() > 0 ? QStringLiteral(":%1").arg(QUrl(url).port()) : QString());
-    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("URLNotFound ") + url, QStringLiteral("Error 6"),
-                                       QStringLiteral("ErrorInfo 6 Cannot connect to server ") + server6 + QLatin1Char(' ') +
-                                           QString::fromLatin1(c.errorInfo)}));
+    const QString server6
+        = QUrl(url).host() + (QUrl(url).port() > 0 ? QStringLiteral(":%1").arg(QUrl(url).port()) : QString());
+    EXPECT_EQ(r.errors(),
+        (QStringList { QStringLiteral("URLNotFound ") + url, QStringLiteral("Error 6"),
+            QStringLiteral("ErrorInfo 6 Cannot connect to server ") + server6 + QLatin1Char(' ')
+                + QString::fromLatin1(c.errorInfo) }));
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("x.bin"))), kOldLocal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, HttpReasonTest,
-    ::testing::Values(ReasonCase{"CertificateOfItsOwnAuthority", true, false, "/files/x.bin",
-                                 "(the certificate of 127.0.0.1 is not trusted)"},
-                      ReasonCase{"AuthorityGivenInTheSettings", true, true, "/files/x.bin", ""},
-                      ReasonCase{"RedirectToFtp", false, false, "/redirect-ftp", "(redirect refused)"},
-                      ReasonCase{"RedirectToAFile", false, false, "/redirect-file", "(redirect refused)"},
-                      ReasonCase{"UnknownName", false, false, "http://no-such-host.invalid/x.bin",
-                                 "(the server name no-such-host.invalid is not known)"}),
+INSTANTIATE_TEST_SUITE_P(Causes, HttpReasonTest,
+    ::testing::Values(ReasonCase { "CertificateOfItsOwnAuthority", true, false, "/files/x.bin",
+                          "(the certificate of 127.0.0.1 is not trusted)" },
+        ReasonCase { "AuthorityGivenInTheSettings", true, true, "/files/x.bin", "" },
+        ReasonCase { "RedirectToFtp", false, false, "/redirect-ftp", "(redirect refused)" },
+        ReasonCase { "RedirectToAFile", false, false, "/redirect-file", "(redirect refused)" },
+        ReasonCase { "UnknownName", false, false, "http://no-such-host.invalid/x.bin",
+            "(the server name no-such-host.invalid is not known)" }),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
 
 TEST(HttpSizeTest, AFileOfFiveGibibytesReportsFiveGibibytes)
@@ -304,7 +299,7 @@ TEST(HttpSizeTest, AFileOfFiveGibibytesReportsFiveGibibytes)
     EXPECT_EQ(total, uint64_t(5) << 30);
     EXPECT_TRUE(sizeLine.endsWith(QStringLiteral(" of 5368.71 Mb"))) << qPrintable(sizeLine);
     EXPECT_TRUE(item->Cancelled());
-    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList {});
 }
 
 } // namespace
@@ -313,7 +308,7 @@ namespace {
 
 TEST(FtpRenameTest, ARefusedRenameSaysSoAndNamesTheTemporaryFile)
 {
-    const std::unique_ptr<Server> server = StartFaultFtp({QStringLiteral("--refuse-rename")});
+    const std::unique_ptr<Server> server = StartFaultFtp({ QStringLiteral("--refuse-rename") });
     ASSERT_TRUE(server->ok()) << qPrintable(server->error());
     QTemporaryDir local;
     WriteFile(server->root(QStringLiteral("f.bin")), kOldRemote);
@@ -326,13 +321,14 @@ TEST(FtpRenameTest, ARefusedRenameSaysSoAndNamesTheTemporaryFile)
     copy.Execute();
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), kOldRemote);
-    const QStringList left = Strays(server->root(), {QStringLiteral("f.bin")});
+    const QStringList left = Strays(server->root(), { QStringLiteral("f.bin") });
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(ReadFile(server->root(left[0])), Pattern(100000));
-    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 5"),
-                                       QStringLiteral("ErrorInfo 5 Error writing to destination file /f.bin (the server "
-                                                      "refused to rename /%1 into place; it was left there)")
-                                           .arg(left[0])}));
+    EXPECT_EQ(r.errors(),
+        (QStringList { QStringLiteral("Error 5"),
+            QStringLiteral("ErrorInfo 5 Error writing to destination file /f.bin (the server "
+                           "refused to rename /%1 into place; it was left there)")
+                .arg(left[0]) }));
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tt;
 using enum TRezovodIzizuduWebCopyProtocol;
 
@@ -33,7 +32,8 @@ TEST_F(FileCopyTest, PlainPathsAndFileAddressesInAnyCase)
 {
     WriteFile(src.filePath(QStringLiteral("a.bin")), Pattern(100000));
     const QString path = src.filePath(QStringLiteral("a.bin"));
-    const QString prefixes[] = {QString(), QStringLiteral("FILE://"), QStringLiteral("file://"), QStringLiteral("File://")};
+    const QString prefixes[]
+        = { QString(), QStringLiteral("FILE://"), QStringLiteral("file://"), QStringLiteral("File://") };
     for (int i = 0; i < 4; ++i)
         add(prefixes[i] + path, dst.filePath(QString::number(i)));
     Recorder r(copy);
@@ -63,19 +63,19 @@ TEST_F(FileCopyTest, FailuresHaveTheirCodes)
     EXPECT_FALSE(missing->Success());
     EXPECT_FALSE(uncreatable->Success());
     EXPECT_EQ(r.errors(),
-              (QStringList{QStringLiteral("Error 0"), QStringLiteral("ErrorInfo 0 Cannot copy identical files ") + same,
-                           QStringLiteral("Error 1"),
-                           QStringLiteral("ErrorInfo 1 Cannot open source file ") + missing->URL(),
-                           QStringLiteral("Error 3"),
-                           QStringLiteral("ErrorInfo 3 Cannot create target file ") +
-                               dst.filePath(QStringLiteral("blocked/s.txt"))}));
+        (QStringList { QStringLiteral("Error 0"),
+            QStringLiteral("ErrorInfo 0 Cannot copy identical files ") + same, QStringLiteral("Error 1"),
+            QStringLiteral("ErrorInfo 1 Cannot open source file ") + missing->URL(),
+            QStringLiteral("Error 3"),
+            QStringLiteral("ErrorInfo 3 Cannot create target file ")
+                + dst.filePath(QStringLiteral("blocked/s.txt")) }));
 }
 
 TEST_F(FileCopyTest, NewerOnlyComparesTheSourceDate)
 {
     WriteFile(src.filePath(QStringLiteral("n.txt")), "n");
-    const TDateTime sourceDate =
-        CalendarToDateTime(QFileInfo(src.filePath(QStringLiteral("n.txt"))).lastModified().toLocalTime());
+    const TDateTime sourceDate
+        = CalendarToDateTime(QFileInfo(src.filePath(QStringLiteral("n.txt"))).lastModified().toLocalTime());
     auto* same = add(src.filePath(QStringLiteral("n.txt")), dst.filePath(QStringLiteral("same")));
     same->SetCopyNewerOnly(true);
     same->SetFileDate(sourceDate);
@@ -121,7 +121,7 @@ TEST_F(FileCopyTest, ReplacedFilesKeepTheirPermissionsAndNewOnesGetTheUsualOnes)
     // A new file is made like any other file here.
     WriteFile(dst.filePath(QStringLiteral("plain.txt")), "x");
     EXPECT_EQ(QFileInfo(dst.filePath(QStringLiteral("fresh/p.txt"))).permissions() & 0x7077,
-              QFileInfo(dst.filePath(QStringLiteral("plain.txt"))).permissions() & 0x7077);
+        QFileInfo(dst.filePath(QStringLiteral("plain.txt"))).permissions() & 0x7077);
 }
 
 TEST_F(FileCopyTest, ShareThatCannotBeConnectedRaisesConnectError)
@@ -148,9 +148,10 @@ TEST_F(FileCopyTest, AFullLocalDiskIsReportedAndLeavesNothingBehind)
     copy.Execute();
     const QStringList left = disk.files();
     EXPECT_FALSE(item->Success());
-    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 8"),
-                                       QStringLiteral("ErrorInfo 8 Not enough space on the local disk for ") +
-                                           disk.path() + QStringLiteral("/big.bin")}));
+    EXPECT_EQ(r.errors(),
+        (QStringList { QStringLiteral("Error 8"),
+            QStringLiteral("ErrorInfo 8 Not enough space on the local disk for ") + disk.path()
+                + QStringLiteral("/big.bin") }));
     EXPECT_TRUE(left.isEmpty());
 }
 
@@ -182,7 +183,7 @@ protected:
         WriteFile(root.filePath(QStringLiteral("dir/data.bin")), Pattern(150000));
         server = std::make_unique<kelvotest::FixtureServer>(
             kelvotest::sourcePath(QStringLiteral("tests/fixtures/transfer_smb_server.py")),
-            QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--state"), state.path()});
+            QStringList { QStringLiteral("--root"), root.path(), QStringLiteral("--state"), state.path() });
         if (!server->ok())
             GTEST_SKIP() << "no Samba server here: " << qPrintable(server->errorText());
         const QStringList lines = server->output().split(QLatin1Char('\n'));
@@ -229,7 +230,8 @@ TEST_F(ShareCopyTest, CopiesFromTheShareWithItsLogin)
     EXPECT_FALSE(QFileInfo::exists(dst.filePath(QStringLiteral("wrong.bin"))));
     EXPECT_FALSE(missing->Success());
     EXPECT_TRUE(r.has(QStringLiteral("ConnectError")));
-    EXPECT_TRUE(r.has(QStringLiteral("ErrorInfo 1 Cannot open source file ") + share + QStringLiteral("\\dir\\none.bin")));
+    EXPECT_TRUE(r.has(
+        QStringLiteral("ErrorInfo 1 Cannot open source file ") + share + QStringLiteral("\\dir\\none.bin")));
 }
 
 } // namespace

@@ -32,14 +32,14 @@ TEST_F(FormatTest, SizesUseDecimalUnitsAndTwoDecimals)
         const char* size;
         const char* speed;
     } cases[] = {
-        {0, "0 bytes", "0 bytes/sec"},
-        {999, "999 bytes", "999 bytes/sec"},
-        {1000, "1.00 Kb", "1.00 Kb/sec"},
-        {1024, "1.02 Kb", "1.02 Kb/sec"},
-        {999999, "1000.00 Kb", "1000.00 Kb/sec"},
-        {1000000, "1.00 Mb", "1.00 Mb/sec"},
-        {1500000, "1.50 Mb", "1.50 Mb/sec"},
-        {4294967295u, "4294.97 Mb", "-1 bytes/sec"},
+        { 0, "0 bytes", "0 bytes/sec" },
+        { 999, "999 bytes", "999 bytes/sec" },
+        { 1000, "1.00 Kb", "1.00 Kb/sec" },
+        { 1024, "1.02 Kb", "1.02 Kb/sec" },
+        { 999999, "1000.00 Kb", "1000.00 Kb/sec" },
+        { 1000000, "1.00 Mb", "1.00 Mb/sec" },
+        { 1500000, "1.50 Mb", "1.50 Mb/sec" },
+        { 4294967295u, "4294.97 Mb", "-1 bytes/sec" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileSizeFmt(c.n), QString::fromLatin1(c.size)) << c.n;
@@ -49,7 +49,8 @@ TEST_F(FormatTest, SizesUseDecimalUnitsAndTwoDecimals)
 
 TEST_F(FormatTest, SizesHaveNoThousandsSeparatorInAnyLocale)
 {
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    for (const QLocale& locale :
+        { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German) }) {
         QLocale::setDefault(locale);
         const QString dot = locale.decimalPoint();
         EXPECT_EQ(FileSizeFmt(999999), QStringLiteral("1000") + dot + QStringLiteral("00 Kb"));
@@ -98,18 +99,18 @@ TEST(TimeFmtTest, RoundsHalvesToEvenAtEveryStep)
         uint32_t e, d, s;
         const char* text;
     } cases[] = {
-        {29000, 0, 5, "29 sec."},
-        {30000, 0, 5, "30 sec."},   // 30 / 60 = 0.5 rounds to the even 0
-        {31000, 0, 5, "1 minutes"},
-        {90000, 0, 5, "2 minutes"}, // 1.5 rounds to 2
-        {29 * 60000, 0, 0, "29 minutes"},
-        {31 * 60000, 0, 0, "0h 31"},
-        {90 * 60000, 0, 0, "1h 30"},
-        {500, 0, 0, "0 sec."},      // 0.5 s rounds to 0
-        {1500, 0, 0, "2 sec."},
+        { 29000, 0, 5, "29 sec." },
+        { 30000, 0, 5, "30 sec." }, // 30 / 60 = 0.5 rounds to the even 0
+        { 31000, 0, 5, "1 minutes" },
+        { 90000, 0, 5, "2 minutes" }, // 1.5 rounds to 2
+        { 29 * 60000, 0, 0, "29 minutes" },
+        { 31 * 60000, 0, 0, "0h 31" },
+        { 90 * 60000, 0, 0, "1h 30" },
+        { 500, 0, 0, "0 sec." }, // 0.5 s rounds to 0
+        { 1500, 0, 0, "2 sec." },
         // Time left: (S - D) * E / D.
-        {10000, 500, 1000, "10 sec."},
-        {10000, 250, 1000, "30 sec."},
+        { 10000, 500, 1000, "10 sec." },
+        { 10000, 250, 1000, "30 sec." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimeFmt(c.e, c.d, c.s), QString::fromLatin1(c.text)) << c.e << " " << c.d << " " << c.s;
@@ -131,12 +132,13 @@ TEST(UrlRoutinesTest, Table)
         const char* path;
         const char* host;
     } cases[] = {
-        {"http://www.example.com/dir/file.zip", "file.zip", "www.example.com", "/dir/file.zip", "www.example.com"},
-        {"http://user:pw@host:8080/a/b.txt", "b.txt", "host:8080", "/a/b.txt", "user:pw@host:8080"},
-        {"host.only", "host.only", "host.only", "host.only", "host.only"},
-        {"http://host\\share/x", "x", "host\\share", "/x", "host"},
-        {"C:\\dir\\name.txt", "name.txt", "C:\\dir\\name.txt", "C:\\dir\\name.txt", "C:"},
-        {"ftp://h/", "", "h", "/", "h"},
+        { "http://www.example.com/dir/file.zip", "file.zip", "www.example.com", "/dir/file.zip",
+            "www.example.com" },
+        { "http://user:pw@host:8080/a/b.txt", "b.txt", "host:8080", "/a/b.txt", "user:pw@host:8080" },
+        { "host.only", "host.only", "host.only", "host.only", "host.only" },
+        { "http://host\\share/x", "x", "host\\share", "/x", "host" },
+        { "C:\\dir\\name.txt", "name.txt", "C:\\dir\\name.txt", "C:\\dir\\name.txt", "C:" },
+        { "ftp://h/", "", "h", "/", "h" },
     };
     for (const auto& c : cases) {
         const QString url = QString::fromLatin1(c.url);
@@ -152,7 +154,8 @@ TEST(UrlRoutinesTest, JoinAndSlashPath)
     EXPECT_EQ(JoinPath(QString(), QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     EXPECT_EQ(JoinPath(QStringLiteral("/tmp"), QStringLiteral("a.txt")), QStringLiteral("/tmp/a.txt"));
     EXPECT_EQ(JoinPath(QStringLiteral("/tmp/"), QStringLiteral("a.txt")), QStringLiteral("/tmp/a.txt"));
-    EXPECT_EQ(JoinPath(QStringLiteral("c:\\dir\\"), QStringLiteral("a.txt")), QStringLiteral("c:\\dir\\a.txt"));
+    EXPECT_EQ(
+        JoinPath(QStringLiteral("c:\\dir\\"), QStringLiteral("a.txt")), QStringLiteral("c:\\dir\\a.txt"));
     EXPECT_EQ(SlashPath(QStringLiteral("a\\b\\c")), QStringLiteral("a/b/c"));
 }
 
@@ -170,9 +173,9 @@ TEST(UrlRoutinesTest, ProxyLoginIsPutInFrontOfHttpHostsOnly)
 
 TEST(UrlRoutinesTest, ServerNamesThatWouldLeaveTheTargetFolderAreRefused)
 {
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "x\nrm"})
+    for (const char* bad : { "", ".", "..", "../x", "a/b", "a\\b", "x\nrm" })
         EXPECT_FALSE(IsSafeLocalName(QString::fromLatin1(bad))) << bad;
-    for (const char* good : {"a.txt", "..a", "name with blanks.zip", "Ünïcode"})
+    for (const char* good : { "a.txt", "..a", "name with blanks.zip", "Ünïcode" })
         EXPECT_TRUE(IsSafeLocalName(QString::fromUtf8(good))) << good;
     EXPECT_FALSE(IsSafeFtpArgument(QStringLiteral("a\r\nDELE b")));
 }
@@ -193,7 +196,11 @@ TEST(Base64Test, EncodesAndDecodes)
         const char* plain;
         const char* coded;
     } cases[] = {
-        {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"user:pass", "dXNlcjpwYXNz"},
+        { "", "" },
+        { "a", "YQ==" },
+        { "ab", "YWI=" },
+        { "abc", "YWJj" },
+        { "user:pass", "dXNlcjpwYXNz" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Encode(QString::fromLatin1(c.plain)), QString::fromLatin1(c.coded));
@@ -221,7 +228,8 @@ TEST(PathRoutinesTest, UniqueFileNameCountsUpToTheFirstFreeName)
     touch(dir.filePath(QStringLiteral("report.tar(1).gz")));
     EXPECT_EQ(UniqueFileName(base), dir.filePath(QStringLiteral("report.tar(2).gz")));
     // No extension: the number goes at the end; a dot in a folder name is no extension.
-    EXPECT_EQ(UniqueFileName(dir.filePath(QStringLiteral("v.1/readme"))), dir.filePath(QStringLiteral("v.1/readme(1)")));
+    EXPECT_EQ(UniqueFileName(dir.filePath(QStringLiteral("v.1/readme"))),
+        dir.filePath(QStringLiteral("v.1/readme(1)")));
 }
 
 TEST(PathRoutinesTest, CreateFolderPathMakesEveryLevel)
@@ -235,17 +243,34 @@ TEST(PathRoutinesTest, CreateFolderPathMakesEveryLevel)
 
 TEST(DateRoutinesTest, FileTimeConvertsCalendarFieldsWithoutTimeZones)
 {
-    // 2020-06-15 12:34:56 as 100 ns ticks since 1601.
-    const QDateTime when(QDate(2020, 6, 15), QTime(12, 34, 56), Qt::UTC);
-    const quint64 ticks = quint64(when.toSecsSinceEpoch() + 11644473600LL) * 10000000ULL;
-    FILETIME ft;
-    ft.dwLowDateTime = uint32_t(ticks);
-    ft.dwHighDateTime = uint32_t(ticks >> 32);
-    const TDateTime dt = FileTimeToDateTime(ft);
-    EXPECT_DOUBLE_EQ(dt, EncodeDate(2020, 6, 15) + EncodeTime(12, 34, 56, 0));
-    const FILETIME back = DateTimeToFileTime(dt);
-    EXPECT_EQ(back.dwLowDateTime, ft.dwLowDateTime);
-    EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime);
+    // Days before 1899-12-30 count negative while their time of day still
+    // runs forward from midnight, so both sides of day 0 are in the table.
+    const struct {
+        QDate date;
+        QTime time;
+    } cases[] = {
+        { QDate(2020, 6, 15), QTime(12, 34, 56) },
+        { QDate(1899, 12, 30), QTime(6, 0) },
+        { QDate(1899, 12, 29), QTime(6, 0) },
+        { QDate(1800, 1, 1), QTime(18, 30, 15, 250) },
+        { QDate(1601, 1, 2), QTime(0, 0, 1) },
+    };
+    for (const auto& c : cases) {
+        const QDateTime when(c.date, c.time, Qt::UTC);
+        const quint64 ticks = quint64(when.toMSecsSinceEpoch() + 11644473600000LL) * 10000ULL;
+        FILETIME ft;
+        ft.dwLowDateTime = uint32_t(ticks);
+        ft.dwHighDateTime = uint32_t(ticks >> 32);
+        const TDateTime dt = FileTimeToDateTime(ft);
+        int y, mo, d, h, mi, sec, ms;
+        DecodeDateTime(dt, y, mo, d, h, mi, sec, ms);
+        EXPECT_EQ(QDate(y, mo, d), c.date) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_EQ(QTime(h, mi, sec, ms), c.time) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_DOUBLE_EQ(CalendarToDateTime(when), dt) << qPrintable(when.toString(Qt::ISODateWithMs));
+        const FILETIME back = DateTimeToFileTime(dt);
+        EXPECT_EQ(back.dwLowDateTime, ft.dwLowDateTime) << qPrintable(when.toString(Qt::ISODateWithMs));
+        EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime) << qPrintable(when.toString(Qt::ISODateWithMs));
+    }
 }
 
 TEST(DateRoutinesTest, EngineAndClassLibraryDateConversionsStayApart)

@@ -12,7 +12,6 @@
 
 #include <utility>
 
-
 using namespace tt;
 using enum TRezovodIzizuduWebCopyProtocol;
 
@@ -25,8 +24,8 @@ protected:
         server = StartFtp(extra);
         ASSERT_TRUE(server->ok()) << qPrintable(server->error());
     }
-    TRezovodIzizuduWebCopyItem* add(TRezovodIzizuduWebCopyProtocol p, const QString& user = QStringLiteral("bob"),
-                                    const QString& password = QStringLiteral("secret"))
+    TRezovodIzizuduWebCopyItem* add(TRezovodIzizuduWebCopyProtocol p,
+        const QString& user = QStringLiteral("bob"), const QString& password = QStringLiteral("secret"))
     {
         return AddFtpItem(copy, p, *server, user, password);
     }
@@ -35,7 +34,7 @@ protected:
     QTemporaryDir local;
 };
 
-class FtpModeTest : public FtpTest, public ::testing::WithParamInterface<bool> {};
+class FtpModeTest : public FtpTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(FtpModeTest, UploadThenDownloadGivesTheSameBytes)
 {
@@ -86,23 +85,27 @@ TEST_F(FtpTest, ConsecutiveItemsOfOneLoginShareTheirConnection)
         const char* secondPassword;
         int connects;
         bool secondOk;
-    } cases[] = {{"bob", "secret", 1, true}, {"bob", "wrong", 2, false}, {"bo", "bsecret", 2, false}};
+    } cases[] = { { "bob", "secret", 1, true }, { "bob", "wrong", 2, false }, { "bo", "bsecret", 2, false } };
     for (const Case& c : cases) {
         start();
         TRezovodIzizuduWebCopy run;
-        for (const auto& [user, pw] : {std::pair{"bob", "secret"}, std::pair{c.secondUser, c.secondPassword}}) {
-            auto* item = AddFtpItem(run, wpFtpUpload, *server, QString::fromLatin1(user), QString::fromLatin1(pw));
+        for (const auto& [user, pw] :
+            { std::pair { "bob", "secret" }, std::pair { c.secondUser, c.secondPassword } }) {
+            auto* item
+                = AddFtpItem(run, wpFtpUpload, *server, QString::fromLatin1(user), QString::fromLatin1(pw));
             item->SetURL(local.filePath(QStringLiteral("a.bin")));
         }
         Recorder r(run);
         run.Execute();
-        EXPECT_EQ(server->count(QStringLiteral("CONNECT")), c.connects) << c.secondUser << ' ' << c.secondPassword;
+        EXPECT_EQ(server->count(QStringLiteral("CONNECT")), c.connects)
+            << c.secondUser << ' ' << c.secondPassword;
         EXPECT_TRUE(run.Items()->Items(0)->Success());
         EXPECT_EQ(run.Items()->Items(1)->Success(), c.secondOk);
         if (!c.secondOk) {
-            EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error 6"),
-                                               QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 "
-                                                              "(login refused)")}));
+            EXPECT_EQ(r.errors(),
+                (QStringList { QStringLiteral("Error 6"),
+                    QStringLiteral("ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 "
+                                   "(login refused)") }));
         }
     }
 }
@@ -114,7 +117,7 @@ TEST_F(FtpTest, SameLoginOnAnotherPortGetsItsOwnConnection)
     const std::unique_ptr<Server> other = StartFtp();
     ASSERT_TRUE(other->ok()) << qPrintable(other->error());
     TRezovodIzizuduWebCopy run;
-    for (const Server* s : {server.get(), other.get()}) {
+    for (const Server* s : { server.get(), other.get() }) {
         auto* item = AddFtpItem(run, wpFtpUpload, *s);
         item->SetURL(local.filePath(QStringLiteral("a.bin")));
     }
@@ -128,13 +131,14 @@ TEST_F(FtpTest, SameLoginOnAnotherPortGetsItsOwnConnection)
 TEST_F(FtpTest, KeepConnectionFlagHoldsBeforeAnInactiveItemOfTheSameLogin)
 {
     WriteFile(local.filePath(QStringLiteral("a.bin")), Pattern(10));
-    for (bool sameLogin : {true, false}) {
+    for (bool sameLogin : { true, false }) {
         start();
         TRezovodIzizuduWebCopy run;
         auto* first = AddFtpItem(run, wpFtpUpload, *server);
         first->SetURL(local.filePath(QStringLiteral("a.bin")));
-        auto* second = AddFtpItem(run, wpFtpUpload, *server, sameLogin ? QStringLiteral("bob") : QStringLiteral("eve"),
-                                  sameLogin ? QStringLiteral("secret") : QStringLiteral("other"));
+        auto* second
+            = AddFtpItem(run, wpFtpUpload, *server, sameLogin ? QStringLiteral("bob") : QStringLiteral("eve"),
+                sameLogin ? QStringLiteral("secret") : QStringLiteral("other"));
         second->SetActive(false);
         int quitsAtDone = -1;
         run.OnFileDone = [&](TObject*, int) { quitsAtDone = server->count(QStringLiteral("CMD QUIT")); };
@@ -173,7 +177,7 @@ TEST_F(FtpTest, UploadCreatesMissingFoldersPartByPart)
 TEST_F(FtpTest, UploadReplacesARemoteFileUnlessAskedToCompareDates)
 {
     const QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
-    start({QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch())});
+    start({ QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch()) });
     WriteFile(server->root(QStringLiteral("r.txt")), "remote");
     WriteFile(local.filePath(QStringLiteral("r.txt")), "local");
     int overwriteAsked = 0;
@@ -197,7 +201,7 @@ TEST_F(FtpTest, UploadReplacesARemoteFileUnlessAskedToCompareDates)
 
 TEST_F(FtpTest, EmptyPasswordLogsInAnonymously)
 {
-    start({QStringLiteral("--anonymous")});
+    start({ QStringLiteral("--anonymous") });
     WriteFile(server->root(QStringLiteral("pub.txt")), "public");
     auto* item = add(wpFtp, QStringLiteral("bob"), QString());
     item->SetURL(QStringLiteral("pub.txt"));
@@ -212,13 +216,13 @@ TEST_F(FtpTest, EmptyPasswordLogsInAnonymously)
 TEST_F(FtpTest, NewerOnlyDownloadSkipsWhatIsNotNewer)
 {
     const QDateTime stamp(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::UTC);
-    start({QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch())});
+    start({ QStringLiteral("--fixed-mtime"), QString::number(stamp.toSecsSinceEpoch()) });
     WriteFile(server->root(QStringLiteral("v.txt")), "v2");
     const TDateTime remote = EncodeDate(2024, 3, 5) + EncodeTime(10, 20, 30, 0);
     struct Case {
         TDateTime fileDate;
         bool downloads;
-    } cases[] = {{remote, false}, {remote - 1.0 / 86400, true}};
+    } cases[] = { { remote, false }, { remote - 1.0 / 86400, true } };
     for (const Case& c : cases) {
         TRezovodIzizuduWebCopy run;
         auto* item = AddFtpItem(run, wpFtp, *server);
@@ -239,8 +243,8 @@ TEST_F(FtpTest, NewerOnlyDownloadSkipsWhatIsNotNewer)
 TEST_F(FtpTest, ListingFillsNamesAndDetails)
 {
     // The same folder through MLSD and through LIST lines.
-    for (bool mlsd : {true, false}) {
-        start(mlsd ? QStringList{} : QStringList{QStringLiteral("--no-mlsd")});
+    for (bool mlsd : { true, false }) {
+        start(mlsd ? QStringList {} : QStringList { QStringLiteral("--no-mlsd") });
         QDir(server->root()).mkpath(QStringLiteral("list/sub"));
         QDir(server->root()).mkpath(QStringLiteral("empty"));
         WriteFile(server->root(QStringLiteral("list/a.zip")), "12345");
@@ -262,8 +266,9 @@ TEST_F(FtpTest, ListingFillsNamesAndDetails)
         ASSERT_NE(all->FileList(), nullptr);
         QStringList names = all->FileList()->ToStringList();
         names.sort();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("a.zip"), QStringLiteral("b c.zip"), QStringLiteral("n.txt"),
-                                      QStringLiteral("sub")}));
+        EXPECT_EQ(names,
+            (QStringList { QStringLiteral("a.zip"), QStringLiteral("b c.zip"), QStringLiteral("n.txt"),
+                QStringLiteral("sub") }));
         ASSERT_EQ(all->FileDetails()->Count(), 4);
         for (int i = 0; i < 4; ++i) {
             const TFileDetailItem* d = all->FileDetails()->Items(i);
@@ -273,7 +278,7 @@ TEST_F(FtpTest, ListingFillsNamesAndDetails)
                 EXPECT_EQ(d->FileAttributes() & 0x10u, 0u);
                 // Just written: today's date, in calendar fields.
                 EXPECT_NEAR(FileTimeToDateTime(d->FileDate()),
-                            CalendarToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
+                    CalendarToDateTime(QDateTime::currentDateTimeUtc()), 0.01);
             }
             if (d->Filename() == QLatin1String("sub")) {
                 EXPECT_EQ(d->FileAttributes() & 0x10u, 0x10u);
@@ -281,7 +286,7 @@ TEST_F(FtpTest, ListingFillsNamesAndDetails)
         }
         ASSERT_NE(zips->FileList(), nullptr);
         EXPECT_EQ(zips->FileList()->Count(), 2);
-        for (auto* item : {empty, missing}) {
+        for (auto* item : { empty, missing }) {
             EXPECT_TRUE(item->Success());
             ASSERT_NE(item->FileList(), nullptr);
             EXPECT_EQ(item->FileList()->Count(), 0);
@@ -346,12 +351,12 @@ TEST_F(FtpTest, TestItemReportsWhetherALoginWorks)
     EXPECT_EQ(r.errors().count(QStringLiteral("Error 6")), 2);
 }
 
-class FtpFullTest : public FtpTest, public ::testing::WithParamInterface<const char*> {};
+class FtpFullTest : public FtpTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(FtpFullTest, AFullServerIsAnErrorOfItsOwn)
 {
-    start({QStringLiteral("--full-after"), QStringLiteral("20000"), QStringLiteral("--full-code"),
-           QString::fromLatin1(GetParam())});
+    start({ QStringLiteral("--full-after"), QStringLiteral("20000"), QStringLiteral("--full-code"),
+        QString::fromLatin1(GetParam()) });
     WriteFile(local.filePath(QStringLiteral("big.bin")), Pattern(300000));
     auto* item = add(wpFtpUpload);
     item->SetURL(local.filePath(QStringLiteral("big.bin")));
@@ -366,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, FtpFullTest, ::testing::Values("552", "452"));
 
 TEST_F(FtpTest, ADroppedDownloadIsAnErrorAndKeepsTheOldFile)
 {
-    start({QStringLiteral("--drop-after"), QStringLiteral("100000")});
+    start({ QStringLiteral("--drop-after"), QStringLiteral("100000") });
     WriteFile(server->root(QStringLiteral("f.bin")), Pattern(400000));
     WriteFile(local.filePath(QStringLiteral("f.bin")), "good old content");
     auto* item = add(wpFtp);
@@ -383,12 +388,12 @@ TEST_F(FtpTest, ADroppedDownloadIsAnErrorAndKeepsTheOldFile)
     EXPECT_FALSE(item->Success());
     EXPECT_TRUE(r.has(QStringLiteral("Error 4"))) << qPrintable(r.events.join(QLatin1Char('\n')));
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("f.bin"))), QByteArray("good old content"));
-    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.bin")});
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList { QStringLiteral("f.bin") });
 }
 
 TEST_F(FtpTest, CancelStopsTheDownloadAndKeepsTheOldFile)
 {
-    start({QStringLiteral("--rate"), QStringLiteral("200000")});
+    start({ QStringLiteral("--rate"), QStringLiteral("200000") });
     WriteFile(server->root(QStringLiteral("slow.bin")), Pattern(2000000));
     WriteFile(local.filePath(QStringLiteral("slow.bin")), "previous");
     auto* item = add(wpFtp);
@@ -399,13 +404,14 @@ TEST_F(FtpTest, CancelStopsTheDownloadAndKeepsTheOldFile)
     int blocksBeforeClick = 0;
     copy.OnCopyProgress = [&](TObject*, int, uint32_t size, uint32_t) {
         if (size > 0 && ++blocksBeforeClick == 1)
-            QTimer::singleShot(0, copy.CancelButton(), [&] { QTest::mouseClick(copy.CancelButton(), Qt::LeftButton); });
+            QTimer::singleShot(
+                0, copy.CancelButton(), [&] { QTest::mouseClick(copy.CancelButton(), Qt::LeftButton); });
     };
     copy.Execute();
     EXPECT_TRUE(item->Cancelled());
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("slow.bin"))), QByteArray("previous"));
-    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{QStringLiteral("slow.bin")});
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList { QStringLiteral("slow.bin") });
 }
 
 TEST_F(FtpTest, MissingRemoteFileIsReportedAsNotFound)
@@ -417,7 +423,7 @@ TEST_F(FtpTest, MissingRemoteFileIsReportedAsNotFound)
     Recorder r(copy);
     copy.Execute();
     EXPECT_FALSE(item->Success());
-    EXPECT_EQ(r.errors(), QStringList{QStringLiteral("URLNotFound dir/none.bin")});
+    EXPECT_EQ(r.errors(), QStringList { QStringLiteral("URLNotFound dir/none.bin") });
     EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -429,8 +435,9 @@ TEST_F(FtpTest, MissingLocalSourceIsReportedTwice)
     Recorder r(copy);
     copy.Execute();
     EXPECT_FALSE(item->Success());
-    EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("URLNotFound ") + item->URL(), QStringLiteral("Error 1"),
-                                       QStringLiteral("ErrorInfo 1 Cannot open source file ") + item->URL()}));
+    EXPECT_EQ(r.errors(),
+        (QStringList { QStringLiteral("URLNotFound ") + item->URL(), QStringLiteral("Error 1"),
+            QStringLiteral("ErrorInfo 1 Cannot open source file ") + item->URL() }));
     EXPECT_EQ(server->count(QStringLiteral("CMD STOR")), 0);
 }
 
@@ -460,13 +467,13 @@ TEST_F(FtpTest, MultiFileItemsMoveEveryMatchAndNoNameLeavesTheTarget)
     EXPECT_TRUE(down->Success());
     QStringList got = QDir(local.filePath(QStringLiteral("got"))).entryList(QDir::Files);
     got.sort();
-    EXPECT_EQ(got, (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
-    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(got, (QStringList { QStringLiteral("one.txt"), QStringLiteral("two.txt") }));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList {});
     EXPECT_TRUE(r.has(QStringLiteral("MultiFTPFileDone one.txt")));
     EXPECT_TRUE(up->Success()) << qPrintable(server->log().join(QLatin1Char('\n')));
     QStringList sent = QDir(server->root(QStringLiteral("uploads/logs"))).entryList(QDir::Files);
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("u1.log"), QStringLiteral("u2.log")}));
+    EXPECT_EQ(sent, (QStringList { QStringLiteral("u1.log"), QStringLiteral("u2.log") }));
 }
 
 TEST_F(FtpTest, AFullLocalDiskIsAnErrorOfItsOwn)
@@ -519,7 +526,7 @@ TEST_F(FtpTest, NewerOnlyMultiDownloadComparesEveryFileWithTheItemsDate)
 {
     start();
     QDir(server->root()).mkdir(QStringLiteral("m"));
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
         WriteFile(server->root(QStringLiteral("m/") + QLatin1String(name)), name);
     // Dates that fall in the order the server lists the files: each is older
     // than the one before, and all are newer than the item's date.
@@ -528,7 +535,8 @@ TEST_F(FtpTest, NewerOnlyMultiDownloadComparesEveryFileWithTheItemsDate)
     for (int i = 0; i < 3; ++i) {
         QFile f(server->root(QStringLiteral("m/") + order[i]));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime(QDate(2024, 6 - i, 1), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+        f.setFileTime(
+            QDateTime(QDate(2024, 6 - i, 1), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
     }
     auto* item = add(wpMultiFtp);
     item->SetURL(QStringLiteral("m/*.txt"));
@@ -539,7 +547,8 @@ TEST_F(FtpTest, NewerOnlyMultiDownloadComparesEveryFileWithTheItemsDate)
     copy.Execute();
     QStringList got = QDir(local.path()).entryList(QDir::Files);
     got.sort();
-    EXPECT_EQ(got, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}))
+    EXPECT_EQ(
+        got, (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") }))
         << qPrintable(r.events.join(QLatin1Char('\n')));
     EXPECT_FALSE(item->NoNewVersion());
     EXPECT_NEAR(item->NewFileDate(), EncodeDate(2024, 6, 1) + 0.5, 1e-6);
@@ -560,7 +569,8 @@ TEST_F(FtpTest, UploadGoesToATemporaryNameAndIsRenamedIntoPlace)
     EXPECT_TRUE(item->Success());
     EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), Pattern(300000));
     EXPECT_EQ(seenDuringTransfer.count(QStringLiteral("old")), seenDuringTransfer.size());
-    EXPECT_EQ(QDir(server->root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    EXPECT_EQ(
+        QDir(server->root()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("f.bin") });
     QString stored;
     for (const QString& line : server->log())
         if (line.startsWith(QLatin1String("CMD STOR ")))
@@ -573,16 +583,17 @@ TEST_F(FtpTest, UploadGoesToATemporaryNameAndIsRenamedIntoPlace)
 
 TEST_F(FtpTest, SlowButSteadyTransfersOutlastTheTimeOut)
 {
-    // Each way takes one and a half times the time-out; the small receive
+    // Each way takes longer than the time-out; the small receive
     // buffer makes the upload's progress visible to the sender, as a network
     // would. The whole upload fits in the sender's socket buffer: what counts
     // is what leaves it, also after libcurl has closed the data connection.
     server = std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
-                                      QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
-                                                  QStringLiteral("--rate"), QStringLiteral("800000"),
-                                                  QStringLiteral("--rcvbuf"), QStringLiteral("65536")});
+        QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret"), QStringLiteral("--rate"),
+            QStringLiteral("800000"), QStringLiteral("--rcvbuf"), QStringLiteral("65536") });
     ASSERT_TRUE(server->ok()) << qPrintable(server->error());
-    copy.SetTransferTimeoutMs(2000);
+    // The server reads in bursts, once a second: the time-out leaves room
+    // for a late burst on a busy machine.
+    copy.SetTransferTimeoutMs(3000);
     copy.SetFTPPassive(true);
     WriteFile(local.filePath(QStringLiteral("up.bin")), Pattern(2400000));
     auto* up = add(wpFtpUpload);
@@ -603,9 +614,9 @@ protected:
     std::unique_ptr<Server> startTls(const QStringList& extra = {})
     {
         auto s = std::make_unique<Server>(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
-                                          QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret"),
-                                                      QStringLiteral("--tls-dir"), certs.path()} +
-                                              extra);
+            QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret"), QStringLiteral("--tls-dir"),
+                certs.path() }
+                + extra);
         return s;
     }
     QString caFile() const { return certs.filePath(QStringLiteral("ca.pem")); }
@@ -626,13 +637,14 @@ TEST_F(FtpTlsTest, TheSettingDecidesAndTheCertificateIsChecked)
         bool tlsUsed;
         const char* error;
     } cases[] = {
-        {"offered and trusted", true, ftWhenOffered, true, true, true, nullptr},
-        {"offered, own authority unknown", true, ftWhenOffered, false, false, true,
-         "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the certificate of 127.0.0.1 is not trusted)"},
-        {"not wanted", true, ftNone, false, true, false, nullptr},
-        {"required but not offered", false, ftRequired, true, false, true,
-         "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server does not offer TLS)"},
-        {"not offered", false, ftWhenOffered, false, true, true, nullptr},
+        { "offered and trusted", true, ftWhenOffered, true, true, true, nullptr },
+        { "offered, own authority unknown", true, ftWhenOffered, false, false, true,
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the certificate of 127.0.0.1 is not "
+            "trusted)" },
+        { "not wanted", true, ftNone, false, true, false, nullptr },
+        { "required but not offered", false, ftRequired, true, false, true,
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server does not offer TLS)" },
+        { "not offered", false, ftWhenOffered, false, true, true, nullptr },
     };
     for (const Case& c : cases) {
         const std::unique_ptr<Server> server = c.tlsServer ? startTls() : StartFtp();

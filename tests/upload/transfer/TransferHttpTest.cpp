@@ -20,11 +20,14 @@ class HttpTest : public ::testing::Test {
 protected:
     void start(const QStringList& extra = {})
     {
-        server = StartHttp(QStringList{QStringLiteral("--user"), QStringLiteral("bob:secret")} + extra);
+        server = StartHttp(QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret") } + extra);
         ASSERT_TRUE(server->ok()) << qPrintable(server->error());
     }
     void TearDown() override { SetLoginHandler({}); }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(path);
+    }
     TRezovodIzizuduWebCopyItem* get(const QString& path)
     {
         auto* item = copy.Items()->Add();
@@ -88,7 +91,7 @@ TEST_F(HttpTest, StatusErrorsAreReportedWithTheirCode)
     struct Case {
         const char* path;
         int code;
-    } cases[] = {{"/files/missing.bin", 404}, {"/deny/x.bin", 401}, {"/redirect/missing.bin", 404}};
+    } cases[] = { { "/files/missing.bin", 404 }, { "/deny/x.bin", 401 }, { "/redirect/missing.bin", 404 } };
     for (const Case& c : cases) {
         TRezovodIzizuduWebCopy run;
         auto* item = run.Items()->Add();
@@ -97,8 +100,9 @@ TEST_F(HttpTest, StatusErrorsAreReportedWithTheirCode)
         Recorder r(run);
         run.Execute();
         EXPECT_FALSE(item->Success());
-        EXPECT_EQ(r.errors(), (QStringList{QStringLiteral("Error %1").arg(c.code),
-                                           QStringLiteral("ErrorInfo %1 Returned http error code %1").arg(c.code)}))
+        EXPECT_EQ(r.errors(),
+            (QStringList { QStringLiteral("Error %1").arg(c.code),
+                QStringLiteral("ErrorInfo %1 Returned http error code %1").arg(c.code) }))
             << c.path;
     }
     EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files).isEmpty());
@@ -120,7 +124,7 @@ TEST_F(HttpTest, BasicCredentialsAreSentAndAcceptedWithoutAsking)
     EXPECT_TRUE(item->Success());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("s.txt"))), QByteArray("secret data"));
-    EXPECT_EQ(server->log(), QStringList{QStringLiteral("GET /secure/s.txt user=bob")});
+    EXPECT_EQ(server->log(), QStringList { QStringLiteral("GET /secure/s.txt user=bob") });
 }
 
 TEST_F(HttpTest, ALoginIsAskedForUntilItWorksOrTheUserCancels)
@@ -137,11 +141,11 @@ TEST_F(HttpTest, ALoginIsAskedForUntilItWorksOrTheUserCancels)
         int requests;
     } cases[] = {
         // waAlways asks before the first request when no login is set.
-        {waAlways, "/secure/s.txt", 0, false, 1, true, 1},
+        { waAlways, "/secure/s.txt", 0, false, 1, true, 1 },
         // waAuto tries first, then asks on every 401.
-        {waAuto, "/secure/s.txt", 2, false, 3, true, 4},
+        { waAuto, "/secure/s.txt", 2, false, 3, true, 4 },
         // A server that refuses every login keeps asking until cancelled.
-        {waAuto, "/deny/s.txt", 3, true, 4, false, 4},
+        { waAuto, "/deny/s.txt", 3, true, 4, false, 4 },
     };
     for (const Case& c : cases) {
         const int before = int(server->log().size());
@@ -181,10 +185,10 @@ TEST_F(HttpTest, ALoginIsAskedForUntilItWorksOrTheUserCancels)
 TEST_F(HttpTest, NewerOnlyUsesLastModified)
 {
     const QDateTime stamp(QDate(2023, 7, 1), QTime(8, 0, 0), Qt::UTC);
-    start({QStringLiteral("--last-modified"), QString::number(stamp.toSecsSinceEpoch())});
+    start({ QStringLiteral("--last-modified"), QString::number(stamp.toSecsSinceEpoch()) });
     WriteFile(server->root(QStringLiteral("v.txt")), "v");
     const TDateTime serverDate = EncodeDate(2023, 7, 1) + EncodeTime(8, 0, 0, 0);
-    for (bool newer : {false, true}) {
+    for (bool newer : { false, true }) {
         TRezovodIzizuduWebCopy run;
         auto* item = run.Items()->Add();
         item->SetURL(url(QStringLiteral("/files/v.txt")));
@@ -229,7 +233,7 @@ TEST_F(HttpTest, RefusedOverwriteAndUniqueNames)
     start();
     WriteFile(server->root(QStringLiteral("u.txt")), "new");
     WriteFile(local.filePath(QStringLiteral("u.txt")), "old");
-    for (bool allow : {false, true}) {
+    for (bool allow : { false, true }) {
         TRezovodIzizuduWebCopy run;
         run.SetCreateUniqueFilenames(true);
         auto* item = run.Items()->Add();
@@ -248,10 +252,11 @@ TEST_F(HttpTest, RefusedOverwriteAndUniqueNames)
 
 TEST_F(HttpTest, UploadsSendTheFileWithTheChosenVerb)
 {
-    start({QStringLiteral("--record"), local.filePath(QStringLiteral("recv"))});
+    start({ QStringLiteral("--record"), local.filePath(QStringLiteral("recv")) });
     QDir(local.path()).mkdir(QStringLiteral("recv"));
     WriteFile(local.filePath(QStringLiteral("send.bin")), Pattern(250000));
-    for (auto verb : {TRezovodIzizuduWebCopyHTTPCommand::hcPut, TRezovodIzizuduWebCopyHTTPCommand::hcPost}) {
+    for (auto verb :
+        { TRezovodIzizuduWebCopyHTTPCommand::hcPut, TRezovodIzizuduWebCopyHTTPCommand::hcPost }) {
         TRezovodIzizuduWebCopy run;
         auto* item = run.Items()->Add();
         item->SetProtocol(wpHttpUpload);
@@ -279,12 +284,13 @@ TEST_F(HttpTest, UploadFailuresAreReported)
         QString file;
         QStringList errors;
     } cases[] = {
-        {url(QStringLiteral("/reject/f.bin")), QStringLiteral("f.bin"),
-         {QStringLiteral("Error 403"), QStringLiteral("ErrorInfo 403 Returned http error code 403")}},
-        {url(QStringLiteral("/upload/f.bin")), QStringLiteral("absent.bin"), {}},
-        {QStringLiteral("http://127.0.0.1:1/upload/f.bin"), QStringLiteral("f.bin"),
-         {QStringLiteral("Error 6"),
-          QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the connection)")}},
+        { url(QStringLiteral("/reject/f.bin")), QStringLiteral("f.bin"),
+            { QStringLiteral("Error 403"), QStringLiteral("ErrorInfo 403 Returned http error code 403") } },
+        { url(QStringLiteral("/upload/f.bin")), QStringLiteral("absent.bin"), {} },
+        { QStringLiteral("http://127.0.0.1:1/upload/f.bin"), QStringLiteral("f.bin"),
+            { QStringLiteral("Error 6"),
+                QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the "
+                               "connection)") } },
     };
     for (const Case& c : cases) {
         TRezovodIzizuduWebCopy run;
@@ -312,11 +318,12 @@ TEST_F(HttpTest, TheProxyLoginGoesToTheProxyOnly)
     item->SetURL(QStringLiteral("http://files.example.invalid/files/p.txt"));
     item->SetTargetDir(local.path());
     QString fileLine;
-    copy.OnCopyProgress = [&](TObject*, int, uint32_t, uint32_t) { fileLine = copy.ProgressFileLabel()->text(); };
+    copy.OnCopyProgress
+        = [&](TObject*, int, uint32_t, uint32_t) { fileLine = copy.ProgressFileLabel()->text(); };
     copy.Execute();
     EXPECT_TRUE(item->Success());
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("p.txt"))), QByteArray("via proxy"));
-    EXPECT_EQ(server->log(), QStringList{QStringLiteral("GET /files/p.txt proxyuser=pu")});
+    EXPECT_EQ(server->log(), QStringList { QStringLiteral("GET /files/p.txt proxyuser=pu") });
     EXPECT_EQ(fileLine, QStringLiteral("File : p.txt from files.example.invalid"));
 }
 
@@ -330,9 +337,9 @@ TEST_F(HttpTest, UnreachableServerIsNotFoundAndSaysWhy)
     run.Execute();
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(r.errors(),
-              (QStringList{QStringLiteral("URLNotFound http://127.0.0.1:1/x.bin"), QStringLiteral("Error 6"),
-                           QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the "
-                                          "connection)")}));
+        (QStringList { QStringLiteral("URLNotFound http://127.0.0.1:1/x.bin"), QStringLiteral("Error 6"),
+            QStringLiteral("ErrorInfo 6 Cannot connect to server 127.0.0.1:1 (the server refused the "
+                           "connection)") }));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ private:
 };
 
 TRezovodIzizuduWebCopyItem* AddFtpItem(TRezovodIzizuduWebCopy& copy, TRezovodIzizuduWebCopyProtocol protocol,
-                                       const Server& server, const QString& user = QStringLiteral("bob"),
-                                       const QString& password = QStringLiteral("secret"));
+    const Server& server, const QString& user = QStringLiteral("bob"),
+    const QString& password = QStringLiteral("secret"));
 
 } // namespace tt
