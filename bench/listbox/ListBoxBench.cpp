@@ -23,6 +23,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,10 +59,14 @@ double MsSince(std::chrono::steady_clock::time_point Start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 }
 
-// A new scroll position for each frame, spread over the whole range.
-int FramePosition(int64_t Frame, int Range)
+// A new scroll position for each frame: spread over the whole range (rows
+// never seen before), or a step of a few pixels as a smooth scroll moves.
+int FramePosition(int64_t Frame, int Range, bool Step)
 {
-    return Range <= 0 ? 0 : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
+    if (Step)
+        return Range <= 0 ? 0 : int((uint64_t(Range) / 2 + uint64_t(Frame) * 7u) % uint64_t(Range));
+    return Range <= 0 ? 0
+                      : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
 }
 
 // One frame outside the timing: a widget shown before its first paint has
@@ -153,21 +158,25 @@ void BM_ListBoxRelayout(benchmark::State& state)
 {
     TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
     int k = 0;
+    const int measured = l.MeasureCount();
     for (auto _ : state) {
         l.resize(kWidth + (++k % 2 ? 40 : 0), kHeight);
         benchmark::DoNotOptimize(l.DisplayList().Count());
     }
+    // Texts measured per relayout: the rows in view, each time.
+    state.counters["measured"] = double(l.MeasureCount() - measured) / double(state.iterations());
+    state.counters["rows"] = l.DisplayList().Count();
     l.resize(kWidth, kHeight);
 }
 
-void BM_ListBoxFrame(benchmark::State& state)
+void BM_ListBoxFrame(benchmark::State& state, bool Step)
 {
     TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const int range = l.GetFullHeight();
     int64_t frame = 0;
     for (auto _ : state) {
-        l.SetScrollPosition(FramePosition(++frame, range));
+        l.SetScrollPosition(FramePosition(++frame, range, Step));
         l.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -190,8 +199,8 @@ public:
         const int w = std::max(1, FView->viewport()->width());
         const int top = std::max(fm.horizontalAdvance(Index.data(Qt::DisplayRole).toString()),
             fm.horizontalAdvance(Index.data(kInfoRole).toString()));
-        const QRect notes = fm.boundingRect(
-            QRect(0, 0, w, 10000), Qt::TextWordWrap, Index.data(kNotesRole).toString());
+        const QRect notes
+            = fm.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, Index.data(kNotesRole).toString());
         return QSize(std::max(top, notes.width()), std::max(kRowHeight, fm.height() + notes.height()));
     }
     void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
@@ -277,7 +286,7 @@ void BM_QListViewRelayout(benchmark::State& state)
     v.View.doItemsLayout();
 }
 
-void BM_QListViewFrame(benchmark::State& state)
+void BM_QListViewFrame(benchmark::State& state, bool Step)
 {
     ListView& v = SharedView(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -285,7 +294,7 @@ void BM_QListViewFrame(benchmark::State& state)
     const int range = bar->maximum();
     int64_t frame = 0;
     for (auto _ : state) {
-        bar->setValue(FramePosition(++frame, range));
+        bar->setValue(FramePosition(++frame, range, Step));
         v.View.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -301,18 +310,23 @@ int main(int argc, char** argv)
     // Builds are one iteration each (the 1M point takes seconds). The
     // shared lists are built once per size, ours and then Qt's, so the two
     // never hold memory at once.
+    using TRun = std::function<void(benchmark::State&)>;
     struct Case {
         const char* Name;
-        void (*Run)(benchmark::State&);
+        TRun Run;
         benchmark::TimeUnit Unit;
         bool Build;
     };
+    const auto jump = [](auto Frames) { return [Frames](benchmark::State& S) { Frames(S, false); }; };
+    const auto step = [](auto Frames) { return [Frames](benchmark::State& S) { Frames(S, true); }; };
     const Case cases[] = { { "BM_ListBoxBuild", BM_ListBoxBuild, benchmark::kMillisecond, true },
         { "BM_QListViewBuild", BM_QListViewBuild, benchmark::kMillisecond, true },
         { "BM_ListBoxRelayout", BM_ListBoxRelayout, benchmark::kMillisecond, false },
-        { "BM_ListBoxFrame", BM_ListBoxFrame, benchmark::kMicrosecond, false },
+        { "BM_ListBoxFrame", jump(BM_ListBoxFrame), benchmark::kMicrosecond, false },
+        { "BM_ListBoxScrollStepFrame", step(BM_ListBoxFrame), benchmark::kMicrosecond, false },
         { "BM_QListViewRelayout", BM_QListViewRelayout, benchmark::kMillisecond, false },
-        { "BM_QListViewFrame", BM_QListViewFrame, benchmark::kMicrosecond, false } };
+        { "BM_QListViewFrame", jump(BM_QListViewFrame), benchmark::kMicrosecond, false },
+        { "BM_QListViewScrollStepFrame", step(BM_QListViewFrame), benchmark::kMicrosecond, false } };
     for (int n : { 1000, 10000, 100000, 1000000 })
         for (const Case& c : cases) {
             auto* b = benchmark::RegisterBenchmark(c.Name, c.Run)->Arg(n)->Unit(c.Unit);

@@ -291,6 +291,7 @@ public:
 private:
     friend class TVorevAvuLuxSmoothListBox;
     friend class TVorevAvuLuxSmoothListBoxItems;
+    friend class TVorevAvuLuxSmoothListBoxLookUpBar;
 
     // Measured sizes of the texts, kept while texts, fonts and the layout
     // box stay the same.
@@ -315,7 +316,8 @@ private:
     TFont* Own(std::shared_ptr<TFont>& Value, TSlot Slot) const;
     TLuxGDIPPicture* Own(std::shared_ptr<TLuxGDIPPicture>& Value, TSlot Slot) const;
     template <typename T>
-    T* OwnSlot(std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
+    T* OwnSlot(
+        std::shared_ptr<T>& Value, TSlot Slot, void (TVorevAvuLuxSmoothListBoxItem::*Hook)(TObject*)) const;
     // What an item copying from this one shares: the shared value itself,
     // or a kept unchanging copy of this item's own one.
     template <typename T> std::shared_ptr<T> ShareOut(const std::shared_ptr<T>& Value, TSlot Slot) const;
@@ -622,13 +624,14 @@ private:
 
 // ---------------------------------------------------------------- display list
 
+// One per row of a list that may hold a million: small members last.
 struct TVorevAvuLuxSmoothListBoxDisplayListItem {
     TRect ItemRect;
-    bool Floating = false;
-    TVorevAvuLuxSmoothListBoxItemKind Kind = TVorevAvuLuxSmoothListBoxItemKind::ikItem;
     TVorevAvuLuxSmoothListBoxItem* DisplayItem = nullptr;
     QString SectionCaption;
     int SectionCategoryID = -1;
+    bool Floating = false;
+    TVorevAvuLuxSmoothListBoxItemKind Kind = TVorevAvuLuxSmoothListBoxItemKind::ikItem;
 };
 
 // Rows in display order; rows stay where they are while more are added.
@@ -1243,7 +1246,7 @@ private:
         TFont Font;
         float W = 0, H = 0, Fx = 0, Fy = 0;
         bool Trim = false;
-        QImage Image;
+        QImage Image; // null until the text is drawn a second time
     };
     std::deque<TTextPicture> FTextPictures;
     void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);

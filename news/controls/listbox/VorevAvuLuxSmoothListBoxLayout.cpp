@@ -202,15 +202,17 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::InitLookupBar()
         FChar.fill(false);
         for (int i = 0; i < items->Count(); ++i) {
             const TVorevAvuLuxSmoothListBoxItem* it = items->Items(i);
-            if (it->Splitter() || it->Caption().isEmpty())
+            // Read in place: a million captions are no copies' worth.
+            const QString& caption = it->FCaption;
+            if (it->FSplitter || caption.isEmpty())
                 continue;
-            const QChar c = it->Caption().at(0).toUpper();
+            const QChar c = caption.at(0).toUpper();
             if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
                 FChar[size_t(c.unicode() - 'A')] = true;
             else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 FChar[size_t(26 + c.unicode() - '0')] = true;
             else if (c > QLatin1Char('Z')) {
-                const QString l = PairLetter(QLocale().toUpper(it->Caption()));
+                const QString l = PairLetter(QLocale().toUpper(caption));
                 if (!l.isEmpty())
                     FChar[size_t(l.at(0).unicode() - 'A')] = true;
             }

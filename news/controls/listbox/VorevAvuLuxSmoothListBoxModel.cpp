@@ -85,9 +85,8 @@ std::shared_ptr<T> TVorevAvuLuxSmoothListBoxItem::ShareOut(const std::shared_ptr
 }
 
 template <typename T>
-void TVorevAvuLuxSmoothListBoxItem::CopySlot(
-    std::shared_ptr<T>& Mine, const TVorevAvuLuxSmoothListBoxItem* Source, const std::shared_ptr<T>& Theirs,
-    TSlot Slot)
+void TVorevAvuLuxSmoothListBoxItem::CopySlot(std::shared_ptr<T>& Mine,
+    const TVorevAvuLuxSmoothListBoxItem* Source, const std::shared_ptr<T>& Theirs, TSlot Slot)
 {
     // An own value may be held by a caller: it takes the copy in place.
     if (Owns(Slot))

@@ -75,24 +75,36 @@ void TVorevAvuLuxSmoothListBox::DrawCachedText(
     }
     const float fx = R.X - std::floor(R.X), fy = R.Y - std::floor(R.Y);
     const QPointF at(std::floor(R.X) - 1, std::floor(R.Y) - 1);
-    for (const TTextPicture& e : FTextPictures) {
+    TTextPicture* seen = nullptr;
+    for (TTextPicture& e : FTextPictures) {
         if (e.W == R.Width && e.H == R.Height && e.Fx == fx && e.Fy == fy && e.Trim == Trim && e.Text == Text
             && e.Font.Equals(*Font)) {
-            p->drawImage(at, e.Image);
-            return;
+            seen = &e;
+            break;
         }
     }
-    if (FTextPictures.size() >= 128)
-        FTextPictures.pop_front();
-    FTextPictures.emplace_back();
-    TTextPicture& e = FTextPictures.back();
-    e.Text = Text;
-    e.Font.Assign(Font);
-    e.W = R.Width;
-    e.H = R.Height;
-    e.Fx = fx;
-    e.Fy = fy;
-    e.Trim = Trim;
+    if (seen && !seen->Image.isNull()) {
+        p->drawImage(at, seen->Image);
+        return;
+    }
+    if (!seen) {
+        // A text shown once (a row scrolled past) is drawn straight away;
+        // its picture is made when it is drawn again.
+        if (FTextPictures.size() >= 128)
+            FTextPictures.pop_front();
+        FTextPictures.emplace_back();
+        TTextPicture& e = FTextPictures.back();
+        e.Text = Text;
+        e.Font.Assign(Font);
+        e.W = R.Width;
+        e.H = R.Height;
+        e.Fx = fx;
+        e.Fy = fy;
+        e.Trim = Trim;
+        DrawPlainText(g, Text, Font, R, Trim);
+        return;
+    }
+    TTextPicture& e = *seen;
     e.Image = QImage(int(std::ceil(R.Width + fx)) + 2, int(std::ceil(R.Height + fy)) + 2,
         QImage::Format_ARGB32_Premultiplied);
     e.Image.fill(Qt::transparent);

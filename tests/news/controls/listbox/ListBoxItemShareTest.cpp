@@ -13,8 +13,8 @@ struct FontSlot {
     const char* Name;
     TFont* (TItem::*Get)() const;
 };
-const FontSlot kFonts[] = { { "caption", &TItem::CaptionFont }, { "info", &TItem::InfoFont },
-    { "notes", &TItem::NotesFont } };
+const FontSlot kFonts[]
+    = { { "caption", &TItem::CaptionFont }, { "info", &TItem::InfoFont }, { "notes", &TItem::NotesFont } };
 
 struct PictureSlot {
     const char* Name;

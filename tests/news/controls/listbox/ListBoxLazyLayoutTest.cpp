@@ -203,3 +203,32 @@ TEST(LazyLayout, ScrollRangeAfterScrollingThroughMeasuredNotesEqualsTheFirstOne)
 }
 
 } // namespace
+
+TEST(LazyLayout, ARowShowsTheSameOnItsFirstPaintAsLater)
+{
+    // The first paint of a row lays its texts out and draws them directly;
+    // later paints reuse the layout and pictures of the texts.
+    TVorevAvuLuxSmoothListBox list;
+    list.resize(420, 500);
+    list.SetComponentStyle(TKelvoStyle::tsOffice2007Luna);
+    list.ItemAppearance()->SetHeight(48);
+    list.Items()->BeginUpdate();
+    for (int i = 0; i < 200; ++i) {
+        TItem* it = list.Items()->Add();
+        it->SetCaption(QString("Product %1").arg(i));
+        it->SetInfo(QString("v%1.%2").arg(i % 10).arg(i % 7));
+        it->SetNotes(QString("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i));
+        it->SetCaptionAlignment(i % 3 ? taLeftJustify : taCenter);
+    }
+    list.Items()->EndUpdate();
+    for (int p : { 0, 1337, 5111, 8000 }) {
+        list.SetScrollPosition(p);
+        QImage first(420, 500, QImage::Format_ARGB32_Premultiplied);
+        list.render(&first);
+        for (int again = 0; again < 2; ++again) {
+            QImage later(420, 500, QImage::Format_ARGB32_Premultiplied);
+            list.render(&later);
+            EXPECT_EQ(first, later) << "at " << p << ", paint " << again + 2;
+        }
+    }
+}
