@@ -812,7 +812,7 @@ QBrush TGPLinearGradientBrush::QtBrush(const TGPPaintContext& C) const
         QGradientStops stops;
         stops.reserve(qsizetype(at.size()));
         for (float p : at)
-            stops.append({std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2))});
+            stops.append({ std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2)) });
         g.setStops(stops);
     }
     QBrush b(g);
@@ -1180,12 +1180,14 @@ bool TGPPathGradientBrush::ColorAt(const QPointF& P, QRgb& Color) const
     return true;
 }
 
-QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& DeviceRect) const
+QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRectF& Area, QSize Pixels) const
 {
-    QImage img(DeviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img(Pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    if (FOutline.size() < 3 || DeviceRect.isEmpty())
+    if (FOutline.size() < 3 || Area.isEmpty() || img.isNull())
         return img;
+    // One pixel's extent in painter units.
+    const double sx = Area.width() / Pixels.width(), sy = Area.height() / Pixels.height();
     const Fan fan(FOutline, FCenter);
     bool invertible = false;
     const QTransform toBrush = (FTransform * C.Geometry).inverted(&invertible);
@@ -1227,27 +1229,28 @@ QImage TGPPathGradientBrush::Render(const TGPPaintContext& C, const QRect& Devic
 
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const double dy = DeviceRect.top() + y + 0.5;
-        const double dx0 = DeviceRect.left() + 0.5;
+        const double dy = Area.top() + (y + 0.5) * sy;
+        const double dx0 = Area.left() + 0.5 * sx;
         int spanFrom = w, spanTo = w; // pixels [spanFrom, spanTo) lie inside `inner`
         if (!inner.isEmpty()) {
             double lo, hi;
             if (RowSpan(inner, dy, lo, hi)) {
-                spanFrom = std::clamp(int(std::ceil(lo + 1e-6 - dx0)), 0, w);
-                spanTo = std::clamp(int(std::floor(hi - 1e-6 - dx0)) + 1, spanFrom, w);
+                spanFrom = std::clamp(int(std::ceil((lo + 1e-6 - dx0) / sx)), 0, w);
+                spanTo = std::clamp(int(std::floor((hi - 1e-6 - dx0) / sx)) + 1, spanFrom, w);
             }
         }
         // Brush coordinates of the row's first pixel; each step right adds
-        // the transform's first row.
+        // the transform's first row, times a pixel's width.
+        const double stepX = m11 * sx, stepY = m12 * sx;
         double bx = dx0 * m11 + dy * m21 + toBrush.dx() - cx;
         double by = dx0 * m12 + dy * m22 + toBrush.dy() - cy;
-        for (int x = 0; x < w; ++x, bx += m11, by += m12) {
+        for (int x = 0; x < w; ++x, bx += stepX, by += stepY) {
             if (x == spanFrom) {
                 std::fill(line + spanFrom, line + spanTo, innerColor);
                 const int skip = spanTo - spanFrom;
                 if (skip > 0) {
-                    bx += m11 * skip;
-                    by += m12 * skip;
+                    bx += stepX * skip;
+                    by += stepY * skip;
                     x = spanTo;
                     if (x >= w)
                         break;
@@ -1285,8 +1288,13 @@ void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPat
         const QRect tile = outline.toAlignedRect();
         if (tile.isEmpty() || qint64(tile.width()) * tile.height() > 16 * 1024 * 1024)
             return;
-        QBrush b(FlipTiled(Render(C, tile), FWrapMode));
-        b.setTransform(QTransform::fromTranslate(tile.left(), tile.top()));
+        // The tile keeps its size in painter units; its picture has the
+        // target's pixels.
+        const QSize pixels = (QSizeF(tile.size()) * DeviceRatio(C)).toSize().expandedTo(QSize(1, 1));
+        QBrush b(FlipTiled(Render(C, tile, pixels), FWrapMode));
+        b.setTransform(QTransform::fromScale(
+                           qreal(tile.width()) / pixels.width(), qreal(tile.height()) / pixels.height())
+            * QTransform::fromTranslate(tile.left(), tile.top()));
         C.Painter->fillPath(Shape, b);
         return;
     }
@@ -1299,9 +1307,7 @@ void TGPPathGradientBrush::FillShape(const TGPPaintContext& C, const QPainterPat
     const QRect pix = area.toAlignedRect();
     if (pix.isEmpty() || qint64(pix.width()) * pix.height() > 64 * 1024 * 1024)
         return;
-    const QImage img = Render(C, pix);
-    QBrush b(img);
-    b.setTransform(QTransform::fromTranslate(pix.left(), pix.top()));
+    const QBrush b = DeviceBrush(C, pix);
     C.Painter->save();
     C.Painter->setClipRect(pix, Qt::IntersectClip);
     C.Painter->fillPath(Shape, b);
@@ -1317,8 +1323,28 @@ QBrush TGPPathGradientBrush::QtBrush(const TGPPaintContext& C) const
     const QRect pix = area.toAlignedRect();
     if (pix.isEmpty() || qint64(pix.width()) * pix.height() > 64 * 1024 * 1024)
         return QBrush(Qt::transparent);
-    QBrush b(Render(C, pix));
-    b.setTransform(QTransform::fromTranslate(pix.left(), pix.top()));
+    return DeviceBrush(C, pix);
+}
+
+qreal TGPPathGradientBrush::DeviceRatio(const TGPPaintContext& C)
+{
+    const QPaintDevice* d = C.Painter ? C.Painter->device() : nullptr;
+    return d ? d->devicePixelRatioF() : 1.0;
+}
+
+// The gradient over Area rendered in the target's own pixels (a screen at
+// a ratio of 2 gets twice as many each way), laid back over Area in painter
+// units: the edges of the outline stay as sharp as the screen shows them.
+QBrush TGPPathGradientBrush::DeviceBrush(const TGPPaintContext& C, const QRect& Area) const
+{
+    const qreal r = DeviceRatio(C);
+    // Whole device pixels covering Area, so the picture lands on them.
+    const QRect device
+        = QRectF(Area.left() * r, Area.top() * r, Area.width() * r, Area.height() * r).toAlignedRect();
+    QBrush b(Render(C, QRectF(device.left() / r, device.top() / r, device.width() / r, device.height() / r),
+        device.size()));
+    b.setTransform(
+        QTransform::fromScale(1 / r, 1 / r) * QTransform::fromTranslate(device.left() / r, device.top() / r));
     return b;
 }
 

@@ -195,8 +195,11 @@ private:
     {
     }
     void SetOutline(const QPolygonF& Outline);
-    // Renders the gradient over DeviceRect (device pixels).
-    QImage Render(const TGPPaintContext& C, const QRect& DeviceRect) const;
+    // Renders the gradient over Area (painter units) into a picture of
+    // Pixels.
+    QImage Render(const TGPPaintContext& C, const QRectF& Area, QSize Pixels) const;
+    QBrush DeviceBrush(const TGPPaintContext& C, const QRect& Area) const;
+    static qreal DeviceRatio(const TGPPaintContext& C);
 
     QPolygonF FOutline; // closed, in brush coordinates
     QPainterPath FOutlinePath;
@@ -280,4 +283,3 @@ private:
     float FDashOffset = 0;
     std::vector<float> FDashPattern;
 };
-

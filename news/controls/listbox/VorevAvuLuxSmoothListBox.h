@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -970,6 +971,12 @@ public:
     {
         return !FAnimateBitmap.isNull();
     }
+    // How many texts are now drawn from a kept picture.
+    int TextPictureCount() const
+    {
+        return int(std::count_if(FTextPictures.begin(), FTextPictures.end(),
+            [](const TTextPicture& e) { return !e.Image.isNull(); }));
+    }
 
     // The three reactions to model changes.
     void Changed(); // repaint
@@ -1244,9 +1251,10 @@ private:
     struct TTextPicture {
         QString Text;
         TFont Font;
-        float W = 0, H = 0, Fx = 0, Fy = 0;
+        float W = 0, H = 0, Fx = 0, Fy = 0; // Fx, Fy: within a device pixel
+        qreal Dpr = 1;
         bool Trim = false;
-        QImage Image; // null until the text is drawn a second time
+        QImage Image; // in device pixels; null until the text is drawn a second time
     };
     std::deque<TTextPicture> FTextPictures;
     void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);

@@ -59,26 +59,30 @@ void TVorevAvuLuxSmoothListBox::ForgetPictures()
     FTextPictures.clear();
 }
 
-// Plain texts are shaped once per look and position within a pixel, then
-// copied: a picture at the same sub-pixel offset gives the same pixels.
+// Plain texts are shaped once per look and position within a device pixel,
+// then copied: a picture in the device's pixels at the same sub-pixel offset
+// gives the same pixels.
 void TVorevAvuLuxSmoothListBox::DrawCachedText(
     TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim)
 {
     QPainter* p = g->Painter();
-    const QTransform t = p ? p->transform() : QTransform();
-    const bool plainDevice = p && p->device() && p->device()->devicePixelRatioF() == 1.0
-        && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx())
-        && t.dy() == std::floor(t.dy());
+    const qreal dpr = p && p->device() ? p->device()->devicePixelRatioF() : 0.0;
+    // From the painter's units to the device's pixels: only the screen's
+    // own scale, no other scaling or turning.
+    const QTransform d = p ? p->deviceTransform() : QTransform();
+    const bool plainDevice = dpr > 0 && d.type() <= QTransform::TxScale && d.m11() == dpr && d.m22() == dpr;
     if (!plainDevice || R.Width <= 0 || R.Height <= 0 || R.Width > 2048 || R.Height > 512) {
         DrawPlainText(g, Text, Font, R, Trim);
         return;
     }
-    const float fx = R.X - std::floor(R.X), fy = R.Y - std::floor(R.Y);
-    const QPointF at(std::floor(R.X) - 1, std::floor(R.Y) - 1);
+    const double dx = R.X * dpr + d.dx(), dy = R.Y * dpr + d.dy();
+    const float fx = float(dx - std::floor(dx)), fy = float(dy - std::floor(dy));
+    // The picture's top left, a device pixel up and left of the text's.
+    const QPointF at = d.inverted().map(QPointF(std::floor(dx) - 1, std::floor(dy) - 1));
     TTextPicture* seen = nullptr;
     for (TTextPicture& e : FTextPictures) {
-        if (e.W == R.Width && e.H == R.Height && e.Fx == fx && e.Fy == fy && e.Trim == Trim && e.Text == Text
-            && e.Font.Equals(*Font)) {
+        if (e.W == R.Width && e.H == R.Height && e.Fx == fx && e.Fy == fy && e.Dpr == dpr && e.Trim == Trim
+            && e.Text == Text && e.Font.Equals(*Font)) {
             seen = &e;
             break;
         }
@@ -100,19 +104,22 @@ void TVorevAvuLuxSmoothListBox::DrawCachedText(
         e.H = R.Height;
         e.Fx = fx;
         e.Fy = fy;
+        e.Dpr = dpr;
         e.Trim = Trim;
         DrawPlainText(g, Text, Font, R, Trim);
         return;
     }
     TTextPicture& e = *seen;
-    e.Image = QImage(int(std::ceil(R.Width + fx)) + 2, int(std::ceil(R.Height + fy)) + 2,
+    e.Image = QImage(int(std::ceil(R.Width * dpr + fx)) + 2, int(std::ceil(R.Height * dpr + fy)) + 2,
         QImage::Format_ARGB32_Premultiplied);
+    e.Image.setDevicePixelRatio(dpr);
     e.Image.fill(Qt::transparent);
     {
         QPainter ip(&e.Image);
         TGPGraphics ig(&ip);
         ig.SetTextRenderingHint(g->GetTextRenderingHint());
-        DrawPlainText(&ig, Text, Font, TGPRectF(1 + fx, 1 + fy, R.Width, R.Height), Trim);
+        DrawPlainText(
+            &ig, Text, Font, TGPRectF(float((1 + fx) / dpr), float((1 + fy) / dpr), R.Width, R.Height), Trim);
     }
     p->drawImage(at, e.Image);
 }

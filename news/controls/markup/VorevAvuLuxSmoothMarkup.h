@@ -38,7 +38,7 @@ public:
 
     // Returns the new image's index.
     int Add(const QImage& Image);
-    void Clear() { FImages.clear(); }
+    void Clear();
     // A null image for an index out of range.
     QImage Image(int Index) const;
     // Draws image Index with its top-left at (X, Y); nothing for a bad index.
@@ -47,7 +47,9 @@ public:
 private:
     int FWidth;
     int FHeight;
-    std::vector<QImage> FImages;
+    std::vector<QImage> FImages; // at the list's size
+    std::vector<QImage> FSources; // as added
+    mutable std::vector<QImage> FDevice; // at the list's size times the last ratio drawn at
     std::vector<std::pair<int, std::function<void()>>> FFreeNotifications;
     int FNextNotification = 0;
 };

@@ -28,6 +28,7 @@ TCustomImageList::TCustomImageList(const TCustomImageList& Other)
     : FWidth(Other.FWidth)
     , FHeight(Other.FHeight)
     , FImages(Other.FImages)
+    , FSources(Other.FSources)
 {
 }
 
@@ -36,6 +37,8 @@ TCustomImageList& TCustomImageList::operator=(const TCustomImageList& Other)
     FWidth = Other.FWidth;
     FHeight = Other.FHeight;
     FImages = Other.FImages;
+    FSources = Other.FSources;
+    FDevice.clear();
     return *this;
 }
 
@@ -63,7 +66,15 @@ int TCustomImageList::Add(const QImage& Image)
     if (!img.isNull() && img.size() != QSize(FWidth, FHeight))
         img = img.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FImages.push_back(img);
+    FSources.push_back(Image);
     return int(FImages.size()) - 1;
+}
+
+void TCustomImageList::Clear()
+{
+    FImages.clear();
+    FSources.clear();
+    FDevice.clear();
 }
 
 QImage TCustomImageList::Image(int Index) const
@@ -77,7 +88,26 @@ void TCustomImageList::Draw(QPainter& Painter, int X, int Y, int Index) const
 {
     if (Index < 0 || Index >= Count() || FImages[size_t(Index)].isNull())
         return;
-    Painter.drawImage(QPoint(X, Y), FImages[size_t(Index)]);
+    const qreal dpr = Painter.device() ? Painter.device()->devicePixelRatioF() : 1.0;
+    const QImage& source = FSources[size_t(Index)];
+    const QSize device = (QSizeF(FWidth, FHeight) * dpr).toSize();
+    // On a high-density screen the picture is resized from what was added
+    // straight to the screen's pixels, not taken from the 1x one and
+    // enlarged; one such picture per image is kept for the last ratio.
+    if (dpr == 1.0 || source.size() == FImages[size_t(Index)].size() || device.isEmpty()) {
+        Painter.drawImage(QPoint(X, Y), FImages[size_t(Index)]);
+        return;
+    }
+    if (FDevice.size() != FImages.size())
+        FDevice.assign(FImages.size(), QImage());
+    QImage& picture = FDevice[size_t(Index)];
+    if (picture.isNull() || picture.devicePixelRatio() != dpr) {
+        picture = source.size() == device
+            ? source
+            : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(dpr);
+    }
+    Painter.drawImage(QRectF(X, Y, FWidth, FHeight), picture);
 }
 
 namespace markup {

@@ -6,7 +6,9 @@
 // takes 3 pixels or more for an edge at ratio 2).
 
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "markup/VorevAvuLuxSmoothMarkup.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
 #include "RezovodIzizuduWcAnimation.h"
@@ -241,6 +243,127 @@ TEST_F(HiDpi, WholeRatioPicturesAreNotScaledUp)
     for (const Probe& p : areas)
         EXPECT_GE(BlocksWithDetail(grab, p.area), 20) << p.what;
     delete detail;
+}
+
+// A caption drawn a second time comes from its kept picture, which is made
+// in the screen's pixels: the later paints show what the first one (drawn
+// straight) showed, pixel for pixel.
+TEST_F(HiDpi, ListCaptionPicturesKeepTheDirectPixels)
+{
+    // The second list sits off the device's pixel grid at 1.25 and 1.5.
+    const struct {
+        const char* caption;
+        QPoint at;
+    } cases[] = { { "Quartz glyphs", QPoint(20, 80) }, { "Wavy 1.25", QPoint(21, 83) } };
+    for (const auto& [caption, at] : cases) {
+        list->move(at);
+        list->Items()->Add()->SetCaption(QString::fromUtf8(caption));
+        const QImage first = window.grab().toImage();
+        const int kept = list->TextPictureCount();
+        const QImage later = window.grab().toImage();
+        EXPECT_GT(list->TextPictureCount(), kept) << caption << ": the caption was not kept as a picture";
+        EXPECT_EQ(first, later) << caption;
+        EXPECT_EQ(window.grab().toImage(), first) << caption;
+    }
+}
+
+// A path gradient's fill is worked out for every device pixel: each pixel
+// shows the gradient's colour at its own centre, as at ratio 1, not a 1x
+// picture enlarged (which misses along the outline and the colour ramp).
+TEST(HiDpiBrush, PathGradientIsRenderedInDevicePixels)
+{
+    const qreal r = ExpectedRatio();
+    TGPGraphicsPath ellipse;
+    ellipse.AddEllipse(3.0f, 2.0f, 57.0f, 31.0f);
+    const ARGB glow[] = { MakeColor(255, 20, 60, 160), MakeColor(255, 240, 200, 40), 0xFFFFFFFFu };
+    const float pos[] = { 0.0f, 0.5f, 1.0f };
+    for (const bool tiled : { false, true }) {
+        // Tiles repeat every 57 by 31: only where that is a whole number
+        // of device pixels can each tile's pixels sit on the device's.
+        if (tiled && (57 * r != std::floor(57 * r) || 31 * r != std::floor(31 * r)))
+            continue;
+        TGPPathGradientBrush b(&ellipse);
+        b.SetInterpolationColors(glow, pos, 3);
+        b.SetWrapMode(tiled ? WrapModeTile : WrapModeClamp);
+        QImage img(QSize(70, 40) * r, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(r);
+        img.fill(Qt::transparent);
+        {
+            TGPGraphics g(&img);
+            g.SetPixelOffsetMode(PixelOffsetModeHalf);
+            g.TranslateTransform(4, 3);
+            g.FillRectangle(&b, -4.0f, -3.0f, 70.0f, 40.0f);
+        }
+        // The tiled fill repeats the outline's bounds (7, 5 to 64, 36 on
+        // the image), so only that first tile is compared.
+        const QRect area = tiled ? QRectF(7 * r, 5 * r, 57 * r, 31 * r).toRect() : img.rect();
+        int worst = 0, off = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                QRgb want = 0;
+                b.ColorAt(QPointF((x + 0.5) / r - 4, (y + 0.5) / r - 3), want);
+                const QRgb got = img.pixel(x, y);
+                const int d
+                    = std::max({ std::abs(qAlpha(got) - qAlpha(want)), std::abs(qRed(got) - qRed(want)),
+                        std::abs(qGreen(got) - qGreen(want)), std::abs(qBlue(got) - qBlue(want)) });
+                worst = std::max(worst, d);
+                off += d > 2 ? 1 : 0;
+            }
+        EXPECT_LE(worst, 3) << (tiled ? "tiled" : "clamped");
+        EXPECT_LE(off, 2) << (tiled ? "tiled" : "clamped");
+    }
+}
+
+// An image-list picture in markup is resized from the image as added to the
+// screen's pixels. Stripes 8 pixels wide on a 160-pixel image shown at 16
+// leave no pixel of a single colour at 1x (each takes 10 pixels of the image)
+// but plenty at 1.25 and above.
+TEST(HiDpiMarkup, ImageListPicturesAreResizedToDevicePixels)
+{
+    const qreal r = ExpectedRatio();
+    QImage stripes(160, 160, QImage::Format_ARGB32);
+    for (int x = 0; x < 160; ++x)
+        for (int y = 0; y < 160; ++y)
+            stripes.setPixel(x, y, (x / 8) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    TCustomImageList images(16, 16);
+    images.Add(stripes);
+    QImage img(QSize(80, 40) * r, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(r);
+    img.fill(Qt::white);
+    {
+        TGPGraphics g(&img);
+        QString anchor, plain, info;
+        int mw = 0, mh = 0, count = 0, number = 0;
+        TRect anchorRect;
+        // The picture starts 1 in from the left: at 4, on whole device
+        // pixels at each ratio tried.
+        DrawMarkup(&g, nullptr, QStringLiteral("<IMG src=\"idx:0\">"), TRect(3, 4, 80, 40), &images, -1, -1,
+            -1, -1, 0, false, false, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray,
+            anchor, plain, info, mw, mh, count, number, anchorRect, nullptr, nullptr, 0);
+    }
+    kelvotest::saveScreenshot(img, QStringLiteral("hidpi-imagelist-%1").arg(r));
+    if (r == 1) {
+        // At 1x the list's own picture is drawn as it is.
+        EXPECT_EQ(img.copy(4, 4, 16, 16), images.Image(0).convertToFormat(img.format()));
+        return;
+    }
+    int red = 0, blue = 0, other = 0;
+    const QRect device = QRectF(4 * r, 4 * r, 16 * r, 16 * r).toAlignedRect();
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 240 && qGreen(c) < 15 && qBlue(c) < 15)
+                ++red;
+            else if (qBlue(c) > 240 && qGreen(c) < 15 && qRed(c) < 15)
+                ++blue;
+            else
+                ++other;
+        }
+    // Pure colour in at least a quarter of the picture's pixels.
+    EXPECT_GE(red + blue, device.width() * device.height() / 4)
+        << red << " red, " << blue << " blue, " << other;
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
 }
 
 } // namespace
