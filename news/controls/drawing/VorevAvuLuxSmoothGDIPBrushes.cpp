@@ -812,7 +812,7 @@ QBrush TGPLinearGradientBrush::QtBrush(const TGPPaintContext& C) const
         QGradientStops stops;
         stops.reserve(qsizetype(at.size()));
         for (float p : at)
-            stops.append({ std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2)) });
+            stops.append({std::clamp(p, 0.0f, 1.0f), StraightColor(FStops.ColorAt(p, FColor1, FColor2))});
         g.setStops(stops);
     }
     QBrush b(g);

@@ -283,3 +283,4 @@ private:
     float FDashOffset = 0;
     std::vector<float> FDashPattern;
 };
+

@@ -335,20 +335,20 @@ TEST(HiDpiMarkup, ImageListPicturesAreResizedToDevicePixels)
         QString anchor, plain, info;
         int mw = 0, mh = 0, count = 0, number = 0;
         TRect anchorRect;
-        // The picture starts 1 in from the left: at 4, on whole device
-        // pixels at each ratio tried.
-        DrawMarkup(&g, nullptr, QStringLiteral("<IMG src=\"idx:0\">"), TRect(3, 4, 80, 40), &images, -1, -1,
+        // The picture starts 1 in from the left: at (3, 3), between device
+        // pixels at 1.25 and 1.5.
+        DrawMarkup(&g, nullptr, QStringLiteral("<IMG src=\"idx:0\">"), TRect(2, 3, 80, 40), &images, -1, -1,
             -1, -1, 0, false, false, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray,
             anchor, plain, info, mw, mh, count, number, anchorRect, nullptr, nullptr, 0);
     }
     kelvotest::saveScreenshot(img, QStringLiteral("hidpi-imagelist-%1").arg(r));
     if (r == 1) {
         // At 1x the list's own picture is drawn as it is.
-        EXPECT_EQ(img.copy(4, 4, 16, 16), images.Image(0).convertToFormat(img.format()));
+        EXPECT_EQ(img.copy(3, 3, 16, 16), images.Image(0).convertToFormat(img.format()));
         return;
     }
     int red = 0, blue = 0, other = 0;
-    const QRect device = QRectF(4 * r, 4 * r, 16 * r, 16 * r).toAlignedRect();
+    const QRect device = QRectF(3 * r, 3 * r, 16 * r, 16 * r).toAlignedRect();
     for (int y = device.top(); y <= device.bottom(); ++y)
         for (int x = device.left(); x <= device.right(); ++x) {
             const QRgb c = img.pixel(x, y);
