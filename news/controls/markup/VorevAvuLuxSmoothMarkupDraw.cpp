@@ -167,7 +167,10 @@ int TFontEntry::Width(const QString& Run)
 
 void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
 {
-    TRun* run = Text.size() <= kMaxCachedRunLength ? &Runs[Text] : nullptr;
+    // A glyph run draws no underline or strike-out of its own, and one set
+    // on it is not the line drawText draws: such runs are always drawn whole.
+    const bool lined = Font.underline() || Font.overline() || Font.strikeOut();
+    TRun* run = Text.size() <= kMaxCachedRunLength && !lined ? &Runs[Text] : nullptr;
     if (!run || run->Draws + 1 < kKeepGlyphsAfter) {
         if (run)
             ++run->Draws;

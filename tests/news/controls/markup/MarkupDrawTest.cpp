@@ -142,6 +142,25 @@ TEST_F(MarkupDraw, AnchorsAreUnderlinedInTheAnchorColour)
     EXPECT_LT(CountPixels(img, QRect(after.left(), bestRow, after.width(), 1), IsDark), after.width() / 2);
 }
 
+// Runs drawn often are drawn from kept glyphs: those must look as the first
+// drawing did, lines through and under the text included.
+TEST_F(MarkupDraw, RepeatedDrawingsLookLikeTheFirst)
+{
+    In.Text = "<A href=\"x\">link here</A> <U>under</U> <S>struck</S> plain";
+    In.AnchorColor = clRed;
+    const QImage first = Draw(In);
+    for (int i = 1; i < 6; ++i) {
+        const QImage again = Draw(In);
+        QRect diff;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                if (first.pixel(x, y) != again.pixel(x, y))
+                    diff |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(diff.isNull()) << "drawing " << i + 1 << " differs in " << diff.x() << "," << diff.y() << " "
+                                   << diff.width() << "x" << diff.height();
+    }
+}
+
 TEST_F(MarkupDraw, UnderlineStopsWithTheLastWordOfALine)
 {
     In.Text = "<A href=\"x\">alpha beta</A>";
