@@ -30,6 +30,13 @@ function(kelvo_qt_pch target)
   endif()
 endfunction()
 
+# libcurl for code that may never transfer anything: the same functions,
+# with libcurl loaded on the first call (see CurlOnFirstUse.cpp). Link
+# kelvo_curl instead of CURL::libcurl.
+add_library(kelvo_curl STATIC ${CMAKE_CURRENT_LIST_DIR}/CurlOnFirstUse.cpp)
+target_include_directories(kelvo_curl PUBLIC $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(kelvo_curl PRIVATE ${CMAKE_DL_LIBS} kelvo_warnings)
+
 # Installed layout: programs in bin/, the libraries only Kelvo uses in
 # lib/kelvo/, the add-ins in lib/kelvo/plugins/. Everything finds the rest
 # relative to itself ($ORIGIN), so the prefix can be anywhere.
@@ -63,6 +70,13 @@ function(kelvo_add_plugin target)
     LIBRARY_OUTPUT_DIRECTORY ${KELVO_PLUGIN_DIR}
     INSTALL_RPATH "$ORIGIN/..")
   target_link_libraries(${target} PRIVATE kelvo_warnings)
+  # Only the entry points are the module's interface: the static libraries
+  # linked into it export nothing, so loading it binds its own references
+  # at link time instead of looking each one up in every loaded library,
+  # and unloading it really unmaps it.
+  # Every symbol must be found at link time: a module is loaded lazily, so
+  # a missing one would only show as a crash when first called.
+  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:-z,defs)
   kelvo_qt_pch(${target})
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/tests/" _in_tests)
   if(NOT _in_tests EQUAL 0)

@@ -31,6 +31,8 @@ get_target_property(_kelvo_transfer_links transfer LINK_LIBRARIES)
 if(NOT "PkgConfig::SMBCLIENT" IN_LIST _kelvo_transfer_links)
   list(APPEND _kelvo_deb_depends libsmbclient)
 endif()
+# libcurl is loaded on first use too (kelvo_curl).
+list(APPEND _kelvo_deb_depends libcurl4)
 list(JOIN _kelvo_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

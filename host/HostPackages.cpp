@@ -10,7 +10,26 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+
 namespace kelvo::host {
+
+namespace {
+
+// A package's code stays mapped once loaded, unloaded or not: Qt and the
+// class library keep pointers into it that outlive its Finalize (control
+// classes registered by name, accessibility factories, connections of
+// application-wide objects made by the libraries it brought in, whose
+// clean-ups run when the application object goes). Unloading still takes
+// back everything the package registered with the host.
+void KeepMapped(const void* PackageAddress)
+{
+    Dl_info package {};
+    if (dladdr(PackageAddress, &package) && package.dli_fname)
+        dlopen(package.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
 
 THostPackages::THostPackages(THostServices& Services)
     : FServices(Services)
@@ -133,6 +152,7 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
         p.Library.reset();
         return false;
     }
+    KeepMapped(reinterpret_cast<const void*>(reg));
     QString failure;
     bool ok;
     {
