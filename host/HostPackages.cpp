@@ -9,24 +9,41 @@
 #include <QSet>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace kelvo::host {
 
 namespace {
 
-// A package's code stays mapped once loaded, unloaded or not: Qt and the
-// class library keep pointers into it that outlive its Finalize (control
-// classes registered by name, accessibility factories, connections of
-// application-wide objects made by the libraries it brought in, whose
-// clean-ups run when the application object goes). Unloading still takes
-// back everything the package registered with the host.
-void KeepMapped(const void* PackageAddress)
+std::set<std::string> LoadedObjects()
+{
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, size_t, void* Names) {
+            if (Info->dlpi_name && *Info->dlpi_name)
+                static_cast<std::set<std::string>*>(Names)->insert(Info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The libraries a package brought in stay loaded when it is unloaded: Qt's
+// own and the ones below them tie objects and clean-ups to the application
+// object (the network library's reachability and connection objects, for
+// one), which outlives every package. Only the package's own code goes.
+void KeepLibrariesBroughtIn(const std::set<std::string>& Before, const void* PackageAddress)
 {
     Dl_info package {};
-    if (dladdr(PackageAddress, &package) && package.dli_fname)
-        dlopen(package.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (!dladdr(PackageAddress, &package) || !package.dli_fname)
+        return;
+    for (const std::string& name : LoadedObjects())
+        if (!Before.count(name) && name != package.dli_fname)
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace
@@ -135,6 +152,7 @@ bool THostPackages::Load(const QString& FileName, QString* Error)
 bool THostPackages::RunRegister(Package& p, QString* Error)
 {
     p.Library = std::make_unique<QLibrary>(p.FileName);
+    const std::set<std::string> loadedBefore = LoadedObjects();
     if (!p.Library->load()) {
         if (Error)
             *Error = QStringLiteral("The package %1 could not be loaded: %2")
@@ -152,7 +170,7 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
         p.Library.reset();
         return false;
     }
-    KeepMapped(reinterpret_cast<const void*>(reg));
+    KeepLibrariesBroughtIn(loadedBefore, reinterpret_cast<const void*>(reg));
     QString failure;
     bool ok;
     {

@@ -215,8 +215,22 @@ TProjectManagerView::TProjectManagerView(THostServices& Services, TCommandRunner
     connect(FTree, &QWidget::customContextMenuRequested, this, &TProjectManagerView::ShowContextMenu);
     FTree->installEventFilter(this);
     FTree->viewport()->installEventFilter(this);
+}
+
+void TProjectManagerView::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    // The folders are followed once someone can see the tree: a scripted
+    // run never shows it, and giving up a watch costs the kernel some 12 ms
+    // at exit. What changed before is listed now.
+    if (FWatcher)
+        return;
     FWatcher = new QFileSystemWatcher(this);
     connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, &TProjectManagerView::FolderChanged);
+    for (const auto& p : FProjects)
+        FWatcher->addPath(QFileInfo(p->GetFileName()).absolutePath());
+    if (!FProjects.empty())
+        FolderChanged();
 }
 
 TProjectManagerView::~TProjectManagerView() = default;
@@ -243,7 +257,8 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     node->setData(0, IdentsRole, QStringList { ProjectContainerIdent });
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     FillChildren(node);
-    FWatcher->addPath(fi.absolutePath());
+    if (FWatcher)
+        FWatcher->addPath(fi.absolutePath());
     node->setExpanded(true);
     FTree->setCurrentItem(node);
     if (OnProjectsChanged)
@@ -315,7 +330,7 @@ void TProjectManagerView::RefreshProjects()
 void TProjectManagerView::CloseAllProjects()
 {
     DropMenus();
-    if (!FWatcher->directories().isEmpty())
+    if (FWatcher && !FWatcher->directories().isEmpty())
         FWatcher->removePaths(FWatcher->directories());
     FTree->clear();
     FProjects.clear();

@@ -143,6 +143,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void ShowContextMenu(const QPoint& Pos);
@@ -165,6 +166,7 @@ private:
     // menu model keeps the entries and the context list alive until then.
     std::shared_ptr<ProjectMenu> FPendingModel;
     const MenuEntry* FPendingEntry = nullptr;
+    // Made when the view is first shown.
     QFileSystemWatcher* FWatcher = nullptr;
     bool FRefreshQueued = false;
 };

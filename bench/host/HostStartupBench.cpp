@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,14 +42,32 @@ BENCHMARK(BM_MainWindowStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // window, shown once or not.
 enum StartCase { HostWithPlugins, HostAlone, MinimalWidgets, MinimalWidgetsShown };
 
-void BM_ProcessStartToExit(benchmark::State& state)
+// The host's arguments for a start that opens a project and looks for a
+// command.
+QStringList HostArguments()
 {
     const QString project = g_home->filePath(QStringLiteral("App.dproj"));
     QFile f(project);
     f.open(QIODevice::WriteOnly);
     f.close();
-    const QStringList hostArgs { QStringLiteral("--no-desktop"), QStringLiteral("--project"), project,
-        QStringLiteral("--exec"), QStringLiteral("No Such Command") };
+    return { QStringLiteral("--no-desktop"), QStringLiteral("--project"), project, QStringLiteral("--exec"),
+        QStringLiteral("No Such Command") };
+}
+
+// Runs the program from exec to exit; false when it crashed.
+bool RunToExit(const QString& Program, const QStringList& Args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(Program, Args);
+    p.waitForFinished(30000);
+    benchmark::DoNotOptimize(p.exitCode());
+    return p.exitStatus() == QProcess::NormalExit && p.error() != QProcess::FailedToStart;
+}
+
+void BM_ProcessStartToExit(benchmark::State& state)
+{
+    const QStringList hostArgs = HostArguments();
     QString program = QStringLiteral(KELVO_IDEHOST);
     QStringList args;
     switch (StartCase(state.range(0))) {
@@ -71,13 +90,8 @@ void BM_ProcessStartToExit(benchmark::State& state)
         break;
     }
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(program, args);
-        p.waitForFinished(30000);
-        if (p.exitStatus() != QProcess::NormalExit)
+        if (!RunToExit(program, args))
             state.SkipWithError("the program crashed");
-        benchmark::DoNotOptimize(p.exitCode());
     }
 }
 BENCHMARK(BM_ProcessStartToExit)
@@ -87,6 +101,35 @@ BENCHMARK(BM_ProcessStartToExit)
     ->Arg(MinimalWidgetsShown)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The start-up goal as one figure: the host with the build's plugins and
+// the minimal program, started in turns within each iteration so that both
+// see the same load on the machine; the counters are each one's mean time
+// and their ratio.
+void BM_HostStartAgainstMinimalWidgets(benchmark::State& state)
+{
+    const QStringList hostArgs
+        = QStringList { QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR) } + HostArguments();
+    double host = 0;
+    double minimal = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        const bool hostRan = RunToExit(QStringLiteral(KELVO_IDEHOST), hostArgs);
+        host += clock.nsecsElapsed() / 1e6;
+        clock.start();
+        const bool minimalRan = RunToExit(QStringLiteral(KELVO_MINIMAL_WIDGETS), {});
+        minimal += clock.nsecsElapsed() / 1e6;
+        if (!hostRan || !minimalRan)
+            state.SkipWithError("a program crashed");
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["host_ms"] = host / n;
+    state.counters["minimal_ms"] = minimal / n;
+    state.counters["ratio"] = minimal > 0 ? host / minimal : 0;
+    state.SetLabel("idehost with the build's plugins / minimal Qt Widgets program");
+}
+BENCHMARK(BM_HostStartAgainstMinimalWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -8,13 +8,20 @@
 #include "classlib/SysUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 using namespace hosttest;
 using namespace kelvo::host;
@@ -221,6 +228,63 @@ TEST_F(HostWindowTest, ProjectManagerFollowsFilesComingAndGoing)
     EXPECT_EQ(tree->currentItem()->text(0), "readme.txt");
     EXPECT_TRUE(projectNode()->isExpanded());
     EXPECT_EQ(projectNode()->childCount(), 2);
+}
+
+// A command that takes no notice of Cancel: the user leaves, says yes to
+// cancelling it, and once it has not stopped within the host's grace time
+// the process ends by force with status 3, saying why.
+TEST_F(HostWindowTest, LeavingDuringACommandThatIgnoresCancelEndsTheProcessWithStatus3)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qputenv("KELVO_TESTPLUGIN_STUBBORN", "1");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            QMenu* menu = rightClick(projectNode());
+            if (!menu)
+                std::_Exit(10);
+            clickEntry(menu, "Stubborn Entry");
+            if (!QTest::qWaitFor([&] { return host->Runner().Busy(); }, 5000))
+                std::_Exit(11);
+            QTimer user;
+            QObject::connect(&user, &QTimer::timeout, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Yes)->click();
+            });
+            user.start(20);
+            host->close();
+            // The host ends the process itself; were it not to, this ends it
+            // with another status.
+            QTest::qWait(10000);
+            std::_Exit(12);
+        },
+        ::testing::ExitedWithCode(3), "did not stop; exiting without it");
+    qunsetenv("KELVO_TESTPLUGIN_STUBBORN");
+    // The child starts the test again up to here, then waits the grace time.
+    EXPECT_LT(clock.elapsed(), 8000);
+}
+
+// The folder is followed from the first time the tree is shown; what came
+// or went before that is listed then.
+TEST_F(HostFixture, ProjectManagerShowsFilesThatCameBeforeItWasFirstShown)
+{
+    makeHost();
+    ASSERT_TRUE(host->OpenProject(projectFile));
+    {
+        QFile f(dir.filePath("Early.pas"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::remove(dir.filePath("Main.cpp")));
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Early.pas") != nullptr, 5000);
+    EXPECT_EQ(fileNode("Main.cpp"), nullptr);
+    {
+        QFile f(dir.filePath("Later.pas"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Later.pas") != nullptr, 5000);
 }
 
 TEST_F(HostWindowTest, KeyboardOpensTheContextMenuOfTheCurrentNode)

@@ -2,11 +2,16 @@
 
 #include "HostTestFixture.h"
 
+#include "TestSupport.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTest>
+
+#include <memory>
 
 using namespace hosttest;
 using namespace kelvo::host;
@@ -157,5 +162,52 @@ TEST_F(PackagesTest, PackagesMenuUnloadsAndReloads)
     EXPECT_EQ(entriesNamed("Second Entry"), 1);
     EXPECT_TRUE(packageAction("&Unload")->isEnabled());
 }
+
+// The real add-ins in the real host, taken back when it exits: nothing they
+// leave with Qt, the class library or the libraries they brought in may
+// point into unmapped code once the application object and the static
+// objects go. The news window case reads its feeds from the sample news
+// site, so the network library and libcurl (loaded on that first read) are
+// in use when the packages are unloaded.
+struct AddInRun {
+    const char* name;
+    bool news;
+    bool upload;
+    bool showNews;
+    int status;
+};
+
+class RealAddInsTest : public HostFixture, public ::testing::WithParamInterface<AddInRun> {};
+
+TEST_P(RealAddInsTest, AreTakenBackAndTheProcessExitsCleanly)
+{
+    const AddInRun& c = GetParam();
+    QStringList packages;
+    if (c.news)
+        packages << QStringLiteral(KELVO_NEWS_PLUGIN);
+    if (c.upload)
+        packages << QStringLiteral(KELVO_UPLOAD_PLUGIN);
+    std::unique_ptr<kelvotest::FixtureServer> site;
+    QStringList args { "--project", projectFile, "--exec", "No Such Command" };
+    if (c.showNews) {
+        site = std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath("scripts/fixtures/news_server.py"),
+            QStringList { "--write-settings", dir.filePath("config/KelvoSoftware/VorevAvu.ini") });
+        ASSERT_TRUE(site->ok()) << site->errorText().toStdString();
+        args = QStringList { "--show", "Kelvo What's New", "--screenshot", dir.filePath("news.png") };
+    }
+    QString err;
+    // runHost gives -1 for a process ended by a signal.
+    EXPECT_EQ(runHost(args, &err, packages), c.status) << err.toStdString();
+    if (c.showNews) {
+        // The server's log lines are in its pipe once the host is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(site->output().contains("GET /rss/kelvo.xml"), 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, RealAddInsTest,
+    ::testing::Values(AddInRun { "BothWithACommandLookUp", true, true, false, 2 },
+        AddInRun { "UploadAlone", false, true, false, 2 },
+        AddInRun { "BothAfterTheNewsWindowReadItsFeeds", true, true, true, 0 }),
+    [](const ::testing::TestParamInfo<AddInRun>& info) { return std::string(info.param.name); });
 
 } // namespace
