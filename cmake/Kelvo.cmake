@@ -74,9 +74,13 @@ function(kelvo_add_plugin target)
   # linked into it export nothing, so loading it binds its own references
   # at link time instead of looking each one up in every loaded library,
   # and unloading it really unmaps it.
+  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
   # Every symbol must be found at link time: a module is loaded lazily, so
-  # a missing one would only show as a crash when first called.
-  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:-z,defs)
+  # a missing one would only show as a crash when first called. (clang's
+  # sanitizer runtimes are in the executable, so fuzz builds cannot check.)
+  if(NOT KELVO_FUZZ)
+    target_link_options(${target} PRIVATE LINKER:-z,defs)
+  endif()
   kelvo_qt_pch(${target})
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/tests/" _in_tests)
   if(NOT _in_tests EQUAL 0)

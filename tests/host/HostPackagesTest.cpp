@@ -163,6 +163,22 @@ TEST_F(PackagesTest, PackagesMenuUnloadsAndReloads)
     EXPECT_TRUE(packageAction("&Unload")->isEnabled());
 }
 
+// Loading the add-ins does not load libcurl and the thirty libraries below
+// it: that waits for the first transfer.
+TEST_F(PackagesTest, LoadingTheRealAddInsLeavesLibcurlForTheFirstTransfer)
+{
+    for (const char* package : { KELVO_NEWS_PLUGIN, KELVO_UPLOAD_PLUGIN }) {
+        QString error;
+        ASSERT_TRUE(host->Packages().Load(QString::fromUtf8(package), &error)) << error.toStdString();
+    }
+    ASSERT_EQ(entriesNamed("Zip &Project"), 1);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libheraldpane.so"));
+    EXPECT_FALSE(mapped.contains("libcurl.so")) << "libcurl was loaded with the add-ins";
+}
+
 // The real add-ins in the real host, taken back when it exits: nothing they
 // leave with Qt, the class library or the libraries they brought in may
 // point into unmapped code once the application object and the static
