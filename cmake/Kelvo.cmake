@@ -72,8 +72,9 @@ function(kelvo_add_plugin target)
   target_link_libraries(${target} PRIVATE kelvo_warnings)
   # Only the entry points are the module's interface: the static libraries
   # linked into it export nothing, so loading it binds its own references
-  # at link time instead of looking each one up in every loaded library,
-  # and unloading it really unmaps it.
+  # at link time instead of looking each one up in every loaded library
+  # (and a module linked without -z nodelete is really unmapped when it is
+  # unloaded).
   target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
   # Every symbol must be found at link time: a module is loaded lazily, so
   # a missing one would only show as a crash when first called. (clang's
