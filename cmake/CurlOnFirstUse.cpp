@@ -14,7 +14,16 @@
 // plugin module (they are linked with -z defs), so add it below.
 
 #define CURL_DISABLE_TYPECHECK
+// The variadic functions are defined below with an int where the header has
+// an enumeration (the same in the calling convention): va_start after a
+// parameter that is promoted would be undefined.
+#define curl_easy_setopt curl_easy_setopt_as_declared
+#define curl_easy_getinfo curl_easy_getinfo_as_declared
+#define curl_multi_setopt curl_multi_setopt_as_declared
 #include <curl/curl.h>
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#undef curl_multi_setopt
 
 #include <dlfcn.h>
 
@@ -119,21 +128,21 @@ KELVO_CURL_FORWARD(CURLcode, curl_easy_recv, CURLE_FAILED_INIT,
 KELVO_CURL_FORWARD(CURLcode, curl_easy_send, CURLE_FAILED_INIT,
     (CURL * curl, const void* buffer, size_t length, size_t* n), (curl, buffer, length, n))
 
-extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
+extern "C" CURLcode curl_easy_setopt(CURL* curl, int option, ...)
 {
-    static const auto f = reinterpret_cast<decltype(&::curl_easy_setopt)>(Symbol("curl_easy_setopt"));
+    static const auto f = reinterpret_cast<decltype(&curl_easy_setopt_as_declared)>(Symbol("curl_easy_setopt"));
     if (!f)
         return CURLE_FAILED_INIT;
     va_list args;
     va_start(args, option);
-    const CURLcode result = ForwardOption(f, curl, option, args);
+    const CURLcode result = ForwardOption(f, curl, static_cast<CURLoption>(option), args);
     va_end(args);
     return result;
 }
 
-extern "C" CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
+extern "C" CURLcode curl_easy_getinfo(CURL* curl, int info, ...)
 {
-    static const auto f = reinterpret_cast<decltype(&::curl_easy_getinfo)>(Symbol("curl_easy_getinfo"));
+    static const auto f = reinterpret_cast<decltype(&curl_easy_getinfo_as_declared)>(Symbol("curl_easy_getinfo"));
     if (!f)
         return CURLE_FAILED_INIT;
     // Every piece of information is written through a pointer.
@@ -141,7 +150,7 @@ extern "C" CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
     va_start(args, info);
     void* out = va_arg(args, void*);
     va_end(args);
-    return f(curl, info, out);
+    return f(curl, static_cast<CURLINFO>(info), out);
 }
 
 // ---------------------------------------------------------------- multi
@@ -165,14 +174,14 @@ KELVO_CURL_FORWARD(CURLMsg*, curl_multi_info_read, nullptr, (CURLM * multi, int*
 KELVO_CURL_FORWARD(CURLMcode, curl_multi_timeout, CURLM_INTERNAL_ERROR, (CURLM * multi, long* ms), (multi, ms))
 KELVO_CURL_FORWARD(const char*, curl_multi_strerror, kNotLoaded, (CURLMcode code), (code))
 
-extern "C" CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...)
+extern "C" CURLMcode curl_multi_setopt(CURLM* multi, int option, ...)
 {
-    static const auto f = reinterpret_cast<decltype(&::curl_multi_setopt)>(Symbol("curl_multi_setopt"));
+    static const auto f = reinterpret_cast<decltype(&curl_multi_setopt_as_declared)>(Symbol("curl_multi_setopt"));
     if (!f)
         return CURLM_INTERNAL_ERROR;
     va_list args;
     va_start(args, option);
-    const CURLMcode result = ForwardOption(f, multi, option, args);
+    const CURLMcode result = ForwardOption(f, multi, static_cast<CURLMoption>(option), args);
     va_end(args);
     return result;
 }
