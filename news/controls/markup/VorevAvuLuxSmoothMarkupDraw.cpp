@@ -10,10 +10,12 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // ---------------------------------------------------------------- image list
@@ -153,45 +155,193 @@ TFontEntry::TFontEntry(const QFont& F)
     , Metrics(F)
 {
     Height = Metrics.height();
+    Ascent = Metrics.ascent();
+    Lined = Font.underline() || Font.overline() || Font.strikeOut();
 }
 
 int TFontEntry::Width(const QString& Run)
 {
+    auto measure = [&] {
+        const qreal placed = PlacedWidth(Run);
+        return placed >= 0 ? qRound(placed) : Metrics.horizontalAdvance(Run);
+    };
     if (Run.size() > kMaxCachedRunLength)
-        return Metrics.horizontalAdvance(Run);
+        return measure();
     TRun& r = Runs[Run];
     if (r.Width < 0)
-        r.Width = Metrics.horizontalAdvance(Run);
+        r.Width = measure();
     return r.Width;
 }
 
-void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
+namespace {
+
+// Characters whose shaping in the fonts used here is the font's glyph and
+// advance with pair kerning: Latin letters, digits and punctuation, with
+// no marks that join a neighbour and no right-to-left text.
+constexpr char16_t kPlacedEnd = 0x250;
+bool placedChar(char16_t C)
 {
-    // A glyph run draws no underline or strike-out of its own, and one set
-    // on it is not the line drawText draws: such runs are always drawn whole.
-    const bool lined = Font.underline() || Font.overline() || Font.strikeOut();
-    TRun* run = Text.size() <= kMaxCachedRunLength && !lined ? &Runs[Text] : nullptr;
-    if (!run || run->Draws + 1 < kKeepGlyphsAfter) {
-        if (run)
-            ++run->Draws;
-        P.setFont(Font);
-        P.drawText(X, Y + Metrics.ascent(), Text);
-        return;
+    return C >= 0x20 && C < kPlacedEnd && !(C >= 0x7F && C < 0xA0);
+}
+
+// Text shaped on one line without wrapping.
+void layOut(QTextLayout& Layout)
+{
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::NoWrap);
+    Layout.setTextOption(opt);
+    Layout.beginLayout();
+    Layout.createLine();
+    Layout.endLayout();
+}
+
+// The one glyph run of Text shaped alone, when it has Count glyphs in Raw.
+bool shapeAlone(const QFont& Font, const QRawFont& Raw, const QString& Text, int Count, QTextLine& Line,
+    QTextLayout& Layout, QGlyphRun& Run)
+{
+    Layout.setText(Text);
+    Layout.setFont(Font);
+    layOut(Layout);
+    Line = Layout.lineAt(0);
+    if (!Line.isValid())
+        return false;
+    const QList<QGlyphRun> runs = Line.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont() != Raw || runs.front().isRightToLeft()
+        || runs.front().glyphIndexes().size() != Count)
+        return false;
+    Run = runs.front();
+    return true;
+}
+
+} // namespace
+
+const TFontEntry::TChar* TFontEntry::Char(char16_t C)
+{
+    if (!placedChar(C))
+        return nullptr;
+    if (!FRawChecked) {
+        FRawChecked = true;
+        Raw = QRawFont::fromFont(Font);
+        FChars.assign(kPlacedEnd, TChar());
     }
-    if (run->Draws + 1 == kKeepGlyphsAfter) {
+    if (!Raw.isValid())
+        return nullptr;
+    TChar& c = FChars[C];
+    if (c.State == 0) {
+        // Shaped alone, the character gives the font's own glyph and advance.
+        c.State = 2;
+        QTextLayout layout;
+        QTextLine line;
+        QGlyphRun run;
+        const QChar ch(C);
+        if (shapeAlone(Font, Raw, QString(ch), 1, line, layout, run)) {
+            const quint32 index = run.glyphIndexes().front();
+            const QList<QPointF> adv = Raw.advancesForGlyphIndexes(QList<quint32> { index });
+            if (index != 0 && adv.size() == 1 && qreal(line.cursorToX(1)) == adv.front().x()
+                && run.positions().front() == QPointF(0, line.ascent())) {
+                c.Index = index;
+                c.Advance = adv.front().x();
+                c.State = 1;
+            }
+        }
+    }
+    return c.State == 1 ? &c : nullptr;
+}
+
+qreal TFontEntry::Pair(char16_t A, char16_t B)
+{
+    const quint32 key = (quint32(A) << 16) | B;
+    const auto it = FPairs.constFind(key);
+    if (it != FPairs.constEnd())
+        return *it;
+    // Shaped together, the pair keeps both glyphs, the second where the
+    // first one's advance (kerned or not) ends, with its own advance.
+    qreal kern = std::numeric_limits<qreal>::quiet_NaN();
+    const TChar* a = Char(A);
+    const TChar* b = Char(B);
+    QTextLayout layout;
+    QTextLine line;
+    QGlyphRun run;
+    if (a && b && shapeAlone(Font, Raw, QString(QChar(A)) + QChar(B), 2, line, layout, run)) {
+        const QList<quint32> idx = run.glyphIndexes();
+        const QList<QPointF> pos = run.positions();
+        const qreal first = line.cursorToX(1);
+        if (idx[0] == a->Index && idx[1] == b->Index && pos[0] == QPointF(0, line.ascent())
+            && pos[1] == QPointF(first, line.ascent()) && line.cursorToX(2) == first + b->Advance)
+            kern = first - a->Advance;
+    }
+    if (FPairs.size() > 65536)
+        FPairs.clear();
+    FPairs.insert(key, kern);
+    return kern;
+}
+
+qreal TFontEntry::PlacedWidth(QStringView Text)
+{
+    qreal w = 0;
+    char16_t prev = 0;
+    for (QChar ch : Text) {
+        const char16_t u = ch.unicode();
+        const TChar* c = Char(u);
+        if (!c)
+            return -1;
+        if (prev) {
+            const qreal kern = Pair(prev, u);
+            if (std::isnan(kern))
+                return -1;
+            w += kern;
+        }
+        w += c->Advance;
+        prev = u;
+    }
+    return w;
+}
+
+bool TFontEntry::PlaceGlyphs(QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions)
+{
+    if (PlacedWidth(Text) < 0)
+        return false;
+    qreal x = Dx;
+    char16_t prev = 0;
+    for (QChar ch : Text) {
+        const char16_t u = ch.unicode();
+        const TChar& c = FChars[u];
+        if (prev)
+            x += Pair(prev, u);
+        Indexes.append(c.Index);
+        Positions.append(QPointF(x, Ascent));
+        x += c.Advance;
+        prev = u;
+    }
+    return true;
+}
+
+TFontEntry::TRun* TFontEntry::Drawn(const QString& Text)
+{
+    if (Text.size() > kMaxCachedRunLength || Lined)
+        return nullptr;
+    TRun& run = Runs[Text];
+    if (run.Draws + 1 < kKeepGlyphsAfter) {
+        ++run.Draws;
+        return nullptr;
+    }
+    if (run.Draws + 1 == kKeepGlyphsAfter) {
         QTextLayout layout(Text, Font);
-        QTextOption opt;
-        opt.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (line.isValid())
-            run->Glyphs = line.glyphRuns();
-        run->Draws = kKeepGlyphsAfter;
+        layOut(layout);
+        const QTextLine line = layout.lineAt(0);
+        if (line.isValid()) {
+            // Glyph runs hold their baseline at the layout's ascent.
+            run.Glyphs = line.glyphRuns();
+            for (QGlyphRun& g : run.Glyphs) {
+                QList<QPointF> pos = g.positions();
+                for (QPointF& p : pos)
+                    p.ry() += Ascent - line.ascent();
+                g.setPositions(pos);
+            }
+        }
+        run.Draws = kKeepGlyphsAfter;
     }
-    for (const QGlyphRun& g : std::as_const(run->Glyphs))
-        P.drawGlyphRun(QPointF(X, Y), g);
+    return &run;
 }
 
 TFontEntry* FontFor(const TFontState& F)
@@ -227,15 +377,70 @@ void TrimFontCache()
 
 // ---------------------------------------------------------------- painting
 
-void PaintText(
-    QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int FillWidth)
+void PaintText(TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width)
 {
-    if (!P)
+    if (!B.Painter)
         return;
-    if (Bk != clNone)
-        P->fillRect(QRect(X, Y, FillWidth, F->Height), TColorToQColor(Bk));
-    P->setPen(TColorToQColor(Color));
-    F->Paint(*P, Text, X, Y);
+    if (Bk != clNone) {
+        B.Flush();
+        B.Painter->fillRect(QRect(X, Y, Width, F->Height), TColorToQColor(Bk));
+    }
+    B.Add(F, Text, X, Y, Width, TColorToQColor(Color));
+}
+
+void TTextBatch::Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color)
+{
+    if (!FItems.empty() && (F != FFont || Y != FY || X != FNextX || Color != FColor))
+        Flush();
+    if (FItems.empty()) {
+        FFont = F;
+        FY = Y;
+        FColor = Color;
+    }
+    FItems.push_back({ Text, X, Width });
+    FNextX = X + Width;
+}
+
+void TTextBatch::Flush()
+{
+    if (FItems.empty())
+        return;
+    if (!FPenSet || FPen != FColor) {
+        Painter->setPen(FColor);
+        FPen = FColor;
+        FPenSet = true;
+    }
+    // Runs the font places glyph by glyph go into one glyph run; the
+    // others are drawn one by one (text of one colour looks the same in
+    // any order).
+    FIndexes.resize(0);
+    FPositions.resize(0);
+    const int left = FItems.front().X;
+    for (const TItem& item : FItems)
+        if (FFont->Lined || !FFont->PlaceGlyphs(item.Text, item.X - left, FIndexes, FPositions))
+            PaintItem(item);
+    if (!FIndexes.isEmpty()) {
+        QGlyphRun all;
+        all.setRawFont(FFont->Raw);
+        all.setGlyphIndexes(FIndexes);
+        all.setPositions(FPositions);
+        Painter->drawGlyphRun(QPointF(left, FY), all);
+    }
+    FItems.clear();
+}
+
+void TTextBatch::PaintItem(const TItem& Item)
+{
+    if (TFontEntry::TRun* run = FFont->Drawn(Item.Text)) {
+        for (const QGlyphRun& g : std::as_const(run->Glyphs))
+            Painter->drawGlyphRun(QPointF(Item.X, FY), g);
+        return;
+    }
+    if (FFontSet != FFont) {
+        Painter->setFont(FFont->Font);
+        FFontSet = FFont;
+    }
+    Painter->drawText(Item.X, FY + FFont->Ascent, Item.Text);
 }
 
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom)
