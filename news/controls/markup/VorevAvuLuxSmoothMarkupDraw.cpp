@@ -250,10 +250,21 @@ const TFontEntry::TChar* TFontEntry::Char(char16_t C)
 
 qreal TFontEntry::Pair(char16_t A, char16_t B)
 {
+    // Pairs of ASCII characters, the most looked at, in a table.
+    float* ascii = nullptr;
+    if (A >= 0x20 && A < 0x80 && B >= 0x20 && B < 0x80) {
+        if (FAsciiPairs.empty())
+            FAsciiPairs.assign(96 * 96, std::numeric_limits<float>::infinity());
+        ascii = &FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)];
+        if (!std::isinf(*ascii))
+            return *ascii;
+    }
     const quint32 key = (quint32(A) << 16) | B;
-    const auto it = FPairs.constFind(key);
-    if (it != FPairs.constEnd())
-        return *it;
+    if (!ascii) {
+        const auto it = FPairs.constFind(key);
+        if (it != FPairs.constEnd())
+            return *it;
+    }
     // Shaped together, the pair keeps both glyphs, the second where the
     // first one's advance (kerned or not) ends, with its own advance.
     qreal kern = std::numeric_limits<qreal>::quiet_NaN();
@@ -270,9 +281,14 @@ qreal TFontEntry::Pair(char16_t A, char16_t B)
             && pos[1] == QPointF(first, line.ascent()) && line.cursorToX(2) == first + b->Advance)
             kern = first - a->Advance;
     }
-    if (FPairs.size() > 65536)
-        FPairs.clear();
-    FPairs.insert(key, kern);
+    // Kerning is in 1/64 pixels, which a float holds exactly.
+    if (ascii) {
+        *ascii = float(kern);
+    } else {
+        if (FPairs.size() > 65536)
+            FPairs.clear();
+        FPairs.insert(key, kern);
+    }
     return kern;
 }
 

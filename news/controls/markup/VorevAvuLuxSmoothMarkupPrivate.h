@@ -148,6 +148,7 @@ private:
     qreal Pair(char16_t A, char16_t B);
     std::vector<TChar> FChars;
     QHash<quint32, qreal> FPairs;
+    std::vector<float> FAsciiPairs; // infinite while not looked at
     bool FRawChecked = false;
 };
 
