@@ -313,10 +313,14 @@ qreal TFontEntry::PlacedWidth(QStringView Text)
     return w;
 }
 
-bool TFontEntry::PlaceGlyphs(QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions)
+bool TFontEntry::PlaceGlyphs(
+    QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions, qreal* Width)
 {
-    if (PlacedWidth(Text) < 0)
+    const qreal width = PlacedWidth(Text);
+    if (width < 0)
         return false;
+    if (Width)
+        *Width = width;
     qreal x = Dx;
     char16_t prev = 0;
     for (QChar ch : Text) {
@@ -432,17 +436,68 @@ void TTextBatch::Flush()
     FIndexes.resize(0);
     FPositions.resize(0);
     const int left = FItems.front().X;
-    for (const TItem& item : FItems)
-        if (FFont->Lined || !FFont->PlaceGlyphs(item.Text, item.X - left, FIndexes, FPositions))
+    for (const TItem& item : FItems) {
+        if (FFont->Lined) {
+            // Each run with its lines, as the painter draws them.
+            qreal width = 0;
+            if (FFont->PlaceGlyphs(item.Text, 0, FIndexes, FPositions, &width)) {
+                PaintGlyphs(item.X);
+                PaintLines(item.X, width);
+            } else {
+                PaintItem(item);
+            }
+        } else if (!FFont->PlaceGlyphs(item.Text, item.X - left, FIndexes, FPositions)) {
             PaintItem(item);
-    if (!FIndexes.isEmpty()) {
-        QGlyphRun all;
-        all.setRawFont(FFont->Raw);
-        all.setGlyphIndexes(FIndexes);
-        all.setPositions(FPositions);
-        Painter->drawGlyphRun(QPointF(left, FY), all);
+        }
     }
+    PaintGlyphs(left);
     FItems.clear();
+}
+
+void TTextBatch::PaintGlyphs(int X)
+{
+    if (FIndexes.isEmpty())
+        return;
+    QGlyphRun all;
+    all.setRawFont(FFont->Raw);
+    all.setGlyphIndexes(FIndexes);
+    all.setPositions(FPositions);
+    Painter->drawGlyphRun(QPointF(X, FY), all);
+    FIndexes.resize(0);
+    FPositions.resize(0);
+}
+
+void TTextBatch::PaintLines(int X, qreal Width)
+{
+    // Where the painter puts the lines of a text item of this width: from
+    // whole pixels, the underline a whole pixel and a half below the
+    // baseline but within the descent, the strike-out a third of the
+    // ascent above it, the overline at the ascent.
+    const QRawFont& raw = FFont->Raw;
+    const QFont& f = FFont->Font;
+    const QPen old = Painter->pen();
+    const QBrush oldBrush = Painter->brush();
+    Painter->setBrush(Qt::NoBrush);
+    QPen pen = old;
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidthF(raw.lineThickness());
+    pen.setCapStyle(Qt::FlatCap);
+    Painter->setPen(pen);
+    const qreal baseline = FY + FFont->Ascent;
+    const QLineF line(std::floor(qreal(X)), baseline, std::floor(X + Width), baseline);
+    if (f.underline()) {
+        const qreal offset = raw.underlinePosition();
+        qreal below = std::ceil(offset) + 0.5;
+        if (offset <= raw.descent())
+            below = std::min(below, raw.descent() - 0.5);
+        Painter->drawLine(line.translated(0, below));
+    }
+    if (f.overline())
+        Painter->drawLine(line.translated(0, -raw.ascent()));
+    if (f.strikeOut())
+        Painter->drawLine(line.translated(0, -raw.ascent() / 3));
+    Painter->setPen(old);
+    Painter->setBrush(oldBrush);
 }
 
 void TTextBatch::PaintItem(const TItem& Item)

@@ -104,6 +104,9 @@ private:
         int Width;
     };
     void PaintItem(const TItem& Item);
+    // The glyphs gathered in FIndexes and FPositions, from (X, FY).
+    void PaintGlyphs(int X);
+    void PaintLines(int X, qreal Width);
 
     TFontEntry* FFont = nullptr;
     QColor FColor;

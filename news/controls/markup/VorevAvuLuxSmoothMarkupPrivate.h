@@ -129,7 +129,8 @@ struct TFontEntry {
     // Indexes and Positions moved right by Dx, when the font places them one
     // by one exactly as shaping does (Latin text, pair kerning, no ligature
     // the font makes); false (nothing appended) otherwise.
-    bool PlaceGlyphs(QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions);
+    bool PlaceGlyphs(QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions,
+        qreal* Width = nullptr);
     // Counts one drawing of Text; its entry when its shaped glyphs are kept,
     // null while they are not.
     TRun* Drawn(const QString& Text);

@@ -25,6 +25,9 @@ const FontCase kFonts[] = {
     { "", 11, fsItalic },
     { "Arial", 10, {} },
     { "Times New Roman", 12, fsBold },
+    { "", 8, fsUnderline },
+    { "", 10, TFontStyles { fsBold, fsStrikeOut } },
+    { "Arial", 9, TFontStyles { fsUnderline, fsStrikeOut } },
 };
 
 QStringList texts()
