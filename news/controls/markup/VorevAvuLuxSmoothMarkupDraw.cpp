@@ -292,9 +292,9 @@ qreal TFontEntry::Pair(char16_t A, char16_t B)
     return kern;
 }
 
-qreal TFontEntry::PlacedWidth(QStringView Text)
+template <typename Emit> qreal TFontEntry::Place(QStringView Text, Emit&& Glyph)
 {
-    qreal w = 0;
+    qreal x = 0;
     char16_t prev = 0;
     for (QChar ch : Text) {
         const char16_t u = ch.unicode();
@@ -305,34 +305,35 @@ qreal TFontEntry::PlacedWidth(QStringView Text)
             const qreal kern = Pair(prev, u);
             if (std::isnan(kern))
                 return -1;
-            w += kern;
+            x += kern;
         }
-        w += c->Advance;
+        Glyph(c->Index, x);
+        x += c->Advance;
         prev = u;
     }
-    return w;
+    return x;
+}
+
+qreal TFontEntry::PlacedWidth(QStringView Text)
+{
+    return Place(Text, [](quint32, qreal) {});
 }
 
 bool TFontEntry::PlaceGlyphs(
     QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions, qreal* Width)
 {
-    const qreal width = PlacedWidth(Text);
-    if (width < 0)
+    const qsizetype start = Indexes.size();
+    const qreal width = Place(Text, [&](quint32 Index, qreal X) {
+        Indexes.append(Index);
+        Positions.append(QPointF(Dx + X, Ascent));
+    });
+    if (width < 0) {
+        Indexes.resize(start);
+        Positions.resize(start);
         return false;
+    }
     if (Width)
         *Width = width;
-    qreal x = Dx;
-    char16_t prev = 0;
-    for (QChar ch : Text) {
-        const char16_t u = ch.unicode();
-        const TChar& c = FChars[u];
-        if (prev)
-            x += Pair(prev, u);
-        Indexes.append(c.Index);
-        Positions.append(QPointF(x, Ascent));
-        x += c.Advance;
-        prev = u;
-    }
     return true;
 }
 
@@ -435,6 +436,11 @@ void TTextBatch::Flush()
     // any order).
     FIndexes.resize(0);
     FPositions.resize(0);
+    qsizetype length = 0;
+    for (const TItem& item : FItems)
+        length += item.Text.size();
+    FIndexes.reserve(length);
+    FPositions.reserve(length);
     const int left = FItems.front().X;
     for (const TItem& item : FItems) {
         if (FFont->Lined) {

@@ -139,6 +139,8 @@ private:
     // Text's width as shaping gives it, from glyph advances and pair
     // kerning; negative when the font does not place Text glyph by glyph.
     qreal PlacedWidth(QStringView Text);
+    // Calls Glyph(index, x) for each glyph of Text; its width, or negative.
+    template <typename Emit> qreal Place(QStringView Text, Emit&& Glyph);
     struct TChar {
         uint8_t State = 0; // 0 not looked at, 1 placed alone, 2 needs shaping
         quint32 Index = 0;
