@@ -159,6 +159,14 @@ TFontEntry::TFontEntry(const QFont& F)
     Lined = Font.underline() || Font.overline() || Font.strikeOut();
 }
 
+TFontEntry::TRun& TFontEntry::Entry(const QString& Text)
+{
+    auto it = Runs.find(Text);
+    if (it == Runs.end())
+        it = Runs.insert(QString(Text.constData(), Text.size()), TRun()); // Text may not own its characters
+    return *it;
+}
+
 int TFontEntry::Width(const QString& Run)
 {
     auto measure = [&] {
@@ -167,7 +175,7 @@ int TFontEntry::Width(const QString& Run)
     };
     if (Run.size() > kMaxCachedRunLength)
         return measure();
-    TRun& r = Runs[Run];
+    TRun& r = Entry(Run);
     if (r.Width < 0)
         r.Width = measure();
     return r.Width;
@@ -341,7 +349,7 @@ TFontEntry::TRun* TFontEntry::Drawn(const QString& Text)
 {
     if (Text.size() > kMaxCachedRunLength || Lined)
         return nullptr;
-    TRun& run = Runs[Text];
+    TRun& run = Entry(Text);
     if (run.Draws + 1 < kKeepGlyphsAfter) {
         ++run.Draws;
         return nullptr;

@@ -136,6 +136,7 @@ struct TFontEntry {
     TRun* Drawn(const QString& Text);
 
 private:
+    TRun& Entry(const QString& Text);
     // Text's width as shaping gives it, from glyph advances and pair
     // kerning; negative when the font does not place Text glyph by glyph.
     qreal PlacedWidth(QStringView Text);
