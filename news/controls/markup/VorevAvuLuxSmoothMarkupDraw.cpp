@@ -417,6 +417,13 @@ void PaintText(TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, 
     B.Add(F, Text, X, Y, Width, TColorToQColor(Color));
 }
 
+void TTextBatch::Begin(QPainter* P)
+{
+    Painter = P;
+    const QTransform t = P ? P->deviceTransform() : QTransform();
+    FPlaced = P && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
 void TTextBatch::Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color)
 {
     if (!FItems.empty() && (F != FFont || Y != FY || X != FNextX || Color != FColor))
@@ -451,7 +458,9 @@ void TTextBatch::Flush()
     FPositions.reserve(length);
     const int left = FItems.front().X;
     for (const TItem& item : FItems) {
-        if (FFont->Lined) {
+        if (!FPlaced) {
+            PaintItem(item);
+        } else if (FFont->Lined) {
             // Each run with its lines, as the painter draws them.
             qreal width = 0;
             if (FFont->PlaceGlyphs(item.Text, 0, FIndexes, FPositions, &width)) {
@@ -516,7 +525,7 @@ void TTextBatch::PaintLines(int X, qreal Width)
 
 void TTextBatch::PaintItem(const TItem& Item)
 {
-    if (TFontEntry::TRun* run = FFont->Drawn(Item.Text)) {
+    if (TFontEntry::TRun* run = FPlaced ? FFont->Drawn(Item.Text) : nullptr) {
         for (const QGlyphRun& g : std::as_const(run->Glyphs))
             Painter->drawGlyphRun(QPointF(Item.X, FY), g);
         return;

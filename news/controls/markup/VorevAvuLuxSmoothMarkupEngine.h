@@ -79,10 +79,12 @@ struct TImageRef {
 
 // Text runs drawn one after another in one font and colour on one line,
 // drawn together when something else is to be drawn or the line ends: one
-// shaping or one glyph run for all of them instead of one per word.
+// glyph run for all of them instead of a shaping per word.
 class TTextBatch {
 public:
     QPainter* Painter = nullptr;
+
+    void Begin(QPainter* P);
 
     // Text with its top-left corner at (X, Y), Width pixels wide as measured.
     void Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color);
@@ -108,6 +110,9 @@ private:
     void PaintGlyphs(int X);
     void PaintLines(int X, qreal Width);
 
+    // Glyphs placed by the engine land on the device's pixels as the
+    // painter's own text does only when the painter does not scale.
+    bool FPlaced = false;
     TFontEntry* FFont = nullptr;
     QColor FColor;
     int FY = 0;

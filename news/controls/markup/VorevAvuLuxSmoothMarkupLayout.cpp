@@ -627,7 +627,7 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
     TCall c;
     c.Graphics = Graphics;
     c.Painter = (MeasureOnly || HitTestOnly) ? nullptr : BeginSurface(Graphics);
-    c.Text.Painter = c.Painter;
+    c.Text.Begin(c.Painter);
     c.Images = Images;
     c.Pictures = Pictures;
     c.HitX = HitX;

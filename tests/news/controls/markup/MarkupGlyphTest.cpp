@@ -4,6 +4,8 @@
 
 #include "MarkupTestSupport.h"
 
+#include "drawing/VorevAvuLuxSmoothGDIP.h"
+
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -105,41 +107,56 @@ TEST_P(MarkupGlyphs, RunsMeasureAsThePainterShapesThem)
     }
 }
 
+// A white image of Size at Ratio device pixels per pixel.
+QImage whiteImage(QSize Size, qreal Ratio)
+{
+    QImage img((QSizeF(Size) * Ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(Ratio);
+    img.fill(Qt::white);
+    return img;
+}
+
 TEST_P(MarkupGlyphs, RunsLookAsThePainterDrawsThemWordByWord)
 {
     const TFont font = Font();
     const QFont qf = font.ToQFont();
     const QFontMetrics fm(qf);
-    for (const QString& text : texts()) {
-        In in;
-        in.Font = &font;
-        in.Rect = TRect(0, 0, 100000, 300);
-        in.Text = text;
-        const QSize size(fm.horizontalAdvance(text) + 40, fm.height() + 8);
-        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        {
-            QPainter p(&expected);
-            p.setFont(qf);
-            p.setPen(Qt::black);
-            int x = 1;
-            for (const QString& run : runsOf(text)) {
-                p.drawText(x, fm.ascent(), run);
-                x += fm.horizontalAdvance(run);
+    for (const qreal ratio : { 1.0, 1.25, 1.5, 2.0 })
+        for (const QString& text : texts()) {
+            const QSize size(fm.horizontalAdvance(text) + 40, fm.height() + 8);
+            QImage expected = whiteImage(size, ratio);
+            {
+                QPainter p(&expected);
+                p.setFont(qf);
+                p.setPen(Qt::black);
+                int x = 1;
+                for (const QString& run : runsOf(text)) {
+                    p.drawText(x, fm.ascent(), run);
+                    x += fm.horizontalAdvance(run);
+                }
+            }
+            // New, then again (runs drawn often keep what they need).
+            for (int pass = 0; pass < 4; ++pass) {
+                QImage drawn = whiteImage(size, ratio);
+                {
+                    TGPGraphics g(&drawn);
+                    QString anchor, plain, info;
+                    int w = 0, h = 0, count = 0, number = 0;
+                    TRect anchorRect;
+                    DrawMarkup(&g, &font, text, TRect(0, 0, 100000, 300), nullptr, -1, -1, -1, -1, 0, false, false,
+                        false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, anchor, plain, info, w,
+                        h, count, number, anchorRect, nullptr, nullptr, 2);
+                }
+                QRect diff;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        if (drawn.pixel(x, y) != expected.pixel(x, y))
+                            diff |= QRect(x, y, 1, 1);
+                EXPECT_TRUE(diff.isNull()) << qPrintable(text) << " at " << ratio << " pass " << pass << " differs in "
+                                           << diff.x() << "," << diff.y() << " " << diff.width() << "x"
+                                           << diff.height();
             }
         }
-        // New, then again (runs drawn often keep what they need).
-        for (int pass = 0; pass < 4; ++pass) {
-            const QImage drawn = Draw(in, size);
-            QRect diff;
-            for (int y = 0; y < size.height(); ++y)
-                for (int x = 0; x < size.width(); ++x)
-                    if (drawn.pixel(x, y) != expected.pixel(x, y))
-                        diff |= QRect(x, y, 1, 1);
-            EXPECT_TRUE(diff.isNull()) << qPrintable(text) << " pass " << pass << " differs in " << diff.x() << ","
-                                       << diff.y() << " " << diff.width() << "x" << diff.height();
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupGlyphs, ::testing::ValuesIn(kFonts));
