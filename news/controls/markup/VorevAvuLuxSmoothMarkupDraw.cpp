@@ -256,23 +256,83 @@ const TFontEntry::TChar* TFontEntry::Char(char16_t C)
     return c.State == 1 ? &c : nullptr;
 }
 
-qreal TFontEntry::Pair(char16_t A, char16_t B)
+qreal TFontEntry::KnownPair(char16_t A, char16_t B) const
 {
-    // Pairs of ASCII characters, the most looked at, in a table.
-    float* ascii = nullptr;
+    if (A >= 0x20 && A < 0x80 && B >= 0x20 && B < 0x80)
+        return FAsciiPairs.empty() ? kUnknownPair : FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)];
+    return FPairs.value((quint32(A) << 16) | B, kUnknownPair);
+}
+
+void TFontEntry::SetPair(char16_t A, char16_t B, qreal Kern)
+{
+    // Pairs of ASCII characters, the most looked at, in a table; kerning
+    // is in 1/64 pixels, which a float holds exactly.
     if (A >= 0x20 && A < 0x80 && B >= 0x20 && B < 0x80) {
         if (FAsciiPairs.empty())
-            FAsciiPairs.assign(96 * 96, std::numeric_limits<float>::infinity());
-        ascii = &FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)];
-        if (!std::isinf(*ascii))
-            return *ascii;
+            FAsciiPairs.assign(96 * 96, float(kUnknownPair));
+        FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)] = float(Kern);
+        return;
     }
-    const quint32 key = (quint32(A) << 16) | B;
-    if (!ascii) {
-        const auto it = FPairs.constFind(key);
-        if (it != FPairs.constEnd())
-            return *it;
+    if (FPairs.size() > 65536)
+        FPairs.clear();
+    FPairs.insert((quint32(A) << 16) | B, Kern);
+}
+
+void TFontEntry::LearnPairs(QStringView Text)
+{
+    // The unknown pairs of Text, each followed by a blank, shaped at once:
+    // each pair's second glyph must sit where the first one's kerned
+    // advance ends, and the blank after it where its own advance (kerned
+    // with the blank) ends; the pairs that fail this are shaped alone.
+    constexpr qsizetype kMaxBatch = 3 * 64;
+    QString batch;
+    for (qsizetype i = 1; i < Text.size() && batch.size() < kMaxBatch; ++i) {
+        const char16_t a = Text[i - 1].unicode(), b = Text[i].unicode();
+        if (a == u' ' || b == u' ' || !std::isinf(KnownPair(a, b)) || !Char(a) || !Char(b))
+            continue;
+        const QChar pair[] = { QChar(a), QChar(b) };
+        if (batch.contains(QStringView(pair, 2)))
+            continue;
+        if (std::isnan(Pair(u' ', a)) || std::isnan(Pair(b, u' ')))
+            continue;
+        batch += QStringView(pair, 2);
+        batch += u' ';
     }
+    if (batch.size() < 6)
+        return; // one pair: shaped alone anyway
+    QTextLayout layout;
+    QTextLine line;
+    QGlyphRun run;
+    if (!shapeAlone(Font, Raw, batch, int(batch.size()), line, layout, run))
+        return;
+    const QList<quint32> idx = run.glyphIndexes();
+    const QList<QPointF> pos = run.positions();
+    const qreal base = line.ascent();
+    const TChar* blank = Char(u' ');
+    std::vector<std::pair<qsizetype, qreal>> found;
+    qreal pen = 0;
+    for (qsizetype i = 0; i + 2 < batch.size(); i += 3) {
+        const char16_t a = batch[i].unicode(), b = batch[i + 1].unicode();
+        const TChar* ca = Char(a);
+        const TChar* cb = Char(b);
+        if (i > 0)
+            pen += blank->Advance + Pair(u' ', a);
+        const qreal kern = pos[i + 1].x() - pos[i].x() - ca->Advance;
+        if (idx[i] != ca->Index || idx[i + 1] != cb->Index || idx[i + 2] != blank->Index || pos[i] != QPointF(pen, base)
+            || pos[i + 1].y() != base || pos[i + 2] != QPointF(pos[i + 1].x() + cb->Advance + Pair(b, u' '), base))
+            return;
+        found.push_back({ i, kern });
+        pen = pos[i + 2].x();
+    }
+    for (const auto& [i, kern] : found)
+        SetPair(batch[i].unicode(), batch[i + 1].unicode(), kern);
+}
+
+qreal TFontEntry::Pair(char16_t A, char16_t B)
+{
+    const qreal known = KnownPair(A, B);
+    if (!std::isinf(known))
+        return known;
     // Shaped together, the pair keeps both glyphs, the second where the
     // first one's advance (kerned or not) ends, with its own advance.
     qreal kern = std::numeric_limits<qreal>::quiet_NaN();
@@ -289,14 +349,7 @@ qreal TFontEntry::Pair(char16_t A, char16_t B)
             && pos[1] == QPointF(first, line.ascent()) && line.cursorToX(2) == first + b->Advance)
             kern = first - a->Advance;
     }
-    // Kerning is in 1/64 pixels, which a float holds exactly.
-    if (ascii) {
-        *ascii = float(kern);
-    } else {
-        if (FPairs.size() > 65536)
-            FPairs.clear();
-        FPairs.insert(key, kern);
-    }
+    SetPair(A, B, kern);
     return kern;
 }
 
@@ -304,12 +357,17 @@ template <typename Emit> qreal TFontEntry::Place(QStringView Text, Emit&& Glyph)
 {
     qreal x = 0;
     char16_t prev = 0;
+    bool learnt = false;
     for (QChar ch : Text) {
         const char16_t u = ch.unicode();
         const TChar* c = Char(u);
         if (!c)
             return -1;
         if (prev) {
+            if (!learnt && std::isinf(KnownPair(prev, u))) {
+                LearnPairs(Text);
+                learnt = true;
+            }
             const qreal kern = Pair(prev, u);
             if (std::isnan(kern))
                 return -1;

@@ -19,6 +19,7 @@ class QPainter;
 class QTextLine;
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace markup {
@@ -150,6 +151,11 @@ private:
     const TChar* Char(char16_t C);
     // The kerning of the pair A B, or NaN when shaping does more with it.
     qreal Pair(char16_t A, char16_t B);
+    static constexpr qreal kUnknownPair = std::numeric_limits<qreal>::infinity();
+    qreal KnownPair(char16_t A, char16_t B) const; // kUnknownPair when not looked at
+    void SetPair(char16_t A, char16_t B, qreal Kern);
+    // Looks at the pairs of Text not looked at yet with one shaping.
+    void LearnPairs(QStringView Text);
     std::vector<TChar> FChars;
     QHash<quint32, qreal> FPairs;
     std::vector<float> FAsciiPairs; // infinite while not looked at
