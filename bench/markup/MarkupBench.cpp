@@ -197,7 +197,6 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
 // than either keeps) and measures 20 notes of new words in it.
 constexpr int kFirstNotes = 20;
 
-
 void BM_Markup_MeasureInANewFont(benchmark::State& state)
 {
     MarkupOutputs o;
@@ -205,9 +204,10 @@ void BM_Markup_MeasureInANewFont(benchmark::State& state)
     TFont font;
     for (auto _ : state) {
         for (const QString& n : notes.NextInANewFont(font, kFirstNotes))
-            DrawMarkup(nullptr, &font, n, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0, false, true, false,
-                false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint, o.PlainText,
-                o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr, nullptr, 2);
+            DrawMarkup(nullptr, &font, n, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0, false, true,
+                false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint,
+                o.PlainText, o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr,
+                nullptr, 2);
         benchmark::DoNotOptimize(o.Height);
     }
     state.SetItemsProcessed(state.iterations() * kFirstNotes);

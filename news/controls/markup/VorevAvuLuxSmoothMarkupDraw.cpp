@@ -318,8 +318,9 @@ void TFontEntry::LearnPairs(QStringView Text)
         if (i > 0)
             pen += blank->Advance + Pair(u' ', a);
         const qreal kern = pos[i + 1].x() - pos[i].x() - ca->Advance;
-        if (idx[i] != ca->Index || idx[i + 1] != cb->Index || idx[i + 2] != blank->Index || pos[i] != QPointF(pen, base)
-            || pos[i + 1].y() != base || pos[i + 2] != QPointF(pos[i + 1].x() + cb->Advance + Pair(b, u' '), base))
+        if (idx[i] != ca->Index || idx[i + 1] != cb->Index || idx[i + 2] != blank->Index
+            || pos[i] != QPointF(pen, base) || pos[i + 1].y() != base
+            || pos[i + 2] != QPointF(pos[i + 1].x() + cb->Advance + Pair(b, u' '), base))
             return;
         found.push_back({ i, kern });
         pen = pos[i + 2].x();
@@ -464,7 +465,8 @@ void TrimFontCache()
 
 // ---------------------------------------------------------------- painting
 
-void PaintText(TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width)
+void PaintText(
+    TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width)
 {
     if (!B.Painter)
         return;
@@ -479,7 +481,8 @@ void TTextBatch::Begin(QPainter* P)
 {
     Painter = P;
     const QTransform t = P ? P->deviceTransform() : QTransform();
-    FPlaced = P && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    FPlaced = P && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy());
 }
 
 void TTextBatch::Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color)

@@ -216,7 +216,8 @@ QPainter* BeginSurface(TGPGraphics* Graphics);
 void EndSurface(QPainter* Painter);
 // Text with its top-left corner at (X, Y), Width pixels wide as measured;
 // Bk (unless clNone) fills those pixels behind it.
-void PaintText(TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width);
+void PaintText(
+    TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width);
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom);
 void PaintLine(QPainter* P, int X1, int Y1, int X2, int Y2, TColor Color);
 void PaintSquare(QPainter* P, int X, int Y, TColor Color, bool Round);

@@ -80,7 +80,8 @@ qsizetype TLineEngine::Line(
             const QStringView raw(S.constData() + Pos, p - Pos);
             // Without references the run is the text itself, not a copy
             // (it lives as long as the call; the font caches copy what they keep).
-            const QString run = raw.contains(u'&') ? DecodeRunEntities(raw) : QString::fromRawData(raw.data(), raw.size());
+            const QString run
+                = raw.contains(u'&') ? DecodeRunEntities(raw) : QString::fromRawData(raw.data(), raw.size());
             TFontEntry* fe = St.font();
             if (St.Hidden) {
                 // Hidden text goes into the plain text only.

@@ -7,10 +7,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QPointF>
-#include <QRawFont>
 #include <QHash>
 #include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <QStringView>

@@ -143,18 +143,18 @@ TEST_P(MarkupGlyphs, RunsLookAsThePainterDrawsThemWordByWord)
                     QString anchor, plain, info;
                     int w = 0, h = 0, count = 0, number = 0;
                     TRect anchorRect;
-                    DrawMarkup(&g, &font, text, TRect(0, 0, 100000, 300), nullptr, -1, -1, -1, -1, 0, false, false,
-                        false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, anchor, plain, info, w,
-                        h, count, number, anchorRect, nullptr, nullptr, 2);
+                    DrawMarkup(&g, &font, text, TRect(0, 0, 100000, 300), nullptr, -1, -1, -1, -1, 0, false,
+                        false, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, anchor,
+                        plain, info, w, h, count, number, anchorRect, nullptr, nullptr, 2);
                 }
                 QRect diff;
                 for (int y = 0; y < drawn.height(); ++y)
                     for (int x = 0; x < drawn.width(); ++x)
                         if (drawn.pixel(x, y) != expected.pixel(x, y))
                             diff |= QRect(x, y, 1, 1);
-                EXPECT_TRUE(diff.isNull()) << qPrintable(text) << " at " << ratio << " pass " << pass << " differs in "
-                                           << diff.x() << "," << diff.y() << " " << diff.width() << "x"
-                                           << diff.height();
+                EXPECT_TRUE(diff.isNull())
+                    << qPrintable(text) << " at " << ratio << " pass " << pass << " differs in " << diff.x()
+                    << "," << diff.y() << " " << diff.width() << "x" << diff.height();
             }
         }
 }
