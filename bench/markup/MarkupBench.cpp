@@ -81,10 +81,24 @@ public:
         return FUnique;
     }
 
+    // A few notes of new words and a font of a new size (more sizes than
+    // either side keeps).
+    const std::vector<QString>& NextInANewFont(TFont& Font, int Count)
+    {
+        FState.PauseTiming();
+        FUnique = MakeNotes(true, 5000 + ++FRound);
+        FUnique.resize(size_t(Count));
+        FSize = FSize >= 200 ? 6 : FSize + 1;
+        Font.SetSize(FSize);
+        FState.ResumeTiming();
+        return FUnique;
+    }
+
 private:
     benchmark::State& FState;
     std::vector<QString> FUnique;
     quint32 FRound = 0;
+    int FSize = 6;
 };
 
 TFont& NotesFont()
@@ -177,7 +191,48 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
 
+// The first notes measured in a font nothing was measured in before: what
+// the engine learns of a font's glyphs and kerning on first use, against
+// QTextDocument in a new font. Each iteration takes a new size (more sizes
+// than either keeps) and measures 20 notes of new words in it.
+constexpr int kFirstNotes = 20;
+
+void BM_Markup_MeasureInANewFont(benchmark::State& state)
+{
+    MarkupOutputs o;
+    TNotes notes(state);
+    TFont font;
+    for (auto _ : state) {
+        for (const QString& n : notes.NextInANewFont(font, kFirstNotes))
+            DrawMarkup(nullptr, &font, n, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0, false, true,
+                false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint,
+                o.PlainText, o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr,
+                nullptr, 2);
+        benchmark::DoNotOptimize(o.Height);
+    }
+    state.SetItemsProcessed(state.iterations() * kFirstNotes);
+}
+
+void BM_TextDocument_MeasureInANewFont(benchmark::State& state)
+{
+    QTextDocument doc;
+    TNotes notes(state);
+    TFont font;
+    for (auto _ : state) {
+        for (const QString& n : notes.NextInANewFont(font, kFirstNotes)) {
+            doc.setDefaultFont(font.ToQFont());
+            doc.setDocumentMargin(1);
+            doc.setHtml(n);
+            doc.setTextWidth(kWidth);
+            benchmark::DoNotOptimize(doc.size().height());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFirstNotes);
+}
+
 BENCHMARK(BM_Markup_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markup_MeasureInANewFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextDocument_MeasureInANewFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markup_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextDocument_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextDocument_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

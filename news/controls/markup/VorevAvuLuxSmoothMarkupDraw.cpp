@@ -10,10 +10,12 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // ---------------------------------------------------------------- image list
@@ -153,45 +155,281 @@ TFontEntry::TFontEntry(const QFont& F)
     , Metrics(F)
 {
     Height = Metrics.height();
+    Ascent = Metrics.ascent();
+    Lined = Font.underline() || Font.overline() || Font.strikeOut();
+}
+
+TFontEntry::TRun& TFontEntry::Entry(const QString& Text)
+{
+    auto it = Runs.find(Text);
+    if (it == Runs.end())
+        it = Runs.insert(QString(Text.constData(), Text.size()), TRun()); // Text may not own its characters
+    return *it;
 }
 
 int TFontEntry::Width(const QString& Run)
 {
+    auto measure = [&] {
+        const qreal placed = PlacedWidth(Run);
+        return placed >= 0 ? qRound(placed) : Metrics.horizontalAdvance(Run);
+    };
     if (Run.size() > kMaxCachedRunLength)
-        return Metrics.horizontalAdvance(Run);
-    TRun& r = Runs[Run];
+        return measure();
+    TRun& r = Entry(Run);
     if (r.Width < 0)
-        r.Width = Metrics.horizontalAdvance(Run);
+        r.Width = measure();
     return r.Width;
 }
 
-void TFontEntry::Paint(QPainter& P, const QString& Text, int X, int Y)
+namespace {
+
+// Characters whose shaping in the fonts used here is the font's glyph and
+// advance with pair kerning: Latin letters, digits and punctuation, with
+// no marks that join a neighbour and no right-to-left text.
+constexpr char16_t kPlacedEnd = 0x250;
+bool placedChar(char16_t C)
 {
-    // A glyph run draws no underline or strike-out of its own, and one set
-    // on it is not the line drawText draws: such runs are always drawn whole.
-    const bool lined = Font.underline() || Font.overline() || Font.strikeOut();
-    TRun* run = Text.size() <= kMaxCachedRunLength && !lined ? &Runs[Text] : nullptr;
-    if (!run || run->Draws + 1 < kKeepGlyphsAfter) {
-        if (run)
-            ++run->Draws;
-        P.setFont(Font);
-        P.drawText(X, Y + Metrics.ascent(), Text);
+    return C >= 0x20 && C < kPlacedEnd && !(C >= 0x7F && C < 0xA0);
+}
+
+// Text shaped on one line without wrapping.
+void layOut(QTextLayout& Layout)
+{
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::NoWrap);
+    Layout.setTextOption(opt);
+    Layout.beginLayout();
+    Layout.createLine();
+    Layout.endLayout();
+}
+
+// The one glyph run of Text shaped alone, when it has Count glyphs in Raw.
+bool shapeAlone(const QFont& Font, const QRawFont& Raw, const QString& Text, int Count, QTextLine& Line,
+    QTextLayout& Layout, QGlyphRun& Run)
+{
+    Layout.setText(Text);
+    Layout.setFont(Font);
+    layOut(Layout);
+    Line = Layout.lineAt(0);
+    if (!Line.isValid())
+        return false;
+    const QList<QGlyphRun> runs = Line.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont() != Raw || runs.front().isRightToLeft()
+        || runs.front().glyphIndexes().size() != Count)
+        return false;
+    Run = runs.front();
+    return true;
+}
+
+} // namespace
+
+const TFontEntry::TChar* TFontEntry::Char(char16_t C)
+{
+    if (!placedChar(C))
+        return nullptr;
+    if (!FRawChecked) {
+        FRawChecked = true;
+        Raw = QRawFont::fromFont(Font);
+        FChars.assign(kPlacedEnd, TChar());
+    }
+    if (!Raw.isValid())
+        return nullptr;
+    TChar& c = FChars[C];
+    if (c.State == 0) {
+        // Shaped alone, the character gives the font's own glyph and advance.
+        c.State = 2;
+        QTextLayout layout;
+        QTextLine line;
+        QGlyphRun run;
+        const QChar ch(C);
+        if (shapeAlone(Font, Raw, QString(ch), 1, line, layout, run)) {
+            const quint32 index = run.glyphIndexes().front();
+            const QList<QPointF> adv = Raw.advancesForGlyphIndexes(QList<quint32> { index });
+            if (index != 0 && adv.size() == 1 && qreal(line.cursorToX(1)) == adv.front().x()
+                && run.positions().front() == QPointF(0, line.ascent())) {
+                c.Index = index;
+                c.Advance = adv.front().x();
+                c.State = 1;
+            }
+        }
+    }
+    return c.State == 1 ? &c : nullptr;
+}
+
+qreal TFontEntry::KnownPair(char16_t A, char16_t B) const
+{
+    if (A >= 0x20 && A < 0x80 && B >= 0x20 && B < 0x80)
+        return FAsciiPairs.empty() ? kUnknownPair : FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)];
+    return FPairs.value((quint32(A) << 16) | B, kUnknownPair);
+}
+
+void TFontEntry::SetPair(char16_t A, char16_t B, qreal Kern)
+{
+    // Pairs of ASCII characters, the most looked at, in a table; kerning
+    // is in 1/64 pixels, which a float holds exactly.
+    if (A >= 0x20 && A < 0x80 && B >= 0x20 && B < 0x80) {
+        if (FAsciiPairs.empty())
+            FAsciiPairs.assign(96 * 96, float(kUnknownPair));
+        FAsciiPairs[(A - 0x20) * 96 + (B - 0x20)] = float(Kern);
         return;
     }
-    if (run->Draws + 1 == kKeepGlyphsAfter) {
-        QTextLayout layout(Text, Font);
-        QTextOption opt;
-        opt.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (line.isValid())
-            run->Glyphs = line.glyphRuns();
-        run->Draws = kKeepGlyphsAfter;
+    if (FPairs.size() > 65536)
+        FPairs.clear();
+    FPairs.insert((quint32(A) << 16) | B, Kern);
+}
+
+void TFontEntry::LearnPairs(QStringView Text)
+{
+    // The unknown pairs of Text, each followed by a blank, shaped at once:
+    // each pair's second glyph must sit where the first one's kerned
+    // advance ends, and the blank after it where its own advance (kerned
+    // with the blank) ends; the pairs that fail this are shaped alone.
+    constexpr qsizetype kMaxBatch = 3 * 64;
+    QString batch;
+    for (qsizetype i = 1; i < Text.size() && batch.size() < kMaxBatch; ++i) {
+        const char16_t a = Text[i - 1].unicode(), b = Text[i].unicode();
+        if (a == u' ' || b == u' ' || !std::isinf(KnownPair(a, b)) || !Char(a) || !Char(b))
+            continue;
+        const QChar pair[] = { QChar(a), QChar(b) };
+        if (batch.contains(QStringView(pair, 2)))
+            continue;
+        if (std::isnan(Pair(u' ', a)) || std::isnan(Pair(b, u' ')))
+            continue;
+        batch += QStringView(pair, 2);
+        batch += u' ';
     }
-    for (const QGlyphRun& g : std::as_const(run->Glyphs))
-        P.drawGlyphRun(QPointF(X, Y), g);
+    if (batch.size() < 6)
+        return; // one pair: shaped alone anyway
+    QTextLayout layout;
+    QTextLine line;
+    QGlyphRun run;
+    if (!shapeAlone(Font, Raw, batch, int(batch.size()), line, layout, run))
+        return;
+    const QList<quint32> idx = run.glyphIndexes();
+    const QList<QPointF> pos = run.positions();
+    const qreal base = line.ascent();
+    const TChar* blank = Char(u' ');
+    std::vector<std::pair<qsizetype, qreal>> found;
+    qreal pen = 0;
+    for (qsizetype i = 0; i + 2 < batch.size(); i += 3) {
+        const char16_t a = batch[i].unicode(), b = batch[i + 1].unicode();
+        const TChar* ca = Char(a);
+        const TChar* cb = Char(b);
+        if (i > 0)
+            pen += blank->Advance + Pair(u' ', a);
+        const qreal kern = pos[i + 1].x() - pos[i].x() - ca->Advance;
+        if (idx[i] != ca->Index || idx[i + 1] != cb->Index || idx[i + 2] != blank->Index
+            || pos[i] != QPointF(pen, base) || pos[i + 1].y() != base
+            || pos[i + 2] != QPointF(pos[i + 1].x() + cb->Advance + Pair(b, u' '), base))
+            return;
+        found.push_back({ i, kern });
+        pen = pos[i + 2].x();
+    }
+    for (const auto& [i, kern] : found)
+        SetPair(batch[i].unicode(), batch[i + 1].unicode(), kern);
+}
+
+qreal TFontEntry::Pair(char16_t A, char16_t B)
+{
+    const qreal known = KnownPair(A, B);
+    if (!std::isinf(known))
+        return known;
+    // Shaped together, the pair keeps both glyphs, the second where the
+    // first one's advance (kerned or not) ends, with its own advance.
+    qreal kern = std::numeric_limits<qreal>::quiet_NaN();
+    const TChar* a = Char(A);
+    const TChar* b = Char(B);
+    QTextLayout layout;
+    QTextLine line;
+    QGlyphRun run;
+    if (a && b && shapeAlone(Font, Raw, QString(QChar(A)) + QChar(B), 2, line, layout, run)) {
+        const QList<quint32> idx = run.glyphIndexes();
+        const QList<QPointF> pos = run.positions();
+        const qreal first = line.cursorToX(1);
+        if (idx[0] == a->Index && idx[1] == b->Index && pos[0] == QPointF(0, line.ascent())
+            && pos[1] == QPointF(first, line.ascent()) && line.cursorToX(2) == first + b->Advance)
+            kern = first - a->Advance;
+    }
+    SetPair(A, B, kern);
+    return kern;
+}
+
+template <typename Emit> qreal TFontEntry::Place(QStringView Text, Emit&& Glyph)
+{
+    qreal x = 0;
+    char16_t prev = 0;
+    bool learnt = false;
+    for (QChar ch : Text) {
+        const char16_t u = ch.unicode();
+        const TChar* c = Char(u);
+        if (!c)
+            return -1;
+        if (prev) {
+            if (!learnt && std::isinf(KnownPair(prev, u))) {
+                LearnPairs(Text);
+                learnt = true;
+            }
+            const qreal kern = Pair(prev, u);
+            if (std::isnan(kern))
+                return -1;
+            x += kern;
+        }
+        Glyph(c->Index, x);
+        x += c->Advance;
+        prev = u;
+    }
+    return x;
+}
+
+qreal TFontEntry::PlacedWidth(QStringView Text)
+{
+    return Place(Text, [](quint32, qreal) {});
+}
+
+bool TFontEntry::PlaceGlyphs(
+    QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions, qreal* Width)
+{
+    const qsizetype start = Indexes.size();
+    const qreal width = Place(Text, [&](quint32 Index, qreal X) {
+        Indexes.append(Index);
+        Positions.append(QPointF(Dx + X, Ascent));
+    });
+    if (width < 0) {
+        Indexes.resize(start);
+        Positions.resize(start);
+        return false;
+    }
+    if (Width)
+        *Width = width;
+    return true;
+}
+
+TFontEntry::TRun* TFontEntry::Drawn(const QString& Text)
+{
+    if (Text.size() > kMaxCachedRunLength || Lined)
+        return nullptr;
+    TRun& run = Entry(Text);
+    if (run.Draws + 1 < kKeepGlyphsAfter) {
+        ++run.Draws;
+        return nullptr;
+    }
+    if (run.Draws + 1 == kKeepGlyphsAfter) {
+        QTextLayout layout(Text, Font);
+        layOut(layout);
+        const QTextLine line = layout.lineAt(0);
+        if (line.isValid()) {
+            // Glyph runs hold their baseline at the layout's ascent.
+            run.Glyphs = line.glyphRuns();
+            for (QGlyphRun& g : run.Glyphs) {
+                QList<QPointF> pos = g.positions();
+                for (QPointF& p : pos)
+                    p.ry() += Ascent - line.ascent();
+                g.setPositions(pos);
+            }
+        }
+        run.Draws = kKeepGlyphsAfter;
+    }
+    return &run;
 }
 
 TFontEntry* FontFor(const TFontState& F)
@@ -228,14 +466,136 @@ void TrimFontCache()
 // ---------------------------------------------------------------- painting
 
 void PaintText(
-    QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int FillWidth)
+    TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width)
 {
-    if (!P)
+    if (!B.Painter)
         return;
-    if (Bk != clNone)
-        P->fillRect(QRect(X, Y, FillWidth, F->Height), TColorToQColor(Bk));
-    P->setPen(TColorToQColor(Color));
-    F->Paint(*P, Text, X, Y);
+    if (Bk != clNone) {
+        B.Flush();
+        B.Painter->fillRect(QRect(X, Y, Width, F->Height), TColorToQColor(Bk));
+    }
+    B.Add(F, Text, X, Y, Width, TColorToQColor(Color));
+}
+
+void TTextBatch::Begin(QPainter* P)
+{
+    Painter = P;
+    const QTransform t = P ? P->deviceTransform() : QTransform();
+    FPlaced = P && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy());
+}
+
+void TTextBatch::Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color)
+{
+    if (!FItems.empty() && (F != FFont || Y != FY || X != FNextX || Color != FColor))
+        Flush();
+    if (FItems.empty()) {
+        FFont = F;
+        FY = Y;
+        FColor = Color;
+    }
+    FItems.push_back({ Text, X, Width });
+    FNextX = X + Width;
+}
+
+void TTextBatch::Flush()
+{
+    if (FItems.empty())
+        return;
+    if (!FPenSet || FPen != FColor) {
+        Painter->setPen(FColor);
+        FPen = FColor;
+        FPenSet = true;
+    }
+    // Runs the font places glyph by glyph go into one glyph run; the
+    // others are drawn one by one (text of one colour looks the same in
+    // any order).
+    FIndexes.resize(0);
+    FPositions.resize(0);
+    qsizetype length = 0;
+    for (const TItem& item : FItems)
+        length += item.Text.size();
+    FIndexes.reserve(length);
+    FPositions.reserve(length);
+    const int left = FItems.front().X;
+    for (const TItem& item : FItems) {
+        if (!FPlaced) {
+            PaintItem(item);
+        } else if (FFont->Lined) {
+            // Each run with its lines, as the painter draws them.
+            qreal width = 0;
+            if (FFont->PlaceGlyphs(item.Text, 0, FIndexes, FPositions, &width)) {
+                PaintGlyphs(item.X);
+                PaintLines(item.X, width);
+            } else {
+                PaintItem(item);
+            }
+        } else if (!FFont->PlaceGlyphs(item.Text, item.X - left, FIndexes, FPositions)) {
+            PaintItem(item);
+        }
+    }
+    PaintGlyphs(left);
+    FItems.clear();
+}
+
+void TTextBatch::PaintGlyphs(int X)
+{
+    if (FIndexes.isEmpty())
+        return;
+    QGlyphRun all;
+    all.setRawFont(FFont->Raw);
+    all.setGlyphIndexes(FIndexes);
+    all.setPositions(FPositions);
+    Painter->drawGlyphRun(QPointF(X, FY), all);
+    FIndexes.resize(0);
+    FPositions.resize(0);
+}
+
+void TTextBatch::PaintLines(int X, qreal Width)
+{
+    // Where the painter puts the lines of a text item of this width: from
+    // whole pixels, the underline a whole pixel and a half below the
+    // baseline but within the descent, the strike-out a third of the
+    // ascent above it, the overline at the ascent.
+    const QRawFont& raw = FFont->Raw;
+    const QFont& f = FFont->Font;
+    const QPen old = Painter->pen();
+    const QBrush oldBrush = Painter->brush();
+    Painter->setBrush(Qt::NoBrush);
+    QPen pen = old;
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidthF(raw.lineThickness());
+    pen.setCapStyle(Qt::FlatCap);
+    Painter->setPen(pen);
+    const qreal baseline = FY + FFont->Ascent;
+    const QLineF line(std::floor(qreal(X)), baseline, std::floor(X + Width), baseline);
+    if (f.underline()) {
+        const qreal offset = raw.underlinePosition();
+        qreal below = std::ceil(offset) + 0.5;
+        if (offset <= raw.descent())
+            below = std::min(below, raw.descent() - 0.5);
+        Painter->drawLine(line.translated(0, below));
+    }
+    if (f.overline())
+        Painter->drawLine(line.translated(0, -raw.ascent()));
+    if (f.strikeOut())
+        Painter->drawLine(line.translated(0, -raw.ascent() / 3));
+    Painter->setPen(old);
+    Painter->setBrush(oldBrush);
+}
+
+void TTextBatch::PaintItem(const TItem& Item)
+{
+    if (TFontEntry::TRun* run = FPlaced ? FFont->Drawn(Item.Text) : nullptr) {
+        for (const QGlyphRun& g : std::as_const(run->Glyphs))
+            Painter->drawGlyphRun(QPointF(Item.X, FY), g);
+        return;
+    }
+    if (FFontSet != FFont) {
+        Painter->setFont(FFont->Font);
+        FFontSet = FFont;
+    }
+    Painter->drawText(Item.X, FY + FFont->Ascent, Item.Text);
 }
 
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom)

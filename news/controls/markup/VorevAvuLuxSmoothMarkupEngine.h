@@ -5,6 +5,11 @@
 
 #include "markup/VorevAvuLuxSmoothMarkupPrivate.h"
 
+#include <QColor>
+#include <QPointF>
+
+#include <vector>
+
 class QPainter;
 
 namespace markup {
@@ -72,10 +77,60 @@ struct TImageRef {
     int H = 0;
 };
 
+// Text runs drawn one after another in one font and colour on one line,
+// drawn together when something else is to be drawn or the line ends: one
+// glyph run for all of them instead of a shaping per word.
+class TTextBatch {
+public:
+    QPainter* Painter = nullptr;
+
+    void Begin(QPainter* P);
+
+    // Text with its top-left corner at (X, Y), Width pixels wide as measured.
+    void Add(TFontEntry* F, const QString& Text, int X, int Y, int Width, const QColor& Color);
+    void Flush();
+    // Before the painter is used for anything else: draws what is pending
+    // and forgets the pen and font set on the painter.
+    QPainter* Interrupt()
+    {
+        Flush();
+        FPenSet = false;
+        FFontSet = nullptr;
+        return Painter;
+    }
+
+private:
+    struct TItem {
+        QString Text;
+        int X;
+        int Width;
+    };
+    void PaintItem(const TItem& Item);
+    // The glyphs gathered in FIndexes and FPositions, from (X, FY).
+    void PaintGlyphs(int X);
+    void PaintLines(int X, qreal Width);
+
+    // Glyphs placed by the engine land on the device's pixels as the
+    // painter's own text does only when the painter does not scale.
+    bool FPlaced = false;
+    TFontEntry* FFont = nullptr;
+    QColor FColor;
+    int FY = 0;
+    int FNextX = 0;
+    std::vector<TItem> FItems;
+    // Reused from batch to batch.
+    QList<quint32> FIndexes;
+    QList<QPointF> FPositions;
+    QColor FPen;
+    bool FPenSet = false;
+    TFontEntry* FFontSet = nullptr;
+};
+
 // Everything DrawMarkup passes in and out, and the prepared text.
 struct TCall {
     TGPGraphics* Graphics = nullptr;
     QPainter* Painter = nullptr; // of Graphics, null when not drawing
+    TTextBatch Text; // the text on its way to Painter
     const TCustomImageList* Images = nullptr;
     TGDIPPictureContainer* Pictures = nullptr;
     int HitX = 0, HitY = 0;
@@ -159,10 +214,10 @@ private:
 // coordinates until EndSurface; null when there is none.
 QPainter* BeginSurface(TGPGraphics* Graphics);
 void EndSurface(QPainter* Painter);
-// Text with its top-left corner at (X, Y); Bk (unless clNone) fills
-// FillWidth pixels behind it.
+// Text with its top-left corner at (X, Y), Width pixels wide as measured;
+// Bk (unless clNone) fills those pixels behind it.
 void PaintText(
-    QPainter* P, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int FillWidth);
+    TTextBatch& B, TFontEntry* F, const QString& Text, int X, int Y, TColor Color, TColor Bk, int Width);
 void PaintZigzag(QPainter* P, int Left, int Right, int Bottom);
 void PaintLine(QPainter* P, int X1, int Y1, int X2, int Y2, TColor Color);
 void PaintSquare(QPainter* P, int X, int Y, TColor Color, bool Round);

@@ -78,7 +78,10 @@ qsizetype TLineEngine::Line(
         }
         if (p > Pos) {
             const QStringView raw(S.constData() + Pos, p - Pos);
-            const QString run = DecodeRunEntities(raw);
+            // Without references the run is the text itself, not a copy
+            // (it lives as long as the call; the font caches copy what they keep).
+            const QString run
+                = raw.contains(u'&') ? DecodeRunEntities(raw) : QString::fromRawData(raw.data(), raw.size());
             TFontEntry* fe = St.font();
             if (St.Hidden) {
                 // Hidden text goes into the plain text only.
@@ -169,6 +172,8 @@ qsizetype TLineEngine::Line(
 
     if (FTracking)
         EndTracking(St, R); // the anchor goes on in the next line
+    if (FDrawing)
+        C.Text.Flush();
     if (Mode == TMode::Measure && FLineWidth > C.MarkupWidth)
         C.MarkupWidth = FLineWidth + 2;
     return Pos;
@@ -222,11 +227,11 @@ void TLineEngine::DrawRun(TState& St, const QString& Run, qsizetype RunEnd, qsiz
         while (shown.endsWith(u' '))
             shown.chop(1);
     if (St.Shadow)
-        PaintText(C.Painter, fe, shown, FX + C.ShadowOffset, top + C.ShadowOffset, C.ShadowColor, bk, Width);
+        PaintText(C.Text, fe, shown, FX + C.ShadowOffset, top + C.ShadowOffset, C.ShadowColor, bk, Width);
     if (Run != QLatin1StringView(" "))
-        PaintText(C.Painter, fe, shown, FX, top, St.Font.Color, bk, Width);
+        PaintText(C.Text, fe, shown, FX, top, St.Font.Color, bk, Width);
     if (St.Error)
-        PaintZigzag(C.Painter, FX, FX + Width, bottom);
+        PaintZigzag(C.Text.Interrupt(), FX, FX + Width, bottom);
 }
 
 TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const TRect& R, TLineMetrics& M)
@@ -433,7 +438,7 @@ TLineEngine::TTagResult TLineEngine::ApplyTag(TState& St, QStringView Tag, const
         break;
     case TTag::Rule:
         if (drawing)
-            PaintLine(C.Painter, R.Left, R.Bottom + 1, R.Right, R.Bottom + 1, clBlack);
+            PaintLine(C.Text.Interrupt(), R.Left, R.Bottom + 1, R.Right, R.Bottom + 1, clBlack);
         return TTagResult::EndsLine;
     case TTag::Italic:
         St.Font.SetStyle(fsItalic, true);
@@ -531,8 +536,10 @@ TLineEngine::TTagResult TLineEngine::ApplyImage(
             return TTagResult::EndsLineBefore;
     }
     ++St.ImageCounter;
-    if (FDrawing)
+    if (FDrawing) {
+        C.Text.Interrupt();
         PaintImage(C, img, FX, R.Top);
+    }
     if (FMode == TMode::HitTest && St.InAnchor && FX < C.HitX && C.HitX < FX + img.W && R.Top < C.HitY
         && C.HitY < R.Top + img.H) {
         FHitImage = true;
@@ -575,13 +582,14 @@ TLineEngine::TTagResult TLineEngine::ApplyListItem(TState& St, QStringView Tag, 
         if (type.isNull()) {
             // The bullet character of the depth, in the text font.
             const QString bullet = (depth % 2 == 1) ? QString(QChar(0x2022)) : QStringLiteral("o");
-            PaintText(C.Painter, St.font(), bullet, FX, R.Top, hasColor ? color : St.Font.Color, clNone, 0);
+            PaintText(C.Text, St.font(), bullet, FX, R.Top, hasColor ? color : St.Font.Color, clNone, 0);
         } else if (type == L("SQUARE") || type == L("CIRCLE")) {
-            PaintSquare(C.Painter, FX, R.Top + 2, hasColor ? color : clWhite, type == L("CIRCLE"));
+            PaintSquare(C.Text.Interrupt(), FX, R.Top + 2, hasColor ? color : clWhite, type == L("CIRCLE"));
         } else if (type == L("IMAGE")) {
             const QString name = AttrValue(Tag, L("NAME"), AttrStart).toUpper();
             int w = 0, h = 0;
             if (PictureSize(C.Pictures, name, w, h)) {
+                C.Text.Interrupt();
                 PaintPicture(C, name, TRect(FX, R.Top + 2, FX + w, R.Top + 2 + h));
                 if (w > 12)
                     FX = clampCoord((long long)FX + w - 12);
@@ -620,6 +628,7 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
     TCall c;
     c.Graphics = Graphics;
     c.Painter = (MeasureOnly || HitTestOnly) ? nullptr : BeginSurface(Graphics);
+    c.Text.Begin(c.Painter);
     c.Images = Images;
     c.Pictures = Pictures;
     c.HitX = HitX;
@@ -713,6 +722,7 @@ bool DrawMarkup(TGPGraphics* Graphics, const TFont* Font, const QString& Text, c
             break;
     }
 
+    c.Text.Flush();
     EndSurface(c.Painter);
 
     if (height == 0)

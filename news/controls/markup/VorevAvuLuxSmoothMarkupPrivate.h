@@ -9,12 +9,18 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 
-class QPainter;
 #include <QStringView>
 
+class QPainter;
+class QTextLine;
+
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace markup {
 
@@ -99,23 +105,61 @@ struct TFontEntry {
     QFont Font;
     QFontMetrics Metrics;
     int Height = 0; // of "gh"
-    // One entry per run text: its width, and the shaped glyphs of a run
-    // drawn again and again, so that drawing after measuring finds the
-    // width and redrawing does not shape the text again. Taking the glyphs
-    // out of a layout costs about two plain draws, so only runs drawn
-    // kKeepGlyphsAfter times keep them.
+    int Ascent = 0;
+    // Underlined, overlined or struck out: such text is drawn by the
+    // painter, which draws those lines (a glyph run draws none, and one set
+    // on it is not the line the painter draws).
+    bool Lined = false;
+
+    // One entry per run text: its width, and for a run drawn again and
+    // again that the font cannot place glyph by glyph, its shaped glyphs.
+    // Taking glyphs out of a layout costs about two plain draws, so only
+    // runs drawn kKeepGlyphsAfter times keep them.
     struct TRun {
         int Width = -1; // -1 while only drawn, never measured
         uint8_t Draws = 0; // up to kKeepGlyphsAfter, when the glyphs are kept
-        QList<QGlyphRun> Glyphs;
+        QList<QGlyphRun> Glyphs; // placed from the run's top-left corner
     };
     static constexpr uint8_t kKeepGlyphsAfter = 3;
     QHash<QString, TRun> Runs;
+    QRawFont Raw;
 
     explicit TFontEntry(const QFont& F);
     int Width(const QString& Run);
-    // Draws Text in this font with its top-left corner at (X, Y).
-    void Paint(QPainter& P, const QString& Text, int X, int Y);
+    // Text's glyphs in Raw, placed from its top-left corner and appended to
+    // Indexes and Positions moved right by Dx, when the font places them one
+    // by one exactly as shaping does (Latin text, pair kerning, no ligature
+    // the font makes); false (nothing appended) otherwise.
+    bool PlaceGlyphs(QStringView Text, qreal Dx, QList<quint32>& Indexes, QList<QPointF>& Positions,
+        qreal* Width = nullptr);
+    // Counts one drawing of Text; its entry when its shaped glyphs are kept,
+    // null while they are not.
+    TRun* Drawn(const QString& Text);
+
+private:
+    TRun& Entry(const QString& Text);
+    // Text's width as shaping gives it, from glyph advances and pair
+    // kerning; negative when the font does not place Text glyph by glyph.
+    qreal PlacedWidth(QStringView Text);
+    // Calls Glyph(index, x) for each glyph of Text; its width, or negative.
+    template <typename Emit> qreal Place(QStringView Text, Emit&& Glyph);
+    struct TChar {
+        uint8_t State = 0; // 0 not looked at, 1 placed alone, 2 needs shaping
+        quint32 Index = 0;
+        qreal Advance = 0;
+    };
+    const TChar* Char(char16_t C);
+    // The kerning of the pair A B, or NaN when shaping does more with it.
+    qreal Pair(char16_t A, char16_t B);
+    static constexpr qreal kUnknownPair = std::numeric_limits<qreal>::infinity();
+    qreal KnownPair(char16_t A, char16_t B) const; // kUnknownPair when not looked at
+    void SetPair(char16_t A, char16_t B, qreal Kern);
+    // Looks at the pairs of Text not looked at yet with one shaping.
+    void LearnPairs(QStringView Text);
+    std::vector<TChar> FChars;
+    QHash<quint32, qreal> FPairs;
+    std::vector<float> FAsciiPairs; // infinite while not looked at
+    bool FRawChecked = false;
 };
 
 // The entry for a font state; valid until the next call of TrimFontCache.
