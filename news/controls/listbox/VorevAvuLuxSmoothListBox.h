@@ -11,6 +11,7 @@
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
 #include "listbox/VorevAvuLuxSmoothListBoxDragDrop.h"
+#include "listbox/VorevAvuLuxSmoothListBoxText.h"
 #include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
@@ -1257,6 +1258,8 @@ private:
         QImage Image; // in device pixels; null until the text is drawn a second time
     };
     std::deque<TTextPicture> FTextPictures;
+    TListBoxPlainText FPlainText;
+    void DrawPlainText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
     void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
     void ForgetPictures();
     TGPRectF PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R);

@@ -443,20 +443,17 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         ++FMeasureCount;
         m.iw = m.ih = m.cw = m.ch = 0;
         const TGPRectF box(0, 0, L.Width, L.Height);
-        if (!info.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FInfoFont.get()));
+        auto measure = [&](const QString& Text, const TFont* Font, float& W, float& H) {
             TGPRectF b;
-            g->MeasureString(info, -1, f.get(), box, b);
-            m.iw = b.Width;
-            m.ih = b.Height;
-        }
-        if (!caption.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FCaptionFont.get()));
-            TGPRectF b;
-            g->MeasureString(caption, -1, f.get(), box, b);
-            m.cw = b.Width;
-            m.ch = b.Height;
-        }
+            if (!FPlainText.Measure(Text, Font, box.Width, box.Height, b))
+                g->MeasureString(Text, -1, FPlainText.GPFont(Font), box, b);
+            W = b.Width;
+            H = b.Height;
+        };
+        if (!info.isEmpty())
+            measure(info, Item->FInfoFont.get(), m.iw, m.ih);
+        if (!caption.isEmpty())
+            measure(caption, Item->FCaptionFont.get(), m.cw, m.ch);
         m.LWidth = L.Width;
         m.LHeight = L.Height;
         m.NBoxW = -1; // the notes box may have moved
