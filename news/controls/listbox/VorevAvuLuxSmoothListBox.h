@@ -637,18 +637,29 @@ struct TVorevAvuLuxSmoothListBoxDisplayListItem {
 };
 
 // Rows in display order; rows stay where they are while more are added.
+// They live in large blocks that a rebuild of the list fills again, so a
+// relayout of many rows reuses the memory of the last one.
 class TVorevAvuLuxSmoothListBoxDisplayList {
 public:
     TVorevAvuLuxSmoothListBoxDisplayListItem* AddItem();
     void DeleteItem(int Index);
-    void Clear() { FRows.clear(); }
-    int Count() const { return int(FRows.size()); }
+    void Clear() { FCount = 0; }
+    // Frees the blocks the rows no longer reach.
+    void Trim();
+    int Count() const { return FCount; }
     // An index at or beyond the end gives the last row (none when empty).
     TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index);
     const TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index) const;
 
 private:
-    std::deque<TVorevAvuLuxSmoothListBoxDisplayListItem> FRows;
+    static constexpr int kBlockBits = 10;
+    static constexpr int kBlockRows = 1 << kBlockBits;
+    TVorevAvuLuxSmoothListBoxDisplayListItem& Row(int Index) const
+    {
+        return FBlocks[size_t(Index >> kBlockBits)][size_t(Index & (kBlockRows - 1))];
+    }
+    std::vector<std::unique_ptr<TVorevAvuLuxSmoothListBoxDisplayListItem[]>> FBlocks;
+    int FCount = 0;
 };
 
 // ---------------------------------------------------------------- the list box
@@ -1061,8 +1072,12 @@ private:
     }
     void EnsureTimer();
     qint64 TickCount() const;
-    void AddDisplayItem(TItem* Item, TRect& R, int LookupWidth, int H);
-    void AddDisplaySection(TItem* Item, TRect& R, int LookupWidth, int SectionHeight);
+    // The left and right edges of rows, the lookup bar and shadow left out.
+    struct TRowSpan {
+        int Left = 0, Right = 0;
+    };
+    void AddDisplayItem(TItem* Item, TRect& R, const TRowSpan& Span, int H);
+    void AddDisplaySection(TItem* Item, TRect& R, const TRowSpan& Span, int SectionHeight);
     int SectionHeight() const;
     bool FillHasBorder() const;
     int ItemRounding(int ItemIndex) const;

@@ -140,21 +140,35 @@ QString LookupLetterGroup(const QString& UpperCaption)
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::AddItem()
 {
-    FRows.emplace_back();
-    return &FRows.back();
+    if (FCount == int(FBlocks.size()) * kBlockRows)
+        FBlocks.push_back(std::make_unique<TVorevAvuLuxSmoothListBoxDisplayListItem[]>(size_t(kBlockRows)));
+    TVorevAvuLuxSmoothListBoxDisplayListItem& row = Row(FCount++);
+    row = TVorevAvuLuxSmoothListBoxDisplayListItem(); // a block may hold a row of an earlier build
+    return &row;
 }
 
 void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 {
-    if (Index >= 0 && Index < Count())
-        FRows.erase(FRows.begin() + Index);
+    if (Index < 0 || Index >= FCount)
+        return;
+    for (int i = Index; i + 1 < FCount; ++i)
+        Row(i) = std::move(Row(i + 1));
+    Row(--FCount) = TVorevAvuLuxSmoothListBoxDisplayListItem();
+}
+
+void TVorevAvuLuxSmoothListBoxDisplayList::Trim()
+{
+    FBlocks.resize(size_t((FCount + kBlockRows - 1) >> kBlockBits));
+    // Section captions in the unused end of the last block.
+    for (int i = FCount; i < int(FBlocks.size()) * kBlockRows; ++i)
+        Row(i).SectionCaption = QString();
 }
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index)
 {
-    if (FRows.empty() || Index < 0)
-        return FRows.empty() ? nullptr : (Index < 0 ? nullptr : &FRows.back());
-    return Index >= Count() ? &FRows.back() : &FRows[size_t(Index)];
+    if (FCount == 0 || Index < 0)
+        return nullptr;
+    return &Row(std::min(Index, FCount - 1));
 }
 
 const TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index) const
@@ -320,33 +334,26 @@ bool TVorevAvuLuxSmoothListBox::ItemFromDifferentCategory(const TItem* I1, const
     return true;
 }
 
-void TVorevAvuLuxSmoothListBox::AddDisplayItem(TItem* Item, TRect& R, int LookupWidth, int H)
+void TVorevAvuLuxSmoothListBox::AddDisplayItem(TItem* Item, TRect& R, const TRowSpan& Span, int H)
 {
     if (!Item->Visible())
         return;
-    const TRect ins = InsideRect();
-    const int li = FLookupBar->Position() == TBarPosition::pLeft ? LookupWidth : 0;
-    const int ri = FLookupBar->Position() == TBarPosition::pRight ? LookupWidth : 0;
     const int vs = FItemAppearance->VerticalSpacing();
     const int hs = FItemAppearance->HorizontalSpacing();
     auto* row = FDisplayList.AddItem();
     row->Kind = ikItem;
     row->DisplayItem = Item;
-    row->ItemRect = TRect(ins.Left + li + hs + Item->Indent(), R.Bottom + vs,
-        ins.Right - ri - GetShadowOffset() - hs, R.Bottom + vs + H);
+    row->ItemRect = TRect(Span.Left + hs + Item->Indent(), R.Bottom + vs, Span.Right - hs, R.Bottom + vs + H);
     R = row->ItemRect;
 }
 
-void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, int LookupWidth, int SectionH)
+void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, const TRowSpan& Span, int SectionH)
 {
     if (!Item->Visible())
         return;
-    const TRect ins = InsideRect();
-    const int li = FLookupBar->Position() == TBarPosition::pLeft ? LookupWidth : 0;
-    const int ri = FLookupBar->Position() == TBarPosition::pRight ? LookupWidth : 0;
     auto* row = FDisplayList.AddItem();
     row->Kind = ikSection;
-    row->ItemRect = TRect(ins.Left + li, R.Bottom, ins.Right - ri - GetShadowOffset(), R.Bottom + SectionH);
+    row->ItemRect = TRect(Span.Left, R.Bottom, Span.Right, R.Bottom + SectionH);
     if (FCategoryType == TCategoryType::alphanumeric) {
         row->SectionCaption = Item->Caption().left(1);
         row->SectionCategoryID = -1;
@@ -379,6 +386,11 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     TRect R(0, GetShadowOffset(), 0, FHeader->GetHeight());
     const bool sections = FSections->Visible();
     const int n = FItems->Count();
+    // Where rows start and end across the list, apart from spacing and indent.
+    const TRect ins = InsideRect();
+    const bool barLeft = FLookupBar->Position() == TBarPosition::pLeft;
+    const TRowSpan span { ins.Left + (barLeft ? lw : 0), ins.Right - (barLeft ? 0 : lw) - GetShadowOffset() };
+    const int itemH = FItemAppearance->Height();
     // Each item is compared with the last item shown before it that is not
     // a splitter: a splitter or a hidden item between two items of one
     // category must not open a second header for that category (nor may a
@@ -387,14 +399,15 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     for (int i = 0; i < n; ++i) {
         TItem* it = FItems->Items(i);
         it->FCachedIndex = i;
-        const int h = it->Splitter() ? FSplitterHeight : FItemAppearance->Height();
+        const int h = it->Splitter() ? FSplitterHeight : itemH;
         if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
-            AddDisplaySection(it, R, lw, sh);
+            AddDisplaySection(it, R, span, sh);
         it->FDisplayIndex = it->Visible() ? FDisplayList.Count() : -1;
-        AddDisplayItem(it, R, lw, h);
+        AddDisplayItem(it, R, span, h);
         if (it->Visible() && !it->Splitter())
             last = it;
     }
+    FDisplayList.Trim();
     KeepScrollInRange();
 }
 
