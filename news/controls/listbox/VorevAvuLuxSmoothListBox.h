@@ -548,6 +548,9 @@ public:
 
     int GetWidth() const;
     void InitLookupBar();
+    // InitLookupBar in steps, for a pass over the items that does more.
+    void BeginLetters();
+    void NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It);
     // A to Z at 0..25, 0 to 9 at 26..35.
     bool CharFlag(int Index) const { return Index >= 0 && Index < 36 && FChar[size_t(Index)]; }
     const std::vector<bool>& CustomFlags() const { return FCustom; }
@@ -574,6 +577,7 @@ private:
     std::array<bool, 36> FChar {};
     mutable int FWidthCache = -1;
     std::vector<bool> FCustom;
+    bool FLettersAlpha = true;
 };
 
 class TVorevAvuLuxSmoothListBoxSections : public TLuxListBoxSettings {
@@ -1070,6 +1074,9 @@ private:
     {
         return FDestroying;
     }
+    // The display list, and with Letters the lookup bar's letters in the
+    // same pass over the items.
+    void BuildDisplayList(bool Letters);
     void EnsureTimer();
     qint64 TickCount() const;
     // The left and right edges of rows, the lookup bar and shadow left out.

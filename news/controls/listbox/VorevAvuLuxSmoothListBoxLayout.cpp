@@ -210,37 +210,43 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::InitLookupBar()
 {
     if (!FOwner || FOwner->FDestroying)
         return;
-    FWidthCache = -1;
+    BeginLetters();
     const TVorevAvuLuxSmoothListBoxItems* items = FOwner->Items();
-    if (FOwner->CategoryType() == TCategoryType::alphanumeric) {
+    for (int i = 0; i < items->Count(); ++i)
+        NoteLetters(items->Items(i));
+}
+
+void TVorevAvuLuxSmoothListBoxLookUpBar::BeginLetters()
+{
+    FWidthCache = -1;
+    FLettersAlpha = FOwner->CategoryType() == TCategoryType::alphanumeric;
+    if (FLettersAlpha)
         FChar.fill(false);
-        for (int i = 0; i < items->Count(); ++i) {
-            const TVorevAvuLuxSmoothListBoxItem* it = items->Items(i);
-            // Read in place: a million captions are no copies' worth.
-            const QString& caption = it->FCaption;
-            if (it->FSplitter || caption.isEmpty())
-                continue;
-            const QChar c = caption.at(0).toUpper();
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                FChar[size_t(c.unicode() - 'A')] = true;
-            else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                FChar[size_t(26 + c.unicode() - '0')] = true;
-            else if (c > QLatin1Char('Z')) {
-                const QString l = PairLetter(QLocale().toUpper(caption));
-                if (!l.isEmpty())
-                    FChar[size_t(l.at(0).unicode() - 'A')] = true;
-            }
-        }
-    } else {
-        const int n = FOwner->Categories()->Count();
-        FCustom.assign(size_t(n), false);
-        for (int i = 0; i < items->Count(); ++i) {
-            const TVorevAvuLuxSmoothListBoxItem* it = items->Items(i);
-            if (it->Splitter() || it->Caption().isEmpty())
-                continue;
-            if (it->CategoryID() >= 0 && it->CategoryID() < n)
-                FCustom[size_t(it->CategoryID())] = true;
-        }
+    else
+        FCustom.assign(size_t(FOwner->Categories()->Count()), false);
+}
+
+void TVorevAvuLuxSmoothListBoxLookUpBar::NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It)
+{
+    // Read in place: a million captions are no copies' worth.
+    const QString& caption = It->FCaption;
+    if (It->FSplitter || caption.isEmpty())
+        return;
+    if (!FLettersAlpha) {
+        const int id = It->CategoryID();
+        if (id >= 0 && id < int(FCustom.size()))
+            FCustom[size_t(id)] = true;
+        return;
+    }
+    const QChar c = caption.at(0).toUpper();
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        FChar[size_t(c.unicode() - 'A')] = true;
+    else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        FChar[size_t(26 + c.unicode() - '0')] = true;
+    else if (c > QLatin1Char('Z')) {
+        const QString l = PairLetter(QLocale().toUpper(caption));
+        if (!l.isEmpty())
+            FChar[size_t(l.at(0).unicode() - 'A')] = true;
     }
 }
 
@@ -375,8 +381,15 @@ void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, const T
 
 void TVorevAvuLuxSmoothListBox::InitDisplayList()
 {
+    BuildDisplayList(false);
+}
+
+void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
+{
     if (FDestroying)
         return;
+    if (Letters)
+        FLookupBar->BeginLetters();
     FDisplayList.Clear();
     FLookupBar->FWidthCache = -1;
     ForgetPictures();
@@ -399,6 +412,8 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     for (int i = 0; i < n; ++i) {
         TItem* it = FItems->Items(i);
         it->FCachedIndex = i;
+        if (Letters)
+            FLookupBar->NoteLetters(it);
         const int h = it->Splitter() ? FSplitterHeight : itemH;
         if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
             AddDisplaySection(it, R, span, sh);
