@@ -175,11 +175,14 @@ void BM_ListBoxFrame(benchmark::State& state, bool Step)
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const int range = l.GetFullHeight();
     int64_t frame = 0;
+    const int measured = l.MeasureCount();
     for (auto _ : state) {
         l.SetScrollPosition(FramePosition(++frame, range, Step));
         l.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
+    // Texts measured per frame: the rows a jump brings into view are new.
+    state.counters["measured"] = double(l.MeasureCount() - measured) / double(state.iterations());
     l.SetScrollPosition(0);
 }
 
