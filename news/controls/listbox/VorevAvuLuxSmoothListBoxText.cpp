@@ -114,13 +114,26 @@ bool TListBoxPlainText::Draw(TGPGraphics* G, const QString& Text, const TFont* F
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
     layout.beginLayout();
+    const double avail = std::max(0.0, box.width() - 2 * e.Pad);
     QTextLine line = layout.createLine();
     bool one = line.isValid();
     if (one) {
-        line.setLineWidth(std::max(0.0, box.width() - 2 * e.Pad));
+        line.setLineWidth(avail);
         one = line.textStart() == 0 && line.textLength() == Text.size() && !layout.createLine().isValid();
     }
     layout.endLayout();
+    if (!one) {
+        // Once glyph pictures are cached the line breaker counts how far a
+        // glyph's ink reaches past its advance, and advances may round
+        // otherwise than when measured, so a text in the box measured for
+        // it could lose its last letter: a text whose advances stay inside
+        // the box (its right padding included) is drawn whole.
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        one = line.isValid() && line.textLength() == Text.size() && line.naturalTextWidth() <= avail + e.Pad;
+    }
     if (!one) {
         ++FGeneral;
         return false;

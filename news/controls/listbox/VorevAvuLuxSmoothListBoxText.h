@@ -24,7 +24,9 @@ public:
     bool Measure(const QString& Text, const TFont* Font, float W, float H, TGPRectF& Bounds);
     // Draws Text as TGPGraphics::DrawString does in R with a default string
     // format (trimmed or not: a text on one line is never cut), or returns
-    // false without drawing when it must draw it.
+    // false without drawing when it must draw it. A text whose advances fit
+    // R is drawn whole, even where the general routine would break it for
+    // the ink of its last glyph.
     bool Draw(TGPGraphics* G, const QString& Text, const TFont* Font, const TGPRectF& R);
     // The GDI+ font of a class library font, made once per look.
     const TGPFont* GPFont(const TFont* Font);

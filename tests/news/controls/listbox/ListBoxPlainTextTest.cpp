@@ -1,7 +1,8 @@
 // The list box measures and draws one-line captions and info texts on its
 // own, with one shaping each: the boxes and pixels must be exactly those
-// of the general text routines, and texts those cannot be sure of must go
-// to the general routines.
+// of the general text routines (except that a text in the box measured for
+// it always shows whole), and texts it cannot be sure of must go to the
+// general routines.
 #include "listbox/VorevAvuLuxSmoothListBoxText.h"
 
 #include <QImage>
@@ -93,7 +94,9 @@ TEST_P(PlainText, MeasuresAsTheGeneralRoutine)
 
 // Drawn in the box its own measure gives (as a caption is), in one a few
 // pixels short (the general routine cuts it) and in a roomy one, at whole
-// and fractional positions, on plain and scaled devices.
+// and fractional positions, on plain and scaled devices. In its own box a
+// plain text shows whole, as in a roomy box clipped to its own; elsewhere
+// the pixels are the general routine's.
 TEST_P(PlainText, DrawsThePixelsOfTheGeneralRoutine)
 {
     const TextCase& c = GetParam();
@@ -104,40 +107,71 @@ TEST_P(PlainText, DrawsThePixelsOfTheGeneralRoutine)
             for (const QPointF at : { QPointF(10, 6), QPointF(10.3, 5.6) }) {
                 for (const float shorter : { 0.0f, 6.0f, -20.0f }) {
                     TListBoxPlainText plain;
+                    const bool ownBox = c.Plain && shorter == 0;
                     auto render = [&](bool Mine) {
                         QImage img(int(260 * dpr), int(40 * dpr), QImage::Format_ARGB32_Premultiplied);
                         img.setDevicePixelRatio(dpr);
                         img.fill(Qt::white);
                         QPainter p(&img);
-                        TGPGraphics g(&p);
-                        g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
-                        std::unique_ptr<TGPFont> gp(g.MakeFont(&font));
+                        std::unique_ptr<TGPGraphics> g(new TGPGraphics(&p));
+                        std::unique_ptr<TGPFont> gp(g->MakeFont(&font));
                         TGPRectF m;
-                        g.MeasureString(c.Text, -1, gp.get(), TGPRectF(0, 0, 240, 40), m);
-                        const TGPRectF r(float(at.x()), float(at.y()), m.Width - shorter, m.Height);
+                        g->MeasureString(c.Text, -1, gp.get(), TGPRectF(0, 0, 240, 40), m);
+                        TGPRectF r(float(at.x()), float(at.y()), m.Width - shorter, m.Height);
                         bool fast = false;
-                        if (Mine)
-                            fast = plain.Draw(&g, c.Text, &font, r);
+                        if (Mine) {
+                            g->SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
+                            fast = plain.Draw(g.get(), c.Text, &font, r);
+                        } else if (ownBox) {
+                            r.Width += 30;
+                        }
                         if (!fast) {
+                            g->SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
                             TGPSolidBrush brush(MakeColor(255, font.Color()));
                             TGPStringFormat fmt;
-                            g.DrawString(c.Text, -1, gp.get(), r, &fmt, &brush);
+                            g->DrawString(c.Text, -1, gp.get(), r, &fmt, &brush);
                         }
+                        g.reset();
                         return std::make_pair(img, fast);
                     };
                     const auto [mine, fast] = render(true);
                     const auto [theirs, unused] = render(false);
                     const std::string what = std::string(fc.Name) + " dpr " + std::to_string(dpr) + " at "
                         + std::to_string(at.x()) + " shorter " + std::to_string(shorter);
-                    // Whether a plain text fits its own box depends on how
-                    // far the line breaker sees glyphs reach, which changes
-                    // once they are drawn: only the pixels are fixed.
                     if (!c.Plain) {
                         EXPECT_FALSE(fast) << what;
-                    } else if (shorter < 0) {
+                    } else if (shorter <= 0) {
                         EXPECT_TRUE(fast) << what;
                     }
-                    EXPECT_TRUE(mine == theirs) << what;
+                    if (!ownBox) {
+                        EXPECT_TRUE(mine == theirs) << what;
+                        continue;
+                    }
+                    // The roomy drawing where the box holds whole pixels,
+                    // nothing outside it; its edge pixels are the clip's.
+                    QImage plainMine = mine, plainTheirs = theirs;
+                    plainMine.setDevicePixelRatio(1);
+                    plainTheirs.setDevicePixelRatio(1);
+                    QPainter m(&plainMine);
+                    TGPGraphics g(&m);
+                    std::unique_ptr<TGPFont> gp(g.MakeFont(&font));
+                    TGPRectF size;
+                    g.MeasureString(c.Text, -1, gp.get(), TGPRectF(0, 0, 240, 40), size);
+                    const QRectF box(at.x() * dpr, at.y() * dpr, size.Width * dpr, size.Height * dpr);
+                    int inside = 0, outside = 0, wrong = 0;
+                    for (int y = 0; y < plainMine.height(); ++y)
+                        for (int x = 0; x < plainMine.width(); ++x) {
+                            const QRectF px(x, y, 1, 1);
+                            if (box.contains(px)) {
+                                ++inside;
+                                wrong += plainMine.pixel(x, y) != plainTheirs.pixel(x, y);
+                            } else if (!box.intersects(px)) {
+                                ++outside;
+                                wrong += plainMine.pixel(x, y) != qRgb(255, 255, 255);
+                            }
+                        }
+                    EXPECT_GT(inside, 0) << what;
+                    EXPECT_EQ(wrong, 0) << what;
                 }
             }
         }
