@@ -212,6 +212,14 @@ public:
     LUXLB_PROP(bool, Enabled, true)
     LUXLB_PROP(bool, Visible, true)
     LUXLB_TEXTPROP(int, Indent, 0)
+    LUXLB_TEXTPROP(bool, Splitter, false)
+
+private:
+    // Read and written for every item by each layout of the rows: kept on
+    // the cache line of the item's caption, visibility, indent and splitter.
+    mutable int FCachedIndex = -1;
+    int FDisplayIndex = -1; // the item's row in the last layout
+
     LUXLB_PROP(TAlignment, CaptionAlignment, taLeftJustify)
     LUXLB_TEXTPROP(QString, Notes, QString())
     LUXLB_TEXTPROP(TColor, NotesURLColor, TColor(0xFF0000))
@@ -233,7 +241,6 @@ public:
     LUXLB_TEXTPROP(int, GraphicRightWidth, 30)
     LUXLB_PROP(int, GraphicRightHeight, 25)
     LUXLB_PROP(int, Tag, 0)
-    LUXLB_TEXTPROP(bool, Splitter, false)
     LUXLB_TEXTPROP(int, CaptionMargin, 3)
     LUXLB_PROP(bool, Selected, false)
     LUXLB_PROP(int, CategoryID, -1)
@@ -357,8 +364,6 @@ private:
     int FLastNode = 0;
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
-    mutable int FCachedIndex = -1;
-    int FDisplayIndex = -1; // the item's row in the last layout
     int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
     bool FQuiet = false;
     TMeasure FMeasure;
