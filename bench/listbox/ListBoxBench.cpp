@@ -24,6 +24,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <memory>
 
 namespace {
@@ -67,6 +69,14 @@ int FramePosition(int64_t Frame, int Range, bool Step)
         return Range <= 0 ? 0 : int((uint64_t(Range) / 2 + uint64_t(Frame) * 7u) % uint64_t(Range));
     return Range <= 0 ? 0
                       : int((uint64_t(Frame) * 7919u * kRowHeight + 13u * uint64_t(Frame)) % uint64_t(Range));
+}
+
+// Frames counted across repetitions of a case, so a repetition goes on to
+// positions not shown before instead of showing the first one's again.
+int64_t& FrameCounter(const benchmark::State& State, bool Ours, bool Step)
+{
+    static std::map<std::tuple<int64_t, bool, bool>, int64_t> frames;
+    return frames[{ State.range(0), Ours, Step }];
 }
 
 // One frame outside the timing: a widget shown before its first paint has
@@ -174,12 +184,15 @@ void BM_ListBoxFrame(benchmark::State& state, bool Step)
     TVorevAvuLuxSmoothListBox& l = SharedList(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const int range = l.GetFullHeight();
-    int64_t frame = 0;
+    int64_t& frame = FrameCounter(state, true, Step);
+    const int measured = l.MeasureCount();
     for (auto _ : state) {
         l.SetScrollPosition(FramePosition(++frame, range, Step));
         l.render(&img);
         benchmark::DoNotOptimize(img.constBits());
     }
+    // Texts measured per frame: the rows a jump brings into view are new.
+    state.counters["measured"] = double(l.MeasureCount() - measured) / double(state.iterations());
     l.SetScrollPosition(0);
 }
 
@@ -292,7 +305,7 @@ void BM_QListViewFrame(benchmark::State& state, bool Step)
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = v.View.verticalScrollBar();
     const int range = bar->maximum();
-    int64_t frame = 0;
+    int64_t& frame = FrameCounter(state, false, Step);
     for (auto _ : state) {
         bar->setValue(FramePosition(++frame, range, Step));
         v.View.render(&img);

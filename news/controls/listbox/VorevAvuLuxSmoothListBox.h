@@ -11,6 +11,7 @@
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
 #include "listbox/VorevAvuLuxSmoothListBoxDragDrop.h"
+#include "listbox/VorevAvuLuxSmoothListBoxText.h"
 #include "markup/VorevAvuLuxSmoothMarkup.h"
 
 #include "classlib/Classes.h"
@@ -211,6 +212,14 @@ public:
     LUXLB_PROP(bool, Enabled, true)
     LUXLB_PROP(bool, Visible, true)
     LUXLB_TEXTPROP(int, Indent, 0)
+    LUXLB_TEXTPROP(bool, Splitter, false)
+
+private:
+    // Read and written for every item by each layout of the rows: kept on
+    // the cache line of the item's caption, visibility, indent and splitter.
+    mutable int FCachedIndex = -1;
+    int FDisplayIndex = -1; // the item's row in the last layout
+
     LUXLB_PROP(TAlignment, CaptionAlignment, taLeftJustify)
     LUXLB_TEXTPROP(QString, Notes, QString())
     LUXLB_TEXTPROP(TColor, NotesURLColor, TColor(0xFF0000))
@@ -232,7 +241,6 @@ public:
     LUXLB_TEXTPROP(int, GraphicRightWidth, 30)
     LUXLB_PROP(int, GraphicRightHeight, 25)
     LUXLB_PROP(int, Tag, 0)
-    LUXLB_TEXTPROP(bool, Splitter, false)
     LUXLB_TEXTPROP(int, CaptionMargin, 3)
     LUXLB_PROP(bool, Selected, false)
     LUXLB_PROP(int, CategoryID, -1)
@@ -356,8 +364,6 @@ private:
     int FLastNode = 0;
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
-    mutable int FCachedIndex = -1;
-    int FDisplayIndex = -1; // the item's row in the last layout
     int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
     bool FQuiet = false;
     TMeasure FMeasure;
@@ -547,6 +553,9 @@ public:
 
     int GetWidth() const;
     void InitLookupBar();
+    // InitLookupBar in steps, for a pass over the items that does more.
+    void BeginLetters();
+    void NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It);
     // A to Z at 0..25, 0 to 9 at 26..35.
     bool CharFlag(int Index) const { return Index >= 0 && Index < 36 && FChar[size_t(Index)]; }
     const std::vector<bool>& CustomFlags() const { return FCustom; }
@@ -573,6 +582,7 @@ private:
     std::array<bool, 36> FChar {};
     mutable int FWidthCache = -1;
     std::vector<bool> FCustom;
+    bool FLettersAlpha = true;
 };
 
 class TVorevAvuLuxSmoothListBoxSections : public TLuxListBoxSettings {
@@ -636,18 +646,29 @@ struct TVorevAvuLuxSmoothListBoxDisplayListItem {
 };
 
 // Rows in display order; rows stay where they are while more are added.
+// They live in large blocks that a rebuild of the list fills again, so a
+// relayout of many rows reuses the memory of the last one.
 class TVorevAvuLuxSmoothListBoxDisplayList {
 public:
     TVorevAvuLuxSmoothListBoxDisplayListItem* AddItem();
     void DeleteItem(int Index);
-    void Clear() { FRows.clear(); }
-    int Count() const { return int(FRows.size()); }
+    void Clear() { FCount = 0; }
+    // Frees the blocks the rows no longer reach.
+    void Trim();
+    int Count() const { return FCount; }
     // An index at or beyond the end gives the last row (none when empty).
     TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index);
     const TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index) const;
 
 private:
-    std::deque<TVorevAvuLuxSmoothListBoxDisplayListItem> FRows;
+    static constexpr int kBlockBits = 10;
+    static constexpr int kBlockRows = 1 << kBlockBits;
+    TVorevAvuLuxSmoothListBoxDisplayListItem& Row(int Index) const
+    {
+        return FBlocks[size_t(Index >> kBlockBits)][size_t(Index & (kBlockRows - 1))];
+    }
+    std::vector<std::unique_ptr<TVorevAvuLuxSmoothListBoxDisplayListItem[]>> FBlocks;
+    int FCount = 0;
 };
 
 // ---------------------------------------------------------------- the list box
@@ -1058,10 +1079,17 @@ private:
     {
         return FDestroying;
     }
+    // The display list, and with Letters the lookup bar's letters in the
+    // same pass over the items.
+    void BuildDisplayList(bool Letters);
     void EnsureTimer();
     qint64 TickCount() const;
-    void AddDisplayItem(TItem* Item, TRect& R, int LookupWidth, int H);
-    void AddDisplaySection(TItem* Item, TRect& R, int LookupWidth, int SectionHeight);
+    // The left and right edges of rows, the lookup bar and shadow left out.
+    struct TRowSpan {
+        int Left = 0, Right = 0;
+    };
+    void AddDisplayItem(TItem* Item, TRect& R, const TRowSpan& Span, int H);
+    void AddDisplaySection(TItem* Item, TRect& R, const TRowSpan& Span, int SectionHeight);
     int SectionHeight() const;
     bool FillHasBorder() const;
     int ItemRounding(int ItemIndex) const;
@@ -1257,6 +1285,8 @@ private:
         QImage Image; // in device pixels; null until the text is drawn a second time
     };
     std::deque<TTextPicture> FTextPictures;
+    TListBoxPlainText FPlainText;
+    void DrawPlainText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
     void DrawCachedText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim);
     void ForgetPictures();
     TGPRectF PaintFill(TGPGraphics* g, TGDIPFill* Fill, const TGPRectF& R);

@@ -140,21 +140,35 @@ QString LookupLetterGroup(const QString& UpperCaption)
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::AddItem()
 {
-    FRows.emplace_back();
-    return &FRows.back();
+    if (FCount == int(FBlocks.size()) * kBlockRows)
+        FBlocks.push_back(std::make_unique<TVorevAvuLuxSmoothListBoxDisplayListItem[]>(size_t(kBlockRows)));
+    TVorevAvuLuxSmoothListBoxDisplayListItem& row = Row(FCount++);
+    row = TVorevAvuLuxSmoothListBoxDisplayListItem(); // a block may hold a row of an earlier build
+    return &row;
 }
 
 void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 {
-    if (Index >= 0 && Index < Count())
-        FRows.erase(FRows.begin() + Index);
+    if (Index < 0 || Index >= FCount)
+        return;
+    for (int i = Index; i + 1 < FCount; ++i)
+        Row(i) = std::move(Row(i + 1));
+    Row(--FCount) = TVorevAvuLuxSmoothListBoxDisplayListItem();
+}
+
+void TVorevAvuLuxSmoothListBoxDisplayList::Trim()
+{
+    FBlocks.resize(size_t((FCount + kBlockRows - 1) >> kBlockBits));
+    // Section captions in the unused end of the last block.
+    for (int i = FCount; i < int(FBlocks.size()) * kBlockRows; ++i)
+        Row(i).SectionCaption = QString();
 }
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index)
 {
-    if (FRows.empty() || Index < 0)
-        return FRows.empty() ? nullptr : (Index < 0 ? nullptr : &FRows.back());
-    return Index >= Count() ? &FRows.back() : &FRows[size_t(Index)];
+    if (FCount == 0 || Index < 0)
+        return nullptr;
+    return &Row(std::min(Index, FCount - 1));
 }
 
 const TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index) const
@@ -196,37 +210,43 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::InitLookupBar()
 {
     if (!FOwner || FOwner->FDestroying)
         return;
-    FWidthCache = -1;
+    BeginLetters();
     const TVorevAvuLuxSmoothListBoxItems* items = FOwner->Items();
-    if (FOwner->CategoryType() == TCategoryType::alphanumeric) {
+    for (int i = 0; i < items->Count(); ++i)
+        NoteLetters(items->Items(i));
+}
+
+void TVorevAvuLuxSmoothListBoxLookUpBar::BeginLetters()
+{
+    FWidthCache = -1;
+    FLettersAlpha = FOwner->CategoryType() == TCategoryType::alphanumeric;
+    if (FLettersAlpha)
         FChar.fill(false);
-        for (int i = 0; i < items->Count(); ++i) {
-            const TVorevAvuLuxSmoothListBoxItem* it = items->Items(i);
-            // Read in place: a million captions are no copies' worth.
-            const QString& caption = it->FCaption;
-            if (it->FSplitter || caption.isEmpty())
-                continue;
-            const QChar c = caption.at(0).toUpper();
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                FChar[size_t(c.unicode() - 'A')] = true;
-            else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                FChar[size_t(26 + c.unicode() - '0')] = true;
-            else if (c > QLatin1Char('Z')) {
-                const QString l = PairLetter(QLocale().toUpper(caption));
-                if (!l.isEmpty())
-                    FChar[size_t(l.at(0).unicode() - 'A')] = true;
-            }
-        }
-    } else {
-        const int n = FOwner->Categories()->Count();
-        FCustom.assign(size_t(n), false);
-        for (int i = 0; i < items->Count(); ++i) {
-            const TVorevAvuLuxSmoothListBoxItem* it = items->Items(i);
-            if (it->Splitter() || it->Caption().isEmpty())
-                continue;
-            if (it->CategoryID() >= 0 && it->CategoryID() < n)
-                FCustom[size_t(it->CategoryID())] = true;
-        }
+    else
+        FCustom.assign(size_t(FOwner->Categories()->Count()), false);
+}
+
+void TVorevAvuLuxSmoothListBoxLookUpBar::NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It)
+{
+    // Read in place: a million captions are no copies' worth.
+    const QString& caption = It->FCaption;
+    if (It->FSplitter || caption.isEmpty())
+        return;
+    if (!FLettersAlpha) {
+        const int id = It->CategoryID();
+        if (id >= 0 && id < int(FCustom.size()))
+            FCustom[size_t(id)] = true;
+        return;
+    }
+    const QChar c = caption.at(0).toUpper();
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        FChar[size_t(c.unicode() - 'A')] = true;
+    else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        FChar[size_t(26 + c.unicode() - '0')] = true;
+    else if (c > QLatin1Char('Z')) {
+        const QString l = PairLetter(QLocale().toUpper(caption));
+        if (!l.isEmpty())
+            FChar[size_t(l.at(0).unicode() - 'A')] = true;
     }
 }
 
@@ -320,33 +340,26 @@ bool TVorevAvuLuxSmoothListBox::ItemFromDifferentCategory(const TItem* I1, const
     return true;
 }
 
-void TVorevAvuLuxSmoothListBox::AddDisplayItem(TItem* Item, TRect& R, int LookupWidth, int H)
+void TVorevAvuLuxSmoothListBox::AddDisplayItem(TItem* Item, TRect& R, const TRowSpan& Span, int H)
 {
     if (!Item->Visible())
         return;
-    const TRect ins = InsideRect();
-    const int li = FLookupBar->Position() == TBarPosition::pLeft ? LookupWidth : 0;
-    const int ri = FLookupBar->Position() == TBarPosition::pRight ? LookupWidth : 0;
     const int vs = FItemAppearance->VerticalSpacing();
     const int hs = FItemAppearance->HorizontalSpacing();
     auto* row = FDisplayList.AddItem();
     row->Kind = ikItem;
     row->DisplayItem = Item;
-    row->ItemRect = TRect(ins.Left + li + hs + Item->Indent(), R.Bottom + vs,
-        ins.Right - ri - GetShadowOffset() - hs, R.Bottom + vs + H);
+    row->ItemRect = TRect(Span.Left + hs + Item->Indent(), R.Bottom + vs, Span.Right - hs, R.Bottom + vs + H);
     R = row->ItemRect;
 }
 
-void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, int LookupWidth, int SectionH)
+void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, const TRowSpan& Span, int SectionH)
 {
     if (!Item->Visible())
         return;
-    const TRect ins = InsideRect();
-    const int li = FLookupBar->Position() == TBarPosition::pLeft ? LookupWidth : 0;
-    const int ri = FLookupBar->Position() == TBarPosition::pRight ? LookupWidth : 0;
     auto* row = FDisplayList.AddItem();
     row->Kind = ikSection;
-    row->ItemRect = TRect(ins.Left + li, R.Bottom, ins.Right - ri - GetShadowOffset(), R.Bottom + SectionH);
+    row->ItemRect = TRect(Span.Left, R.Bottom, Span.Right, R.Bottom + SectionH);
     if (FCategoryType == TCategoryType::alphanumeric) {
         row->SectionCaption = Item->Caption().left(1);
         row->SectionCategoryID = -1;
@@ -368,8 +381,15 @@ void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, int Loo
 
 void TVorevAvuLuxSmoothListBox::InitDisplayList()
 {
+    BuildDisplayList(false);
+}
+
+void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
+{
     if (FDestroying)
         return;
+    if (Letters)
+        FLookupBar->BeginLetters();
     FDisplayList.Clear();
     FLookupBar->FWidthCache = -1;
     ForgetPictures();
@@ -379,6 +399,11 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     TRect R(0, GetShadowOffset(), 0, FHeader->GetHeight());
     const bool sections = FSections->Visible();
     const int n = FItems->Count();
+    // Where rows start and end across the list, apart from spacing and indent.
+    const TRect ins = InsideRect();
+    const bool barLeft = FLookupBar->Position() == TBarPosition::pLeft;
+    const TRowSpan span { ins.Left + (barLeft ? lw : 0), ins.Right - (barLeft ? 0 : lw) - GetShadowOffset() };
+    const int itemH = FItemAppearance->Height();
     // Each item is compared with the last item shown before it that is not
     // a splitter: a splitter or a hidden item between two items of one
     // category must not open a second header for that category (nor may a
@@ -387,14 +412,17 @@ void TVorevAvuLuxSmoothListBox::InitDisplayList()
     for (int i = 0; i < n; ++i) {
         TItem* it = FItems->Items(i);
         it->FCachedIndex = i;
-        const int h = it->Splitter() ? FSplitterHeight : FItemAppearance->Height();
+        if (Letters)
+            FLookupBar->NoteLetters(it);
+        const int h = it->Splitter() ? FSplitterHeight : itemH;
         if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
-            AddDisplaySection(it, R, lw, sh);
+            AddDisplaySection(it, R, span, sh);
         it->FDisplayIndex = it->Visible() ? FDisplayList.Count() : -1;
-        AddDisplayItem(it, R, lw, h);
+        AddDisplayItem(it, R, span, h);
         if (it->Visible() && !it->Splitter())
             last = it;
     }
+    FDisplayList.Trim();
     KeepScrollInRange();
 }
 
@@ -443,20 +471,17 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
         ++FMeasureCount;
         m.iw = m.ih = m.cw = m.ch = 0;
         const TGPRectF box(0, 0, L.Width, L.Height);
-        if (!info.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FInfoFont.get()));
+        auto measure = [&](const QString& Text, const TFont* Font, float& W, float& H) {
             TGPRectF b;
-            g->MeasureString(info, -1, f.get(), box, b);
-            m.iw = b.Width;
-            m.ih = b.Height;
-        }
-        if (!caption.isEmpty()) {
-            std::unique_ptr<TGPFont> f(g->MakeFont(Item->FCaptionFont.get()));
-            TGPRectF b;
-            g->MeasureString(caption, -1, f.get(), box, b);
-            m.cw = b.Width;
-            m.ch = b.Height;
-        }
+            if (!FPlainText.Measure(Text, Font, box.Width, box.Height, b))
+                g->MeasureString(Text, -1, FPlainText.GPFont(Font), box, b);
+            W = b.Width;
+            H = b.Height;
+        };
+        if (!info.isEmpty())
+            measure(info, Item->FInfoFont.get(), m.iw, m.ih);
+        if (!caption.isEmpty())
+            measure(caption, Item->FCaptionFont.get(), m.cw, m.ch);
         m.LWidth = L.Width;
         m.LHeight = L.Height;
         m.NBoxW = -1; // the notes box may have moved

@@ -1044,8 +1044,7 @@ void TVorevAvuLuxSmoothListBox::RefreshItems(TItem* Item, bool RaiseEvent)
     }
     if (FCurrentControl && !FAnimatingdetail)
         MoveDetailToEdge();
-    FLookupBar->InitLookupBar();
-    InitDisplayList();
+    BuildDisplayList(true);
     CalculateRects();
     if (RaiseEvent && Item)
         DoItemChanged(Item, Item->ItemIndex());
@@ -1058,8 +1057,7 @@ void TVorevAvuLuxSmoothListBox::CategoriesChanged()
         return;
     if (FCurrentControl && !FAnimatingdetail)
         MoveDetailToEdge();
-    FLookupBar->InitLookupBar();
-    InitDisplayList();
+    BuildDisplayList(true);
     CalculateRects();
     Changed();
 }

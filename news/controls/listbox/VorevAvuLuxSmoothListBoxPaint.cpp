@@ -15,16 +15,6 @@ using TShow = TVorevAvuLuxSmoothListBoxGraphicShow;
 
 namespace {
 
-void DrawPlainText(TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim)
-{
-    std::unique_ptr<TGPFont> f(g->MakeFont(Font));
-    TGPSolidBrush brush(MakeColor(255, Font->Color()));
-    TGPStringFormat fmt;
-    if (Trim)
-        fmt.SetTrimming(StringTrimmingEllipsisWord);
-    g->DrawString(Text, -1, f.get(), R, &fmt, &brush);
-}
-
 TGPRectF Shifted(const TGPRectF& R, float Dy)
 {
     return TGPRectF(R.X, R.Y - Dy, R.Width, R.Height);
@@ -52,11 +42,24 @@ void DrawClassicGlyph(
 
 // ---------------------------------------------------------------- fill pictures
 
+void TVorevAvuLuxSmoothListBox::DrawPlainText(
+    TGPGraphics* g, const QString& Text, const TFont* Font, const TGPRectF& R, bool Trim)
+{
+    if (FPlainText.Draw(g, Text, Font, R))
+        return;
+    TGPSolidBrush brush(MakeColor(255, Font->Color()));
+    TGPStringFormat fmt;
+    if (Trim)
+        fmt.SetTrimming(StringTrimmingEllipsisWord);
+    g->DrawString(Text, -1, FPlainText.GPFont(Font), R, &fmt, &brush);
+}
+
 void TVorevAvuLuxSmoothListBox::ForgetPictures()
 {
     FFillPictures.clear();
     FLookupPicture = QImage();
     FTextPictures.clear();
+    FPlainText.Clear();
 }
 
 // Plain texts are shaped once per look and position within a device pixel,

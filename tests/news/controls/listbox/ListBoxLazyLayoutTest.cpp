@@ -232,3 +232,55 @@ TEST(LazyLayout, ARowShowsTheSameOnItsFirstPaintAsLater)
         }
     }
 }
+
+TEST(LazyLayout, RowsRebuiltInTheBlocksOfALongerListEqualAFreshList)
+{
+    // Rows live in blocks a rebuild fills again: a list that shrinks (and
+    // grows back) must show exactly the rows a new list builds, sections
+    // and their captions included, across block edges.
+    auto fill = [](TVorevAvuLuxSmoothListBox& L, int From, int N) {
+        L.Items()->BeginUpdate();
+        for (int i = From; i < From + N; ++i) {
+            TItem* it = L.Items()->Add();
+            it->SetCaption(QString("%1 row %2").arg(QChar('A' + (i / 150) % 26)).arg(i));
+            it->SetIndent(i % 4);
+            it->SetSplitter(i % 97 == 5);
+            it->SetVisible(i % 211 != 7);
+        }
+        L.Items()->EndUpdate();
+    };
+    auto expectSameRows = [](const TVorevAvuLuxSmoothListBox& A, const TVorevAvuLuxSmoothListBox& B,
+                              const std::string& What) {
+        ASSERT_EQ(A.DisplayList().Count(), B.DisplayList().Count()) << What;
+        for (int i = 0; i < A.DisplayList().Count(); ++i) {
+            const auto* a = A.DisplayList().GetItem(i);
+            const auto* b = B.DisplayList().GetItem(i);
+            ASSERT_EQ(a->ItemRect, b->ItemRect) << What << " row " << i;
+            ASSERT_EQ(a->Kind, b->Kind) << What << " row " << i;
+            ASSERT_EQ(a->SectionCaption, b->SectionCaption) << What << " row " << i;
+            ASSERT_EQ(a->DisplayItem ? a->DisplayItem->ItemIndex() : -1,
+                b->DisplayItem ? b->DisplayItem->ItemIndex() : -1)
+                << What << " row " << i;
+        }
+        EXPECT_EQ(A.GetFullHeight(), B.GetFullHeight()) << What;
+    };
+    TVorevAvuLuxSmoothListBox list;
+    list.resize(300, 400);
+    list.Sections()->SetVisible(true);
+    fill(list, 0, 5000);
+    // Down to a few rows: the last ones of the long list deleted.
+    list.Items()->BeginUpdate();
+    while (list.Items()->Count() > 1300)
+        list.Items()->Delete(list.Items()->Count() - 1);
+    list.Items()->EndUpdate();
+    TVorevAvuLuxSmoothListBox fresh;
+    fresh.resize(300, 400);
+    fresh.Sections()->SetVisible(true);
+    fill(fresh, 0, 1300);
+    expectSameRows(list, fresh, "shrunk");
+    // And longer again, after the rows were cleared once.
+    list.Items()->Clear();
+    fill(list, 0, 2600);
+    fill(fresh, 1300, 1300);
+    expectSameRows(list, fresh, "grown");
+}
