@@ -267,12 +267,15 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
-    // Nobody announced a size: the download is bounded all the same.
-    const uint64_t listedSize = expected;
+    // A size the transfer itself announces is kept by libcurl. Without one
+    // the download is bounded all the same: by MaxUnsizedDownload, or by the
+    // listed size where that is larger (a file may grow between the listing
+    // and the transfer, but a server that lists a few bytes and then sends
+    // without end must not fill the disk).
+    const uint64_t bound = FMaxUnsizedDownload > 0 ? std::max(expected, FMaxUnsizedDownload) : 0;
     std::atomic<bool> tooLarge { false };
     auto sink = [&](const char* data, size_t size) {
-        if (listedSize == 0 && conn->AnnouncedSize() <= 0 && FMaxUnsizedDownload > 0
-            && bytes + size > FMaxUnsizedDownload) {
+        if (bound > 0 && conn->AnnouncedSize() <= 0 && bytes + size > bound) {
             tooLarge = true;
             return false;
         }
@@ -317,7 +320,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
             DoLocalWriteError(target.DiskFull(), path);
             result = false;
         } else if (tooLarge) {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(FMaxUnsizedDownload));
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(bound));
             result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);

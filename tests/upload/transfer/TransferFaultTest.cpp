@@ -186,6 +186,19 @@ INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
             300000, false, true },
         FaultCase { "FtpKilledMidDownload", false, { QStringLiteral("--die-after"), QStringLiteral("10") },
             wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
+        // Downloads of no announced size that never end: bounded by the
+        // limit (or a larger listed size), or by the size the transfer claims.
+        FaultCase { "FtpFloodUnlisted", false, { QStringLiteral("--flood"), QStringLiteral("--refuse-list") },
+            wpFtp, "f.bin",
+            "ErrorInfo 4 Error reading source file f.bin (more than 8.39 Mb arrived without an announced "
+            "size)" },
+        FaultCase { "FtpFloodPastItsListedSize", false, { QStringLiteral("--flood") }, wpFtp, "f.bin",
+            "ErrorInfo 4 Error reading source file f.bin (more than 8.39 Mb arrived without an announced "
+            "size)" },
+        FaultCase { "FtpFloodPastItsAnnouncedSize", false,
+            { QStringLiteral("--flood"), QStringLiteral("--refuse-list"), QStringLiteral("--announce"),
+                QStringLiteral("1000") },
+            wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
         FaultCase { "HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
             "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/slow/100 (the server stopped "
             "answering)" },
