@@ -391,10 +391,16 @@ void removeAbandonedTemporaries(
     const TFtpListEntry* target = findExact(entries, name);
     if (!target || !target->Modified.isValid())
         return;
-    for (const TFtpListEntry& e : entries)
-        if (!e.IsDir && isTemporaryOf(e.Name, name) && e.Modified.isValid()
-            && e.Modified.secsTo(target->Modified) > kAbandonedAfterSecs)
-            conn->DeleteFile(e.Name, step);
+    for (const TFtpListEntry& e : entries) {
+        if (e.IsDir || !isTemporaryOf(e.Name, name) || !e.Modified.isValid()
+            || e.Modified.secsTo(target->Modified) <= kAbandonedAfterSecs)
+            continue;
+        // A refusal leaves that one; a cancel or a lost server ends it all.
+        const bool removed = conn->DeleteFile(e.Name, step);
+        const TWcFailure failure = conn->LastFailure();
+        if (!removed && failure != TWcFailure::wfNone && failure != TWcFailure::wfOther)
+            return;
+    }
 }
 } // namespace
 
@@ -522,7 +528,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     } else if (conn->Rename(temporary, remoteName, StepFn())) {
         result = true;
         removeTemporary = false;
-        tidyBriefly(conn, [&] { removeAbandonedTemporaries(conn, remoteName, CleanupStepFn()); });
+        // Optional tidying: a cancel ends it at once.
+        tidyBriefly(conn, [&] { removeAbandonedTemporaries(conn, remoteName, StepFn()); });
     } else if (!FCancelled) {
         const TWcFailure failure = conn->LastFailure();
         if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther) {
