@@ -2,10 +2,11 @@
 // benchmark starts itself (Debian's vsftpd and nginx, each with its own
 // configuration on a free high port): the engine, the curl command line, and
 // a plain socket copy (the floor: one blocking loop moving 1 MiB blocks
-// between the file and the data connection). Every case moves the same file to the same name in the same
-// folder, in memory (/dev/shm where there is one), so disk write-back does
-// not fall on whichever case runs next. The contestants of a size take turns
-// over several rounds (--rounds=N, 5 by default), and at the end a table gives
+// between the file and the data connection). Every case moves the same file
+// to the same name in the same folder, replacing a file of the same size, in
+// memory (/dev/shm where there is one), so disk write-back does not fall on
+// whichever case runs next. The contestants of a size take turns over
+// several rounds (--rounds=N, 5 by default), and at the end a table gives
 // their medians and the ratios of the medians; counters carry throughput and
 // the process's peak resident memory, which must stay flat as the files grow.
 //
@@ -399,12 +400,27 @@ const std::pair<const char*, Runner> kContestants[]
 // How many rounds each size runs; --rounds=N on the command line.
 int gRounds = 5;
 
+// Every case replaces a file of its own size: the first case of a size must
+// not pay for freeing the larger file the previous size left under the name.
+// A copy, not a link: replacing a file truncates it in place.
+void primeTarget(const QString& path, int64_t mib)
+{
+    if (QFileInfo(path).size() == mib * kMiB)
+        return;
+    QFile::remove(path);
+    QFile::copy(QDir(world().root).filePath(sizedName(mib)), path);
+}
+
 void runCase(benchmark::State& state, Job job, Runner run, int64_t mib)
 {
     if (!world().problem.isEmpty()) {
         state.SkipWithError(world().problem.toStdString().c_str());
         return;
     }
+    primeTarget(
+        QDir(job == Job::FtpUpload ? world().root : world().local)
+            .filePath(job == Job::FtpUpload ? QStringLiteral("up-out.bin") : QStringLiteral("out.bin")),
+        mib);
     for (auto _ : state)
         if (!run(job, mib))
             state.SkipWithError("transfer failed");
