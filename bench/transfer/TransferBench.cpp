@@ -185,10 +185,27 @@ double peakRssMiB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-void finish(benchmark::State& state, int64_t mib)
+// Processor time of this process (all its threads) and of its ended
+// children (the curl processes), in ms. The servers are never waited for
+// before the end, so they do not count.
+double cpuMs()
+{
+    double total = 0;
+    for (const int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage u {};
+        getrusage(who, &u);
+        for (const timeval& t : { u.ru_utime, u.ru_stime })
+            total += double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+    }
+    return total;
+}
+
+void finish(benchmark::State& state, int64_t mib, double cpu)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * mib * kMiB);
     state.counters["peak_rss_mib"] = peakRssMiB();
+    // What the contestant's threads or process spent, per transfer.
+    state.counters["cpu_ms"] = cpu / double(std::max<int64_t>(1, int64_t(state.iterations())));
 }
 
 // ---------------------------------------------------------------- the engine
@@ -421,10 +438,14 @@ void runCase(benchmark::State& state, Job job, Runner run, int64_t mib)
         QDir(job == Job::FtpUpload ? world().root : world().local)
             .filePath(job == Job::FtpUpload ? QStringLiteral("up-out.bin") : QStringLiteral("out.bin")),
         mib);
-    for (auto _ : state)
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = cpuMs();
         if (!run(job, mib))
             state.SkipWithError("transfer failed");
-    finish(state, mib);
+        cpu += cpuMs() - before;
+    }
+    finish(state, mib, cpu);
 }
 
 // One transfer per case. A machine shared with other work drifts over a
