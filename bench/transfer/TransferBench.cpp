@@ -1,13 +1,18 @@
 // Loopback transfers of 16 MiB, 256 MiB and 1 GiB against fast servers the
 // benchmark starts itself (Debian's vsftpd and nginx, each with its own
 // configuration on a free high port): the engine, the curl command line, and
-// a plain socket-to-file copy (the floor: one blocking read loop writing 1 MiB
-// blocks). Every case moves the same file to the same name in the same
-// folder, in memory (/dev/shm where there is one), so disk write-back does
-// not fall on whichever case runs next; the cases of one size run one after
-// the other. At the end a table gives the ratios of the run; counters carry
-// throughput and the process's peak resident memory, which must stay flat
-// as the files grow.
+// a plain socket copy (the floor: one blocking loop moving 1 MiB blocks
+// between the file and the data connection). Every case moves the same file
+// to the same name in the same folder, replacing a file of the same size, in
+// memory (/dev/shm where there is one), so disk write-back does not fall on
+// whichever case runs next. The contestants of a size take turns over
+// several rounds (--rounds=N, 5 by default), and at the end a table gives
+// their medians and the ratios of the medians; counters carry throughput and
+// the process's peak resident memory, which must stay flat as the files grow.
+//
+// On a machine shared with other work, pin it (and the servers it starts,
+// which inherit the mask) to cores of its own:
+//   taskset -c 4-7 build/bench/bin/bench_transfer
 
 #include "RezovodIzizuduWebCopy.h"
 
@@ -28,7 +33,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -178,10 +185,27 @@ double peakRssMiB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-void finish(benchmark::State& state, int64_t mib)
+// Processor time of this process (all its threads) and of its ended
+// children (the curl processes), in ms. The servers are never waited for
+// before the end, so they do not count.
+double cpuMs()
+{
+    double total = 0;
+    for (const int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage u {};
+        getrusage(who, &u);
+        for (const timeval& t : { u.ru_utime, u.ru_stime })
+            total += double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+    }
+    return total;
+}
+
+void finish(benchmark::State& state, int64_t mib, double cpu)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * mib * kMiB);
     state.counters["peak_rss_mib"] = peakRssMiB();
+    // What the contestant's threads or process spent, per transfer.
+    state.counters["cpu_ms"] = cpu / double(std::max<int64_t>(1, int64_t(state.iterations())));
 }
 
 // ---------------------------------------------------------------- the engine
@@ -312,6 +336,24 @@ int64_t drain(int in, const QString& path, const char* head = nullptr, size_t he
     return total;
 }
 
+// Sends the file down the socket, 1 MiB at a time.
+int64_t pour(const QString& path, int out)
+{
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    std::vector<char> buf(kMiB);
+    int64_t total = 0;
+    ssize_t n;
+    while (in >= 0 && (n = ::read(in, buf.data(), buf.size())) > 0) {
+        for (ssize_t sent = 0, k; sent < n; sent += k)
+            if ((k = ::write(out, buf.data() + sent, size_t(n - sent))) <= 0)
+                return -1;
+        total += n;
+    }
+    if (in >= 0)
+        ::close(in);
+    return total;
+}
+
 bool runSocketCopy(Job job, int64_t mib)
 {
     const QString target = QDir(world().local).filePath(QStringLiteral("out.bin"));
@@ -343,10 +385,17 @@ bool runSocketCopy(Job job, int64_t mib)
         || std::sscanf(pasv.c_str() + open, "(%d,%d,%d,%d,%d,%d)", &h1, &h2, &h3, &h4, &p1, &p2) != 6)
         return false;
     const int data = connectTo(p1 * 256 + p2);
-    command(ctl, "RETR " + name);
-    const int64_t got = drain(data, target);
+    int64_t got = 0;
+    if (job == Job::FtpUpload) {
+        command(ctl, "STOR up-out.bin");
+        got = pour(QDir(world().local).filePath(QStringLiteral("up") + sizedName(mib)), data);
+    } else {
+        command(ctl, "RETR " + name);
+        got = drain(data, target);
+    }
     ::close(data);
-    reply(ctl);
+    if (reply(ctl).rfind("226", 0) != 0)
+        return false;
     command(ctl, "QUIT");
     ::close(ctl);
     return got == mib * kMiB;
@@ -356,87 +405,181 @@ bool runSocketCopy(Job job, int64_t mib)
 
 using Runner = bool (*)(Job, int64_t);
 
+const struct {
+    const char* Name;
+    Job Kind;
+} kJobs[] = { { "FtpDownload", Job::FtpDownload }, { "FtpUpload", Job::FtpUpload },
+    { "HttpDownload", Job::HttpDownload } };
+
+const std::pair<const char*, Runner> kContestants[]
+    = { { "Engine", runEngine }, { "Curl", runCurl }, { "Socket", runSocketCopy } };
+
+// How many rounds each size runs; --rounds=N on the command line.
+int gRounds = 5;
+
+// Every case replaces a file of its own size: the first case of a size must
+// not pay for freeing the larger file the previous size left under the name.
+// A copy, not a link: replacing a file truncates it in place.
+void primeTarget(const QString& path, int64_t mib)
+{
+    if (QFileInfo(path).size() == mib * kMiB)
+        return;
+    QFile::remove(path);
+    QFile::copy(QDir(world().root).filePath(sizedName(mib)), path);
+}
+
 void runCase(benchmark::State& state, Job job, Runner run, int64_t mib)
 {
     if (!world().problem.isEmpty()) {
         state.SkipWithError(world().problem.toStdString().c_str());
         return;
     }
-    for (auto _ : state)
+    primeTarget(
+        QDir(job == Job::FtpUpload ? world().root : world().local)
+            .filePath(job == Job::FtpUpload ? QStringLiteral("up-out.bin") : QStringLiteral("out.bin")),
+        mib);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = cpuMs();
         if (!run(job, mib))
             state.SkipWithError("transfer failed");
-    finish(state, mib);
+        cpu += cpuMs() - before;
+    }
+    finish(state, mib, cpu);
 }
 
-// One registration per transfer, size and contestant, the contestants of a
-// size next to each other.
+// One transfer per case. A machine shared with other work drifts over a
+// run, so the contestants take turns: every round runs each of them once,
+// the one that starts a round changing from round to round, and the table
+// compares medians over the rounds.
 void registerCases()
 {
-    const struct {
-        const char* job;
-        Job kind;
-        bool floor;
-    } jobs[] = { { "FtpDownload", Job::FtpDownload, true }, { "FtpUpload", Job::FtpUpload, false },
-        { "HttpDownload", Job::HttpDownload, true } };
-    for (const auto& j : jobs)
-        for (int64_t mib : kSizesMiB) {
-            const std::pair<const char*, Runner> contestants[]
-                = { { "Engine", runEngine }, { "Curl", runCurl }, { "Socket", runSocketCopy } };
-            for (const auto& [who, run] : contestants) {
-                if (!j.floor && run == runSocketCopy)
-                    continue;
-                const std::string name = std::string(j.job) + "/" + who + "/" + std::to_string(mib);
-                benchmark::RegisterBenchmark(name.c_str(),
-                    [kind = j.kind, run = run, mib](benchmark::State& s) { runCase(s, kind, run, mib); })
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(3)
-                    ->UseRealTime();
+    for (const auto& j : kJobs)
+        for (int64_t mib : kSizesMiB)
+            for (int round = 0; round < gRounds; ++round) {
+                std::vector<std::pair<const char*, Runner>> order(
+                    std::begin(kContestants), std::end(kContestants));
+                std::rotate(order.begin(), order.begin() + round % order.size(), order.end());
+                for (const auto& [who, run] : order) {
+                    const std::string name = std::string(j.Name) + "/" + std::to_string(mib) + "/" + who
+                        + "/round:" + std::to_string(round + 1);
+                    benchmark::RegisterBenchmark(name.c_str(),
+                        [kind = j.Kind, run = run, mib](benchmark::State& s) { runCase(s, kind, run, mib); })
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1)
+                        ->UseRealTime();
+                }
             }
-        }
 }
 
-// Prints as usual, then the ratios of this run: how many times faster the
-// engine was than curl, and how its time compares with the socket copy.
+// Prints as usual, then per transfer and size the median time of each
+// contestant over the rounds and the ratios of those medians: how many times
+// faster the engine was than curl, and how its time compares with the socket
+// copy; the spread of the per-round ratio follows in brackets.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            // "Job/MiB/Who/round:N/iterations:1/real_time"
+            const std::string name = r.benchmark_name();
+            const size_t round = name.find("/round:");
+            const size_t who = name.rfind('/', round - 1);
+            const std::string key = name.substr(0, who);
+            const int n = std::atoi(name.c_str() + round + 7);
+            FTimes[key][name.substr(who + 1, round - who - 1)][n] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-14s %6s %14s %16s\n", "transfer", "MiB", "curl/engine", "engine/socket");
-        for (const char* job : { "FtpDownload", "FtpUpload", "HttpDownload" })
+        std::printf("\nmedians of %d rounds (ms); ratios of the medians [lowest..highest round]\n", gRounds);
+        std::printf("%-13s %5s %9s %9s %9s  %-22s %-22s\n", "transfer", "MiB", "engine", "curl", "socket",
+            "curl/engine", "engine/socket");
+        for (const auto& j : kJobs)
             for (int64_t mib : kSizesMiB) {
-                const std::string suffix = "/" + std::to_string(mib) + "/iterations:3/real_time";
-                const double engine = time(std::string(job) + "/Engine" + suffix);
-                const double curl = time(std::string(job) + "/Curl" + suffix);
-                const double socket = time(std::string(job) + "/Socket" + suffix);
-                std::printf("%-14s %6lld %14s %16s\n", job, static_cast<long long>(mib),
-                    ratio(curl, engine).c_str(), ratio(engine, socket).c_str());
+                const std::string key = std::string(j.Name) + "/" + std::to_string(mib);
+                const auto& times = FTimes[key];
+                const double engine = median(times, "Engine");
+                const double curl = median(times, "Curl");
+                const double socket = median(times, "Socket");
+                std::printf("%-13s %5lld %9s %9s %9s  %-22s %-22s\n", j.Name, static_cast<long long>(mib),
+                    ms(engine).c_str(), ms(curl).c_str(), ms(socket).c_str(),
+                    ratio(curl, engine, spread(times, "Curl", "Engine")).c_str(),
+                    ratio(engine, socket, spread(times, "Engine", "Socket")).c_str());
             }
     }
 
 private:
-    double time(const std::string& name) const
+    using Rounds = std::map<int, double>;
+    using Contestants = std::map<std::string, Rounds>;
+
+    static double median(const Contestants& times, const std::string& who)
     {
-        const auto it = FTimes.find(name);
-        return it == FTimes.end() ? 0 : it->second;
+        const auto it = times.find(who);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> v;
+        for (const auto& [round, t] : it->second)
+            v.push_back(t);
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    static std::string ratio(double a, double b)
+    // The lowest and highest ratio a/b among the rounds both finished.
+    static std::pair<double, double> spread(
+        const Contestants& times, const std::string& a, const std::string& b)
+    {
+        const auto ia = times.find(a);
+        const auto ib = times.find(b);
+        std::pair<double, double> out { 0, 0 };
+        if (ia == times.end() || ib == times.end())
+            return out;
+        for (const auto& [round, ta] : ia->second) {
+            const auto tb = ib->second.find(round);
+            if (tb == ib->second.end() || ta <= 0 || tb->second <= 0)
+                continue;
+            const double r = ta / tb->second;
+            out.first = out.first == 0 ? r : std::min(out.first, r);
+            out.second = std::max(out.second, r);
+        }
+        return out;
+    }
+    static std::string ms(double t)
+    {
+        if (t <= 0)
+            return "-";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", t);
+        return text;
+    }
+    static std::string ratio(double a, double b, std::pair<double, double> range)
     {
         if (a <= 0 || b <= 0)
             return "-";
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2fx", a / b);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2fx [%.2f..%.2f]", a / b, range.first, range.second);
         return text;
     }
-    std::map<std::string, double> FTimes;
+    std::map<std::string, Contestants> FTimes;
 };
+
+// Takes --rounds=N out of the arguments before the benchmark library sees them.
+void readRounds(int& argc, char** argv)
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rounds=", 0) == 0)
+            gRounds = std::max(1, std::atoi(arg.c_str() + 9));
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+}
 
 } // namespace
 
@@ -446,6 +589,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* v : { "http_proxy", "HTTP_PROXY", "ftp_proxy", "all_proxy", "ALL_PROXY" })
         qunsetenv(v);
+    readRounds(argc, argv);
     QApplication app(argc, argv);
     world();
     registerCases();

@@ -287,7 +287,12 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
             if (running == 0 || FAbort)
                 break;
             if (FHoldWanted) {
-                FHeld = true;
+                {
+                    // The caller decides at once, not at its next tick.
+                    std::lock_guard<std::mutex> lock(mutex);
+                    FHeld = true;
+                    wake.notify_all();
+                }
                 while (!FReleased && !FAbort)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 FHeld = false;
@@ -322,12 +327,16 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
     int64_t windowMoved = 0;
     bool timedOut = false;
     bool cancelled = false;
+    // The hold the step function has already been called for.
+    bool holdSeen = false;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex);
-            wake.wait_for(lock, std::chrono::milliseconds(kMaxStepMs), [&] { return done; });
+            wake.wait_for(
+                lock, std::chrono::milliseconds(kMaxStepMs), [&] { return done || (FHeld && !holdSeen); });
             if (done)
                 break;
+            holdSeen = FHeld;
         }
         const auto before = Clock::now();
         const bool goOn = !step || step();

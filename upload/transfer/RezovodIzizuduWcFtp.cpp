@@ -234,7 +234,8 @@ bool TWcFtpConnection::Rename(const QString& from, const QString& to, const Step
         == CURLE_OK;
 }
 
-bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step)
+bool TWcFtpConnection::FindFiles(
+    const QString& mask, QList<TFtpListEntry>& out, const StepFn& step, bool hidden)
 {
     out.clear();
     prepare();
@@ -246,6 +247,8 @@ bool TWcFtpConnection::FindFiles(const QString& mask, QList<TFtpListEntry>& out,
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
     if (FMlsd)
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "MLSD");
+    else if (hidden)
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "LIST -a");
     if (FSession.Perform(step) != CURLE_OK)
         return false;
     for (const TFtpListEntry& entry : ParseFtpListing(body, FMlsd, QDate::currentDate()))

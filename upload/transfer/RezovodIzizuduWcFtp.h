@@ -62,8 +62,10 @@ public:
     bool SetCurrentDirectory(const QString& dir, const StepFn& step);
     bool CreateDirectory(const QString& name, const StepFn& step);
     // Entries of the current folder that match `mask`. False when the
-    // listing failed (an empty folder is true with no entries).
-    bool FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step);
+    // listing failed (an empty folder is true with no entries). With
+    // `hidden`, names starting with a dot are asked for too (a plain LIST
+    // leaves them out on many servers).
+    bool FindFiles(const QString& mask, QList<TFtpListEntry>& out, const StepFn& step, bool hidden = false);
     bool DeleteFile(const QString& name, const StepFn& step);
     // Renames `from` to `to` (RNFR/RNTO), replacing `to`.
     bool Rename(const QString& from, const QString& to, const StepFn& step);

@@ -267,12 +267,15 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
-    // Nobody announced a size: the download is bounded all the same.
-    const uint64_t listedSize = expected;
+    // A size the transfer itself announces is kept by libcurl. Without one
+    // the download is bounded all the same: by MaxUnsizedDownload, or by the
+    // listed size where that is larger (a file may grow between the listing
+    // and the transfer, but a server that lists a few bytes and then sends
+    // without end must not fill the disk).
+    const uint64_t bound = FMaxUnsizedDownload > 0 ? std::max(expected, FMaxUnsizedDownload) : 0;
     std::atomic<bool> tooLarge { false };
     auto sink = [&](const char* data, size_t size) {
-        if (listedSize == 0 && conn->AnnouncedSize() <= 0 && FMaxUnsizedDownload > 0
-            && bytes + size > FMaxUnsizedDownload) {
+        if (bound > 0 && conn->AnnouncedSize() <= 0 && bytes + size > bound) {
             tooLarge = true;
             return false;
         }
@@ -317,7 +320,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
             DoLocalWriteError(target.DiskFull(), path);
             result = false;
         } else if (tooLarge) {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(FMaxUnsizedDownload));
+            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(bound));
             result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
@@ -337,14 +340,68 @@ namespace {
 // A hidden name beside the target, unlikely to meet anything else there.
 QString temporaryRemoteName(const QString& name)
 {
+    // Both parts at once: a "%2" in the name stays as it is.
     return QStringLiteral(".%1.%2.part")
-        .arg(name)
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
-// How long tidying up after a failure may take at most: it must not make a
-// cancel wait.
+// How long tidying up may take at most: it must not make a cancel wait.
 constexpr int kCleanupTimeoutMs = 3000;
+
+// Runs `tidy` on the connection under the brief tidying-up bound.
+template <typename Fn> void tidyBriefly(TWcFtpConnection* conn, Fn tidy)
+{
+    const TWcLimits limits = conn->Login().Limits;
+    TWcLimits brief = limits;
+    brief.TimeoutMs = std::min(limits.TimeoutMs, kCleanupTimeoutMs);
+    conn->SetLimits(brief);
+    tidy();
+    conn->SetLimits(limits);
+}
+
+// A temporary name that an upload of `name` made (see temporaryRemoteName).
+bool isTemporaryOf(const QString& entry, const QString& name)
+{
+    const QString head = QLatin1Char('.') + name + QLatin1Char('.');
+    const QLatin1String tail(".part");
+    constexpr qsizetype kDigits = 8;
+    if (entry.size() != head.size() + kDigits + tail.size() || !entry.startsWith(head)
+        || !entry.endsWith(tail))
+        return false;
+    const QStringView digits = QStringView(entry).mid(head.size(), kDigits);
+    return std::all_of(digits.begin(), digits.end(),
+        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// An upload whose server died leaves its temporary file behind, and nobody
+// can remove it then. The next upload of the same name to that folder does,
+// once the file has clearly been abandoned: a live upload writes to its file
+// all the time (one that stops for its time-out removes its own), so one
+// untouched for an hour belongs to nobody. The hour is read on the server's
+// clock, from the target just written, in the same listing: the two dates
+// share their form and time zone whatever the server uses.
+constexpr qint64 kAbandonedAfterSecs = 3600;
+
+void removeAbandonedTemporaries(
+    TWcFtpConnection* conn, const QString& name, const TWcFtpConnection::StepFn& step)
+{
+    QList<TFtpListEntry> entries;
+    if (!conn->FindFiles(QStringLiteral("*"), entries, step, true))
+        return;
+    const TFtpListEntry* target = findExact(entries, name);
+    if (!target || !target->Modified.isValid())
+        return;
+    for (const TFtpListEntry& e : entries) {
+        if (e.IsDir || !isTemporaryOf(e.Name, name) || !e.Modified.isValid()
+            || e.Modified.secsTo(target->Modified) <= kAbandonedAfterSecs)
+            continue;
+        // A refusal leaves that one; a cancel or a lost server ends it all.
+        const bool removed = conn->DeleteFile(e.Name, step);
+        const TWcFailure failure = conn->LastFailure();
+        if (!removed && failure != TWcFailure::wfNone && failure != TWcFailure::wfOther)
+            return;
+    }
+}
 } // namespace
 
 void TRezovodIzizuduWebCopy::FtpUploadFailed(
@@ -471,6 +528,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     } else if (conn->Rename(temporary, remoteName, StepFn())) {
         result = true;
         removeTemporary = false;
+        // Optional tidying: a cancel ends it at once.
+        tidyBriefly(conn, [&] { removeAbandonedTemporaries(conn, remoteName, StepFn()); });
     } else if (!FCancelled) {
         const TWcFailure failure = conn->LastFailure();
         if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther) {
@@ -484,14 +543,8 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
             FtpUploadFailed(failure, Host, targetPath);
         }
     }
-    if (removeTemporary) {
-        const TWcLimits limits = conn->Login().Limits;
-        TWcLimits brief = limits;
-        brief.TimeoutMs = std::min(limits.TimeoutMs, kCleanupTimeoutMs);
-        conn->SetLimits(brief);
-        conn->DeleteFile(temporary, CleanupStepFn());
-        conn->SetLimits(limits);
-    }
+    if (removeTemporary)
+        tidyBriefly(conn, [&] { conn->DeleteFile(temporary, CleanupStepFn()); });
     release();
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "classlib/Controls.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -186,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
             300000, false, true },
         FaultCase { "FtpKilledMidDownload", false, { QStringLiteral("--die-after"), QStringLiteral("10") },
             wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
+        // Downloads of no announced size that never end: bounded by the
+        // limit (or a larger listed size), or by the size the transfer claims.
+        FaultCase { "FtpFloodUnlisted", false, { QStringLiteral("--flood"), QStringLiteral("--refuse-list") },
+            wpFtp, "f.bin",
+            "ErrorInfo 4 Error reading source file f.bin (more than 8.39 Mb arrived without an announced "
+            "size)" },
+        FaultCase { "FtpFloodPastItsListedSize", false, { QStringLiteral("--flood") }, wpFtp, "f.bin",
+            "ErrorInfo 4 Error reading source file f.bin (more than 8.39 Mb arrived without an announced "
+            "size)" },
+        FaultCase { "FtpFloodPastItsAnnouncedSize", false,
+            { QStringLiteral("--flood"), QStringLiteral("--refuse-list"), QStringLiteral("--announce"),
+                QStringLiteral("1000") },
+            wpFtp, "f.bin", "ErrorInfo 4 Error reading source file f.bin (connection lost)" },
         FaultCase { "HttpOneBytePerSecond", true, {}, wpHttp, "/slow/100",
             "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/slow/100 (the server stopped "
             "answering)" },
@@ -330,5 +344,88 @@ TEST(FtpRenameTest, ARefusedRenameSaysSoAndNamesTheTemporaryFile)
                            "refused to rename /%1 into place; it was left there)")
                 .arg(left[0]) }));
 }
+
+} // namespace
+
+namespace {
+
+// Sets a file's modification time `secs` seconds back from now.
+void Age(const QString& path, int secs)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-secs), QFileDevice::FileModificationTime));
+}
+
+class AbandonedTemporaryTest : public ::testing::TestWithParam<bool> { };
+
+// A server killed mid-upload keeps the partial temporary file, which nobody
+// can remove then. Started again on the same folder, the next upload of that
+// name removes it once it has clearly been abandoned, and nothing else:
+// neither another client's upload in flight, nor temporaries of other names,
+// nor names of another pattern.
+TEST_P(AbandonedTemporaryTest, TheNextUploadRemovesWhatTheDeadServerLeft)
+{
+    const bool listOnly = GetParam();
+    const QStringList listing = listOnly ? QStringList { QStringLiteral("--no-mlsd") } : QStringList {};
+    QTemporaryDir folder;
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("f.bin"));
+    WriteFile(folder.filePath(QStringLiteral("f.bin")), kOldRemote);
+    WriteFile(source, Pattern(4 << 20));
+    // Whether the upload worked, and the errors it reported.
+    auto upload = [&](const Server& server) {
+        TRezovodIzizuduWebCopy copy;
+        copy.SetTransferTimeoutMs(2000);
+        copy.SetFTPPassive(true);
+        auto* item = AddFtpItem(copy, wpFtpUpload, server);
+        item->SetURL(source);
+        Recorder r(copy);
+        copy.Execute();
+        return std::make_pair(item->Success(), r.errors());
+    };
+    {
+        const Server dying(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
+            QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret"),
+                QStringLiteral("--lifetime"), QStringLiteral("30"), QStringLiteral("--die-after"),
+                QStringLiteral("100000") }
+                + listing,
+            folder.path());
+        ASSERT_TRUE(dying.ok()) << qPrintable(dying.error());
+        EXPECT_FALSE(upload(dying).first);
+    }
+    const QStringList left = Strays(folder.path(), { QStringLiteral("f.bin") });
+    ASSERT_EQ(left.size(), 1) << "the dead server kept no partial file";
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("f.bin"))), kOldRemote);
+    // Its server went down well over an hour ago; the folder meanwhile holds
+    // files of others beside it.
+    const QString inFlight = QStringLiteral(".f.bin.0badf00d.part");
+    const QString otherName = QStringLiteral(".g.bin.0badf00d.part");
+    const QString otherPattern = QStringLiteral(".f.bin.notours0.part");
+    Age(folder.filePath(left[0]), 7200);
+    for (const QString& name : { inFlight, otherName, otherPattern })
+        WriteFile(folder.filePath(name), "someone else's");
+    Age(folder.filePath(otherName), 7200);
+    Age(folder.filePath(otherPattern), 7200);
+
+    const Server again(QStringLiteral("tests/fixtures/transfer_fault_ftp.py"),
+        QStringList { QStringLiteral("--user"), QStringLiteral("bob:secret"), QStringLiteral("--lifetime"),
+            QStringLiteral("30") }
+            + listing,
+        folder.path());
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error());
+    const auto [ok, errors] = upload(again);
+    EXPECT_TRUE(ok) << qPrintable(errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("f.bin"))), Pattern(4 << 20));
+    QStringList kept = Strays(folder.path(), { QStringLiteral("f.bin") });
+    kept.sort();
+    QStringList others { inFlight, otherName, otherPattern };
+    others.sort();
+    EXPECT_EQ(kept, others);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, AbandonedTemporaryTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ListOnly" : "Mlsd"; });
 
 } // namespace

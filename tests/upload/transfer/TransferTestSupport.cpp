@@ -45,11 +45,12 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Server::Server(const QString& script, QStringList args)
+Server::Server(const QString& script, QStringList args, const QString& root)
+    : FRootPath(root.isEmpty() ? FRoot.path() : root)
 {
     (void)kNoProxy;
     FLog = FLogDir.filePath(QStringLiteral("server.log"));
-    args << QStringLiteral("--root") << FRoot.path() << QStringLiteral("--log") << FLog;
+    args << QStringLiteral("--root") << FRootPath << QStringLiteral("--log") << FLog;
     FServer = std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath(script), args);
 }
 

@@ -28,19 +28,21 @@ void WriteFile(const QString& path, const QByteArray& data);
 QByteArray ReadFile(const QString& path);
 
 // A fixture server (ftp_server.py or http_server.py) with a served folder and
-// a log of what it was asked.
+// a log of what it was asked. The folder is a fresh one, or `root` (a server
+// started again where another one served).
 class Server {
 public:
-    Server(const QString& script, QStringList args);
+    Server(const QString& script, QStringList args, const QString& root = {});
     bool ok() const { return FServer && FServer->ok(); }
     QString error() const;
     int port() const { return FServer->port(); }
-    QString root(const QString& rel = {}) const { return rel.isEmpty() ? FRoot.path() : FRoot.filePath(rel); }
+    QString root(const QString& rel = {}) const { return rel.isEmpty() ? FRootPath : FRootPath + u'/' + rel; }
     QStringList log() const;
     int count(const QString& prefix) const;
 
 private:
     QTemporaryDir FRoot;
+    QString FRootPath;
     QTemporaryDir FLogDir;
     QString FLog;
     std::unique_ptr<kelvotest::FixtureServer> FServer;
