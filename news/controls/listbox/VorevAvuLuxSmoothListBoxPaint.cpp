@@ -38,6 +38,24 @@ void DrawClassicGlyph(
         T == gtCheckBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &opt, p);
 }
 
+// Copies a picture in bands of a few dozen device rows. The raster engine
+// hands a copy of more rows than that to its worker threads and waits for
+// them, which on a busy or single core costs more than the copy; a band is
+// copied on this thread, pixel for pixel the same.
+void DrawPicture(QPainter* P, const QPointF& At, const QImage& Img)
+{
+    constexpr int kBand = 64;
+    const bool plain = P->deviceTransform().type() <= QTransform::TxTranslate && Img.devicePixelRatio() == 1.0;
+    if (!plain || Img.height() <= kBand) {
+        P->drawImage(At, Img);
+        return;
+    }
+    for (int y = 0; y < Img.height(); y += kBand) {
+        const int h = std::min(kBand, Img.height() - y);
+        P->drawImage(QRectF(At.x(), At.y() + y, Img.width(), h), Img, QRectF(0, y, Img.width(), h));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- fill pictures
@@ -91,7 +109,7 @@ void TVorevAvuLuxSmoothListBox::DrawCachedText(
         }
     }
     if (seen && !seen->Image.isNull()) {
-        p->drawImage(at, seen->Image);
+        DrawPicture(p, at, seen->Image);
         return;
     }
     if (!seen) {
@@ -124,7 +142,7 @@ void TVorevAvuLuxSmoothListBox::DrawCachedText(
         DrawPlainText(
             &ig, Text, Font, TGPRectF(float((1 + fx) / dpr), float((1 + fy) / dpr), R.Width, R.Height), Trim);
     }
-    p->drawImage(at, e.Image);
+    DrawPicture(p, at, e.Image);
 }
 
 void TVorevAvuLuxSmoothListBox::changeEvent(QEvent* Event)
@@ -155,7 +173,7 @@ TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, c
         if (p.Fill == Fill && p.W == W && p.H == H && p.Image.devicePixelRatio() == dpr
             && p.Rounding == Fill->RoundingType() && p.Focus == Fill->Focus()
             && p.FocusColor == Fill->FocusColor()) {
-            painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
+            DrawPicture(painter, QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
             return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
         }
     }
@@ -181,7 +199,7 @@ TGPRectF TVorevAvuLuxSmoothListBox::PaintFill(TGPGraphics* g, TGDIPFill* Fill, c
             &ig, TGPRectF(float(p.Margin), float(p.Margin), float(W), float(H)), 255, 255, 255, 255, 255);
         p.Result = TGPRectF(res.X - p.Margin, res.Y - p.Margin, res.Width, res.Height);
     }
-    painter->drawImage(QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
+    DrawPicture(painter, QPointF(R.X - p.Margin, R.Y - p.Margin), p.Image);
     FFillPictures.push_back(p);
     return TGPRectF(R.X + p.Result.X, R.Y + p.Result.Y, p.Result.Width, p.Result.Height);
 }
@@ -336,7 +354,7 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     const QRect area(r.Left - m, r.Top - m, r.Width() + 2 * m, r.Height() + 2 * m);
     const qreal dpr = Target->Painter()->device() ? Target->Painter()->device()->devicePixelRatioF() : 1.0;
     if (!FLookupPicture.isNull() && FLookupPictureRect == area && FLookupPicture.devicePixelRatio() == dpr) {
-        Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
+        DrawPicture(Target->Painter(), area.topLeft(), FLookupPicture);
         return;
     }
     QImage pic(int(std::ceil(std::max(1, area.width()) * dpr)),
@@ -376,7 +394,7 @@ void TVorevAvuLuxSmoothListBox::DrawLookUpBar(TGPGraphics* Target)
     pp.end();
     FLookupPicture = pic;
     FLookupPictureRect = area;
-    Target->Painter()->drawImage(area.topLeft(), FLookupPicture);
+    DrawPicture(Target->Painter(), area.topLeft(), FLookupPicture);
 }
 
 void TVorevAvuLuxSmoothListBox::DrawHeaderFooter(
