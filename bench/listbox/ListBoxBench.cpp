@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -54,6 +55,14 @@ size_t HeapBytes()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+}
+
+// Pages the process has taken from the system so far.
+long MinorFaults()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 double MsSince(std::chrono::steady_clock::time_point Start)
@@ -132,22 +141,27 @@ template <typename Make, typename Fill, typename LayOut>
 void TimeBuild(benchmark::State& State, Make MakeView, Fill FillView, LayOut LayOutView)
 {
     const int n = int(State.range(0));
-    double fillMs = 0, layoutMs = 0, bytes = 0;
+    double fillMs = 0, layoutMs = 0, bytes = 0, faults = 0;
     for (auto _ : State) {
         const size_t heap0 = HeapBytes();
         auto v = MakeView();
         auto t0 = std::chrono::steady_clock::now();
         FillView(*v, n);
         fillMs = MsSince(t0);
+        const long faults0 = MinorFaults();
         t0 = std::chrono::steady_clock::now();
         LayOutView(*v);
         layoutMs = MsSince(t0);
+        faults = double(MinorFaults() - faults0);
         bytes = double(HeapBytes() - heap0) / n;
         State.SetIterationTime((fillMs + layoutMs) / 1000.0);
     }
     State.counters["fill_ms"] = fillMs;
     State.counters["first_layout_ms"] = layoutMs;
     State.counters["bytes_per_item"] = bytes;
+    // A first layout that takes memory a small page at a time pays for
+    // each page: these tell a cold build from a slow one.
+    State.counters["layout_page_faults"] = faults;
 }
 
 void BM_ListBoxBuild(benchmark::State& state)

@@ -635,15 +635,29 @@ private:
 
 // ---------------------------------------------------------------- display list
 
-// One per row of a list that may hold a million: small members last.
+// What a section's row shows; kept by the display list, one per section.
+struct TVorevAvuLuxSmoothListBoxDisplaySection {
+    QString Caption;
+    int CategoryID = -1;
+};
+
+// One per row of a list that may hold a million: small members last. A
+// section's caption lives beside the rows, so a row stays 40 bytes.
 struct TVorevAvuLuxSmoothListBoxDisplayListItem {
     TRect ItemRect;
     TVorevAvuLuxSmoothListBoxItem* DisplayItem = nullptr;
-    QString SectionCaption;
-    int SectionCategoryID = -1;
+    const TVorevAvuLuxSmoothListBoxDisplaySection* Section = nullptr;
     bool Floating = false;
     TVorevAvuLuxSmoothListBoxItemKind Kind = TVorevAvuLuxSmoothListBoxItemKind::ikItem;
+
+    const QString& SectionCaption() const
+    {
+        static const QString none;
+        return Section ? Section->Caption : none;
+    }
+    int SectionCategoryID() const { return Section ? Section->CategoryID : -1; }
 };
+static_assert(sizeof(TVorevAvuLuxSmoothListBoxDisplayListItem) <= 40);
 
 // Rows in display order; rows stay where they are while more are added.
 // They live in large blocks that a rebuild of the list fills again, so a
@@ -651,8 +665,14 @@ struct TVorevAvuLuxSmoothListBoxDisplayListItem {
 class TVorevAvuLuxSmoothListBoxDisplayList {
 public:
     TVorevAvuLuxSmoothListBoxDisplayListItem* AddItem();
+    // Holds what a section row shows until the next Clear.
+    const TVorevAvuLuxSmoothListBoxDisplaySection* AddSection(const QString& Caption, int CategoryID);
     void DeleteItem(int Index);
-    void Clear() { FCount = 0; }
+    void Clear()
+    {
+        FCount = 0;
+        FSections.clear();
+    }
     // Frees the blocks the rows no longer reach.
     void Trim();
     int Count() const { return FCount; }
@@ -668,6 +688,7 @@ private:
         return FBlocks[size_t(Index >> kBlockBits)][size_t(Index & (kBlockRows - 1))];
     }
     std::vector<std::unique_ptr<TVorevAvuLuxSmoothListBoxDisplayListItem[]>> FBlocks;
+    std::deque<TVorevAvuLuxSmoothListBoxDisplaySection> FSections; // stays where it is while more are added
     int FCount = 0;
 };
 

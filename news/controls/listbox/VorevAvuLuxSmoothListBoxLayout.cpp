@@ -147,6 +147,13 @@ TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::
     return &row;
 }
 
+const TVorevAvuLuxSmoothListBoxDisplaySection* TVorevAvuLuxSmoothListBoxDisplayList::AddSection(
+    const QString& Caption, int CategoryID)
+{
+    FSections.push_back({ Caption, CategoryID });
+    return &FSections.back();
+}
+
 void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 {
     if (Index < 0 || Index >= FCount)
@@ -159,9 +166,6 @@ void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 void TVorevAvuLuxSmoothListBoxDisplayList::Trim()
 {
     FBlocks.resize(size_t((FCount + kBlockRows - 1) >> kBlockBits));
-    // Section captions in the unused end of the last block.
-    for (int i = FCount; i < int(FBlocks.size()) * kBlockRows; ++i)
-        Row(i).SectionCaption = QString();
 }
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index)
@@ -361,20 +365,13 @@ void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, const T
     row->Kind = ikSection;
     row->ItemRect = TRect(Span.Left, R.Bottom, Span.Right, R.Bottom + SectionH);
     if (FCategoryType == TCategoryType::alphanumeric) {
-        row->SectionCaption = Item->Caption().left(1);
-        row->SectionCategoryID = -1;
+        row->Section = FDisplayList.AddSection(Item->Caption().left(1), -1);
     } else {
         const int id = Item->CategoryID();
         const auto* cat = (id != -1 && id < FCategories->Count()) ? FCategories->ItemById(id) : nullptr;
-        if (cat) {
-            row->SectionCaption = cat->Text();
-            row->SectionCategoryID = id;
-        } else {
-            // An id inside the range that names no category gets an unnamed
-            // section.
-            row->SectionCaption.clear();
-            row->SectionCategoryID = -1;
-        }
+        // An id inside the range that names no category gets an unnamed
+        // section.
+        row->Section = cat ? FDisplayList.AddSection(cat->Text(), id) : FDisplayList.AddSection(QString(), -1);
     }
     R = row->ItemRect;
 }
@@ -741,8 +738,8 @@ int TVorevAvuLuxSmoothListBox::FindFirstSectionWithChar(const QString& S) const
 {
     for (int i = 0; i < FDisplayList.Count(); ++i) {
         const auto* row = FDisplayList.GetItem(i);
-        if (row->Kind == ikSection && !row->SectionCaption.isEmpty()
-            && QString(row->SectionCaption.at(0).toUpper()) == S)
+        if (row->Kind == ikSection && !row->SectionCaption().isEmpty()
+            && QString(row->SectionCaption().at(0).toUpper()) == S)
             return i;
     }
     return FDisplayList.Count() - 1;
@@ -752,7 +749,7 @@ int TVorevAvuLuxSmoothListBox::FindFirstSectionWithCategoryID(int id) const
 {
     for (int i = 0; i < FDisplayList.Count(); ++i) {
         const auto* row = FDisplayList.GetItem(i);
-        if (row->Kind == ikSection && row->SectionCategoryID != -1 && row->SectionCategoryID == id)
+        if (row->Kind == ikSection && row->SectionCategoryID() != -1 && row->SectionCategoryID() == id)
             return i;
     }
     return FDisplayList.Count() - 1;

@@ -286,13 +286,13 @@ void TVorevAvuLuxSmoothListBox::DrawItems(TCanvas* ACanvas)
         auto* row = FDisplayList.GetItem(i);
         row->Floating = i == sticky;
         if (row->Kind == ikSection && i != sticky)
-            DrawSection(&g, row->ItemRect, row->SectionCaption, row->SectionCategoryID);
+            DrawSection(&g, row->ItemRect, row->SectionCaption(), row->SectionCategoryID());
     }
     if (sticky >= 0) {
         const auto* s = FDisplayList.GetItem(sticky);
         DrawSection(&g,
             TRect(s->ItemRect.Left, stickyTop, s->ItemRect.Right, stickyTop + s->ItemRect.Height()),
-            s->SectionCaption, s->SectionCategoryID);
+            s->SectionCaption(), s->SectionCategoryID());
     }
 }
 

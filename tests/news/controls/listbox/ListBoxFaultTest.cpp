@@ -49,7 +49,7 @@ struct Faults {
         int n = 0;
         for (int i = 0; i < L->DisplayList().Count(); ++i)
             n += L->DisplayList().GetItem(i)->Kind == ikSection
-                && L->DisplayList().GetItem(i)->SectionCaption == C;
+                && L->DisplayList().GetItem(i)->SectionCaption() == C;
         return n;
     }
     QPoint Centre(const TGPRectF& R) const

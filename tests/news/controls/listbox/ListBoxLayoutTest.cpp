@@ -111,7 +111,7 @@ TEST_F(LayoutFixture, SectionsByFirstLetterAndSplitters)
     for (int i = 0; i < int(std::size(rows)); ++i) {
         EXPECT_EQ(Row(i)->Kind, rows[i].Kind) << i;
         const QString text
-            = Row(i)->Kind == ikSection ? Row(i)->SectionCaption : Row(i)->DisplayItem->Caption();
+            = Row(i)->Kind == ikSection ? Row(i)->SectionCaption() : Row(i)->DisplayItem->Caption();
         EXPECT_EQ(text, rows[i].Text) << i;
     }
     // Section rows are stacked without spacing; item rows skip them in hit tests.
@@ -132,9 +132,9 @@ TEST_F(LayoutFixture, CustomCategorySections)
     List.Items()->Items(1)->SetCategoryID(0);
     List.Items()->Items(2)->SetCategoryID(1);
     ASSERT_EQ(List.DisplayList().Count(), 5);
-    EXPECT_EQ(Row(0)->SectionCaption, "Fruit");
-    EXPECT_EQ(Row(3)->SectionCaption, "Veg");
-    EXPECT_EQ(Row(3)->SectionCategoryID, 1);
+    EXPECT_EQ(Row(0)->SectionCaption(), "Fruit");
+    EXPECT_EQ(Row(3)->SectionCaption(), "Veg");
+    EXPECT_EQ(Row(3)->SectionCategoryID(), 1);
     EXPECT_EQ(List.FindFirstSectionWithCategoryID(1), 3);
     EXPECT_EQ(List.FindFirstItemWithCategoryID(1), 4);
     EXPECT_TRUE(List.LookupBar()->CustomFlags()[1]);

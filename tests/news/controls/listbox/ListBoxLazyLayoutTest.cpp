@@ -257,7 +257,7 @@ TEST(LazyLayout, RowsRebuiltInTheBlocksOfALongerListEqualAFreshList)
             const auto* b = B.DisplayList().GetItem(i);
             ASSERT_EQ(a->ItemRect, b->ItemRect) << What << " row " << i;
             ASSERT_EQ(a->Kind, b->Kind) << What << " row " << i;
-            ASSERT_EQ(a->SectionCaption, b->SectionCaption) << What << " row " << i;
+            ASSERT_EQ(a->SectionCaption(), b->SectionCaption()) << What << " row " << i;
             ASSERT_EQ(a->DisplayItem ? a->DisplayItem->ItemIndex() : -1,
                 b->DisplayItem ? b->DisplayItem->ItemIndex() : -1)
                 << What << " row " << i;
