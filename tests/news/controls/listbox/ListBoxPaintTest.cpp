@@ -345,3 +345,34 @@ TEST_F(PaintFixture, SelectedFillFollowsTheItemWhenTheListChanges)
         EXPECT_EQ(L->SelectedItemIndex(), c.SelectedRow);
     }
 }
+
+// The background is painted once into a picture and copied from then on, a
+// band of rows at a time: every row of the display area shows what the fill
+// paints when drawn straight onto the control.
+TEST_F(PaintFixture, TallBackgroundIsTheFillDrawnStraight)
+{
+    Make(0);
+    TGDIPFill* fill = L->Fill();
+    fill->SetGradientType(TLuxGradientType::gtVertical);
+    fill->SetColor(0x2040E0);
+    fill->SetColorTo(0xE08020);
+    const QImage shown = S->Render();
+    (void)S->Render(); // the second paint copies the picture made by the first
+    const QImage copied = S->Render();
+    QImage straight(L->width(), L->height(), QImage::Format_ARGB32_Premultiplied);
+    straight.fill(Qt::transparent);
+    {
+        QPainter p(&straight);
+        TGPGraphics g(&p);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        fill->Fill(&g, TGPRectF(0, 0, float(L->width()), float(L->height())));
+    }
+    const TRect d = L->GetDisplayRect();
+    ASSERT_GT(d.Height(), 200); // many bands
+    for (int y = d.Top; y < d.Bottom; ++y)
+        for (int x : { d.Left + 2, (d.Left + d.Right) / 2, d.Right - 3 }) {
+            ASSERT_EQ(copied.pixel(x, y), straight.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(shown.pixel(x, y), copied.pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_NE(copied.pixel(d.Left + 2, d.Top), copied.pixel(d.Left + 2, d.Bottom - 1)); // a gradient
+}
