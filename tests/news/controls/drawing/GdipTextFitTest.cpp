@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace gdiptest;
 
@@ -20,9 +22,18 @@ struct FontCase {
     int Style;
 };
 
-// Sizes not used elsewhere in this binary, so the first draw meets glyphs
-// no one has drawn yet.
+void PrintTo(const FontCase& F, std::ostream* Out)
+{
+    *Out << F.Family << ' ' << F.Size << "pt style " << F.Style;
+}
+
+// The list box's fonts, and other families, styles and sizes with glyphs
+// whose ink reaches past their advance.
 const FontCase kFonts[] = {
+    { "Tahoma", 8.0f, FontStyleRegular },
+    { "Tahoma", 8.0f, FontStyleBold },
+    { "Tahoma", 11.0f, FontStyleBold },
+    { "Tahoma", 10.0f, FontStyleItalic | FontStyleUnderline },
     { "Tahoma", 8.25f, FontStyleRegular },
     { "Tahoma", 8.25f, FontStyleBold },
     { "Arial", 9.75f, FontStyleRegular },
@@ -39,6 +50,11 @@ const char* const kTexts[] = {
     "Wolf",
     "jeff",
     "two lines\nof text",
+    "office fjord ffi Wf",
+    "\xc3\x9cn\xc3\xafc\xc3\xb6d\xc3\xa9 \xc3\x86r\xc3\xb8",
+    "tab\there",
+    "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d",
+    "Tom & &Jerry &&",
 };
 
 struct FormatCase {
@@ -62,6 +78,12 @@ const FormatCase kFormats[] = {
             f->SetAlignment(StringAlignmentCenter);
             return f;
         } },
+    { "hot-key letters shown",
+        [] {
+            auto* f = new TGPStringFormat(0);
+            f->SetHotkeyPrefix(HotkeyPrefixShow);
+            return f;
+        } },
     { "far, word trimming",
         [] {
             auto* f = new TGPStringFormat(0);
@@ -73,15 +95,27 @@ const FormatCase kFormats[] = {
 
 const qreal kRatios[] = { 1.0, 1.25, 1.5, 2.0 };
 
-QImage Draw(
-    const QString& Text, const TGPFont& Font, const TGPRectF& Box, const TGPStringFormat* Format, qreal Ratio)
+// How text is rasterised (anti-aliased or one bit a pixel, a font of its
+// own) and where it starts (on a pixel or between pixels), in pairs.
+struct Rendering {
+    TextRenderingHint Hint;
+    QPointF At;
+};
+const Rendering kRenderings[] = {
+    { TextRenderingHintAntiAlias, QPointF(7, 5) },
+    { TextRenderingHintClearTypeGridFit, QPointF(7.4, 5.3) },
+    { TextRenderingHintSingleBitPerPixelGridFit, QPointF(7.6, 5) },
+};
+
+QImage Draw(const QString& Text, const TGPFont& Font, const TGPRectF& Box, const TGPStringFormat* Format,
+    qreal Ratio, TextRenderingHint Hint = TextRenderingHintAntiAlias)
 {
     QImage img(int(std::ceil(320 * Ratio)), int(std::ceil(80 * Ratio)), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(Ratio);
     img.fill(Qt::white);
     QPainter p(&img);
     TGPGraphics g(&p);
-    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    g.SetTextRenderingHint(Hint);
     TGPSolidBrush brush(0xFF000000u);
     g.DrawString(Text, -1, &Font, Box, Format, &brush);
     return img;
@@ -104,52 +138,63 @@ int Differing(const QImage& A, const QImage& B, const TGPRectF& Box, qreal Ratio
 
 } // namespace
 
-TEST(GdipTextFit, TextDrawnIntoItsMeasuredBoxShowsWhole)
+// One font a case, so that its first draws meet glyphs not drawn before in
+// the process.
+class GdipTextFitInFont : public ::testing::TestWithParam<FontCase> { };
+
+TEST_P(GdipTextFitInFont, TextDrawnIntoItsMeasuredBoxShowsWhole)
 {
     QImage measuring = Canvas(4, 4);
     TGPGraphics mg(&measuring);
-    for (const FontCase& fc : kFonts) {
-        const TGPFont font(QString::fromLatin1(fc.Family), fc.Size, fc.Style);
-        for (const char* t : kTexts) {
-            const QString text = QString::fromUtf8(t);
-            for (const FormatCase& fmc : kFormats) {
-                std::unique_ptr<TGPStringFormat> format(fmc.Make());
-                TGPRectF m;
-                int fitted = 0;
-                mg.MeasureString(text, -1, &font, TGPRectF(0, 0, 300, 70), format.get(), m, &fitted);
-                for (const qreal ratio : kRatios) {
-                    for (const QPointF at : { QPointF(7, 5), QPointF(7.4, 5.3) }) {
-                        const std::string what = std::string(fc.Family) + " " + std::to_string(fc.Size)
-                            + " style " + std::to_string(fc.Style) + ", \"" + t + "\", " + fmc.Name
-                            + ", ratio " + std::to_string(ratio) + ", at " + std::to_string(at.x());
-                        const TGPRectF box(float(at.x()), float(at.y()), m.Width, m.Height);
-                        // Measured again in that very box: every character fits.
-                        TGPRectF again;
-                        int fittedAgain = 0, lines = 0;
-                        mg.MeasureString(text, -1, &font, box, format.get(), again, &fittedAgain, &lines);
-                        EXPECT_EQ(fittedAgain, fitted) << what;
-                        EXPECT_EQ(lines, text.count(QLatin1Char('\n')) + 1) << what;
-                        EXPECT_FLOAT_EQ(again.Width, m.Width) << what;
-                        // The same text in a roomy box drawn from the same
-                        // place is the picture to match, first draw and later.
-                        // The roomy box grows on the side away from the alignment.
-                        const StringAlignment align = format ? format->GetAlignment() : StringAlignmentNear;
-                        const float grow = 200,
-                                    left = align == StringAlignmentCenter ? grow / 2
-                            : align == StringAlignmentFar                 ? grow
-                                                                          : 0;
-                        const TGPRectF roomy(box.X - left, box.Y, box.Width + grow, box.Height);
-                        const QImage first = Draw(text, font, box, format.get(), ratio);
-                        const QImage whole = Draw(text, font, roomy, format.get(), ratio);
-                        const QImage later = Draw(text, font, box, format.get(), ratio);
-                        EXPECT_EQ(Differing(first, whole, box, ratio), 0) << "first draw: " << what;
-                        EXPECT_EQ(Differing(later, whole, box, ratio), 0) << "later draw: " << what;
-                    }
+    const FontCase& fc = GetParam();
+    const TGPFont font(QString::fromLatin1(fc.Family), fc.Size, fc.Style);
+    for (const char* t : kTexts) {
+        const QString text = QString::fromUtf8(t);
+        for (const FormatCase& fmc : kFormats) {
+            std::unique_ptr<TGPStringFormat> format(fmc.Make());
+            TGPRectF m;
+            int fitted = 0;
+            mg.MeasureString(text, -1, &font, TGPRectF(0, 0, 300, 70), format.get(), m, &fitted);
+            // A roomy box drawn from the same place is the picture to match;
+            // it grows on the side away from the alignment.
+            const StringAlignment align = format ? format->GetAlignment() : StringAlignmentNear;
+            const float grow = 200;
+            const float left = align == StringAlignmentCenter ? grow / 2
+                : align == StringAlignmentFar                 ? grow
+                                                              : 0;
+            for (const qreal ratio : kRatios) {
+                for (const Rendering& r : kRenderings) {
+                    const std::string what = std::string(fc.Family) + " " + std::to_string(fc.Size)
+                        + " style " + std::to_string(fc.Style) + ", \"" + t + "\", " + fmc.Name + ", ratio "
+                        + std::to_string(ratio) + ", hint " + std::to_string(int(r.Hint)) + ", at "
+                        + std::to_string(r.At.x());
+                    const TGPRectF box(float(r.At.x()), float(r.At.y()), m.Width, m.Height);
+                    // Measured again in that very box: every character fits.
+                    TGPRectF again;
+                    int fittedAgain = 0, lines = 0;
+                    mg.MeasureString(text, -1, &font, box, format.get(), again, &fittedAgain, &lines);
+                    EXPECT_EQ(fittedAgain, fitted) << what;
+                    EXPECT_EQ(lines, text.count(QLatin1Char('\n')) + 1) << what;
+                    EXPECT_FLOAT_EQ(again.Width, m.Width) << what;
+                    const TGPRectF roomy(box.X - left, box.Y, box.Width + grow, box.Height);
+                    const QImage first = Draw(text, font, box, format.get(), ratio, r.Hint);
+                    const QImage whole = Draw(text, font, roomy, format.get(), ratio, r.Hint);
+                    const QImage later = Draw(text, font, box, format.get(), ratio, r.Hint);
+                    EXPECT_EQ(Differing(first, whole, box, ratio), 0) << "first draw: " << what;
+                    EXPECT_EQ(Differing(later, whole, box, ratio), 0) << "later draw: " << what;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, GdipTextFitInFont, ::testing::ValuesIn(kFonts), [](const ::testing::TestParamInfo<FontCase>& I) {
+        std::string name = std::string(I.param.Family) + std::to_string(int(I.param.Size * 100)) + "s"
+            + std::to_string(I.param.Style);
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
 
 // A box a little narrower than the text's own still loses the end of it, in
 // the way the format says.
@@ -180,7 +225,8 @@ TEST(GdipTextFit, TextInANarrowerBoxIsStillWrappedTrimmedOrEllipsised)
             1 },
     };
     for (const FontCase& fc : kFonts) {
-        const TGPFont font(QString::fromLatin1(fc.Family), fc.Size, fc.Style);
+        // An underline runs on under the blank where a line wraps.
+        const TGPFont font(QString::fromLatin1(fc.Family), fc.Size, fc.Style & ~FontStyleUnderline);
         for (const Case& c : cases) {
             TGPStringFormat format(c.Flags);
             format.SetTrimming(c.Trimming);
