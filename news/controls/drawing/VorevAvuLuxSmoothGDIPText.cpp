@@ -5,9 +5,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QTextLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -395,6 +397,10 @@ QTextOption OptionsOf(const TGPStringFormat* Format, bool Wrap)
     return opt;
 }
 
+// Widths are compared with this much room, so that a box made from a
+// measured width (kept in single precision) holds what was measured.
+constexpr double FitTolerance = 1e-3;
+
 // The longest prefix of S that fits Width with the trimming rule.
 QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFontMetricsF& M)
 {
@@ -402,7 +408,7 @@ QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFon
     const bool withEllipsis = Trimming == StringTrimmingEllipsisCharacter
         || Trimming == StringTrimmingEllipsisWord || Trimming == StringTrimmingEllipsisPath;
     const bool atWords = Trimming == StringTrimmingWord || Trimming == StringTrimmingEllipsisWord;
-    if (M.horizontalAdvance(S) <= Width)
+    if (M.horizontalAdvance(S) <= Width + FitTolerance)
         return S;
     const double room = withEllipsis ? Width - M.horizontalAdvance(ellipsis) : Width;
     int n = int(S.size());
@@ -423,6 +429,70 @@ QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFon
         kept += ellipsis;
     }
     return kept;
+}
+
+// The advance width of a line of text: what a line measures and what must
+// fit its box.
+double Advance(const QString& S, const QFont& Font, const QPaintDevice* Device, const TGPStringFormat* Format,
+    const QFontMetricsF& M)
+{
+    if (!S.contains(QLatin1Char('\t')))
+        return M.horizontalAdvance(S);
+    // Tabs need the layout's tab stops.
+    QTextLayout tl(S, Font, const_cast<QPaintDevice*>(Device));
+    tl.setTextOption(OptionsOf(Format, false));
+    tl.beginLayout();
+    QTextLine l = tl.createLine();
+    tl.endLayout();
+    return l.isValid() ? l.naturalTextWidth() : 0.0;
+}
+
+QString WithoutTrailingSpaces(QString S)
+{
+    while (!S.isEmpty() && S.back().isSpace())
+        S.chop(1);
+    return S;
+}
+
+// How far the ink of any character of S may reach past its advance, as
+// Qt's breaker counts it now (the figure changes once a glyph has been
+// rasterised), with a pixel to spare for characters of fallback fonts.
+double Overhang(const QString& S, const QFontMetricsF& M)
+{
+    double most = 0;
+    QSet<char16_t> seen;
+    for (QChar c : S)
+        if (!seen.contains(c.unicode())) {
+            seen.insert(c.unicode());
+            most = std::max(most, -M.rightBearing(c));
+        }
+    return most + 1;
+}
+
+// Lays out L as the widest line whose advances (without trailing blanks)
+// fit Avail. Qt's own breaker also counts how far the last glyph's ink
+// reaches past its advance, so on its own it would wrap a text drawn into
+// the very box its measure gave. Given Slack, the most any line's ink can
+// overhang, Avail + Slack takes every line whose advances fit; when it
+// takes more, the widest width whose line fits lies between Avail and that,
+// found by halving, since a wider line width never takes less text.
+void FitLine(QTextLine& L, double Avail, double Slack, const std::function<double(int, int)>& AdvanceOf)
+{
+    auto fits = [&](double Width) {
+        L.setLineWidth(Width);
+        return AdvanceOf(L.textStart(), L.textLength()) <= Avail + FitTolerance;
+    };
+    double lo = Avail, hi = Avail + Slack;
+    if (fits(hi))
+        return;
+    while (hi - lo > 1.0 / 64) {
+        const double mid = (lo + hi) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    L.setLineWidth(lo);
 }
 
 TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPaintDevice* Device,
@@ -454,12 +524,18 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
         int Start, Len;
     };
     std::vector<Range> ranges;
+    const double slack = wrap ? Overhang(text, m) : 0.0;
     layout.beginLayout();
     for (;;) {
         QTextLine l = layout.createLine();
         if (!l.isValid())
             break;
-        l.setLineWidth(wrap ? avail : 1e9);
+        if (wrap)
+            FitLine(l, avail, slack, [&](int Start, int Len) {
+                return Advance(WithoutTrailingSpaces(text.mid(Start, Len)), Font, Device, Format, m);
+            });
+        else
+            l.setLineWidth(1e9);
         ranges.push_back({ l.textStart(), l.textLength() });
     }
     layout.endLayout();
@@ -494,21 +570,7 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
         for (int u : underline)
             if (u >= line.Source && u < line.Source + s.size())
                 line.Underline.push_back(u - line.Source);
-        QString measured = s;
-        if (!measureTrailing)
-            while (!measured.isEmpty() && measured.back().isSpace())
-                measured.chop(1);
-        if (measured.contains(QLatin1Char('\t'))) {
-            // Tabs need the layout's tab stops.
-            QTextLayout tl(measured, Font, const_cast<QPaintDevice*>(Device));
-            tl.setTextOption(OptionsOf(Format, false));
-            tl.beginLayout();
-            QTextLine l = tl.createLine();
-            tl.endLayout();
-            line.Width = l.isValid() ? l.naturalTextWidth() : 0.0;
-        } else {
-            line.Width = m.horizontalAdvance(measured);
-        }
+        line.Width = Advance(measureTrailing ? s : WithoutTrailingSpaces(s), Font, Device, Format, m);
         b.Width = std::max(b.Width, line.Width);
         b.Fitted += int(ranges[i].Len);
         b.Lines.push_back(std::move(line));
