@@ -19,7 +19,10 @@ constexpr int kWidth = 300;
 
 // A sentence with a link and a bold run, like a news entry's notes. With a
 // vocabulary, texts differ but share words, as feeds do; with unique words
-// nothing measured for one note helps another (Seed gives a new set).
+// no word's width is found again (Seed gives a new set). What does carry
+// across notes and iterations, on both sides, is what each knows of the
+// font: the engine's glyph and kerning table per font, Qt's glyph caches.
+// BM_*_MeasureInANewFont times learning a font.
 std::vector<QString> MakeNotes(bool UniqueWords, quint32 Seed = 42)
 {
     const QStringList words
