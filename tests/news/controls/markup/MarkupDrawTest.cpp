@@ -53,6 +53,7 @@ TEST_P(MarkupTextColor, RunHasTheTaggedColour)
     const ColorCase& c = GetParam();
     In.Text = c.Markup;
     In.Selected = c.Selected;
+    In.AnchorColor = clRed;
     const QImage img = Draw(In);
     const QRect box = LineBox(Wd("MMMM"));
     const int red = CountPixels(img, box, IsReddish);
@@ -73,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupTextColor,
         ColorCase { "BgColorIsNotColor", "<FONT bgcolor=\"clRed\"></FONT>MMMM", false, false },
         ColorCase { "SelectedIgnoresColours", "<FONT color=\"clRed\">MMMM", true, false },
         ColorCase { "ClosingRestores", "<FONT color=\"clRed\"></FONT>MMMM", false, false },
-        ColorCase { "StrayHighlightClose", "</H>MMMM", false, false }));
+        ColorCase { "StrayHighlightClose", "</H>MMMM", false, false },
+        ColorCase { "Anchor", "<A href=\"x\">MMMM</A>", false, true },
+        ColorCase { "SelectedAnchorKeepsTheFontColour", "<A href=\"x\">MMMM</A>", true, false }));
 
 TEST_F(MarkupDraw, BackgroundTagsFillBehindTheRun)
 {
@@ -156,8 +159,8 @@ TEST_F(MarkupDraw, RepeatedDrawingsLookLikeTheFirst)
             for (int x = 0; x < first.width(); ++x)
                 if (first.pixel(x, y) != again.pixel(x, y))
                     diff |= QRect(x, y, 1, 1);
-        EXPECT_TRUE(diff.isNull()) << "drawing " << i + 1 << " differs in " << diff.x() << "," << diff.y() << " "
-                                   << diff.width() << "x" << diff.height();
+        EXPECT_TRUE(diff.isNull()) << "drawing " << i + 1 << " differs in " << diff.x() << "," << diff.y()
+                                   << " " << diff.width() << "x" << diff.height();
     }
 }
 
@@ -221,6 +224,25 @@ TEST_F(MarkupDraw, ErrorMarkingDrawsARedZigzagUnderTheRun)
     const QRect band(0, Gh() - 4, w + 4, 3); // bottom - 4 .. bottom - 2
     EXPECT_GT(CountPixels(img, band, IsReddish), w / 2);
     EXPECT_EQ(CountPixels(img, QRect(1 + w + Wd(" ") + 4, 0, 100, Gh()), IsReddish), 0);
+}
+
+// The zigzag is tied to the column, not to the run: at every column that is
+// a multiple of 4 it is at its top (bottom - 4), two columns on at its
+// bottom (bottom - 2), so the marks of neighbouring runs join up.
+TEST_F(MarkupDraw, ErrorZigzagKeepsItsPhaseWhereverTheRunStarts)
+{
+    const int bottom = Gh();
+    for (int offset = 0; offset < 4; ++offset) {
+        In.Text = QString("<OF x=\"%1\"><E>wrng</E>").arg(offset);
+        const QImage img = Draw(In, QSize(300, 60));
+        const int left = 1 + offset;
+        const int x0 = left & ~1;
+        for (int x = x0 + 2; x < left + Wd("wrng") - 2; x += 2) {
+            const bool top = x % 4 == 0;
+            EXPECT_TRUE(IsReddish(img.pixelColor(x, top ? bottom - 4 : bottom - 2))) << offset << " x " << x;
+            EXPECT_FALSE(IsReddish(img.pixelColor(x, top ? bottom - 2 : bottom - 4))) << offset << " x " << x;
+        }
+    }
 }
 
 TEST_F(MarkupDraw, RuleRunsOnePixelBelowTheLine)

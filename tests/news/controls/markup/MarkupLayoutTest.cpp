@@ -162,6 +162,23 @@ INSTANTIATE_TEST_SUITE_P(Markup, MarkupAlignTest,
         AlignCase { "OffsetOnFollowingLines", "<OF x=\"30\">a<BR>", 1, [](int) { return 31; } },
         AlignCase { "OffsetClosed", "<OF x=\"30\">a</OF><BR>", 1, [](int) { return 1; } }));
 
+// Centring halves the room left on the line rounding down: an odd room puts
+// the spare pixel right of the text. Four widths in a row give both odd and
+// even rooms whatever the word measures.
+TEST(MarkupLayout, CentringRoundsTheHalfRoomDown)
+{
+    const int w = W("word");
+    for (int right = 100; right < 104; ++right) {
+        In in;
+        in.Rect = TRect(0, 0, right, 200);
+        in.Text = "<P align=\"center\"><A href=\"x\">word</A>";
+        const int room = right - 1 - w;
+        const int left = 1 + room / 2;
+        const Out o = HitTest(in, left + w / 2, GH() / 2);
+        EXPECT_EQ(o.AnchorRect, TRect(left, 0, left + w, GH())) << "room " << room;
+    }
+}
+
 TEST(MarkupHitTest, PointOnAnchorTextFindsItsLink)
 {
     In in;
