@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The face alone, rendered as the button paints it (transparent around).
@@ -277,6 +279,45 @@ TEST_F(Button, BadgeSitsAtTheRightAndItsOffsetCountsTwice)
     EXPECT_EQ(LeftmostRed(Face(button)), x0 + 6);
     button->Status()->SetOffsetLeft(-2);
     EXPECT_EQ(LeftmostRed(Face(button)), x0 - 4);
+}
+
+// A badge is as high as its caption measures plus 4 (2 above, 2 below),
+// rounded; a one-character badge is as wide as it is high. Seen through the
+// rows the badge covers in its middle column on the button's face.
+TEST_F(Button, BadgeIsTheCaptionsHeightPlusFour)
+{
+    button->SetBounds(20, 30, 120, 60);
+    RedBadge(button, "7");
+    // No glow, no border and a red caption: the badge is red from its top
+    // to its bottom.
+    button->Status()->Appearance()->SetGlow(false);
+    button->Status()->Appearance()->Fill()->SetBorderColor(clNone);
+    TFont* font = button->Status()->Appearance()->Font();
+    font->SetColor(clRed);
+    for (const int size : { 8, 10, 14, 20 }) {
+        font->SetSize(size);
+        QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
+        TGPGraphics g(&scratch);
+        std::unique_ptr<TGPFont> gpFont(g.MakeFont(font));
+        TGPStringFormat format(0);
+        TGPRectF text;
+        g.MeasureString("7", -1, gpFont.get(), TGPRectF(0, 0, 10000, 10000), &format, text);
+        const int expected = int(std::nearbyint(text.Height + 4));
+
+        const QImage face = Face(button);
+        // Red over the grey body: each row counts with how much of it the
+        // badge covers (its edges are smoothed), so the sum is its height.
+        const int middle = button->Width() - expected / 2 - 1;
+        double covered = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            const QColor c = face.pixelColor(middle, y);
+            covered += std::max(0, c.red() - c.green()) / 255.0;
+        }
+        EXPECT_EQ(button->Status()->Appearance()->Height(), expected) << size;
+        EXPECT_EQ(button->Status()->Appearance()->Width(), expected) << size;
+        EXPECT_NEAR(covered, expected, 0.5) << size;
+        EXPECT_EQ(face.pixelColor(middle, 1), QColor(Qt::red)) << size; // it starts at the top
+    }
 }
 
 TEST_F(Button, DisabledFaceIsDarkGreyWhateverTheColour)
