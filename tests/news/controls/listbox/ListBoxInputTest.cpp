@@ -540,4 +540,81 @@ TEST_F(InputFixture, ClickHandlersMayDeleteTheirItem)
     }
 }
 
+// A tap while the list glides catches it: the list stops where it is, stays
+// there, and the tap is not a click on the row under it.
+TEST_F(InputFixture, TapDuringAGlideStopsTheList)
+{
+    Make(60);
+    Press(100, 300); // a flick throws the target 100 pixels on
+    Move(100, 250);
+    Move(100, 200);
+    S->Now += 100;
+    Release(100, 200);
+    Move(101, 200);
+    ASSERT_EQ(L->ScPosTo(), 200);
+    for (int i = 0; i < 3; ++i)
+        L->AnimateSmoothPos();
+    const int caught = L->GetPosition();
+    ASSERT_GT(caught, 100); // it is gliding
+    ASSERT_LT(caught, 200);
+    Clicks.clear();
+    const int y = 160; // more than a pixel from the position the tap is compared with
+    Press(60, y);
+    S->Now += 30;
+    Release(60, y);
+    EXPECT_EQ(L->GetPosition(), caught);
+    EXPECT_EQ(L->ScPosTo(), caught);
+    S->TickUntilIdle();
+    EXPECT_EQ(L->GetPosition(), caught);
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_EQ(L->SelectedItemIndex(), -1);
+}
+
+// A double click raises OnItemDblClick for the row under it and, by
+// ShowDetailClick, opens the detail; its second press never drags.
+TEST_F(InputFixture, DoubleClickRaisesItsEventAndOpensTheDetailByMode)
+{
+    using enum TVorevAvuLuxSmoothListBoxShowDetailClick;
+    struct Case {
+        const char* Name;
+        TVorevAvuLuxSmoothListBoxShowDetailClick Mode;
+        bool OnDetailImage; // else on the row's caption area
+        bool Opens;
+    } const cases[] = {
+        { "on double click", sdOnDblClick, false, true },
+        { "on the detail image's double click", sdOnDetailImageDblClick, true, true },
+        { "the detail image's double click elsewhere", sdOnDetailImageDblClick, false, false },
+        { "on the detail image's click", sdOnDetailImageClick, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make(30);
+        QWidget elsewhere;
+        auto* detail = new QWidget(&elsewhere);
+        L->SetDetailControl(detail);
+        L->SetShowDetailClick(c.Mode);
+        L->Items()->Items(2)->SetGraphicLeftType(gtDetailImage);
+        L->SetSelectedItemIndex(2);
+        S->Render();
+        std::vector<int> dbl, shown;
+        L->OnItemDblClick = [&](TObject*, int i) { dbl.push_back(i); };
+        L->OnShowDetail = [&](TObject*, int i) { shown.push_back(i); };
+        const TRect g = L->Items()->Items(2)->GraphicLeftRect();
+        const QPoint at = c.OnDetailImage ? QPoint((g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2)
+                                          : QPoint(120, RowMiddle(L, 2));
+        Press(at.x(), at.y());
+        Release(at.x(), at.y());
+        EXPECT_TRUE(dbl.empty());
+        QTest::mouseDClick(L, Qt::LeftButton, {}, at); // the press that completes it
+        EXPECT_EQ(dbl, std::vector<int> { 2 });
+        EXPECT_EQ(shown, c.Opens ? std::vector<int> { 2 } : std::vector<int> {});
+        if (!c.Opens) {
+            Move(at.x(), at.y() - 40);
+            EXPECT_EQ(L->GetPosition(), 0);
+        }
+        Release(at.x(), at.y() - 40);
+        L->SetDetailControl(nullptr);
+    }
+}
+
 } // namespace
