@@ -121,6 +121,22 @@ TEST_F(LayoutFixture, SectionsByFirstLetterAndSplitters)
     EXPECT_EQ(List.ItemAtXY(50, Row(4)->ItemRect.Top + 1), 2);
 }
 
+// First letters are compared exactly: captions that differ only in the case
+// of their first letter fall into sections of their own.
+TEST_F(LayoutFixture, SectionsOfFirstLettersDifferingInCaseAreApart)
+{
+    List.Sections()->SetVisible(true);
+    Fill({ "Apple", "apricot", "avocado", "Banana", "BEAN", "Ézé", "éte" });
+    const QString rows[] = { "[A]", "Apple", "[a]", "apricot", "avocado", "[B]", "Banana", "BEAN", "[É]",
+        "Ézé", "[é]", "éte" };
+    ASSERT_EQ(List.DisplayList().Count(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const QString text = Row(i)->Kind == ikSection ? "[" + Row(i)->SectionCaption() + "]"
+                                                       : Row(i)->DisplayItem->Caption();
+        EXPECT_EQ(text, rows[i]) << i;
+    }
+}
+
 TEST_F(LayoutFixture, CustomCategorySections)
 {
     List.Sections()->SetVisible(true);

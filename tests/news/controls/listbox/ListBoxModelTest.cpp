@@ -204,6 +204,40 @@ TEST_F(ModelFixture, CollapseAndExpandFollowLevels)
     EXPECT_EQ(vis(), "11111");
 }
 
+// CollapseAll closes the top-level items only, in one update: children keep
+// their own state, so expanding a parent again shows what was open below it.
+TEST_F(ModelFixture, CollapseAllClosesTopLevelItemsInOneUpdate)
+{
+    const int levels[] = { 0, 1, 2, 0, 1, 0 };
+    for (int l : levels)
+        Add(QString::number(l))->SetLevel(l);
+    List.Items()->Items(1)->SetExpanded(false); // a closed child under the first parent
+    auto vis = [&] {
+        QString s;
+        for (int i = 0; i < List.Items()->Count(); ++i)
+            s += List.Items()->Items(i)->Visible() ? '1' : '0';
+        return s;
+    };
+    ASSERT_EQ(vis(), "110111");
+    const int passes = TextPasses;
+    Changes.clear();
+    List.CollapseAll();
+    EXPECT_EQ(vis(), "100101");
+    EXPECT_EQ(List.DisplayList().Count(), 3);
+    EXPECT_TRUE(Changes.empty()); // one update: no item events
+    EXPECT_GT(TextPasses, passes); // but laid out again
+    for (int i : { 0, 3, 5 })
+        EXPECT_FALSE(List.Items()->Items(i)->Expanded()) << i;
+    EXPECT_FALSE(List.Items()->Items(1)->Expanded());
+    EXPECT_TRUE(List.Items()->Items(2)->Expanded());
+    EXPECT_TRUE(List.Items()->Items(4)->Expanded());
+    List.Items()->Items(3)->SetExpanded(true);
+    EXPECT_EQ(vis(), "100111");
+    List.CollapseAll();
+    List.ExpandAll();
+    EXPECT_EQ(vis(), "110111"); // the closed child is still closed
+}
+
 TEST_F(ModelFixture, SettersClampAndVersionReads)
 {
     List.SetSpeedFactor(0);
