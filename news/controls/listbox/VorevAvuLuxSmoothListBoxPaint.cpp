@@ -28,6 +28,8 @@ void DrawClassicGlyph(
     QStyleOptionButton opt;
     opt.rect = QRect(R.Left + (R.Width() - 17) / 2, R.Top + (R.Height() - 17) / 2, 17, 17);
     opt.state = Enabled ? QStyle::State_Enabled : QStyle::State_None;
+    // Styles paint an inactive glyph from the palette's disabled colours.
+    opt.palette.setCurrentColorGroup(Enabled ? QPalette::Active : QPalette::Disabled);
     if (T == gtButton) {
         opt.state |= QStyle::State_Raised;
         style->drawControl(QStyle::CE_PushButtonBevel, &opt, p);

@@ -1,6 +1,7 @@
 #include "ListBoxTestSupport.h"
 
 #include "TestSupport.h"
+#include "drawing/VorevAvuLuxSmoothTheme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -313,6 +314,253 @@ TEST(ListBoxDemo, RenderDemoList)
     EXPECT_FALSE(path.isEmpty());
     // The header is painted with the style's header colour near its edge.
     EXPECT_EQ(img.pixel(3, 3) != qRgb(0, 0, 0), true);
+}
+
+// Where a text's ink starts relative to the point it is drawn at, in a font:
+// the caption of a section drawn at (x, y) has its ink at (x, y) plus this.
+QPoint InkOffset(const QString& Text, const TFont* Font, const std::function<bool(QRgb)>& Ink)
+{
+    QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        TGPGraphics g(&img);
+        std::unique_ptr<TGPFont> font(g.MakeFont(Font));
+        TGPSolidBrush brush(MakeColor(255, Font->Color()));
+        TGPStringFormat fmt;
+        g.DrawString(Text, -1, font.get(), TGPRectF(0, 0, 10000, 100), &fmt, &brush);
+    }
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (Ink(img.pixel(x, y))) {
+                int top = y;
+                for (int yy = 0; yy < img.height(); ++yy)
+                    for (int xx = x; xx < img.width(); ++xx)
+                        if (Ink(img.pixel(xx, yy)) && yy < top)
+                            top = yy;
+                return QPoint(x, top);
+            }
+    return QPoint(-1, -1);
+}
+
+// The top-left corner of the ink inside R (-1, -1 when there is none).
+QPoint InkCorner(const QImage& Img, const TRect& R, const std::function<bool(QRgb)>& Ink)
+{
+    int left = -1, top = -1;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            if (Ink(Img.pixel(x, y))) {
+                if (left < 0 || x < left)
+                    left = x;
+                if (top < 0 || y < top)
+                    top = y;
+            }
+    return QPoint(left, top);
+}
+
+bool Bluish(QRgb C)
+{
+    return qBlue(C) - std::max(qRed(C), qGreen(C)) > 60;
+}
+
+// A section's caption is drawn 2 pixels right of and below its row's corner;
+// a category picture comes first, 2 in and 1 down, and moves the caption
+// right by its width + 4.
+TEST_F(PaintFixture, SectionCaptionAndPictureSitWhereTheRowBegins)
+{
+    for (const bool withPicture : { false, true }) {
+        SCOPED_TRACE(withPicture ? "with a category picture" : "letters");
+        Make(0);
+        TVorevAvuLuxSmoothListBoxSections* sec = L->Sections();
+        sec->SetVisible(true);
+        sec->SetColor(0xFFFFFF);
+        sec->SetColorTo(0xFFFFFF);
+        sec->SetOpacity(255);
+        sec->SetOpacityTo(255);
+        sec->SetBorderWidth(0);
+        sec->Font()->SetSize(14);
+        sec->Font()->SetColor(0xFF0000); // blue
+        TCustomImageList images(16, 16);
+        QImage green(16, 16, QImage::Format_ARGB32);
+        green.fill(qRgb(0, 200, 0));
+        images.Add(green);
+        L->Items()->BeginUpdate();
+        if (withPicture) {
+            L->SetImages(&images);
+            L->SetCategoryType(TVorevAvuLuxSmoothListBoxCategoryType::custom);
+            L->Categories()->Add()->SetText("W");
+            L->Categories()->Add()->SetText("Y");
+            L->Categories()->Items(0)->SetImageIndex(0);
+        }
+        for (const char* c : { "Walnut", "Yam" }) {
+            TItem* it = L->Items()->Add();
+            it->SetCaption(c);
+            it->SetCategoryID(c[0] == 'W' ? 0 : 1);
+        }
+        L->Items()->EndUpdate();
+        const QImage img = S->Render();
+        struct {
+            int Row;
+            QString Caption;
+            bool Picture;
+        } const rows[] = { { 0, "W", withPicture }, { 2, "Y", false } };
+        for (const auto& r : rows) {
+            const TRect row = L->DisplayList().GetItem(r.Row)->ItemRect;
+            ASSERT_EQ(L->DisplayList().GetItem(r.Row)->Kind, TVorevAvuLuxSmoothListBoxItemKind::ikSection);
+            const QPoint ink = InkOffset(r.Caption, sec->Font(), Bluish);
+            const int shift = r.Picture ? 16 + 4 : 0;
+            EXPECT_EQ(
+                InkCorner(img, row, Bluish), QPoint(row.Left + 2 + shift + ink.x(), row.Top + 2 + ink.y()))
+                << r.Caption.toStdString();
+            const TRect pic(row.Left + 2, row.Top + 1, row.Left + 2 + 16, row.Top + 1 + 16);
+            EXPECT_EQ(CountColor(img, pic, qRgb(0, 200, 0)), r.Picture ? 256 : 0) << r.Caption.toStdString();
+            EXPECT_EQ(CountColor(img, row, qRgb(0, 200, 0)), r.Picture ? 256 : 0) << r.Caption.toStdString();
+        }
+        L->SetImages(nullptr);
+    }
+}
+
+// The lookup bar's strip runs from Color at its top to ColorTo at its
+// bottom; letters that have items are in the bar's font colour, the others
+// in the disabled font's colour.
+TEST_F(PaintFixture, LookupBarStripAndLettersInTheirColours)
+{
+    Make(0);
+    TVorevAvuLuxSmoothListBoxLookUpBar* bar = L->LookupBar();
+    bar->SetVisible(true);
+    bar->SetGradientType(TLuxGradientType::gtVertical);
+    bar->SetColor(0x00FF00); // green
+    bar->SetColorTo(0x00FFFF); // yellow
+    bar->SetOpacity(255);
+    bar->SetOpacityTo(255);
+    bar->Font()->SetColor(0x0000FF); // red
+    bar->DisabledFont()->SetColor(0xFF0000); // blue
+    S->SetCaptions({ "Apple", "Mango" });
+    const QImage img = S->Render();
+    const TRect r = L->LookupBarRect();
+    ASSERT_FALSE(r.IsEmpty());
+    const QColor top = img.pixelColor(r.Right - 1, r.Top);
+    const QColor bottom = img.pixelColor(r.Right - 1, r.Bottom - 1);
+    EXPECT_LT(top.red(), 30);
+    EXPECT_GT(top.green(), 230);
+    EXPECT_GT(bottom.red(), 225);
+    EXPECT_GT(bottom.green(), 230);
+    EXPECT_LT(std::max(top.blue(), bottom.blue()), 20);
+
+    const auto entries = L->LookupBarEntries();
+    auto reddish = [](QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; };
+    auto count = [&](char Letter, const std::function<bool(QRgb)>& Ink) {
+        const auto& e = entries[Letter - 'A'];
+        const int h = entries[1].Y - entries[0].Y;
+        int n = 0;
+        for (int y = e.Y; y < e.Y + h; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += Ink(img.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    for (const char lit : { 'A', 'M' }) {
+        EXPECT_GT(count(lit, reddish), 5) << lit;
+        EXPECT_EQ(count(lit, Bluish), 0) << lit;
+    }
+    for (const char unlit : { 'B', 'Z' }) {
+        EXPECT_GT(count(unlit, Bluish), 5) << unlit;
+        EXPECT_EQ(count(unlit, reddish), 0) << unlit;
+    }
+}
+
+// Check boxes, radio buttons and push buttons are drawn by the bound visual
+// style in the state the item's own Checked and Enabled give; without a
+// style the classic glyph shows on and off, the push button never pressed,
+// and all of them inactive only when the list box itself is disabled.
+TEST_F(PaintFixture, CheckRadioAndButtonGlyphStates)
+{
+    Make(1);
+    ASSERT_TRUE(ThemeLibLoaded());
+    // The bound entry point, with a record of what the list asks it for.
+    struct Drawn {
+        int Part, State;
+        TRect R;
+    };
+    static std::vector<Drawn> drawn;
+    static TDrawThemeBackground bound;
+    struct Spy {
+        Spy()
+        {
+            bound = DrawThemeBackground;
+            DrawThemeBackground
+                = [](HTHEME T, QPainter* DC, int Part, int State, const TRect* R, const TRect* Clip) {
+                      drawn.push_back({ Part, State, *R });
+                      return bound(T, DC, Part, State, R, Clip);
+                  };
+        }
+        ~Spy() { DrawThemeBackground = bound; }
+    };
+    auto spy = std::make_unique<Spy>();
+    struct Case {
+        TVorevAvuLuxSmoothListBoxGraphicType Type;
+        bool On, Enabled;
+        int Part, State;
+    } const cases[] = {
+        { gtCheckBox, true, true, BP_CHECKBOX, CBS_CHECKEDNORMAL },
+        { gtCheckBox, true, false, BP_CHECKBOX, CBS_CHECKEDDISABLED },
+        { gtCheckBox, false, true, BP_CHECKBOX, CBS_UNCHECKEDNORMAL },
+        { gtCheckBox, false, false, BP_CHECKBOX, CBS_UNCHECKEDDISABLED },
+        { gtRadio, true, true, BP_RADIOBUTTON, RBS_CHECKEDNORMAL },
+        { gtRadio, true, false, BP_RADIOBUTTON, RBS_CHECKEDDISABLED },
+        { gtRadio, false, true, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL },
+        { gtRadio, false, false, BP_RADIOBUTTON, RBS_UNCHECKEDDISABLED },
+        { gtButton, true, true, BP_PUSHBUTTON, PBS_PRESSED },
+        { gtButton, true, false, BP_PUSHBUTTON, PBS_DISABLED },
+        { gtButton, false, true, BP_PUSHBUTTON, PBS_NORMAL },
+        { gtButton, false, false, BP_PUSHBUTTON, PBS_DISABLED },
+    };
+    TItem* it = L->Items()->Items(0);
+    SolidFill(L->ItemAppearance()->FillDisabled(), ItemColor);
+    it->SetGraphicLeftWidth(24);
+    it->SetGraphicLeftHeight(24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            ::testing::Message() << "type " << int(c.Type) << " on " << c.On << " enabled " << c.Enabled);
+        it->SetGraphicLeftType(c.Type);
+        it->SetChecked(c.On);
+        it->SetEnabled(c.Enabled);
+        drawn.clear();
+        S->Render();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].Part, c.Part);
+        EXPECT_EQ(drawn[0].State, c.State);
+        const TRect g = it->GraphicLeftRect();
+        const TRect glyph = c.Type == gtButton
+            ? g
+            : TRect(g.Left + (g.Width() - 17) / 2, g.Top + (g.Height() - 17) / 2,
+                g.Left + (g.Width() - 17) / 2 + 17, g.Top + (g.Height() - 17) / 2 + 17);
+        EXPECT_EQ(drawn[0].R, glyph);
+    }
+    spy.reset();
+
+    // Without a bound style: the classic glyph in its 17 x 17 box.
+    FreeThemeLibrary();
+    struct Rebind {
+        ~Rebind() { InitThemeLibrary(); }
+    } rebind;
+    auto glyph = [&](TVorevAvuLuxSmoothListBoxGraphicType Type, bool On, bool ItemEnabled, bool ListEnabled) {
+        it->SetGraphicLeftType(Type);
+        it->SetChecked(On);
+        it->SetEnabled(ItemEnabled);
+        L->setEnabled(ListEnabled);
+        const TRect g = it->GraphicLeftRect();
+        return S->Render().copy(g.Left + (g.Width() - 17) / 2, g.Top + (g.Height() - 17) / 2, 17, 17);
+    };
+    for (const auto type : { gtCheckBox, gtRadio }) {
+        SCOPED_TRACE(int(type));
+        const QImage on = glyph(type, true, true, true);
+        EXPECT_NE(on, glyph(type, false, true, true));
+        EXPECT_EQ(on, glyph(type, true, false, true)); // the item's own state does not count
+        EXPECT_NE(on, glyph(type, true, true, false));
+        EXPECT_EQ(glyph(type, true, false, false), glyph(type, true, true, false));
+    }
+    const QImage up = glyph(gtButton, false, true, true);
+    EXPECT_EQ(glyph(gtButton, true, true, true), up);
+    EXPECT_NE(glyph(gtButton, false, true, false), up);
 }
 
 } // namespace
