@@ -97,7 +97,12 @@ TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
     WriteFile(local.filePath(QStringLiteral("source.bin")), Pattern(c.uploadSize));
 
     TRezovodIzizuduWebCopy copy;
-    copy.SetTransferTimeoutMs(kTimeoutMs);
+    // A Cancel run keeps the time-out users have, so that only the click can
+    // end a stalled step in the time measured from it.
+    if (c.cancelAfterMs < 0)
+        copy.SetTransferTimeoutMs(kTimeoutMs);
+    else
+        ASSERT_GE(copy.TransferTimeoutMs(), 30000);
     copy.SetMaxUnsizedDownload(8 << 20);
     copy.SetFTPPassive(!c.active);
     TRezovodIzizuduWebCopyItem* item = nullptr;
@@ -140,7 +145,7 @@ TEST_P(FaultTest, EndsInTimeSaysWhyAndKeepsBothFiles)
     EXPECT_FALSE(item->Success());
     if (c.cancelAfterMs >= 0) {
         ASSERT_GE(clickedAt, 0) << "the cancel button was never pressed";
-        EXPECT_LT(took - clickedAt, 1000) << "the run went on after Cancel";
+        EXPECT_LT(took - clickedAt, 1000) << "the run went on for " << took - clickedAt << " ms after Cancel";
         EXPECT_TRUE(item->Cancelled());
         EXPECT_TRUE(r.has(QStringLiteral("CopyCancel")));
         EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
@@ -212,8 +217,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
             "ErrorInfo 4 Error reading source file http://127.0.0.1:%1/die/100000 (connection lost)" },
         FaultCase { "CancelAtConnect", false, { QStringLiteral("--stall"), QStringLiteral("greeting") },
             wpFtpUpload, "f.bin", "", 300 },
+        FaultCase { "CancelAtLogin", false, { QStringLiteral("--stall"), QStringLiteral("login") },
+            wpFtpUpload, "f.bin", "", 300 },
         FaultCase { "CancelAtListing", false, { QStringLiteral("--stall"), QStringLiteral("list") },
             wpFtpList, "*.zip", "", 300 },
+        FaultCase { "CancelInStalledRetr", false, { QStringLiteral("--stall"), QStringLiteral("retr") },
+            wpFtp, "f.bin", "", 300 },
+        FaultCase { "CancelInStalledStor", false, { QStringLiteral("--stall"), QStringLiteral("stor") },
+            wpFtpUpload, "f.bin", "", 300, 64 << 20 },
+        FaultCase { "CancelInStalledRetrActiveMode", false,
+            { QStringLiteral("--stall"), QStringLiteral("retr") }, wpFtp, "f.bin", "", 300, 300000, false,
+            true },
+        FaultCase { "CancelAtHttpConnect", true, {}, wpHttp, "/silent", "", 300 },
         FaultCase { "CancelMidUpload", false, { QStringLiteral("--rate"), QStringLiteral("200000") },
             wpFtpUpload, "f.bin", "", 0, 2 << 20 },
         FaultCase { "CancelMidDownload", true, {}, wpHttp, "/slow/100", "", 0 }),
