@@ -13,6 +13,7 @@
 #include "classlib/Shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -470,6 +471,38 @@ TEST_F(ProjectUploadTest, FailedUploadIsReportedAndLeavesTheClipboard)
     EXPECT_FALSE(results.Results[0].first);
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
     EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The listing finds a free name, then the server goes in the middle of the
+// upload: the command says so, and the clipboard keeps what it held, as no
+// file arrived for a link to point to.
+TEST_F(ProjectUploadTest, UploadThatBreaksOffLeavesTheClipboard)
+{
+    QTemporaryDir root;
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/transfer_fault_ftp.py"),
+        { "--root", root.path(), "--user", "kelvo:pw", "--die-after", "10", "--lifetime", "30" });
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString("FTPHost", "127.0.0.1");
+        reg.WriteInteger("FTPPort", server.port());
+        WriteScrambled(reg, "FTPUserName", "kelvo");
+        WriteScrambled(reg, "FTPpwd", "pw");
+        reg.WriteInteger("FTPPassive", 1);
+        reg.WriteString("FTPBaseUrl", "http://dl.kelvo.test/files/");
+        reg.WriteString("ZIPFilter", "*.pas;*.dfm");
+    }
+    Clipboard()->SetAsText("before");
+    Click(1);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.startsWith("The upload of App.zip failed."))
+        << qPrintable(results.Results[0].second);
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(menu->LastLink().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(work + "/App.zip")) << "the archive stays for another try";
 }
 
 } // namespace
