@@ -2,6 +2,7 @@
 // process through the menu entries the creator hands out.
 
 #include "AddinTestSupport.h"
+#include "RezovodIzizuduFreeName.h"
 #include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduZip.h"
 #include "TestSupport.h"
@@ -320,10 +321,11 @@ TEST_F(ProjectCommandTest, UploadWithoutHostShowsTheOptionsAndStops)
 {
     Store("ZIPFilter", "*.pas");
     QStringList shown;
-    const TMessageDlgHandler previous = SetMessageDlgHandler([&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
-        shown << msg;
-        return mrOk;
-    });
+    const TMessageDlgHandler previous
+        = SetMessageDlgHandler([&](const QString& msg, TMsgDlgType, TMsgDlgButtons) {
+              shown << msg;
+              return mrOk;
+          });
     // Closes the options dialog once it runs modally.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -503,6 +505,34 @@ TEST_F(ProjectUploadTest, UploadThatBreaksOffLeavesTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_TRUE(menu->LastLink().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(work + "/App.zip")) << "the archive stays for another try";
+}
+
+// The free name is the archive's own, else the first of base_1, base_2, ...
+// (counting in decimal from 1, gaps filled first) that the folder does not
+// hold exactly; the extension is what follows the last dot.
+TEST(FreeRemoteNameTest, FirstNameNotTakenCountingFromOne)
+{
+    QStringList many { "App.zip" };
+    for (int i = 1; i <= 10; ++i)
+        many << QStringLiteral("App_%1.zip").arg(i);
+    struct Case {
+        QString Name;
+        QStringList Taken;
+        QString Expected;
+    } const cases[] = {
+        { "App.zip", {}, "App.zip" },
+        { "App.zip", { "App.zip" }, "App_1.zip" },
+        { "App.zip", { "App.zip", "App_1.zip" }, "App_2.zip" },
+        { "App.zip", { "App.zip", "App_2.zip" }, "App_1.zip" },
+        { "App.zip", { "App_1.zip" }, "App.zip" },
+        { "App.zip", many, "App_11.zip" },
+        { "App.zip", { "app.zip", "APP.ZIP", "App.zip " }, "App.zip" },
+        { "App.v2.zip", { "App.v2.zip" }, "App.v2_1.zip" },
+        { "App", { "App" }, "App_1" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeRemoteName(c.Name, c.Taken), c.Expected)
+            << qPrintable(c.Name) << " with " << qPrintable(c.Taken.join(", "));
 }
 
 } // namespace

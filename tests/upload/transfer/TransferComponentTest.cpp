@@ -125,6 +125,41 @@ TEST_F(WebCopyRunTest, ItemsRunInOrderWithResultsAndCounts)
     EXPECT_EQ(ReadFile(dst.filePath(QStringLiteral("f0.bin"))), Pattern(100000));
 }
 
+// The file line counts with two or more items in the component, active or
+// not: the number of the active item started, "of", the number of active
+// items. A lone item gets no counter.
+TEST_F(WebCopyRunTest, FileLineCountsTheActiveItems)
+{
+    struct Case {
+        const char* Name;
+        std::vector<bool> Active;
+        QStringList Lines; // the start of the file line for each file copied
+    } const cases[] = {
+        { "one item", { true }, { "File : f0.bin from " } },
+        { "all active", { true, true, true },
+            { "File : 1 of 3 : f0.bin from ", "File : 2 of 3 : f1.bin from ",
+                "File : 3 of 3 : f2.bin from " } },
+        { "one active of two", { false, true }, { "File : 1 of 1 : f1.bin from " } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRezovodIzizuduWebCopy copy;
+        for (int i = 0; i < int(c.Active.size()); ++i)
+            addCopy(copy, i)->SetActive(c.Active[i]);
+        QStringList lines;
+        int last = 0;
+        copy.OnCopyProgress = [&](TObject*, int fileidx, uint32_t, uint32_t) {
+            if (fileidx != last)
+                lines << copy.ProgressFileLabel()->text();
+            last = fileidx;
+        };
+        copy.Execute();
+        ASSERT_EQ(lines.size(), c.Lines.size()) << qPrintable(lines.join('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.Lines[i])) << qPrintable(lines[i]);
+    }
+}
+
 TEST_F(WebCopyRunTest, ASecondRunWhileOneIsRunningIsRefused)
 {
     TRezovodIzizuduWebCopy c;

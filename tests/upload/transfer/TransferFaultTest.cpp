@@ -444,3 +444,58 @@ INSTANTIATE_TEST_SUITE_P(Listings, AbandonedTemporaryTest, ::testing::Values(fal
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ListOnly" : "Mlsd"; });
 
 } // namespace
+
+namespace {
+
+// A listing may name files outside the folder it lists ("../x", "a/b") or
+// with a backslash: the multi-file download leaves those names out before
+// it counts and fetches, so they are neither fetched, nor counted in the
+// file line, nor reported done, nor an error.
+TEST(FtpMultiDownloadTest, ListedNamesThatLeaveTheFolderAreLeftOutBeforeCounting)
+{
+    const std::unique_ptr<Server> server = StartFaultFtp({ QStringLiteral("--list-also"),
+        QStringLiteral("../up.txt"), QStringLiteral("--list-also"), QStringLiteral("a/b.txt") });
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    ASSERT_TRUE(QDir().mkpath(server->root(QStringLiteral("m/a"))));
+    WriteFile(server->root(QStringLiteral("m/one.txt")), "1");
+    WriteFile(server->root(QStringLiteral("m/two.txt")), "22");
+    WriteFile(server->root(QStringLiteral("up.txt")), "above");
+    WriteFile(server->root(QStringLiteral("m/a/b.txt")), "below");
+    WriteFile(server->root(QStringLiteral("m/..\\evil.txt")), "evil");
+    QTemporaryDir local;
+    TRezovodIzizuduWebCopy copy;
+    auto* down = AddFtpItem(copy, wpMultiFtp, *server);
+    down->SetURL(QStringLiteral("m\\*.txt"));
+    down->SetTargetDir(local.filePath(QStringLiteral("got")));
+    Recorder r(copy);
+    QStringList lines;
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t, uint64_t) {
+        const QString line = copy.ProgressFileLabel()->text();
+        if (!lines.contains(line))
+            lines << line;
+    };
+    copy.Execute();
+
+    EXPECT_TRUE(down->Success());
+    EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    QStringList done;
+    for (const QString& e : r.events)
+        if (e.startsWith(QStringLiteral("MultiFTPFileDone ")))
+            done << e.mid(17);
+    done.sort();
+    EXPECT_EQ(done, (QStringList { QStringLiteral("one.txt"), QStringLiteral("two.txt") }));
+    // Two files of two, whatever order the listing gave.
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join(QLatin1Char('\n')));
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_EQ(lines.filter(QStringLiteral("File : %1 of 2 : ").arg(n)).size(), 1)
+            << qPrintable(lines.join(QLatin1Char('\n')));
+    QStringList got = QDir(local.filePath(QStringLiteral("got")))
+                          .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    got.sort();
+    EXPECT_EQ(got, (QStringList { QStringLiteral("one.txt"), QStringLiteral("two.txt") }));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList {});
+    EXPECT_EQ(server->count(QStringLiteral("CMD RETR")), 2)
+        << qPrintable(server->log().join(QLatin1Char('\n')));
+}
+
+} // namespace
