@@ -21,9 +21,11 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,65 @@ TEST(OptionsWizardTest, AnswersTheHost)
     EXPECT_EQ(wizard->GetMenuText(), QStringLiteral("Kelvo Project Manager Options"));
     EXPECT_EQ(wizard->GetState(), TWizardState(wsEnabled));
     EXPECT_TRUE(Supports<IOTAMenuWizard>(static_cast<IOTAWizard*>(wizard.get())));
+}
+
+// Both openers of the options dialog make it afresh each time: what a user
+// typed or removed and then cancelled is gone at the next opening, which
+// shows the store's values or, where none is stored, the dialog's own.
+TEST_F(ProjectCommandTest, OptionsDialogIsMadeAfreshForEachOpening)
+{
+    const TMessageDlgHandler previous
+        = SetMessageDlgHandler([](const QString&, TMsgDlgType, TMsgDlgButtons) { return mrOk; });
+    ComPtr<TProjectFTPUploaderOptions> wizard(new TProjectFTPUploaderOptions);
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        { "the options wizard", [&] { wizard->Execute(); } },
+        { "an upload without a server", [&] { Click(1); } },
+    };
+    // Runs Open, which shows the dialog modally, and hands the dialog to Use.
+    auto withDialog = [](const std::function<void()>& Open,
+                          const std::function<void(TFTPUploaderConfigurationFrm*)>& Use) {
+        bool used = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<TFTPUploaderConfigurationFrm*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                used = true;
+                Use(dlg);
+                QTest::mouseClick(dlg->Button2, Qt::LeftButton); // Cancel
+            }
+        });
+        poll.start(0);
+        Open();
+        EXPECT_TRUE(used);
+    };
+    auto filters = [](const TFTPUploaderConfigurationFrm* dlg) {
+        QStringList out;
+        for (int i = 0; i < dlg->ListBox1->count(); ++i)
+            out << dlg->ListBox1->item(i)->text();
+        return out;
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        TRegistry().DeleteKey(RegistryKeyPath);
+        QStringList designed;
+        withDialog(open, [&](TFTPUploaderConfigurationFrm* dlg) {
+            designed = filters(dlg);
+            QTest::keyClicks(dlg->host, "typed.example");
+            QTest::keyClicks(dlg->userid, "someone");
+            dlg->ListBox1->item(0)->setSelected(true);
+            QTest::mouseClick(dlg->Button4, Qt::LeftButton); // Remove
+            ASSERT_EQ(filters(dlg).size(), designed.size() - 1);
+        });
+        ASSERT_FALSE(designed.isEmpty());
+        Store("FTPDirectory", "stored/elsewhere");
+        withDialog(open, [&](TFTPUploaderConfigurationFrm* dlg) {
+            EXPECT_EQ(dlg->host->text(), QString());
+            EXPECT_EQ(dlg->userid->text(), QString());
+            EXPECT_EQ(filters(dlg), designed);
+            EXPECT_EQ(dlg->ftpdir->text(), QStringLiteral("stored/elsewhere"));
+        });
+    }
+    SetMessageDlgHandler(previous);
 }
 
 TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
