@@ -316,32 +316,6 @@ TEST(ListBoxDemo, RenderDemoList)
     EXPECT_EQ(img.pixel(3, 3) != qRgb(0, 0, 0), true);
 }
 
-// Where a text's ink starts relative to the point it is drawn at, in a font:
-// the caption of a section drawn at (x, y) has its ink at (x, y) plus this.
-QPoint InkOffset(const QString& Text, const TFont* Font, const std::function<bool(QRgb)>& Ink)
-{
-    QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    {
-        TGPGraphics g(&img);
-        std::unique_ptr<TGPFont> font(g.MakeFont(Font));
-        TGPSolidBrush brush(MakeColor(255, Font->Color()));
-        TGPStringFormat fmt;
-        g.DrawString(Text, -1, font.get(), TGPRectF(0, 0, 10000, 100), &fmt, &brush);
-    }
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y < img.height(); ++y)
-            if (Ink(img.pixel(x, y))) {
-                int top = y;
-                for (int yy = 0; yy < img.height(); ++yy)
-                    for (int xx = x; xx < img.width(); ++xx)
-                        if (Ink(img.pixel(xx, yy)) && yy < top)
-                            top = yy;
-                return QPoint(x, top);
-            }
-    return QPoint(-1, -1);
-}
-
 // The top-left corner of the ink inside R (-1, -1 when there is none).
 QPoint InkCorner(const QImage& Img, const TRect& R, const std::function<bool(QRgb)>& Ink)
 {
@@ -355,6 +329,22 @@ QPoint InkCorner(const QImage& Img, const TRect& R, const std::function<bool(QRg
                     top = y;
             }
     return QPoint(left, top);
+}
+
+// Where a text's ink starts relative to the point it is drawn at, in a font:
+// the caption of a section drawn at (x, y) has its ink at (x, y) plus this.
+QPoint InkOffset(const QString& Text, const TFont* Font, const std::function<bool(QRgb)>& Ink)
+{
+    QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        TGPGraphics g(&img);
+        std::unique_ptr<TGPFont> font(g.MakeFont(Font));
+        TGPSolidBrush brush(MakeColor(255, Font->Color()));
+        TGPStringFormat fmt;
+        g.DrawString(Text, -1, font.get(), TGPRectF(0, 0, 10000, 100), &fmt, &brush);
+    }
+    return InkCorner(img, TRect(0, 0, img.width(), img.height()), Ink);
 }
 
 bool Bluish(QRgb C)
