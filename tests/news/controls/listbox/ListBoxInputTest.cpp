@@ -613,7 +613,7 @@ TEST_F(InputFixture, DoubleClickRaisesItsEventAndOpensTheDetailByMode)
             EXPECT_EQ(L->GetPosition(), 0);
         }
         Release(at.x(), at.y() - 40);
-        L->SetDetailControl(nullptr);
+        S.reset(); // hands the detail back while its parent is there
     }
 }
 
