@@ -32,12 +32,20 @@ for f in usr/bin/idehost usr/bin/cargobay-settings usr/lib/kelvo/libclasslib.so 
   usr/share/metainfo/org.kelvo.ide.metainfo.xml usr/share/icons/hicolor/48x48/apps/org.kelvo.ide.png; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
+# The controls library for other programs: libraries, headers and the files
+# that find them.
+for f in usr/lib/libkelvocontrols-drawing.so.0 usr/lib/libkelvocontrols-listbox.so \
+  usr/include/kelvocontrols/listbox/VorevAvuLuxSmoothListBox.h usr/include/kelvocontrols/classlib/Types.h \
+  usr/lib/cmake/KelvoControls/KelvoControlsConfig.cmake usr/lib/pkgconfig/kelvocontrols.pc; do
+  grep -qx "$f" "$work/files" || fail "$f is not in the package"
+done
+grep -q "kelvocontrols" <<<"$depends" && fail "Depends names our own libraries: $depends"
 grep -q "tests/\|testplugin\|brokenplugin\|_tests$" "$work/files" && fail "test files in the package"
 
 dpkg-deb -x "$deb" "$work/root"
 # Every library a packaged program or module links comes from a package in
 # Depends (as installed here), except our own.
-for elf in "$work"/root/usr/bin/* "$work"/root/usr/lib/kelvo/*.so "$work"/root/usr/lib/kelvo/plugins/*.so; do
+for elf in "$work"/root/usr/bin/* "$work"/root/usr/lib/kelvo/*.so "$work"/root/usr/lib/kelvo/plugins/*.so "$work"/root/usr/lib/libkelvocontrols-*.so.0; do
   ldd "$elf" >"$work/ldd"
   for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     # The loader itself is listed by its path alone.
