@@ -1,4 +1,5 @@
-# The controls as shared libraries for other programs: one library a family,
+# The controls as shared libraries for other programs (the install component
+# ControlsDev, packaged apart from the IDE): one library a family,
 # each with a versioned SONAME, its headers under include/kelvocontrols/ and
 # one imported target a family in the CMake package KelvoControls
 # (KelvoControls::Drawing ... KelvoControls::ListBox), and a pkg-config file.
@@ -55,15 +56,15 @@ foreach(row IN LISTS _kelvo_controls_families)
   # first calls it.
   target_link_options(${lib} PRIVATE LINKER:-z,defs)
   install(TARGETS ${lib} EXPORT KelvoControlsTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ControlsDev)
   file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
-  install(FILES ${headers} DESTINATION ${KELVO_CONTROLS_INCLUDEDIR}/${folder})
+  install(FILES ${headers} DESTINATION ${KELVO_CONTROLS_INCLUDEDIR}/${folder} COMPONENT ControlsDev)
   list(APPEND KELVO_CONTROLS_LIBRARIES kelvocontrols-${lower})
 endforeach()
 file(GLOB _kelvo_classlib_headers ${CMAKE_SOURCE_DIR}/platform/classlib/*.h)
-install(FILES ${_kelvo_classlib_headers} DESTINATION ${KELVO_CONTROLS_INCLUDEDIR}/classlib)
+install(FILES ${_kelvo_classlib_headers} DESTINATION ${KELVO_CONTROLS_INCLUDEDIR}/classlib COMPONENT ControlsDev)
 
-install(EXPORT KelvoControlsTargets NAMESPACE KelvoControls:: DESTINATION ${KELVO_CONTROLS_CMAKEDIR})
+install(EXPORT KelvoControlsTargets NAMESPACE KelvoControls:: DESTINATION ${KELVO_CONTROLS_CMAKEDIR} COMPONENT ControlsDev)
 configure_package_config_file(${CMAKE_CURRENT_SOURCE_DIR}/KelvoControlsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/KelvoControlsConfig.cmake
   INSTALL_DESTINATION ${KELVO_CONTROLS_CMAKEDIR})
@@ -71,7 +72,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KelvoControlsConfig
   VERSION ${KELVO_CONTROLS_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KelvoControlsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/KelvoControlsConfigVersion.cmake
-  DESTINATION ${KELVO_CONTROLS_CMAKEDIR})
+  DESTINATION ${KELVO_CONTROLS_CMAKEDIR} COMPONENT ControlsDev)
 
 # pkg-config: the whole set in one file (kelvocontrols), since a program
 # that uses one control family needs the drawing library under it anyway.
@@ -81,4 +82,10 @@ list(JOIN KELVO_CONTROLS_LIBRARIES " " KELVO_CONTROLS_PC_LIBS)
 # Relative to the file itself, so the installed tree can be moved.
 file(RELATIVE_PATH KELVO_CONTROLS_PC_TO_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/kelvocontrols.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kelvocontrols.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelvocontrols.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelvocontrols.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ControlsDev)
+
+# The form designer's plugin, installed where the system's Qt looks for
+# designer plugins (designer/ in Qt's plugin folder, relative to the prefix).
+set(KELVO_DESIGNER_PLUGIN_DIR ${QT6_INSTALL_PLUGINS}/designer)
+file(RELATIVE_PATH KELVO_DESIGNER_TO_LIBDIR /p/${KELVO_DESIGNER_PLUGIN_DIR} /p/${CMAKE_INSTALL_LIBDIR})
+add_subdirectory(designer)

@@ -24,6 +24,13 @@ for lib in drawing markup button tabpager listbox; do
   [ "$soname" = "libkelvocontrols-$lib.so.0" ] || fail "libkelvocontrols-$lib.so has SONAME '$soname'"
 done
 
+# The designer plugin goes where the system's Qt looks for designer plugins,
+# and finds the controls libraries of its own prefix.
+plugin=$(ls "$prefix"/lib/*/qt6/plugins/designer/libkelvocontrols-designer.so 2>/dev/null | head -1)
+[ -n "$plugin" ] || fail "no designer plugin under $prefix/lib/*/qt6/plugins/designer"
+ldd "$plugin" | grep -q "libkelvocontrols-listbox.so.0 => $prefix/lib/" \
+  || fail "the designer plugin does not find the installed libraries: $(ldd "$plugin" | grep kelvo)"
+
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 cmake -S "$source/examples/controls-gallery" -B "$work/gallery" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 \
