@@ -286,6 +286,11 @@ public:
 protected:
     QObject* createExtension(QObject* Object, const QString& Iid, QObject* Parent) const override
     {
+        // A page's context menu manages the pages of its pager too.
+        if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(Object))
+            return Iid == Q_TYPEID(QDesignerTaskMenuExtension) && page->LuxSmoothTabPager()
+                ? new TPagerTaskMenu(page->LuxSmoothTabPager(), Parent)
+                : nullptr;
         auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(Object);
         if (!pager)
             return nullptr;
