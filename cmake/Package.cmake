@@ -33,6 +33,22 @@ if(NOT "PkgConfig::SMBCLIENT" IN_LIST _kelvo_transfer_links)
 endif()
 # libcurl is loaded on first use too (kelvo_curl).
 list(APPEND _kelvo_deb_depends libcurl4)
-list(JOIN _kelvo_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN _kelvo_deb_depends ", " CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS)
+
+# Two packages: the IDE (everything installed without a component), and the
+# controls library for other programs with its headers, CMake package,
+# pkg-config file and form designer plugin (the ControlsDev component), so
+# the IDE does not bring the form designer's libraries along.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified ControlsDev)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME kelvo-ide)
+set(CPACK_DEBIAN_CONTROLSDEV_PACKAGE_NAME kelvo-controls-dev)
+set(CPACK_DEBIAN_CONTROLSDEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_CONTROLSDEV_DESCRIPTION "Kelvo painting controls for Qt programs\n\
+The drawing layer, markup engine, smooth list box, smooth button and tab\n\
+pager of the Kelvo IDE as shared libraries, with headers, a CMake package\n\
+(KelvoControls), a pkg-config file and a Qt Designer plugin.")
+# Its headers include Qt's.
+set(CPACK_DEBIAN_CONTROLSDEV_PACKAGE_DEPENDS "qt6-base-dev")
 
 include(CPack)

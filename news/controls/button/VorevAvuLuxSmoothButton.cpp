@@ -527,3 +527,30 @@ void TVorevAvuLuxSmoothButton::AcceleratorUp()
     FDown = false;
     Changed();
 }
+
+// ---------------------------------------------------------------- the badge as button properties
+
+bool TVorevAvuLuxSmoothButton::StatusVisible() const { return FButtonStatus->Visible(); }
+void TVorevAvuLuxSmoothButton::SetStatusVisible(bool Value) { FButtonStatus->SetVisible(Value); }
+QString TVorevAvuLuxSmoothButton::StatusCaption() const { return FButtonStatus->Caption(); }
+void TVorevAvuLuxSmoothButton::SetStatusCaption(const QString& Value) { FButtonStatus->SetCaption(Value); }
+int TVorevAvuLuxSmoothButton::StatusOffsetLeft() const { return FButtonStatus->OffsetLeft(); }
+void TVorevAvuLuxSmoothButton::SetStatusOffsetLeft(int Value) { FButtonStatus->SetOffsetLeft(Value); }
+int TVorevAvuLuxSmoothButton::StatusOffsetTop() const { return FButtonStatus->OffsetTop(); }
+void TVorevAvuLuxSmoothButton::SetStatusOffsetTop(int Value) { FButtonStatus->SetOffsetTop(Value); }
+TColor TVorevAvuLuxSmoothButton::StatusColor() const { return FButtonStatus->Appearance()->Fill()->Color(); }
+void TVorevAvuLuxSmoothButton::SetStatusColor(TColor Value) { FButtonStatus->Appearance()->Fill()->SetColor(Value); }
+TColor TVorevAvuLuxSmoothButton::StatusBorderColor() const
+{
+    return FButtonStatus->Appearance()->Fill()->BorderColor();
+}
+void TVorevAvuLuxSmoothButton::SetStatusBorderColor(TColor Value)
+{
+    FButtonStatus->Appearance()->Fill()->SetBorderColor(Value);
+}
+TColor TVorevAvuLuxSmoothButton::StatusFontColor() const { return FButtonStatus->Appearance()->Font()->Color(); }
+void TVorevAvuLuxSmoothButton::SetStatusFontColor(TColor Value)
+{
+    FButtonStatus->Appearance()->Font()->SetColor(Value);
+}
+

@@ -55,6 +55,32 @@ private:
 
 class TVorevAvuLuxSmoothButton : public TCustomControl, public IKelvoStyle {
     Q_OBJECT
+    // The published properties, for form files and the form designer (which
+    // writes a property once it was changed from a fresh button's value).
+    // Colours are TColor values (0x00BBGGRR, clNone for none). The badge's
+    // settings are reachable as Status... properties.
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool Bevel READ Bevel WRITE SetBevel)
+    Q_PROPERTY(int BevelColor READ BevelColor WRITE SetBevelColor)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(int HorizontalSpacing READ HorizontalSpacing WRITE SetHorizontalSpacing)
+    Q_PROPERTY(int VerticalSpacing READ VerticalSpacing WRITE SetVerticalSpacing)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+    Q_PROPERTY(QString Version READ Version WRITE SetVersion)
+    Q_PROPERTY(bool StatusVisible READ StatusVisible WRITE SetStatusVisible)
+    Q_PROPERTY(QString StatusCaption READ StatusCaption WRITE SetStatusCaption)
+    Q_PROPERTY(int StatusOffsetLeft READ StatusOffsetLeft WRITE SetStatusOffsetLeft)
+    Q_PROPERTY(int StatusOffsetTop READ StatusOffsetTop WRITE SetStatusOffsetTop)
+    Q_PROPERTY(int StatusColor READ StatusColor WRITE SetStatusColor)
+    Q_PROPERTY(int StatusBorderColor READ StatusBorderColor WRITE SetStatusBorderColor)
+    Q_PROPERTY(int StatusFontColor READ StatusFontColor WRITE SetStatusFontColor)
+    // Set by the form designer on a button it has just placed (never
+    // written to a form, so a loaded button does not get it): the badge
+    // takes the designer's defaults.
+    Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignTime STORED false DESIGNABLE false)
 public:
     explicit TVorevAvuLuxSmoothButton(QWidget* AOwner = nullptr);
     ~TVorevAvuLuxSmoothButton() override;
@@ -89,6 +115,23 @@ public:
     void SetVersion(const QString&) { }
     QAction* Action() const;
     void SetAction(QAction* Value);
+
+    // The badge's own settings as properties of the button (Status()).
+    bool StatusVisible() const;
+    void SetStatusVisible(bool Value);
+    QString StatusCaption() const;
+    void SetStatusCaption(const QString& Value);
+    int StatusOffsetLeft() const;
+    void SetStatusOffsetLeft(int Value);
+    int StatusOffsetTop() const;
+    void SetStatusOffsetTop(int Value);
+    // The badge's fill, border and font colours (Status()->Appearance()).
+    TColor StatusColor() const;
+    void SetStatusColor(TColor Value);
+    TColor StatusBorderColor() const;
+    void SetStatusBorderColor(TColor Value);
+    TColor StatusFontColor() const;
+    void SetStatusFontColor(TColor Value);
 
     // ---- style and theme
     void SetComponentStyle(TKelvoStyle AStyle) override;
@@ -135,6 +178,7 @@ protected:
 
 private:
     friend class TVorevAvuLuxSmoothButtonActionLink;
+
     void RenderFace();
     void AppearanceFontChanged();
     void CopyFontToAppearance();

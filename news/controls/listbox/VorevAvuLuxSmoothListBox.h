@@ -696,6 +696,39 @@ private:
 
 class TVorevAvuLuxSmoothListBox : public TCustomControl, public IKelvoStyle {
     Q_OBJECT
+    // The published properties, for form files and the form designer
+    // (which writes a property once it was changed from a fresh control's value). The
+    // header's and footer's texts are reachable as Header... and Footer...
+    // properties; enumerations by their ordinals, colours as TColor values.
+    Q_PROPERTY(QString Version READ Version)
+    Q_PROPERTY(int SplitterHeight READ SplitterHeight WRITE SetSplitterHeight)
+    Q_PROPERTY(int SpeedFactor READ SpeedFactor WRITE SetSpeedFactor)
+    Q_PROPERTY(int DetailSpeedFactor READ DetailSpeedFactor WRITE SetDetailSpeedFactor)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(int SelectedItemIndex READ SelectedItemIndex WRITE SetSelectedItemIndex)
+    Q_PROPERTY(bool KeyBoardLookup READ KeyBoardLookup WRITE SetKeyBoardLookup)
+    Q_PROPERTY(int ShowDetailClick READ ShowDetailClickOrdinal WRITE SetShowDetailClickOrdinal)
+    Q_PROPERTY(int ShowDetailKey READ ShowDetailKeyOrdinal WRITE SetShowDetailKeyOrdinal)
+    Q_PROPERTY(bool ShowFocus READ ShowFocus WRITE SetShowFocus)
+    Q_PROPERTY(int FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(int DragOpacity READ DragOpacityValue WRITE SetDragOpacityValue)
+    Q_PROPERTY(bool DragAlphaBlend READ DragAlphaBlend WRITE SetDragAlphaBlend)
+    Q_PROPERTY(int DragBorderWidth READ DragBorderWidth WRITE SetDragBorderWidth)
+    Q_PROPERTY(int DragBorderColor READ DragBorderColor WRITE SetDragBorderColor)
+    Q_PROPERTY(int SelectionMode READ SelectionModeOrdinal WRITE SetSelectionModeOrdinal)
+    Q_PROPERTY(bool ItemDragging READ ItemDragging WRITE SetItemDragging)
+    Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(int CategoryType READ CategoryTypeOrdinal WRITE SetCategoryTypeOrdinal)
+    Q_PROPERTY(bool OleDragDrop READ OleDragDrop WRITE SetOleDragDrop)
+    Q_PROPERTY(QString HeaderCaption READ HeaderCaption WRITE SetHeaderCaption)
+    Q_PROPERTY(bool HeaderVisible READ HeaderVisible WRITE SetHeaderVisible)
+    Q_PROPERTY(int HeaderHeight READ HeaderHeight WRITE SetHeaderHeight)
+    Q_PROPERTY(QString FooterCaption READ FooterCaption WRITE SetFooterCaption)
+    Q_PROPERTY(bool FooterVisible READ FooterVisible WRITE SetFooterVisible)
+    Q_PROPERTY(int FooterHeight READ FooterHeight WRITE SetFooterHeight)
+    // Set by the form designer on a list box it has just placed (never
+    // written to a form): the list shows the design preview.
+    Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
 public:
     using TItem = TVorevAvuLuxSmoothListBoxItem;
     using TItemEvent = std::function<void(TObject* Sender, int ItemIndex)>;
@@ -776,6 +809,13 @@ public:
     void SetCategoryType(TVorevAvuLuxSmoothListBoxCategoryType V);
     void SetCursor(TCursor Value);
 
+    // On a design surface the list neither scrolls nor animates.
+    bool DesignTime() const { return FDesignTime; }
+    void SetDesignTime(bool Value);
+    // A list box the form designer has just placed: on the design surface,
+    // filled with the design preview in the design surface's style.
+    void SetDesignerPlaced(bool Value);
+
 #define LUXLB_CTLPROP(T, Name, Init)                                                                         \
 public:                                                                                                      \
     T Name() const                                                                                           \
@@ -808,6 +848,32 @@ private:                                                                        
     LUXLB_CTLPROP(bool, ItemDragging, true)
     LUXLB_CTLPROP(bool, MultiSelect, false)
 #undef LUXLB_CTLPROP
+
+private:
+    // The form-file forms of properties whose C++ type the form designer
+    // does not know.
+    int ShowDetailClickOrdinal() const { return int(FShowDetailClick); }
+    void SetShowDetailClickOrdinal(int V);
+    int ShowDetailKeyOrdinal() const { return int(FShowDetailKey); }
+    void SetShowDetailKeyOrdinal(int V);
+    int SelectionModeOrdinal() const { return int(FSelectionMode); }
+    void SetSelectionModeOrdinal(int V);
+    int CategoryTypeOrdinal() const { return int(FCategoryType); }
+    void SetCategoryTypeOrdinal(int V);
+    int DragOpacityValue() const { return FDragOpacity; }
+    void SetDragOpacityValue(int V) { SetDragOpacity(uint8_t(std::clamp(V, 0, 255))); }
+    QString HeaderCaption() const;
+    void SetHeaderCaption(const QString& V);
+    bool HeaderVisible() const;
+    void SetHeaderVisible(bool V);
+    int HeaderHeight() const;
+    void SetHeaderHeight(int V);
+    QString FooterCaption() const;
+    void SetFooterCaption(const QString& V);
+    bool FooterVisible() const;
+    void SetFooterVisible(bool V);
+    int FooterHeight() const;
+    void SetFooterHeight(int V);
 
 public:
     // Drops of text, file lists and URLs from other applications.

@@ -25,7 +25,7 @@ class TVorevAvuLuxSmoothTabPage;
 class TVorevAvuLuxSmoothTabPager;
 class TLuxSmoothTabAppearance;
 
-// Ordinals are stored; keep the order.
+// Ordinals are stored; keep the order (and KelvoTabPager::TabPosition with it).
 enum class TLuxSmoothTabPosition : uint8_t {
     tpTopRight,
     tpTopCenter,
@@ -40,6 +40,27 @@ enum class TLuxSmoothTabPosition : uint8_t {
     tpBottomRight,
     tpBottomCenter
 };
+
+// The tab positions by name for form files and the form designer.
+namespace KelvoTabPager {
+Q_NAMESPACE
+enum TabPosition {
+    tpTopRight,
+    tpTopCenter,
+    tpTopLeft,
+    tpLeftTop,
+    tpLeftBottom,
+    tpLeftCenter,
+    tpRightTop,
+    tpRightBottom,
+    tpRightCenter,
+    tpBottomLeft,
+    tpBottomRight,
+    tpBottomCenter
+};
+Q_ENUM_NS(TabPosition)
+static_assert(int(tpBottomCenter) == int(TLuxSmoothTabPosition::tpBottomCenter));
+} // namespace KelvoTabPager
 
 using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
 using TTabMovedEvent = std::function<void(TObject* Sender, int FromPos, int ToPos)>;
@@ -147,6 +168,8 @@ public:
 
     TNotifyEvent OnChange;
     void Changed();
+    // The badge look a tab gets on a design surface.
+    void SetDesignerBadge();
 
 private:
     template <typename T> void SetProp(T& Field, T Value)
@@ -197,6 +220,24 @@ private:
 
 class TVorevAvuLuxSmoothTabPage : public TCustomControl, public IKelvoStyle {
     Q_OBJECT
+    // The published properties, for form files and the form designer
+    // (which writes a property once it was changed from a fresh control's value); the tab's
+    // look is reachable as Tab... properties. Colours are TColor values.
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
+    Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
+    Q_PROPERTY(int TabColor READ TabColor WRITE SetTabColor)
+    Q_PROPERTY(int TabColorDown READ TabColorDown WRITE SetTabColorDown)
+    Q_PROPERTY(int TabColorSelected READ TabColorSelected WRITE SetTabColorSelected)
+    Q_PROPERTY(int TabColorHot READ TabColorHot WRITE SetTabColorHot)
+    Q_PROPERTY(int TabColorDisabled READ TabColorDisabled WRITE SetTabColorDisabled)
+    Q_PROPERTY(int PageColor READ PageColor WRITE SetPageColor)
+    Q_PROPERTY(int PageColorTo READ PageColorTo WRITE SetPageColorTo)
+    Q_PROPERTY(int PageBorderColor READ PageBorderColor WRITE SetPageBorderColor)
+    // Set by the form designer on a page it has just made (never written to
+    // a form): the page takes the design surface's style.
+    Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
 public:
     explicit TVorevAvuLuxSmoothTabPage(QWidget* AOwner = nullptr);
     ~TVorevAvuLuxSmoothTabPage() override;
@@ -225,8 +266,32 @@ public:
     // page with a bad index) and leaves the parent as it was.
     void SetParent(QWidget* Value);
 
+    // The tab's look (TabAppearance()) and the page's fill (PageAppearance())
+    // as properties of the page.
+    TColor TabColor() const { return FTabAppearance->Color(); }
+    void SetTabColor(TColor Value) { FTabAppearance->SetColor(Value); }
+    TColor TabColorDown() const { return FTabAppearance->ColorDown(); }
+    void SetTabColorDown(TColor Value) { FTabAppearance->SetColorDown(Value); }
+    TColor TabColorSelected() const { return FTabAppearance->ColorSelected(); }
+    void SetTabColorSelected(TColor Value) { FTabAppearance->SetColorSelected(Value); }
+    TColor TabColorHot() const { return FTabAppearance->ColorHot(); }
+    void SetTabColorHot(TColor Value) { FTabAppearance->SetColorHot(Value); }
+    TColor TabColorDisabled() const { return FTabAppearance->ColorDisabled(); }
+    void SetTabColorDisabled(TColor Value) { FTabAppearance->SetColorDisabled(Value); }
+    TColor PageColor() const { return FPageAppearance->Color(); }
+    void SetPageColor(TColor Value) { FPageAppearance->SetColor(Value); }
+    TColor PageColorTo() const { return FPageAppearance->ColorTo(); }
+    void SetPageColorTo(TColor Value) { FPageAppearance->SetColorTo(Value); }
+    TColor PageBorderColor() const { return FPageAppearance->BorderColor(); }
+    void SetPageBorderColor(TColor Value) { FPageAppearance->SetBorderColor(Value); }
+
     void SetComponentStyle(TKelvoStyle AStyle) override;
     bool DesignTime() const { return FDesignTime; }
+    // On a design surface: input goes to the form designer.
+    void SetDesignTime(bool Value) { FDesignTime = Value; }
+    // A page the form designer has just made: on the design surface, with
+    // its style.
+    void SetDesignerPlaced(bool Value);
     // Loading from a form file: the page keeps its stored look when it joins.
     bool Loading() const { return ComponentState().Contains(csLoading); }
 
@@ -265,6 +330,25 @@ private:
 
 class TVorevAvuLuxSmoothTabPager : public TCustomControl, public IKelvoStyle {
     Q_OBJECT
+    // The published properties, for form files and the form designer
+    // (which writes a property once it was changed from a fresh control's value); the strip
+    // geometry is reachable as TabSettings... properties. Pages are the
+    // pager's child widgets, in their order.
+    Q_PROPERTY(int PageMargin READ PageMargin WRITE SetPageMargin)
+    Q_PROPERTY(KelvoTabPager::TabPosition TabPosition READ TabPositionProperty WRITE SetTabPositionProperty)
+    Q_PROPERTY(bool TabReorder READ TabReorder WRITE SetTabReorder)
+    Q_PROPERTY(int ActivePageIndex READ ActivePageIndex WRITE SetStoredActivePageIndex)
+    Q_PROPERTY(QString Version READ Version WRITE SetVersion)
+    Q_PROPERTY(int TabSettingsLeftMargin READ TabSettingsLeftMargin WRITE SetTabSettingsLeftMargin)
+    Q_PROPERTY(int TabSettingsRightMargin READ TabSettingsRightMargin WRITE SetTabSettingsRightMargin)
+    Q_PROPERTY(int TabSettingsHeight READ TabSettingsHeight WRITE SetTabSettingsHeight)
+    Q_PROPERTY(int TabSettingsStartMargin READ TabSettingsStartMargin WRITE SetTabSettingsStartMargin)
+    Q_PROPERTY(int TabSettingsEndMargin READ TabSettingsEndMargin WRITE SetTabSettingsEndMargin)
+    Q_PROPERTY(int TabSettingsSpacing READ TabSettingsSpacing WRITE SetTabSettingsSpacing)
+    Q_PROPERTY(int TabSettingsWidth READ TabSettingsWidth WRITE SetTabSettingsWidth)
+    // Set by the form designer on a pager it has just placed (never written
+    // to a form): the strip starts at the designer's start margin.
+    Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
 public:
     // The class name form files know the pager by.
     static constexpr const char* StreamClassName = "twhatsnewluxsmoothtabpager";
@@ -327,6 +411,24 @@ public:
     void SetTabSettings(const TLuxSmoothTabSettings* Value);
     bool TabReorder() const { return FTabReorder; }
     void SetTabReorder(bool Value) { FTabReorder = Value; }
+    // The strip geometry (TabSettings()) as properties of the pager.
+    int TabSettingsLeftMargin() const { return FTabSettings->LeftMargin(); }
+    void SetTabSettingsLeftMargin(int Value) { FTabSettings->SetLeftMargin(Value); }
+    int TabSettingsRightMargin() const { return FTabSettings->RightMargin(); }
+    void SetTabSettingsRightMargin(int Value) { FTabSettings->SetRightMargin(Value); }
+    int TabSettingsHeight() const { return FTabSettings->Height(); }
+    void SetTabSettingsHeight(int Value) { FTabSettings->SetHeight(Value); }
+    int TabSettingsStartMargin() const { return FTabSettings->StartMargin(); }
+    void SetTabSettingsStartMargin(int Value) { FTabSettings->SetStartMargin(Value); }
+    int TabSettingsEndMargin() const { return FTabSettings->EndMargin(); }
+    void SetTabSettingsEndMargin(int Value) { FTabSettings->SetEndMargin(Value); }
+    int TabSettingsSpacing() const { return FTabSettings->Spacing(); }
+    void SetTabSettingsSpacing(int Value) { FTabSettings->SetSpacing(Value); }
+    int TabSettingsWidth() const { return FTabSettings->Width(); }
+    void SetTabSettingsWidth(int Value) { FTabSettings->SetWidth(Value); }
+    KelvoTabPager::TabPosition TabPositionProperty() const { return KelvoTabPager::TabPosition(FTabPosition); }
+    void SetTabPositionProperty(KelvoTabPager::TabPosition Value) { SetTabPosition(TLuxSmoothTabPosition(Value)); }
+
     unsigned GetVersionNr() const { return 0x01000401; }
     QString Version() const;
     void SetVersion(const QString&) { }
@@ -339,7 +441,28 @@ public:
     void Loaded();
     bool PropertiesLoaded() const { return FPropertiesLoaded; }
     bool DesignTime() const { return FDesignTime; }
-    void SetDesignTime(bool Value) { FDesignTime = Value; }
+    // On a design surface, presses on tabs switch pages (DesignHitTest)
+    // ahead of the form designer, which still sees them.
+    void SetDesignTime(bool Value);
+    // A pager the form designer has just placed: on the design surface,
+    // with the strip's stored start margin.
+    void SetDesignerPlaced(bool Value);
+    // Makes a page for the pager on a design surface (the form designer's
+    // own, so that it knows the page); without it a plain page is made.
+    std::function<TVorevAvuLuxSmoothTabPage*(TVorevAvuLuxSmoothTabPager* Pager)> OnCreateDesignPage;
+    // The form designer's notice that the form changed (a click on a tab of
+    // a pager on a design surface switches pages); set by the designer.
+    TNotifyEvent OnDesignModified;
+    // On a design surface: whether a left press at P (client coordinates)
+    // is the pager's own, a press on a tab, so that it switches pages there.
+    bool DesignHitTest(TPoint P) const;
+
+    // A page read from a form file joins its pager (the form loader's
+    // page method): pages join in the order they are stored.
+    Q_INVOKABLE void AddPage(QWidget* Page);
+    // The stored active page: applied now, or once the page of that index
+    // has joined (pages are read after the pager's own properties).
+    void SetStoredActivePageIndex(int Index);
 
     // ---- drag reordering (the pager is the only drag source it accepts)
     static constexpr int DragThreshold = 4;
@@ -423,6 +546,10 @@ private:
     bool FTabReorder = false;
     bool FConstructed = false;
     bool FDesignTime = false;
+    bool FDesignerPlaced = false;
+    int FStoredActivePageIndex = -1;
+    // Watches presses on a design surface ahead of the form designer.
+    std::unique_ptr<QObject> FDesignPresses;
 
     // Drag reordering: armed by a left press on an enabled tab, started
     // once the pointer moved DragThreshold pixels with the button held.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QShortcutEvent>
@@ -372,4 +373,49 @@ bool TVorevAvuLuxSmoothTabPager::eventFilter(QObject* Watched, QEvent* Event)
         }
     }
     return TCustomControl::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------- design surface
+
+bool TVorevAvuLuxSmoothTabPager::DesignHitTest(TPoint P) const
+{
+    return FDesignTime && PtInRect(GetTabsRect(), P) && PTOnTab(P.X, P.Y) >= 0;
+}
+
+namespace {
+// Sees a pager's presses before the form designer's own filters do (an
+// application filter runs first), so a press on a tab switches pages; the
+// press goes on to the designer, which selects the pager as usual.
+class TDesignPressFilter : public QObject {
+public:
+    explicit TDesignPressFilter(TVorevAvuLuxSmoothTabPager* Pager)
+        : FPager(Pager)
+    {
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched != FPager || Event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(Event);
+        const TPoint p = ToTPoint(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && FPager->DesignHitTest(p))
+            FPager->SetActivePageIndex(FPager->PTOnTab(p.X, p.Y));
+        return false;
+    }
+
+private:
+    TVorevAvuLuxSmoothTabPager* FPager;
+};
+} // namespace
+
+void TVorevAvuLuxSmoothTabPager::SetDesignTime(bool Value)
+{
+    if (FDesignTime == Value)
+        return;
+    FDesignTime = Value;
+    FDesignPresses.reset();
+    if (Value && QCoreApplication::instance()) {
+        FDesignPresses = std::make_unique<TDesignPressFilter>(this);
+        QCoreApplication::instance()->installEventFilter(FDesignPresses.get());
+    }
 }

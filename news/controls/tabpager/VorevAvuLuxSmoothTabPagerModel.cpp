@@ -6,6 +6,8 @@
 
 #include <QShowEvent>
 
+#include <utility>
+
 using enum TKelvoStyle;
 
 // ---------------------------------------------------------------- TLuxSmoothTabSettings
@@ -43,13 +45,17 @@ TLuxSmoothTabAppearance::TLuxSmoothTabAppearance(TVorevAvuLuxSmoothTabPage* AOwn
     FPicture->OnChange = [this](TObject*) { Changed(); };
     FAppearance->OnChange = [this](TObject*) { Changed(); };
     FStatus->OnChange = [this](TObject*) { Changed(); };
-    if (FOwner && FOwner->DesignTime()) {
-        TGDIPStatus* look = FStatus->Appearance();
-        look->Fill()->SetColor(0x0000FF);
-        look->Fill()->SetGradientType(TLuxGradientType::gtSolid);
-        look->Fill()->SetBorderColor(0x808080);
-        look->Font()->SetColor(0xFFFFFF);
-    }
+    if (FOwner && FOwner->DesignTime())
+        SetDesignerBadge();
+}
+
+void TLuxSmoothTabAppearance::SetDesignerBadge()
+{
+    TGDIPStatus* look = FStatus->Appearance();
+    look->Fill()->SetColor(0x0000FF);
+    look->Fill()->SetGradientType(TLuxGradientType::gtSolid);
+    look->Fill()->SetBorderColor(0x808080);
+    look->Font()->SetColor(0xFFFFFF);
 }
 
 TLuxSmoothTabAppearance::~TLuxSmoothTabAppearance()
@@ -581,6 +587,8 @@ void TVorevAvuLuxSmoothTabPager::ChangeActivePage(int Index)
     }
     if (OnChange && !Destroying() && !Loading())
         OnChange(this);
+    if (FDesignTime && !Loading() && OnDesignModified)
+        OnDesignModified(this);
 }
 
 void TVorevAvuLuxSmoothTabPager::SelectNextPage(bool GoForward)
@@ -719,13 +727,63 @@ void TVorevAvuLuxSmoothTabPager::showEvent(QShowEvent* Event)
 
 void TVorevAvuLuxSmoothTabPager::CreateDesignPages()
 {
-    if (!FDesignTime || Name().isEmpty())
+    // Only a pager just placed on a design surface: one read from a form
+    // has the pages it was stored with.
+    if (!FDesignTime || !FDesignerPlaced || Name().isEmpty() || FLuxSmoothTabPages.Count() > 0)
         return;
     for (int i = 1; i <= 3; ++i) {
-        auto* page = new TVorevAvuLuxSmoothTabPage(parentWidget());
+        TVorevAvuLuxSmoothTabPage* page
+            = OnCreateDesignPage ? OnCreateDesignPage(this) : new TVorevAvuLuxSmoothTabPage(parentWidget());
+        if (!page)
+            return;
+        page->SetDesignerPlaced(true);
         page->SetName(Name() + QString::number(i));
         page->Setwhatsnewluxsmoothtabpager(this);
         page->SetCaption(page->Name());
     }
     SetActivePageIndex(0);
+}
+
+// ---------------------------------------------------------------- form files and the form designer
+
+void TVorevAvuLuxSmoothTabPage::SetDesignerPlaced(bool Value)
+{
+    if (!Value)
+        return;
+    FDesignTime = true;
+    FTabAppearance->SetDesignerBadge();
+    SetComponentStyle(tsOffice2007Luna);
+}
+
+void TVorevAvuLuxSmoothTabPager::SetDesignerPlaced(bool Value)
+{
+    if (!Value)
+        return;
+    SetDesignTime(true);
+    FDesignerPlaced = true;
+    FTabSettings->SetStartMargin(TLuxSmoothTabSettings::StoredStartMargin);
+}
+
+void TVorevAvuLuxSmoothTabPager::AddPage(QWidget* Page)
+{
+    auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(Page);
+    if (!page || IndexOfPage(page) >= 0)
+        return;
+    // Read from a form: the page keeps the look stored with it.
+    TComponentState state = page->ComponentState();
+    page->SetComponentState(state + csLoading);
+    page->Setwhatsnewluxsmoothtabpager(this);
+    page->SetComponentState(state);
+    if (FStoredActivePageIndex >= 0 && FStoredActivePageIndex < FLuxSmoothTabPages.Count())
+        SetActivePageIndex(std::exchange(FStoredActivePageIndex, -1));
+    else if (FActivePageIndex != IndexOfPage(page))
+        page->hide();
+}
+
+void TVorevAvuLuxSmoothTabPager::SetStoredActivePageIndex(int Index)
+{
+    if (Index < FLuxSmoothTabPages.Count())
+        SetActivePageIndex(Index);
+    else
+        FStoredActivePageIndex = Index;
 }

@@ -1,0 +1,417 @@
+#include "KelvoControlsDesigner.h"
+
+#include "button/VorevAvuLuxSmoothButton.h"
+#include "listbox/VorevAvuLuxSmoothListBox.h"
+#include "tabpager/VorevAvuLuxSmoothTabPager.h"
+
+#include <QtDesigner/QDesignerContainerExtension>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerObjectInspectorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetFactoryInterface>
+#include <QtDesigner/QExtensionFactory>
+#include <QtDesigner/QExtensionManager>
+
+#include <QAction>
+#include <QIcon>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString PageClass = QStringLiteral("TVorevAvuLuxSmoothTabPage");
+
+// ---------------------------------------------------------------- icons, drawn here
+
+QIcon DrawnIcon(const std::function<void(QPainter&)>& Draw)
+{
+    QIcon icon;
+    for (int size : { 16, 22, 32, 48 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        Draw(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon ListBoxIcon()
+{
+    return DrawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(0x55, 0x6b, 0x8d), 1.5));
+        p.setBrush(QColor(0xf4, 0xf7, 0xfb));
+        p.drawRoundedRect(QRectF(3, 2, 26, 28), 3, 3);
+        p.setBrush(QColor(0xa9, 0xc4, 0xeb));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(4, 9, 24, 6));
+        p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
+        for (int y : { 6, 12, 18, 24 })
+            p.drawLine(QPointF(7, y), QPointF(y == 12 ? 22 : 20, y));
+        p.setPen(QPen(QColor(0x55, 0x6b, 0x8d), 2));
+        p.drawLine(QPointF(26, 6), QPointF(26, 14));
+    });
+}
+
+QIcon ButtonIcon()
+{
+    return DrawnIcon([](QPainter& p) {
+        QLinearGradient glass(0, 9, 0, 25);
+        glass.setColorAt(0, QColor(0xe8, 0xe8, 0xe8));
+        glass.setColorAt(0.5, QColor(0x90, 0x90, 0x90));
+        glass.setColorAt(1, QColor(0x60, 0x60, 0x60));
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(glass);
+        p.drawRoundedRect(QRectF(2, 10, 26, 15), 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x10, 0x10));
+        p.drawEllipse(QRectF(20, 4, 10, 10));
+    });
+}
+
+QIcon PagerIcon()
+{
+    return DrawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(0x55, 0x6b, 0x8d), 1.5));
+        p.setBrush(QColor(0xf4, 0xf7, 0xfb));
+        p.drawRect(QRectF(2, 11, 28, 19));
+        p.setBrush(QColor(0xaa, 0xd9, 0xff));
+        p.drawRoundedRect(QRectF(3, 4, 12, 8), 2, 2);
+        p.setBrush(QColor(0xc0, 0xc0, 0xc0));
+        p.drawRoundedRect(QRectF(16, 5, 11, 7), 2, 2);
+    });
+}
+
+// ---------------------------------------------------------------- the pager as a container
+
+// The pager's pages in the form designer: the pages it holds, in order.
+class TPagerContainer : public QObject, public QDesignerContainerExtension {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerContainerExtension)
+public:
+    TPagerContainer(TVorevAvuLuxSmoothTabPager* Pager, QObject* Parent)
+        : QObject(Parent)
+        , FPager(Pager)
+    {
+    }
+    int count() const override { return FPager->GeTVorevAvuLuxSmoothTabPageCount(); }
+    QWidget* widget(int Index) const override
+    {
+        return Index >= 0 && Index < count() ? FPager->GeTVorevAvuLuxSmoothTabPages(Index) : nullptr;
+    }
+    int currentIndex() const override { return FPager->ActivePageIndex(); }
+    void setCurrentIndex(int Index) override { FPager->SetActivePageIndex(Index); }
+    // The designer's own "insert page" makes plain widgets; pages come from
+    // the pager's task menu instead (TPagerTaskMenu).
+    bool canAddWidget() const override { return false; }
+    void addWidget(QWidget* Page) override { FPager->AddPage(Page); }
+    void insertWidget(int Index, QWidget* Page) override
+    {
+        FPager->AddPage(Page);
+        const int at = FPager->IndexOfPage(qobject_cast<TVorevAvuLuxSmoothTabPage*>(Page));
+        if (at >= 0 && Index >= 0 && Index < count() && at != Index)
+            FPager->MoveLuxSmoothTabPage(at, Index);
+    }
+    bool canRemove(int Index) const override { return Index >= 0 && Index < count(); }
+    void remove(int Index) override
+    {
+        if (TVorevAvuLuxSmoothTabPage* page = static_cast<TVorevAvuLuxSmoothTabPage*>(widget(Index)))
+            FPager->RemoveLuxSmoothTabPage(page);
+    }
+
+private:
+    TVorevAvuLuxSmoothTabPager* FPager;
+};
+
+// A control of the same class as nobody has changed it: what its published
+// properties are compared with.
+std::unique_ptr<QWidget> FreshControl(const QObject* Control)
+{
+    if (qobject_cast<const TVorevAvuLuxSmoothListBox*>(Control))
+        return std::make_unique<TVorevAvuLuxSmoothListBox>();
+    if (qobject_cast<const TVorevAvuLuxSmoothButton*>(Control))
+        return std::make_unique<TVorevAvuLuxSmoothButton>();
+    if (qobject_cast<const TVorevAvuLuxSmoothTabPager*>(Control))
+        return std::make_unique<TVorevAvuLuxSmoothTabPager>();
+    if (qobject_cast<const TVorevAvuLuxSmoothTabPage*>(Control))
+        return std::make_unique<TVorevAvuLuxSmoothTabPage>();
+    return nullptr;
+}
+
+// The form designer writes only the properties it has seen change; what the
+// control changed by itself on the design surface (the designer defaults, a
+// page switched by a click on its tab) is marked here, so that the form keeps
+// it. A value equal to a fresh control's is never marked.
+void MarkChangedProperties(QDesignerFormWindowInterface* Form, QWidget* Control)
+{
+    auto* sheet = qt_extension<QDesignerPropertySheetExtension*>(Form->core()->extensionManager(), Control);
+    const std::unique_ptr<QWidget> fresh = FreshControl(Control);
+    if (!sheet || !fresh)
+        return;
+    const QMetaObject* meta = Control->metaObject();
+    // The controls' own properties: those of QWidget the designer tracks.
+    for (int i = TCustomControl::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty prop = meta->property(i);
+        if (!prop.isWritable() || !prop.isDesignable())
+            continue;
+        const int index = sheet->indexOf(QString::fromLatin1(prop.name()));
+        if (index >= 0 && prop.read(Control) != prop.read(fresh.get()))
+            sheet->setChanged(index, true);
+    }
+}
+
+// Once the control is on the form: what it took on the design surface is
+// kept.
+void MarkWhenManaged(QWidget* Control)
+{
+    QTimer::singleShot(0, Control, [Control] {
+        QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(Control);
+        if (form && form->isManaged(Control))
+            MarkChangedProperties(form, Control);
+    });
+}
+
+// A page made on a design surface, known to the form designer.
+TVorevAvuLuxSmoothTabPage* CreateManagedPage(
+    QDesignerFormEditorInterface* Core, TVorevAvuLuxSmoothTabPager* Pager)
+{
+    auto* page
+        = qobject_cast<TVorevAvuLuxSmoothTabPage*>(Core->widgetFactory()->createWidget(PageClass, Pager));
+    if (!page)
+        page = new TVorevAvuLuxSmoothTabPage(Pager);
+    page->SetDesignerPlaced(true);
+    // Once the pager has named and attached it.
+    QTimer::singleShot(0, page, [page] {
+        QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(page);
+        if (!form)
+            return;
+        form->ensureUniqueObjectName(page);
+        form->manageWidget(page);
+        MarkChangedProperties(form, page);
+        if (auto* pager = page->LuxSmoothTabPager())
+            MarkChangedProperties(form, pager);
+        form->setDirty(true);
+        if (QDesignerObjectInspectorInterface* inspector = form->core()->objectInspector())
+            inspector->setFormWindow(form);
+    });
+    return page;
+}
+
+// Add, remove and move pages from the pager's context menu.
+class TPagerTaskMenu : public QObject, public QDesignerTaskMenuExtension {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerTaskMenuExtension)
+public:
+    TPagerTaskMenu(TVorevAvuLuxSmoothTabPager* Pager, QObject* Parent)
+        : QObject(Parent)
+        , FPager(Pager)
+    {
+        auto add = [this](const QString& Text, std::function<void()> Run) {
+            auto* a = new QAction(Text, this);
+            connect(a, &QAction::triggered, this, std::move(Run));
+            FActions.append(a);
+        };
+        add(tr("Add Page"), [this] { AddPage(); });
+        add(tr("Remove Page"), [this] { RemovePage(); });
+        add(tr("Move Page Left"), [this] { MovePage(-1); });
+        add(tr("Move Page Right"), [this] { MovePage(+1); });
+    }
+    QList<QAction*> taskActions() const override
+    {
+        const int active = FPager ? FPager->ActivePageIndex() : -1;
+        const int count = FPager ? FPager->GeTVorevAvuLuxSmoothTabPageCount() : 0;
+        FActions[1]->setEnabled(active >= 0);
+        FActions[2]->setEnabled(active > 0);
+        FActions[3]->setEnabled(active >= 0 && active + 1 < count);
+        return FActions;
+    }
+
+private:
+    QDesignerFormWindowInterface* Form() const
+    {
+        return FPager ? QDesignerFormWindowInterface::findFormWindow(FPager) : nullptr;
+    }
+    void AddPage()
+    {
+        QDesignerFormWindowInterface* form = Form();
+        if (!form)
+            return;
+        TVorevAvuLuxSmoothTabPage* page = CreateManagedPage(form->core(), FPager);
+        page->SetName(FPager->Name() + QString::number(FPager->GeTVorevAvuLuxSmoothTabPageCount() + 1));
+        page->Setwhatsnewluxsmoothtabpager(FPager);
+        page->SetCaption(page->Name());
+        FPager->SetActivePage(page);
+    }
+    void RemovePage()
+    {
+        QDesignerFormWindowInterface* form = Form();
+        TVorevAvuLuxSmoothTabPage* page = FPager ? FPager->ActivePage() : nullptr;
+        if (!form || !page)
+            return;
+        form->clearSelection();
+        form->unmanageWidget(page);
+        delete page;
+        if (FPager->ActivePageIndex() < 0 && FPager->GeTVorevAvuLuxSmoothTabPageCount() > 0)
+            FPager->SetActivePageIndex(0);
+        form->setDirty(true);
+        form->emitSelectionChanged();
+    }
+    void MovePage(int By)
+    {
+        QDesignerFormWindowInterface* form = Form();
+        const int from = FPager ? FPager->ActivePageIndex() : -1;
+        const int to = from + By;
+        if (!form || from < 0 || to < 0 || to >= FPager->GeTVorevAvuLuxSmoothTabPageCount())
+            return;
+        FPager->MoveLuxSmoothTabPage(from, to);
+        form->setDirty(true);
+    }
+
+    QPointer<TVorevAvuLuxSmoothTabPager> FPager;
+    QList<QAction*> FActions;
+};
+
+class TPagerExtensions : public QExtensionFactory {
+public:
+    using QExtensionFactory::QExtensionFactory;
+
+protected:
+    QObject* createExtension(QObject* Object, const QString& Iid, QObject* Parent) const override
+    {
+        // A page's context menu manages the pages of its pager too.
+        if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(Object))
+            return Iid == Q_TYPEID(QDesignerTaskMenuExtension) && page->LuxSmoothTabPager()
+                ? new TPagerTaskMenu(page->LuxSmoothTabPager(), Parent)
+                : nullptr;
+        auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(Object);
+        if (!pager)
+            return nullptr;
+        if (Iid == Q_TYPEID(QDesignerContainerExtension))
+            return new TPagerContainer(pager, Parent);
+        if (Iid == Q_TYPEID(QDesignerTaskMenuExtension))
+            return new TPagerTaskMenu(pager, Parent);
+        return nullptr;
+    }
+};
+
+QString Xml(
+    const QString& Class, const QString& Name, int Width, int Height, const QString& Extra = QString())
+{
+    return QStringLiteral(
+        "<ui language=\"c++\">\n"
+        " <widget class=\"%1\" name=\"%2\">\n"
+        "  <property "
+        "name=\"geometry\"><rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect></property>\n"
+        "  <property name=\"DesignerPlaced\"><bool>true</bool></property>\n"
+        " </widget>\n%5"
+        "</ui>\n")
+        .arg(Class, Name)
+        .arg(Width)
+        .arg(Height)
+        .arg(Extra);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the collection
+
+TKelvoDesignerWidget::TKelvoDesignerWidget(TInfo Info, QObject* Parent)
+    : QObject(Parent)
+    , FInfo(std::move(Info))
+{
+}
+
+QString TKelvoDesignerWidget::group() const
+{
+    return QStringLiteral("Kelvo Controls");
+}
+
+QString TKelvoDesignerWidget::includeFile() const
+{
+    if (FInfo.ClassName == QLatin1String("TVorevAvuLuxSmoothListBox"))
+        return QStringLiteral("listbox/VorevAvuLuxSmoothListBox.h");
+    if (FInfo.ClassName == QLatin1String("TVorevAvuLuxSmoothButton"))
+        return QStringLiteral("button/VorevAvuLuxSmoothButton.h");
+    return QStringLiteral("tabpager/VorevAvuLuxSmoothTabPager.h");
+}
+
+void TKelvoDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
+{
+    if (FCore)
+        return;
+    FCore = Core;
+    if (FInfo.ClassName == QLatin1String("TVorevAvuLuxSmoothTabPager") && Core) {
+        QExtensionManager* manager = Core->extensionManager();
+        auto* factory = new TPagerExtensions(manager);
+        manager->registerExtensions(factory, Q_TYPEID(QDesignerContainerExtension));
+        manager->registerExtensions(factory, Q_TYPEID(QDesignerTaskMenuExtension));
+    }
+}
+
+QWidget* TKelvoDesignerWidget::createWidget(QWidget* Parent)
+{
+    QWidget* w = FInfo.Create(Parent);
+    // Only the form designer initialises its plugins: a form loaded at run
+    // time gets ordinary controls.
+    if (!FCore)
+        return w;
+    if (auto* list = qobject_cast<TVorevAvuLuxSmoothListBox*>(w))
+        list->SetDesignTime(true);
+    else if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(w))
+        page->SetDesignTime(true);
+    else if (auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(w)) {
+        pager->SetDesignTime(true);
+        QDesignerFormEditorInterface* core = FCore;
+        pager->OnCreateDesignPage
+            = [core](TVorevAvuLuxSmoothTabPager* P) { return CreateManagedPage(core, P); };
+        pager->OnDesignModified = [pager](TObject*) {
+            if (QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(pager)) {
+                MarkChangedProperties(form, pager);
+                form->setDirty(true);
+            }
+        };
+    }
+    MarkWhenManaged(w);
+    return w;
+}
+
+TKelvoDesignerCollection::TKelvoDesignerCollection(QObject* Parent)
+    : QObject(Parent)
+{
+    using TInfo = TKelvoDesignerWidget::TInfo;
+    const QString pagerClass = QStringLiteral("TVorevAvuLuxSmoothTabPager");
+    const TInfo infos[] = {
+        { QStringLiteral("TVorevAvuLuxSmoothListBox"), tr("Smooth list box"),
+            tr("An animated list that scrolls by dragging and flicking, with notes in markup, sections and a "
+               "detail view that slides in."),
+            Xml(QStringLiteral("TVorevAvuLuxSmoothListBox"), QStringLiteral("LuxSmoothListBox1"), 250, 350),
+            false, [](QWidget* P) -> QWidget* { return new TVorevAvuLuxSmoothListBox(P); }, ListBoxIcon },
+        { QStringLiteral("TVorevAvuLuxSmoothButton"), tr("Smooth button"),
+            tr("A glass push button with an optional count badge."),
+            Xml(QStringLiteral("TVorevAvuLuxSmoothButton"), QStringLiteral("LuxSmoothButton1"), 120, 35),
+            false, [](QWidget* P) -> QWidget* { return new TVorevAvuLuxSmoothButton(P); }, ButtonIcon },
+        { pagerClass, tr("Tab pager"), tr("Pages with a strip of glass tabs along one side."),
+            Xml(pagerClass, QStringLiteral("LuxSmoothTabPager1"), 500, 250,
+                QStringLiteral(
+                    " <customwidgets>\n  <customwidget>\n   <class>%1</class>\n   "
+                    "<extends>QWidget</extends>\n"
+                    "   <addpagemethod>AddPage</addpagemethod>\n  </customwidget>\n </customwidgets>\n")
+                    .arg(pagerClass)),
+            true, [](QWidget* P) -> QWidget* { return new TVorevAvuLuxSmoothTabPager(P); }, PagerIcon },
+        { PageClass, tr("Tab page"), tr("A page of a tab pager: made from the pager's context menu."),
+            Xml(PageClass, QStringLiteral("LuxSmoothTabPage1"), 200, 150), true,
+            [](QWidget* P) -> QWidget* { return new TVorevAvuLuxSmoothTabPage(P); }, PagerIcon },
+    };
+    for (const TInfo& info : infos)
+        FWidgets.append(new TKelvoDesignerWidget(info, this));
+}
+
+#include "KelvoControlsDesigner.moc"
