@@ -2,6 +2,7 @@
 
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduMail.h"
+#include "RezovodIzizuduProjectLock.h"
 #include "RezovodIzizuduZip.h"
 #include "RezovodIzizuduZipWriter.h"
 #include "UFTPUploaderConfiguration.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <memory>
@@ -235,9 +238,9 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         ReadRegistryValues();
         TRezovodIzizuduSettings& settings = UploadSettings();
         if (settings.FTPHt.trimmed().isEmpty() && ZipMode == 1) {
-            const QString missing = QStringLiteral(
-                "The upload settings have no FTP server, so nothing was uploaded. Enter it in Tools > Kelvo Project "
-                "Manager Options.");
+            const QString missing = QStringLiteral("The upload settings have no FTP server, so nothing was "
+                                                   "uploaded. Enter it in Tools > Kelvo Project "
+                                                   "Manager Options.");
             // A scripted run has nobody to fill in the dialog.
             if (IsUnattended())
                 return Fail(missing);
@@ -255,6 +258,20 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QStringList maskList = SplitFilters(settings.ZipStr);
 
         const TProjectPaths paths = ProjectPaths(Project->GetFileName());
+        // Held to the end of the command: another host on this project
+        // would write the same archive and upload under the same name.
+        TProjectLock lock;
+        QString lockError;
+        const QString projectName = QFileInfo(paths.ProjectFile).fileName();
+        const auto waiting = [&projectName] {
+            if (auto* window = qobject_cast<QMainWindow*>(DialogParent()))
+                window->statusBar()->showMessage(
+                    QStringLiteral("Waiting for another run on %1 to finish...").arg(projectName));
+        };
+        if (!lock.Acquire(
+                paths.ProjectFolder, paths.ArchiveName, projectName, waiting,
+                [this] { return FCancelRequested; }, &lockError))
+            return Fail(lockError);
         TZipProgress zipProgress;
         FZipProgress = &zipProgress;
         const TZipReport zipped = ZipProject(paths, maskList, &zipProgress);
@@ -265,18 +282,20 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
 
         const QString archive = QDir::toNativeSeparators(paths.ArchivePath);
         if (FCancelRequested)
-            return Fail(ZipMode == 0 ? QStringLiteral("The command was cancelled.")
-                                     : QStringLiteral("The command was cancelled; the archive %1 was written, "
-                                                      "nothing was sent.")
-                                           .arg(archive));
+            return Fail(ZipMode == 0
+                    ? QStringLiteral("The command was cancelled.")
+                    : QStringLiteral("The command was cancelled; the archive %1 was written, "
+                                     "nothing was sent.")
+                          .arg(archive));
         switch (ZipMode) {
         case 0:
             // The archive is there either way; without a file manager the
             // user still learns where.
             if (!ShellOpen(paths.ProjectFolder + QLatin1Char('/')))
-                return Succeed(QStringLiteral("The archive %1 is written (no file manager could be opened to show "
-                                              "its folder).")
-                                   .arg(archive));
+                return Succeed(
+                    QStringLiteral("The archive %1 is written (no file manager could be opened to show "
+                                   "its folder).")
+                        .arg(archive));
             return Succeed(QStringLiteral("The archive %1 is written; its folder is open.").arg(archive));
         case 1:
             return FTPUploadFile(paths.ArchivePath);

@@ -106,14 +106,28 @@ static bool WriteEmptyArchive(const QString& archive, QString* error)
 
 namespace {
 
-// Entry names directly in folder as the file system spells them (bytes that
-// need not be valid UTF-8), in byte order; "." and ".." left out.
-std::vector<QByteArray> RawNames(const QByteArray& folder)
+// Opens a folder for the *at calls; a folder that is a link is refused when
+// noFollow is set.
+int OpenFolder(const QByteArray& path, bool noFollow)
+{
+    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+}
+
+// Entry names of the folder open as fd as the file system spells them
+// (bytes that need not be valid UTF-8), in byte order; "." and ".." left
+// out.
+std::vector<QByteArray> RawNamesAt(int fd)
 {
     std::vector<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
         return names;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return names;
+    }
+    ::rewinddir(dir);
     while (const dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
         if (name != "." && name != "..")
@@ -121,6 +135,16 @@ std::vector<QByteArray> RawNames(const QByteArray& folder)
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<QByteArray> RawNames(const QByteArray& folder)
+{
+    const int fd = OpenFolder(folder, false);
+    if (fd < 0)
+        return {};
+    std::vector<QByteArray> names = RawNamesAt(fd);
+    ::close(fd);
     return names;
 }
 
@@ -223,11 +247,14 @@ bool SameVersion(const struct stat& a, const struct stat& b)
         && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// Copies source to a new file target; on failure the message names source.
-bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error)
+// Copies source to the new file name in the staging folder stagingFd; on
+// failure the message names source. The target is created, never opened
+// through a link.
+bool CopyFile(const QByteArray& source, int stagingFd, const QByteArray& name, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(QFile::decodeName(source));
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const QString target = QString::fromUtf8(name);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     struct stat before { };
     if (in < 0 || ::fstat(in, &before) != 0) {
         *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
@@ -235,10 +262,10 @@ bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error
             ::close(in);
         return false;
     }
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out
+        = ::openat(stagingFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
-        *error = QStringLiteral("The file %1 could not be staged: %2.")
-                     .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+        *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
         ::close(in);
         return false;
     }
@@ -256,8 +283,7 @@ bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error
         if (n == 0)
             break;
         if (::write(out, buffer.data(), size_t(n)) != n) {
-            *error = QStringLiteral("The file %1 could not be staged: %2.")
-                         .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+            *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
             ok = false;
             break;
         }
@@ -269,35 +295,62 @@ bool CopyFile(const QByteArray& source, const QByteArray& target, QString* error
     }
     ::close(in);
     if (::close(out) != 0 && ok) {
-        *error = QStringLiteral("The file %1 could not be staged: %2.")
-                     .arg(QDir::toNativeSeparators(QFile::decodeName(target)), ErrnoText(errno));
+        *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
         ok = false;
     }
     if (!ok)
-        ::unlink(target.constData());
+        ::unlinkat(stagingFd, name.constData(), 0);
     return ok;
 }
 
 // The staging folder only feeds the archive and is removed afterwards: a
 // hard link gives it the file without copying the data; where links are
 // not possible (another file system, a file of another user) the file is
-// copied.
-bool StageFile(const QByteArray& source, const QByteArray& target, QString* error)
+// copied. source is a resolved path (no link as its last part), and a hard
+// link is made to the entry itself, never to what a link names.
+bool StageFile(const QByteArray& source, int stagingFd, const QByteArray& name, QString* error)
 {
-    if (::link(source.constData(), target.constData()) == 0)
-        return true;
-    return CopyFile(source, target, error);
+    if (::linkat(AT_FDCWD, source.constData(), stagingFd, name.constData(), 0) == 0) {
+        struct stat st { };
+        // A link swapped in after the check would be staged as a link.
+        if (::fstatat(stagingFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            return true;
+        ::unlinkat(stagingFd, name.constData(), 0);
+    }
+    return CopyFile(source, stagingFd, name, error);
 }
 
-} // namespace
+// Removes everything in the folder open as fd by its raw names, whatever
+// bytes they hold; subfolders are entered without following links. True
+// when the folder is empty afterwards.
+bool EmptyFolderAt(int fd)
+{
+    bool ok = true;
+    for (const QByteArray& name : RawNamesAt(fd)) {
+        struct stat st { };
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                ok = EmptyFolderAt(sub) && ok;
+                ::close(sub);
+            }
+            ok = ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
+        }
+    }
+    return ok;
+}
 
-QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
-    const QString& excludeFile, TZipReport* report)
+// Stages into the folder open as stagingFd; see StageProjectFiles.
+QStringList StageInto(const QString& folder, const QStringList& masks, int stagingFd,
+    const QString& excludeFile, TZipReport* report, std::vector<QByteArray>* rawStaged = nullptr)
 {
     QStringList staged;
     const QByteArray dir = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QByteArray root = CanonicalPath(folder);
-    const QByteArray stagingDir = QFile::encodeName(staging);
     const QByteArray excluded = excludeFile.isEmpty()
         ? QByteArray()
         : QFile::encodeName(QDir::cleanPath(QFileInfo(excludeFile).absoluteFilePath()));
@@ -314,18 +367,97 @@ QStringList StageProjectFiles(const QString& folder, const QStringList& masks, c
             const TEntry e = Classify(path, root);
             if (LeftOut(e, text, report))
                 continue;
-            const QByteArray target = stagingDir + '/' + name;
-            ::unlink(target.constData());
+            ::unlinkat(stagingFd, name.constData(), 0);
             QString error;
-            if (!StageFile(e.Data, target, &error)) {
+            if (!StageFile(e.Data, stagingFd, name, &error)) {
                 if (report)
                     report->Error = error;
                 return staged;
             }
             staged << text;
+            if (rawStaged && std::find(rawStaged->begin(), rawStaged->end(), name) == rawStaged->end())
+                rawStaged->push_back(name);
         }
     }
     return staged;
+}
+
+// A folder of the run's own beside the archive: made fresh and private
+// (mode 0700) under a name nobody else chose, so nothing that was there
+// before, and nothing another process put there, is packed or removed.
+struct TStaging {
+    int ParentFd = -1;
+    int Fd = -1;
+    QByteArray Name; // inside ParentFd
+    QString Path;
+
+    ~TStaging()
+    {
+        if (Fd >= 0) {
+            EmptyFolderAt(Fd);
+            ::close(Fd);
+            ::unlinkat(ParentFd, Name.constData(), AT_REMOVEDIR);
+        }
+        if (ParentFd >= 0)
+            ::close(ParentFd);
+    }
+
+    bool Make(const TProjectPaths& paths, QString* error)
+    {
+        const QByteArray parent = QFile::encodeName(paths.ProjectFolder);
+        QByteArray templ = parent + "/." + QFile::encodeName(paths.BaseName) + "output-XXXXXX";
+        ParentFd = OpenFolder(parent, false);
+        if (ParentFd < 0 || !::mkdtemp(templ.data())) {
+            *error = QStringLiteral("No staging folder could be made in %1: %2.")
+                         .arg(QDir::toNativeSeparators(paths.ProjectFolder), ErrnoText(errno));
+            return false;
+        }
+        Name = templ.mid(parent.size() + 1);
+        Path = QFile::decodeName(templ);
+        Fd = ::openat(ParentFd, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (Fd < 0) {
+            *error = QStringLiteral("No staging folder could be made in %1: %2.")
+                         .arg(QDir::toNativeSeparators(paths.ProjectFolder), ErrnoText(errno));
+            ::rmdir(templ.constData());
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QStringList StageProjectFiles(const QString& folder, const QStringList& masks, const QString& staging,
+    const QString& excludeFile, TZipReport* report)
+{
+    const int fd = OpenFolder(QFile::encodeName(staging), true);
+    if (fd < 0) {
+        if (report)
+            report->Error = QStringLiteral("The folder %1 cannot be used for staging: %2.")
+                                .arg(QDir::toNativeSeparators(staging), ErrnoText(errno));
+        return {};
+    }
+    const QStringList staged = StageInto(folder, masks, fd, excludeFile, report);
+    ::close(fd);
+    return staged;
+}
+
+// Writes files into the archive (the empty archive when there are none),
+// keeping the window alive.
+static bool PackFiles(const QString& archive, const std::vector<TZipSourceFile>& files, QString* error,
+    TZipProgress* progress, TZipReport* report)
+{
+    if (files.empty())
+        return WriteEmptyArchive(archive, error);
+    TZipWriteResult result;
+    RunKeepingUiAlive([&] { result = WriteZipArchive(archive, files, progress); });
+    if (!result.Ok) {
+        if (error)
+            *error = result.Error;
+        if (report)
+            report->Cancelled = result.Cancelled;
+    }
+    return result.Ok;
 }
 
 bool ZipFolder(const QString& archive, const QString& folder, const QString& mask, QString* error,
@@ -342,32 +474,44 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
         if (!LeftOut(e, text, report))
             files.push_back({ e.Data, name, e.Size });
     }
-    if (files.empty())
-        return WriteEmptyArchive(archive, error);
+    return PackFiles(archive, files, error, progress, report);
+}
 
-    TZipWriteResult result;
-    RunKeepingUiAlive([&] { result = WriteZipArchive(archive, files, progress); });
-    if (!result.Ok) {
-        if (error)
-            *error = result.Error;
-        if (report)
-            report->Cancelled = result.Cancelled;
+// The files to pack: exactly the ones this run staged, each still a
+// regular file in the private folder. Empty with *error set otherwise, so
+// an archive that misses a file is never written.
+static std::vector<TZipSourceFile> StagedFiles(
+    const TStaging& staging, std::vector<QByteArray> names, QString* error)
+{
+    std::sort(names.begin(), names.end());
+    std::vector<TZipSourceFile> files;
+    if (RawNamesAt(staging.Fd) != names) {
+        *error = QStringLiteral("The staging folder %1 changed while the project was zipped.")
+                     .arg(QDir::toNativeSeparators(staging.Path));
+        return files;
     }
-    return result.Ok;
+    const QByteArray base = QFile::encodeName(staging.Path) + '/';
+    for (const QByteArray& name : names) {
+        struct stat st { };
+        if (::fstatat(staging.Fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+            *error = QStringLiteral("The staged file %1 is gone or is no longer a regular file.")
+                         .arg(NameText(name));
+            files.clear();
+            return files;
+        }
+        files.push_back({ base + name, name, st.st_size });
+    }
+    return files;
 }
 
 TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* external)
 {
     TZipReport report;
-    const QFileInfo stagingInfo(paths.StagingFolder);
-    // A folder of that name that was there before may hold the user's
-    // files: it only ever goes to the trash, never away for good.
-    const bool ownStaging = !stagingInfo.exists() && !stagingInfo.isSymLink();
-    if (!QDir().mkpath(paths.StagingFolder)) {
-        report.Error = QStringLiteral("The folder %1 cannot be created.")
-                           .arg(QDir::toNativeSeparators(paths.StagingFolder));
+    // Never the folder of the Part's name: one the user has is theirs, and
+    // one a repository ships may be a link to anywhere.
+    TStaging staging;
+    if (!staging.Make(paths, &report.Error))
         return report;
-    }
     TZipProgress own;
     TZipProgress& progress = external ? *external : own;
     {
@@ -376,30 +520,27 @@ TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZip
         // The previous archive is never packed into the new one. Copies
         // (where links are not possible) of a large project take a while:
         // the window keeps working meanwhile.
-        RunKeepingUiAlive([&] {
-            StageProjectFiles(paths.ProjectFolder, masks, paths.StagingFolder, paths.ArchivePath, &report);
-        });
+        std::vector<QByteArray> staged;
+        RunKeepingUiAlive(
+            [&] { StageInto(paths.ProjectFolder, masks, staging.Fd, paths.ArchivePath, &report, &staged); });
         if (report.Error.isEmpty() && progress.CancelRequested)
             report.Cancelled = true;
         if (report.Error.isEmpty() && !report.Cancelled) {
             QString error;
-            if (!ZipFolder(paths.ArchivePath, paths.StagingFolder, QStringLiteral("*.*"), &error, &progress,
-                    &report, paths.ProjectFolder)) {
-                // The staged files stand for the project's own: the user
-                // knows those names.
-                report.Error = error.replace(QDir::toNativeSeparators(paths.StagingFolder + QLatin1Char('/')),
-                    QDir::toNativeSeparators(paths.ProjectFolder + QLatin1Char('/')));
-            }
+            const std::vector<TZipSourceFile> files = StagedFiles(staging, staged, &error);
+            if (error.isEmpty())
+                PackFiles(paths.ArchivePath, files, &error, &progress, &report);
+            // The staged files stand for the project's own: the user
+            // knows those names.
+            report.Error = error.replace(QDir::toNativeSeparators(staging.Path + QLatin1Char('/')),
+                QDir::toNativeSeparators(paths.ProjectFolder + QLatin1Char('/')));
         }
     }
     if (report.Cancelled)
         report.Error = QStringLiteral("Zipping was cancelled; the archive %1 was left as it was.")
                            .arg(QDir::toNativeSeparators(paths.ArchivePath));
-    // The staging folder holds only links to and copies of project files.
-    if (ownStaging)
-        QDir(paths.StagingFolder).removeRecursively();
-    else
-        RecycleFolder(paths.StagingFolder, false);
+    // The staging folder is removed by its raw names when staging goes out
+    // of scope: it holds only links to and copies of project files.
     return report;
 }
 

@@ -69,11 +69,13 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
     TZipProgress* progress = nullptr, TZipReport* report = nullptr, const QString& linkRoot = {});
 
 // The zip step of a project command: stages the project's files matching
-// masks, zips them into the project's archive with a progress window that
-// can cancel, and removes the staging folder (for good when the command made
-// it; a folder that was there before only ever goes to the trash). The
-// previous archive is kept unless the new one is complete. progress
-// (optional) lets the caller cancel too, as the host's Exit does.
+// masks into a folder of its own (made fresh and private beside the
+// archive, never one that was there before), zips exactly the staged files
+// into the project's archive with a progress window that can cancel, and
+// removes the staging folder by its raw names. Nothing is opened through a
+// link it did not check. The previous archive is kept unless the new one is
+// complete. progress (optional) lets the caller cancel too, as the host's
+// Exit does.
 TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* progress = nullptr);
 
 // Moves a folder to the desktop's trash. Where there is no trash, the folder

@@ -358,6 +358,8 @@ public:
         return WriteCentralDirectory(out, error);
     }
 
+    size_t EntryCount() const { return FEntries.size(); }
+
 private:
     bool Cancelled() const { return FProgress && FProgress->CancelRequested.load(); }
 
@@ -380,7 +382,8 @@ private:
         FileState& s = FStates[f];
         std::call_once(s.Opened, [&] {
             const TZipSourceFile& file = FFiles[f];
-            const int fd = ::open(file.Path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            const int fd
+                = ::open(file.Path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
             if (fd < 0) {
                 Stop(QStringLiteral("The file %1 could not be read: %2.")
                          .arg(FileText(file.Path), ErrnoText(errno)));
@@ -779,6 +782,15 @@ TZipWriteResult WriteZipArchive(
         ArchiveOut out(fd);
         ParallelZip zip(files, progress, threads);
         ok = zip.Run(out, &error, &cancelled);
+        // An archive that reads as written but misses a file must never
+        // replace the previous one.
+        if (ok && zip.EntryCount() != files.size()) {
+            error = QStringLiteral("The archive %1 holds %2 of %3 files, so it was not kept.")
+                        .arg(shown)
+                        .arg(zip.EntryCount())
+                        .arg(files.size());
+            ok = false;
+        }
     }
     if (!ok) {
         discard();

@@ -305,24 +305,25 @@ TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
-TEST_F(ProjectCommandTest, StagingFolderThatWasThereGoesToTheTrash)
+// A folder of the staging folder's name is the user's: it is not packed,
+// not emptied and not trashed.
+TEST_F(ProjectCommandTest, StagingFolderThatWasThereIsLeftAsItWas)
 {
     const QByteArray mine = "the user's own " + QUuid::createUuid().toByteArray();
-    ASSERT_TRUE(WriteFile(work + "/Appoutput/mine.txt", mine));
+    ASSERT_TRUE(WriteFile(work + "/Appoutput/mine.pas", mine));
     Store("ZIPFilter", "*.pas");
     Click(0);
     ASSERT_EQ(results.Results.size(), 1);
     EXPECT_TRUE(results.Results[0].first) << qPrintable(results.Results[0].second);
-    EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
-    // Earlier commands of this process may have trashed folders of that name.
-    QStringList kept;
+    EXPECT_EQ(ReadFile(work + "/Appoutput/mine.pas"), mine);
+    EXPECT_EQ(QDir(work + "/Appoutput").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "mine.pas" });
+    bool ok = false;
+    EXPECT_FALSE(ReadArchive(work + "/App.zip", &ok).contains("mine.pas"));
+    EXPECT_TRUE(ok);
     const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files");
     for (const QString& entry : trash.entryList({ "Appoutput*" }, QDir::Dirs))
-        if (ReadFile(trash.filePath(entry + "/mine.txt")) == mine)
-            kept << entry;
-    EXPECT_EQ(kept.size(), 1) << qPrintable(trash.entryList().join(','));
-    // The source files the folder held links to are untouched.
-    EXPECT_EQ(ReadFile(work + "/Unit1.pas"), QByteArray("unit Unit1;"));
+        EXPECT_NE(ReadFile(trash.filePath(entry + "/mine.pas")), mine) << "it is not in the trash";
 }
 
 TEST_F(ProjectCommandTest, NoFilterGivesTheEmptyArchive)

@@ -13,14 +13,17 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -71,24 +74,32 @@ protected:
     }
     void TearDown() override { TRegistry().DeleteKey(QStringLiteral("\\Software\\KelvoSoftware")); }
 
-    // withoutReadOverride: the host runs without the right to read files
-    // whatever their mode, which root otherwise has.
-    THostRun ZipProject(bool withoutReadOverride = false)
+    // The host running "Zip Project" on the project, started and not
+    // waited for. withoutReadOverride: the host runs without the right to
+    // read files whatever their mode, which root otherwise has.
+    std::unique_ptr<QProcess> StartZip(bool withoutReadOverride = false)
     {
         // Opening the folder afterwards is recorded, not done.
         const QString bin = dir.path() + "/bin";
-        EXPECT_TRUE(WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit 0\n"));
-        QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner);
-        QProcess host;
+        if (!QFileInfo::exists(bin + "/xdg-open")) {
+            EXPECT_TRUE(WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit 0\n"));
+            QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner);
+        }
+        auto host = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", bin + ":" + env.value("PATH"));
-        host.setProcessEnvironment(env);
+        host->setProcessEnvironment(env);
         if (withoutReadOverride)
-            host.setChildProcessModifier([] { DropReadOverride(); });
-        host.start(kelvotest::binaryPath("bin/idehost"),
+            host->setChildProcessModifier([] { DropReadOverride(); });
+        host->start(kelvotest::binaryPath("bin/idehost"),
             { "--no-plugins", "--no-desktop", "--package",
                 QStringLiteral(KELVO_PLUGIN_DIR) + "/libcargobay.so", "--project", work + "/App.dproj",
                 "--exec", "Zip Project" });
+        return host;
+    }
+
+    static THostRun Finish(QProcess& host)
+    {
         THostRun run;
         if (!host.waitForFinished(60000)) {
             ADD_FAILURE() << "the host did not finish";
@@ -100,6 +111,29 @@ protected:
         run.Out = QString::fromLocal8Bit(host.readAllStandardOutput());
         run.Err = QString::fromLocal8Bit(host.readAllStandardError());
         return run;
+    }
+
+    THostRun ZipProject(bool withoutReadOverride = false)
+    {
+        const std::unique_ptr<QProcess> host = StartZip(withoutReadOverride);
+        return Finish(*host);
+    }
+
+    // Entries of the project folder other than the project's own files and
+    // the archive: what a run left behind, as raw names.
+    QList<QByteArray> LeftBehind(const QList<QByteArray>& own) const
+    {
+        QList<QByteArray> names;
+        DIR* d = ::opendir(QFile::encodeName(work).constData());
+        while (const dirent* e = d ? ::readdir(d) : nullptr) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != ".." && name != "App.zip" && name != ".App.zip.lock"
+                && !own.contains(name))
+                names << name;
+        }
+        if (d)
+            ::closedir(d);
+        return names;
     }
 
     QTemporaryDir dir;
@@ -163,6 +197,160 @@ TEST_F(ZipInHostTest, UnreadableFileFailsNamingItAndKeepsTheOldArchiveByteForByt
         << qPrintable(run.Err);
     EXPECT_EQ(ReadFile(work + "/App.zip"), previous);
     EXPECT_FALSE(QFileInfo::exists(work + "/Appoutput"));
+}
+
+// Everything in a folder tree, raw name -> content and inode: a file
+// deleted and written again under the same name shows as changed.
+std::map<QByteArray, std::pair<QByteArray, ino_t>> Snapshot(const QByteArray& folder)
+{
+    std::map<QByteArray, std::pair<QByteArray, ino_t>> out;
+    DIR* d = ::opendir(folder.constData());
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat st { };
+        ::lstat(path.constData(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            for (const auto& [sub, value] : Snapshot(path))
+                out[name + '/' + sub] = value;
+            out[name + '/'] = { {}, st.st_ino };
+        } else {
+            QFile f(QFile::decodeName(path));
+            f.open(QIODevice::ReadOnly);
+            out[name] = { f.readAll(), st.st_ino };
+        }
+    }
+    if (d)
+        ::closedir(d);
+    return out;
+}
+
+// A folder of the staging folder's name that is already there, as a link a
+// repository ships or as the user's own folder, is neither written, packed
+// nor moved: the run stages into a folder of its own.
+TEST_F(ZipInHostTest, FolderOfTheStagingNameIsNeverWrittenPackedOrMoved)
+{
+    QTemporaryDir elsewhere; // a tree of its own, beside the test's
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_FALSE(elsewhere.path().startsWith(dir.path()));
+    const QString outside = elsewhere.path() + "/shared";
+    ASSERT_TRUE(WriteFile(outside + "/Unit1.pas", "someone else's Unit1"));
+    ASSERT_TRUE(WriteFile(outside + "/Secret.pas", "-----BEGIN PRIVATE KEY-----"));
+    ASSERT_TRUE(WriteFile(outside + "/deep/Other.pas", "other"));
+    const auto before = Snapshot(QFile::encodeName(outside));
+    ASSERT_TRUE(QFile::link(outside, work + "/Appoutput"));
+    const QByteArray trashFolder = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files");
+    const auto trashBefore = Snapshot(trashFolder);
+
+    const THostRun linked = ZipProject();
+    ASSERT_EQ(linked.ExitCode, 0) << qPrintable(linked.Err);
+    bool ok = false;
+    auto entries = ReadArchive(work + "/App.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.keys(), QStringList { "Unit1.pas" });
+    EXPECT_EQ(entries.value("Unit1.pas"), QByteArray("unit Unit1;"));
+    EXPECT_TRUE(Snapshot(QFile::encodeName(outside)) == before) << "the folder the link names is untouched";
+    EXPECT_TRUE(QFileInfo(work + "/Appoutput").isSymLink());
+
+    // The user's own folder of that name stays where it is, as it is.
+    ASSERT_TRUE(QFile::remove(work + "/Appoutput"));
+    ASSERT_TRUE(WriteFile(work + "/Appoutput/Extra.pas", "the user's own"));
+    ASSERT_TRUE(WriteFile(work + "/Appoutput/notes.txt", "notes"));
+    const auto mine = Snapshot(QFile::encodeName(work + "/Appoutput"));
+    const THostRun own = ZipProject();
+    ASSERT_EQ(own.ExitCode, 0) << qPrintable(own.Err);
+    entries = ReadArchive(work + "/App.zip", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.keys(), QStringList { "Unit1.pas" });
+    EXPECT_TRUE(Snapshot(QFile::encodeName(work + "/Appoutput")) == mine);
+    EXPECT_TRUE(Snapshot(trashFolder) == trashBefore) << "nothing went to the trash";
+    EXPECT_EQ(LeftBehind({ "App.dproj", "Unit1.pas", "Appoutput" }), QList<QByteArray> {});
+}
+
+// Names that are not UTF-8 are staged, packed and removed by their bytes:
+// nothing is left behind, and a file deleted since is not packed again.
+TEST_F(ZipInHostTest, NamesThatAreNotUtf8LeaveNothingBehind)
+{
+    const QByteArray latin1 = "Gr\xfc\xdf"
+                              "e.pas";
+    const QByteArray broken = "\xff\xfe.pas";
+    for (const QByteArray& name : { latin1, broken }) {
+        const int fd = ::open((QFile::encodeName(work) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, name.constData(), size_t(name.size())), name.size());
+        ::close(fd);
+    }
+    const QList<QByteArray> own { "App.dproj", "Unit1.pas", latin1, broken };
+    THostRun run = ZipProject();
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
+    EXPECT_EQ(LeftBehind(own), QList<QByteArray> {});
+    bool ok = false;
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).size(), 3);
+    EXPECT_TRUE(ok);
+
+    ASSERT_EQ(::unlink((QFile::encodeName(work) + '/' + broken).constData()), 0);
+    run = ZipProject();
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
+    EXPECT_EQ(LeftBehind(own), QList<QByteArray> {});
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).size(), 2) << "the deleted file is not packed again";
+}
+
+// Another process holding the project's lock: a run waits for it, and
+// when it is not let go in time says so and changes nothing.
+TEST_F(ZipInHostTest, RunWaitsForAnotherOnTheSameProjectAndThenSaysItIsBusy)
+{
+    const QByteArray previous = "the archive of the other run";
+    ASSERT_TRUE(WriteFile(work + "/App.zip", previous));
+    const QByteArray lockPath = QFile::encodeName(work + "/.App.zip.lock");
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const THostRun busy = ZipProject();
+    EXPECT_EQ(busy.ExitCode, 1) << qPrintable(busy.Out);
+    EXPECT_TRUE(busy.Err.contains("Another run is busy with the project App.dproj")) << qPrintable(busy.Err);
+    EXPECT_EQ(ReadFile(work + "/App.zip"), previous);
+    EXPECT_EQ(LeftBehind({ "App.dproj", "Unit1.pas" }), QList<QByteArray> {});
+
+    // Let go while the run waits: it goes on and writes the archive.
+    const std::unique_ptr<QProcess> host = StartZip();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(ReadFile(work + "/App.zip"), previous)
+        << "nothing is written while the other run holds the lock";
+    ::close(fd);
+    const THostRun waited = Finish(*host);
+    EXPECT_EQ(waited.ExitCode, 0) << qPrintable(waited.Err);
+    bool ok = false;
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), QStringList { "Unit1.pas" });
+}
+
+// Hosts zipping one project at once: each run either writes a complete
+// archive or says the project is busy; none fails on the other's files.
+TEST_F(ZipInHostTest, HostsZippingOneProjectAtOnceEachWriteAWholeArchive)
+{
+    constexpr int Files = 1500;
+    for (int i = 0; i < Files; ++i)
+        ASSERT_TRUE(
+            WriteFile(work + QStringLiteral("/U%1.pas").arg(i), "unit U" + QByteArray::number(i) + ";"));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> hosts;
+        for (int h = 0; h < 3; ++h)
+            hosts.push_back(StartZip());
+        for (auto& host : hosts) {
+            const THostRun run = Finish(*host);
+            if (run.ExitCode != 0)
+                EXPECT_TRUE(run.Err.contains("Another run is busy with the project App.dproj"))
+                    << qPrintable(run.Err);
+        }
+        bool ok = false;
+        EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).size(), Files + 1) << "round " << round;
+        EXPECT_TRUE(ok);
+    }
+    QList<QByteArray> own { "App.dproj", "Unit1.pas" };
+    for (int i = 0; i < Files; ++i)
+        own << "U" + QByteArray::number(i) + ".pas";
+    EXPECT_EQ(LeftBehind(own), QList<QByteArray> {});
 }
 
 } // namespace
