@@ -3,6 +3,7 @@
 // to point the add-in at a server without clicking through the dialog).
 
 #include "RezovodIzizuduSettings.h"
+#include "UFTPUploaderConfiguration.h"
 
 #include "classlib/Registry.h"
 #include "classlib/SysUtils.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Writes the settings of the project upload add-in (what its options dialog stores)."));
     parser.addHelpOption();
-    const QCommandLineOption ifUnset(QStringLiteral("if-unset"), QStringLiteral("Writes only values not stored yet."));
+    const QCommandLineOption ifUnset(
+        QStringLiteral("if-unset"), QStringLiteral("Writes only values not stored yet."));
     parser.addOption(ifUnset);
     for (const ValueOption& o : Options) {
         if (o.kind == Kind::Flag)
@@ -91,7 +93,11 @@ int main(int argc, char** argv)
             const QString name = QString::fromLatin1(o.valueName);
             if (!parser.isSet(option) || (parser.isSet(ifUnset) && reg.ValueExists(name)))
                 continue;
-            const QString value = o.kind == Kind::Flag ? QString() : parser.value(option);
+            QString value = o.kind == Kind::Flag ? QString() : parser.value(option);
+            // Links are the base followed directly by the file name: the
+            // base ends with "/" as the options dialog stores it.
+            if (name == QLatin1String("FTPBaseUrl") && !value.isEmpty())
+                value = TFTPUploaderConfigurationFrm::ApplyForwardSlash(value);
             switch (o.kind) {
             case Kind::Text:
                 reg.WriteString(name, value);
@@ -108,8 +114,8 @@ int main(int argc, char** argv)
                 if (name == QLatin1String("SMTPSecurity"))
                     ok = number >= 0;
                 if (!ok || number < 0 || number > 65535) {
-                    std::fprintf(stderr, "cargobay-settings: bad value for --%s: %s\n", o.option,
-                        qPrintable(value));
+                    std::fprintf(
+                        stderr, "cargobay-settings: bad value for --%s: %s\n", o.option, qPrintable(value));
                     return 2;
                 }
                 reg.WriteInteger(name, number);

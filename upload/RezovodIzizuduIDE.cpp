@@ -235,7 +235,12 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
     if (!Project)
         return Fail(QStringLiteral("There is no project to zip."));
     try {
-        ReadRegistryValues();
+        try {
+            ReadRegistryValues();
+        } catch (const Exception& e) {
+            return Fail(
+                QStringLiteral("The settings could not be read, so nothing was done: %1").arg(e.Message()));
+        }
         TRezovodIzizuduSettings& settings = UploadSettings();
         if (settings.FTPHt.trimmed().isEmpty() && ZipMode == 1) {
             const QString missing = QStringLiteral("The upload settings have no FTP server, so nothing was "

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <memory>
 
@@ -69,19 +70,21 @@ QString CopyFailureWords(const TCopyFailure& failure, const QString& remoteName)
     switch (failure.Code) {
     case wcErrConnect:
         if (!reason.isEmpty())
-            return Sentence(QStringLiteral("%1 could not be used: %2. Check the server settings in Tools > Kelvo "
-                                           "Project Manager Options.")
-                                .arg(ServerWords(), reason));
-        return Sentence(QStringLiteral("%1 could not be reached, or it refused the user name or password. Check "
-                                       "them in Tools > Kelvo Project Manager Options.")
-                            .arg(ServerWords()));
+            return Sentence(
+                QStringLiteral("%1 could not be used: %2. Check the server settings in Tools > Kelvo "
+                               "Project Manager Options.")
+                    .arg(ServerWords(), reason));
+        return Sentence(
+            QStringLiteral("%1 could not be reached, or it refused the user name or password. Check "
+                           "them in Tools > Kelvo Project Manager Options.")
+                .arg(ServerWords()));
     case wcErrRemoteFull:
         return Sentence(QStringLiteral("%1 has no room left for %2.").arg(ServerWords(), remoteName));
     case wcErrCreateTarget:
     case wcErrWriteTarget:
         if (!reason.isEmpty())
-            return Sentence(
-                QStringLiteral("%1 did not store %2 in %3: %4.").arg(ServerWords(), remoteName, FolderWords(), reason));
+            return Sentence(QStringLiteral("%1 did not store %2 in %3: %4.")
+                                .arg(ServerWords(), remoteName, FolderWords(), reason));
         return Sentence(QStringLiteral("%1 did not store %2 in %3, or the connection broke off.")
                             .arg(ServerWords(), remoteName, FolderWords()));
     case wcErrOpenSource:
@@ -164,8 +167,10 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
         return Succeed(QStringLiteral("%1 was uploaded to %2; its link is on the clipboard: %3")
                            .arg(remoteName, s.FTPHt, FLastLink));
     if (item->Cancelled() || FCancelRequested)
-        return Fail(QStringLiteral("The upload of %1 was cancelled; the server keeps what it had.").arg(remoteName));
-    return Fail(QStringLiteral("The upload of %1 failed. %2").arg(remoteName, CopyFailureWords(failure, remoteName)));
+        return Fail(
+            QStringLiteral("The upload of %1 was cancelled; the server keeps what it had.").arg(remoteName));
+    return Fail(
+        QStringLiteral("The upload of %1 failed. %2").arg(remoteName, CopyFailureWords(failure, remoteName)));
 }
 
 void TProjectContextMenu::CopyDone(TObject* Sender)
@@ -180,6 +185,9 @@ void TProjectContextMenu::CopyDone(TObject* Sender)
     FUploadSucceeded = item->Success();
     if (!FUploadSucceeded)
         return;
-    FLastLink = UploadSettings().FTPBaseUrl + item->TargetFilename();
+    // The name as a path segment: blanks and letters beyond ASCII would
+    // break the link where it is pasted.
+    FLastLink
+        = UploadSettings().FTPBaseUrl + QString::fromLatin1(QUrl::toPercentEncoding(item->TargetFilename()));
     Clipboard()->SetAsText(FLastLink);
 }

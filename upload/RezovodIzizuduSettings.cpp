@@ -55,7 +55,9 @@ TRezovodIzizuduSettings& UploadSettings()
 void ReadRegistryValues(TRezovodIzizuduSettings& s)
 {
     TRegistry reg;
-    reg.OpenKey(RegistryKeyPath, true);
+    // Settings that cannot be read must never pass for empty ones.
+    if (!reg.OpenKey(RegistryKeyPath, true))
+        throw ERegistryException(QStringLiteral("Cannot open registry store: %1").arg(reg.RootFolder()));
     auto has = [&](const char* name) { return reg.ValueExists(QString::fromLatin1(name)); };
     auto text = [&](const char* name, QString& field) {
         if (has(name))

@@ -19,8 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+
 #include <QSpinBox>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 // Logins are scrambled in 8-bit position steps; longer ones are refused at
@@ -213,6 +215,70 @@ QString TFTPUploaderConfigurationFrm::ApplyForwardSlash(const QString& Text)
     return Text.endsWith(QLatin1Char('/')) ? Text : Text + QLatin1Char('/');
 }
 
+// What the dialog stores, collected before it is written: name, kind and
+// the value as stored.
+struct TDialogValue {
+    QString Name;
+    char Kind; // 's' text, 'x' scrambled text, 'i' integer
+    QString Text;
+    int Number = 0;
+    bool Stored = false; // in the store when the dialog showed it
+    bool SameAs(const TDialogValue& o) const
+    {
+        return Name == o.Name && Kind == o.Kind && Text == o.Text && Number == o.Number;
+    }
+    void WriteTo(TRegistry& reg) const
+    {
+        if (Kind == 'i')
+            reg.WriteInteger(Name, Number);
+        else if (Kind == 'x')
+            WriteScrambled(reg, Name, Text);
+        else
+            reg.WriteString(Name, Text);
+    }
+};
+
+class TDialogValues {
+public:
+    void WriteString(const QString& name, const QString& text) { Values.push_back({ name, 's', text }); }
+    void WriteInteger(const QString& name, int number) { Values.push_back({ name, 'i', {}, number }); }
+    std::vector<TDialogValue> Values;
+};
+
+static void WriteScrambled(TDialogValues& reg, const QString& name, const QString& plain)
+{
+    reg.Values.push_back({ name, 'x', plain });
+}
+
+void TFTPUploaderConfigurationFrm::CollectValues(TDialogValues& reg) const
+{
+    WriteScrambled(reg, QStringLiteral("FTPUserName"), userid->text());
+    WriteScrambled(reg, QStringLiteral("FTPpwd"), passwd->text());
+    reg.WriteInteger(QStringLiteral("FTPPort"), ftpportspin->value());
+    reg.WriteString(QStringLiteral("FTPHost"), host->text());
+    reg.WriteString(QStringLiteral("FTPDirectory"), ftpdir->text());
+    reg.WriteInteger(QStringLiteral("FTPPassive"), CheckBox1->isChecked() ? 1 : 0);
+    reg.WriteString(QStringLiteral("FTPBaseUrl"), baseurl->text());
+    QStringList filters;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        filters << ListBox1->item(i)->text().toUpper();
+    const QString filterText = filters.join(QLatin1Char(';'));
+    if (!filterText.isEmpty())
+        reg.WriteString(QStringLiteral("ZIPFilter"), filterText);
+    reg.WriteString(QStringLiteral("EMAILTo"), Edit1->text());
+    reg.WriteString(QStringLiteral("EMAILCC"), Edit2->text());
+    reg.WriteString(QStringLiteral("EMAILBCC"), Edit3->text());
+    reg.WriteString(QStringLiteral("EMAILSubject"), Edit4->text());
+    reg.WriteString(QStringLiteral("EMAILBody"), MemoText(Memo1));
+    reg.WriteInteger(QStringLiteral("EMAILAuto"), CheckBox2->isChecked() ? 1 : 0);
+    reg.WriteString(QStringLiteral("SMTPHost"), smtphost->text());
+    reg.WriteInteger(QStringLiteral("SMTPPort"), smtpportspin->value());
+    reg.WriteInteger(QStringLiteral("SMTPSecurity"), smtpsecurity->currentIndex());
+    WriteScrambled(reg, QStringLiteral("SMTPUserName"), smtpuser->text());
+    WriteScrambled(reg, QStringLiteral("SMTPpwd"), smtppasswd->text());
+    reg.WriteString(QStringLiteral("SMTPSender"), smtpsender->text());
+}
+
 void TFTPUploaderConfigurationFrm::FormShow(TObject*)
 {
     try {
@@ -264,6 +330,17 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
     } catch (const Exception& e) {
         ShowException(e);
     }
+    TDialogValues shown;
+    CollectValues(shown);
+    FShown = std::move(shown.Values);
+    try {
+        TRegistry reg;
+        if (reg.OpenKeyReadOnly(RegistryKeyPath))
+            for (TDialogValue& v : FShown)
+                v.Stored = reg.ValueExists(v.Name);
+    } catch (const Exception&) {
+        // Already shown above; nothing counts as stored.
+    }
 }
 
 QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
@@ -308,33 +385,20 @@ void TFTPUploaderConfigurationFrm::Button1Click(TObject*)
     host->setText(host->text().trimmed());
     baseurl->setText(ApplyForwardSlash(baseurl->text()));
     try {
+        TDialogValues now;
+        CollectValues(now);
         TRegistry reg;
-        reg.OpenKey(RegistryKeyPath, true);
-        WriteScrambled(reg, QStringLiteral("FTPUserName"), userid->text());
-        WriteScrambled(reg, QStringLiteral("FTPpwd"), passwd->text());
-        reg.WriteInteger(QStringLiteral("FTPPort"), ftpportspin->value());
-        reg.WriteString(QStringLiteral("FTPHost"), host->text());
-        reg.WriteString(QStringLiteral("FTPDirectory"), ftpdir->text());
-        reg.WriteInteger(QStringLiteral("FTPPassive"), CheckBox1->isChecked() ? 1 : 0);
-        reg.WriteString(QStringLiteral("FTPBaseUrl"), baseurl->text());
-        QStringList filters;
-        for (int i = 0; i < ListBox1->count(); ++i)
-            filters << ListBox1->item(i)->text().toUpper();
-        const QString filterText = filters.join(QLatin1Char(';'));
-        if (!filterText.isEmpty())
-            reg.WriteString(QStringLiteral("ZIPFilter"), filterText);
-        reg.WriteString(QStringLiteral("EMAILTo"), Edit1->text());
-        reg.WriteString(QStringLiteral("EMAILCC"), Edit2->text());
-        reg.WriteString(QStringLiteral("EMAILBCC"), Edit3->text());
-        reg.WriteString(QStringLiteral("EMAILSubject"), Edit4->text());
-        reg.WriteString(QStringLiteral("EMAILBody"), MemoText(Memo1));
-        reg.WriteInteger(QStringLiteral("EMAILAuto"), CheckBox2->isChecked() ? 1 : 0);
-        reg.WriteString(QStringLiteral("SMTPHost"), smtphost->text());
-        reg.WriteInteger(QStringLiteral("SMTPPort"), smtpportspin->value());
-        reg.WriteInteger(QStringLiteral("SMTPSecurity"), smtpsecurity->currentIndex());
-        WriteScrambled(reg, QStringLiteral("SMTPUserName"), smtpuser->text());
-        WriteScrambled(reg, QStringLiteral("SMTPpwd"), smtppasswd->text());
-        reg.WriteString(QStringLiteral("SMTPSender"), smtpsender->text());
+        if (!reg.OpenKey(RegistryKeyPath, true))
+            throw ERegistryException(QStringLiteral("Cannot open registry store: %1").arg(reg.RootFolder()));
+        for (const TDialogValue& v : now.Values) {
+            const auto shown = std::find_if(
+                FShown.begin(), FShown.end(), [&](const TDialogValue& s) { return s.Name == v.Name; });
+            // A default the store lacked is stored too, unless another
+            // program has stored that value meanwhile.
+            const bool changed = shown == FShown.end() || !shown->SameAs(v);
+            if (changed || (!shown->Stored && !reg.ValueExists(v.Name)))
+                v.WriteTo(reg);
+        }
         reg.CloseKey();
     } catch (const Exception& e) {
         // Nothing was lost: the dialog stays open with what the user typed.

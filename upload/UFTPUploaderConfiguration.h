@@ -5,6 +5,8 @@
 
 #include "classlib/Controls.h"
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -14,6 +16,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class TDialogValues;
+struct TDialogValue;
 
 class TFTPUploaderConfigurationFrm : public TForm {
     Q_OBJECT
@@ -86,4 +90,11 @@ public:
 
     QPushButton* Button1;
     QPushButton* Button2;
+
+private:
+    // Every value the dialog stores, as its fields hold it now.
+    void CollectValues(TDialogValues& reg) const;
+    // The values as the dialog showed them: Ok writes only the ones the
+    // user changed, so a setting another program changed meanwhile stays.
+    std::vector<TDialogValue> FShown;
 };

@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -114,10 +121,18 @@ public:
     void Load()
     {
         FValues.clear();
+        FIndex.clear();
+        // Only a file that is not there reads as no values: one that cannot
+        // be reached or read must never pass for empty settings.
+        struct stat st { };
+        if (::stat(QFile::encodeName(FPath).constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return;
+            throw ERegistryException(QStringLiteral("Cannot read registry store: %1 (%2)")
+                                         .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))));
+        }
         QFile f(FPath);
-        if (!f.exists())
-            return;
-        if (!f.open(QIODevice::ReadOnly))
+        if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
             throw ERegistryException(QStringLiteral("Cannot read registry store: %1").arg(FPath));
         const QByteArray data = f.readAll();
         if (data.isEmpty())
@@ -126,6 +141,7 @@ public:
             Parse(QString::fromUtf8(data));
         } catch (const Corrupt&) {
             FValues.clear();
+            FIndex.clear();
             throw ERegistryException(QStringLiteral("Registry store is corrupt: %1").arg(FPath));
         }
     }
@@ -156,13 +172,14 @@ public:
             throw ERegistryException(QStringLiteral("Cannot write registry store: %1").arg(FPath));
     }
 
+    // Names are looked up through an index of their folded spelling, so a
+    // key of many values costs one pass to load, not one per value.
     Value* Find(const QString& Name)
     {
-        for (Value& v : FValues)
-            if (v.name.compare(Name, Qt::CaseInsensitive) == 0)
-                return &v;
-        return nullptr;
+        const auto it = FIndex.constFind(Name.toCaseFolded());
+        return it == FIndex.constEnd() ? nullptr : &FValues[*it];
     }
+    const Value* Find(const QString& Name) const { return const_cast<ValueFile*>(this)->Find(Name); }
 
     // The value of Name, created with that spelling when missing.
     Value& Put(const QString& Name)
@@ -171,19 +188,19 @@ public:
             return *v;
         Value v;
         v.name = Name;
+        FIndex.insert(Name.toCaseFolded(), FValues.size());
         FValues.push_back(v);
         return FValues.back();
     }
 
     bool Remove(const QString& Name)
     {
-        for (auto it = FValues.begin(); it != FValues.end(); ++it) {
-            if (it->name.compare(Name, Qt::CaseInsensitive) == 0) {
-                FValues.erase(it);
-                return true;
-            }
-        }
-        return false;
+        const auto it = FIndex.constFind(Name.toCaseFolded());
+        if (it == FIndex.constEnd())
+            return false;
+        FValues.erase(FValues.begin() + qsizetype(*it));
+        Reindex();
+        return true;
     }
 
     const std::vector<Value>& Values() const { return FValues; }
@@ -229,16 +246,44 @@ private:
             } else {
                 throw Corrupt {};
             }
-            for (const Value& other : FValues)
-                if (other.name.compare(v.name, Qt::CaseInsensitive) == 0)
-                    throw Corrupt {};
+            const QString folded = v.name.toCaseFolded();
+            if (FIndex.contains(folded))
+                throw Corrupt {};
+            FIndex.insert(folded, FValues.size());
             FValues.push_back(v);
         }
     }
 
+    void Reindex()
+    {
+        FIndex.clear();
+        for (size_t i = 0; i < FValues.size(); ++i)
+            FIndex.insert(FValues[i].name.toCaseFolded(), i);
+    }
+
     QString FPath;
     std::vector<Value> FValues;
+    QHash<QString, size_t> FIndex;
 };
+
+} // namespace
+
+// The values of the key last read through this object, with the identity
+// of the file they came from: a read reuses them while the file is the same
+// one (every write replaces it by a new file), so reading all of a key's
+// values costs one load, not one per value.
+struct TRegistryValueCache {
+    QString Folder;
+    bool Present = false;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    timespec MTime {};
+    timespec CTime {};
+    ValueFile Values { QString() };
+};
+
+namespace {
 
 // A key name as a folder name: '%' and '/' are escaped.
 QString EncodePart(const QString& part)
@@ -277,6 +322,24 @@ QString RootName(HKEY k)
 constexpr QFileDevice::Permissions kDirPerms
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// Whether a folder of the store is there: false when it is simply missing;
+// anything else that keeps it from being used (a file in its place, no
+// right to enter it) raises the registry error, so unreadable settings never
+// pass for empty ones.
+bool FolderThere(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 (%2)")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 is not a folder").arg(path));
+    return true;
+}
+
 bool MakeDir(const QString& path)
 {
     if (QFileInfo(path).isDir())
@@ -292,8 +355,11 @@ bool MakeDir(const QString& path)
 QString FindChild(const QString& dir, const QString& name)
 {
     const QString exact = dir + '/' + EncodePart(name);
-    if (QFileInfo(exact).isDir())
+    if (FolderThere(exact))
         return exact;
+    if (::access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0)
+        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 (%2)")
+                                     .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     const QStringList children = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& c : children)
         if (DecodePart(c).compare(name, Qt::CaseInsensitive) == 0)
@@ -366,7 +432,7 @@ QString TRegistry::ResolvePath(const QString& Key, bool& Ok) const
 QString TRegistry::KeyFolder(const QString& Path) const
 {
     QString dir = RootFolder();
-    if (!QFileInfo(dir).isDir())
+    if (!FolderThere(dir))
         return QString();
     bool ok;
     for (const QString& p : SplitPath(Path, ok)) {
@@ -384,9 +450,11 @@ bool TRegistry::OpenKey(const QString& Key, bool CanCreate)
     if (!ok)
         return false;
     QString dir = RootFolder();
-    if (!QFileInfo(dir).isDir()) {
-        if (!CanCreate || !MakeDir(dir))
+    if (!FolderThere(dir)) {
+        if (!CanCreate)
             return false;
+        if (!MakeDir(dir))
+            throw ERegistryException(QStringLiteral("Cannot create registry store: %1").arg(dir));
     }
     QStringList spelled;
     for (const QString& p : SplitPath(path, ok)) {
@@ -396,7 +464,7 @@ bool TRegistry::OpenKey(const QString& Key, bool CanCreate)
                 return false;
             child = dir + '/' + EncodePart(p);
             if (!MakeDir(child))
-                return false;
+                throw ERegistryException(QStringLiteral("Cannot create registry store: %1").arg(child));
         }
         spelled << DecodePart(QFileInfo(child).fileName());
         dir = child;
@@ -474,7 +542,8 @@ public:
             throw ERegistryException(QStringLiteral("Registry store is busy: %1").arg(folder));
         // Temporary files of an older writer that was cut off.
         const QDir dir(folder);
-        for (const QString& stale : dir.entryList({ QString::fromLatin1(kValueFile) + ".*" }, QDir::Files | QDir::Hidden))
+        for (const QString& stale :
+            dir.entryList({ QString::fromLatin1(kValueFile) + ".*" }, QDir::Files | QDir::Hidden))
             QFile::remove(dir.filePath(stale));
     }
 
@@ -493,13 +562,38 @@ ValueFile LoadValues(const QString& folder)
 
 } // namespace
 
+const TRegistryValueCache& TRegistry::CachedValues(const QString& folder) const
+{
+    struct stat st { };
+    const QString path = folder + '/' + kValueFile;
+    const bool present = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    TRegistryValueCache* c = FCache.get();
+    if (c && c->Folder == folder && c->Present == present
+        && (!present
+            || (c->Dev == st.st_dev && c->Ino == st.st_ino && c->Size == st.st_size
+                && c->MTime.tv_sec == st.st_mtim.tv_sec && c->MTime.tv_nsec == st.st_mtim.tv_nsec
+                && c->CTime.tv_sec == st.st_ctim.tv_sec && c->CTime.tv_nsec == st.st_ctim.tv_nsec)))
+        return *c;
+    FCache.reset();
+    auto fresh = std::make_unique<TRegistryValueCache>();
+    fresh->Values = LoadValues(folder);
+    fresh->Folder = folder;
+    fresh->Present = present;
+    fresh->Dev = st.st_dev;
+    fresh->Ino = st.st_ino;
+    fresh->Size = st.st_size;
+    fresh->MTime = st.st_mtim;
+    fresh->CTime = st.st_ctim;
+    FCache = std::move(fresh);
+    return *FCache;
+}
+
 bool TRegistry::ValueExists(const QString& Name) const
 {
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return false;
-    ValueFile vf = LoadValues(dir);
-    return vf.Find(Name) != nullptr;
+    return CachedValues(dir).Values.Find(Name) != nullptr;
 }
 
 TRegDataType TRegistry::GetDataType(const QString& Name) const
@@ -507,8 +601,7 @@ TRegDataType TRegistry::GetDataType(const QString& Name) const
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return rdUnknown;
-    ValueFile vf = LoadValues(dir);
-    const Value* v = vf.Find(Name);
+    const Value* v = CachedValues(dir).Values.Find(Name);
     return v ? v->type : rdUnknown;
 }
 
@@ -518,8 +611,7 @@ void TRegistry::GetValueNames(TStrings* Strings) const
     Strings->Clear();
     const QString dir = KeyFolder(FCurrentPath);
     if (!dir.isEmpty()) {
-        ValueFile vf = LoadValues(dir);
-        for (const Value& v : vf.Values())
+        for (const Value& v : CachedValues(dir).Values.Values())
             Strings->Add(v.name);
     }
     Strings->EndUpdate();
@@ -527,6 +619,7 @@ void TRegistry::GetValueNames(TStrings* Strings) const
 
 bool TRegistry::DeleteValue(const QString& Name)
 {
+    FCache.reset();
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return false;
@@ -540,6 +633,7 @@ bool TRegistry::DeleteValue(const QString& Name)
 
 void TRegistry::RenameValue(const QString& OldName, const QString& NewName)
 {
+    FCache.reset();
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return;
@@ -565,12 +659,11 @@ namespace {
 }
 
 // A value that must exist and have the given type.
-Value ReadRequired(const QString& folder, const QString& Name, TRegDataType type)
+Value ReadRequired(const ValueFile* vf, const QString& Name, TRegDataType type)
 {
-    if (folder.isEmpty())
+    if (!vf)
         GetFailed(Name);
-    ValueFile vf = LoadValues(folder);
-    const Value* v = vf.Find(Name);
+    const Value* v = vf->Find(Name);
     if (!v)
         GetFailed(Name);
     if (v->type != type)
@@ -585,8 +678,7 @@ QString TRegistry::ReadString(const QString& Name) const
     const QString dir = KeyFolder(FCurrentPath);
     if (dir.isEmpty())
         return QString();
-    ValueFile vf = LoadValues(dir);
-    const Value* v = vf.Find(Name);
+    const Value* v = CachedValues(dir).Values.Find(Name);
     if (!v)
         return QString();
     if (v->type != rdString && v->type != rdExpandString)
@@ -596,7 +688,8 @@ QString TRegistry::ReadString(const QString& Name) const
 
 int TRegistry::ReadInteger(const QString& Name) const
 {
-    return ReadRequired(KeyFolder(FCurrentPath), Name, rdInteger).number;
+    const QString dir = KeyFolder(FCurrentPath);
+    return ReadRequired(dir.isEmpty() ? nullptr : &CachedValues(dir).Values, Name, rdInteger).number;
 }
 
 bool TRegistry::ReadBool(const QString& Name) const
@@ -606,7 +699,8 @@ bool TRegistry::ReadBool(const QString& Name) const
 
 QByteArray TRegistry::ReadBinaryData(const QString& Name) const
 {
-    return ReadRequired(KeyFolder(FCurrentPath), Name, rdBinary).bytes;
+    const QString dir = KeyFolder(FCurrentPath);
+    return ReadRequired(dir.isEmpty() ? nullptr : &CachedValues(dir).Values, Name, rdBinary).bytes;
 }
 
 namespace {
@@ -629,6 +723,8 @@ template <typename Fn> void WriteValue(const QString& folder, const QString& Nam
 
 QString TRegistry::WritableFolder() const
 {
+    // What this object read before the write is not what the file holds after.
+    FCache.reset();
     // Without an open key values go to the root itself.
     if (!FOpen)
         return MakeDir(RootFolder()) ? RootFolder() : QString();

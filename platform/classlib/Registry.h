@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TStrings;
+struct TRegistryValueCache;
 
 enum HKEY : uintptr_t {
     HKEY_CLASSES_ROOT = 0x80000000u,
@@ -88,6 +90,9 @@ private:
     QString KeyFolder(const QString& Path) const;
     QString ResolvePath(const QString& Key, bool& Ok) const;
     QString WritableFolder() const;
+    // The values of the key in folder, loaded again only when its file changed.
+    const TRegistryValueCache& CachedValues(const QString& folder) const;
+    mutable std::unique_ptr<TRegistryValueCache> FCache;
     HKEY FRootKey = HKEY_CURRENT_USER;
     QString FCurrentPath;
     bool FOpen = false;

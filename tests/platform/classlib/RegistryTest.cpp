@@ -156,6 +156,44 @@ TEST_F(Registry, OpenWithoutCreateFailsForAMissingKeyAndCreatesNothing)
     EXPECT_TRUE(reg.KeyExists(kKey));
 }
 
+// A store that is there but cannot be used is an error on every route in,
+// never a store without values; only a store that is missing reads empty.
+TEST_F(Registry, StoreInTheWayOfAFileRaisesTheErrorInsteadOfReadingEmpty)
+{
+    const struct {
+        const char* what;
+        const char* file; // made a file, relative to the store's parent
+    } cases[] = {
+        { "the store folder", "registry" },
+        { "the root folder", "registry/HKEY_CURRENT_USER" },
+        { "a key folder", "registry/HKEY_CURRENT_USER/Software/KelvoSoftware" },
+        { "the value file's place",
+            "registry/HKEY_CURRENT_USER/Software/KelvoSoftware/ROZOrarurovIRURiziro/values.reg/x" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath("registry")).removeRecursively();
+        QFile::remove(dir.filePath("registry"));
+        const QString path = dir.filePath(c.file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        for (const bool create : { false, true }) {
+            TRegistry reg;
+            try {
+                reg.OpenKey(kKey, create);
+                ADD_FAILURE() << "opened, create " << create;
+            } catch (const ERegistryException& e) {
+                EXPECT_TRUE(e.Message().contains("registry store")) << qPrintable(e.Message());
+            }
+        }
+        if (!QString(c.file).contains("values.reg")) {
+            EXPECT_THROW(TRegistry().KeyExists(kKey), ERegistryException);
+        }
+    }
+}
+
 TEST_F(Registry, StoreIsPrivateToTheUser)
 {
     TRegistry reg;

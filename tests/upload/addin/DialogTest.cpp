@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -125,12 +126,51 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     EXPECT_EQ(StoredInt("FTPPort"), 21);
     EXPECT_EQ(Stored("FTPBaseUrl"), QStringLiteral("/"));
     EXPECT_EQ(Stored("FTPHost"), QStringLiteral("ftp.kelvo.test"));
-    for (const char* name : { "FTPUserName", "FTPpwd", "FTPDirectory", "EMAILTo", "EMAILCC",
-             "EMAILBCC", "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
+    for (const char* name : { "FTPUserName", "FTPpwd", "FTPDirectory", "EMAILTo", "EMAILCC", "EMAILBCC",
+             "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
         EXPECT_EQ(Stored(name), QString()) << name;
     EXPECT_EQ(StoredInt("FTPPassive"), 0);
     EXPECT_EQ(StoredInt("EMAILAuto"), 0);
     EXPECT_TRUE(exceptions.isEmpty());
+}
+
+// Another program changes settings while the dialog is open: Ok keeps
+// them, and stores what the user changed (a value that program also
+// changed takes the user's).
+TEST_F(OptionsDialogTest, OkWritesOnlyWhatTheUserChanged)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(RegistryKeyPath, true));
+        reg.WriteString("FTPHost", "ftp.before.test");
+        reg.WriteString("EMAILTo", "before@kelvo.test");
+        reg.WriteString("SMTPHost", "smtp.before.test");
+        reg.WriteInteger("FTPPort", 21);
+        WriteScrambled(reg, "FTPUserName", "alice");
+    }
+    auto dlg = Open();
+    ASSERT_EQ(dlg->host->text(), "ftp.before.test");
+    QProcess other;
+    other.start(kelvotest::binaryPath("bin/cargobay-settings"),
+        { "--ftp-host", "ftp.other.test", "--ftp-port", "2121", "--ftp-user", "bob", "--smtp-host",
+            "smtp.other.test", "--email-to", "other@kelvo.test" });
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    Type(dlg->Edit1, "mine@kelvo.test");
+    Type(dlg->smtphost, "smtp.mine.test");
+    Click(dlg->Button1);
+    ASSERT_EQ(dlg->ModalResult(), mrOk) << qPrintable(messages.join('\n'));
+    EXPECT_EQ(Stored("FTPHost"), "ftp.other.test");
+    EXPECT_EQ(StoredInt("FTPPort"), 2121);
+    TRezovodIzizuduSettings s;
+    ReadRegistryValues(s);
+    EXPECT_EQ(s.FTPUserName, "bob");
+    EXPECT_EQ(Stored("EMAILTo"), "mine@kelvo.test");
+    EXPECT_EQ(Stored("SMTPHost"), "smtp.mine.test");
+    // Values the store lacked still get the dialog's defaults.
+    EXPECT_EQ(Stored("ZIPFilter"), "*.PAS;*.DPK;*.DPR;*.RES;*.DFM");
+    EXPECT_EQ(StoredInt("SMTPPort"), DefaultSMTPPort);
+    EXPECT_TRUE(exceptions.isEmpty()) << qPrintable(exceptions.join('\n'));
 }
 
 TEST_F(OptionsDialogTest, BaseUrlGainsExactlyOneSlash)
@@ -274,7 +314,8 @@ TEST_F(OptionsDialogTest, WrongHostOrPortIsRefusedWithAMessageAndNothingIsSaved)
             "\"ftp://\" or a folder." },
         { "ftp.kelvo.test", "0", "587", "The FTP port must be a number from 1 to 65535; 0 is not." },
         { "ftp.kelvo.test", "99999", "587", "The FTP port must be a number from 1 to 65535; 99999 is not." },
-        { "ftp.kelvo.test", "21", "70000", "The mail server (SMTP) port must be a number from 1 to 65535; 70000 is not." },
+        { "ftp.kelvo.test", "21", "70000",
+            "The mail server (SMTP) port must be a number from 1 to 65535; 70000 is not." },
     };
     auto typeNumber = [](QSpinBox* spin, const char* digits) {
         spin->setFocus();

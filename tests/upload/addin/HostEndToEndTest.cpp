@@ -151,6 +151,32 @@ TEST_F(AddinInHostTest, UploadThroughTheAutomationEntry)
     EXPECT_TRUE(Opened().isEmpty());
 }
 
+// Settings written by the tool give the link the dialog's would: the base
+// joined with "/", the file name percent-encoded.
+TEST_F(AddinInHostTest, UploadLinkJoinsTheBaseWithASlashAndEncodesTheName)
+{
+    QTemporaryDir root;
+    kelvotest::FixtureServer server(
+        kelvotest::sourcePath("tests/fixtures/ftp_server.py"), { "--root", root.path(), "--anonymous" });
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    project = work + QString::fromUtf8("/Mein Projekt \xC3\xA9.dproj");
+    ASSERT_TRUE(WriteFile(project, "<Project/>"));
+    QProcess tool;
+    tool.start(kelvotest::binaryPath("bin/cargobay-settings"),
+        { "--ftp-host", "127.0.0.1", "--ftp-port", QString::number(server.port()), "--zip-filter", "*.pas",
+            "--base-url", "http://dl.kelvo.test/files" });
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QString errors;
+    QString output;
+    ASSERT_EQ(RunHost("Zip & Upload Project", &errors, &output), 0) << qPrintable(errors);
+    EXPECT_TRUE(output.contains(
+        "its link is on the clipboard: http://dl.kelvo.test/files/Mein%20Projekt%20%C3%A9.zip"))
+        << qPrintable(output);
+    EXPECT_EQ(ReadFile(root.filePath(QString::fromUtf8("Mein Projekt \xC3\xA9.zip"))),
+        ReadFile(work + QString::fromUtf8("/Mein Projekt \xC3\xA9.zip")));
+}
+
 // A loopback port that refuses connections: bound, so no other test's server
 // can take it, but never listening.
 class RefusingPort {
@@ -507,7 +533,8 @@ TEST_F(AddinHostWindowTest, OptionsDialogRefusesAMissingHostAndWrongPortsWithAMe
     ASSERT_NE(options, nullptr);
     // What the user does in turn: each line fills the dialog and presses Ok;
     // the message box that answers is read and closed.
-    const std::pair<QString, int> attempts[] = { { "", 21 }, { "ftp.kelvo.test", 0 }, { "ftp.kelvo.test", 99999 } };
+    const std::pair<QString, int> attempts[]
+        = { { "", 21 }, { "ftp.kelvo.test", 0 }, { "ftp.kelvo.test", 99999 } };
     size_t next = 0;
     bool waitingForAnswer = false;
     QStringList said;

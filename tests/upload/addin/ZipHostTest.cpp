@@ -77,7 +77,7 @@ protected:
     // The host running "Zip Project" on the project, started and not
     // waited for. withoutReadOverride: the host runs without the right to
     // read files whatever their mode, which root otherwise has.
-    std::unique_ptr<QProcess> StartZip(bool withoutReadOverride = false)
+    std::unique_ptr<QProcess> StartZip(bool withoutReadOverride = false, const QString& configHome = {})
     {
         // Opening the folder afterwards is recorded, not done.
         const QString bin = dir.path() + "/bin";
@@ -88,6 +88,8 @@ protected:
         auto host = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", bin + ":" + env.value("PATH"));
+        if (!configHome.isEmpty())
+            env.insert("XDG_CONFIG_HOME", configHome);
         host->setProcessEnvironment(env);
         if (withoutReadOverride)
             host->setChildProcessModifier([] { DropReadOverride(); });
@@ -101,7 +103,7 @@ protected:
     static THostRun Finish(QProcess& host)
     {
         THostRun run;
-        if (!host.waitForFinished(60000)) {
+        if (host.state() != QProcess::NotRunning && !host.waitForFinished(60000)) {
             ADD_FAILURE() << "the host did not finish";
             host.kill();
             host.waitForFinished(5000);
@@ -113,9 +115,9 @@ protected:
         return run;
     }
 
-    THostRun ZipProject(bool withoutReadOverride = false)
+    THostRun ZipProject(bool withoutReadOverride = false, const QString& configHome = {})
     {
-        const std::unique_ptr<QProcess> host = StartZip(withoutReadOverride);
+        const std::unique_ptr<QProcess> host = StartZip(withoutReadOverride, configHome);
         return Finish(*host);
     }
 
@@ -339,9 +341,10 @@ TEST_F(ZipInHostTest, HostsZippingOneProjectAtOnceEachWriteAWholeArchive)
             hosts.push_back(StartZip());
         for (auto& host : hosts) {
             const THostRun run = Finish(*host);
-            if (run.ExitCode != 0)
+            if (run.ExitCode != 0) {
                 EXPECT_TRUE(run.Err.contains("Another run is busy with the project App.dproj"))
                     << qPrintable(run.Err);
+            }
         }
         bool ok = false;
         EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).size(), Files + 1) << "round " << round;
@@ -351,6 +354,113 @@ TEST_F(ZipInHostTest, HostsZippingOneProjectAtOnceEachWriteAWholeArchive)
     for (int i = 0; i < Files; ++i)
         own << "U" + QByteArray::number(i) + ".pas";
     EXPECT_EQ(LeftBehind(own), QList<QByteArray> {});
+}
+
+// A settings store that is there but cannot be used: the registry folder
+// or the config home is a file, or the key's folder may not be entered.
+struct TBrokenStore {
+    const char* What;
+    // Makes the broken store in configHome; the value ZIPFilter is "*.pas"
+    // where the store can hold it.
+    void (*Make)(const QString& configHome);
+    bool WithoutReadOverride;
+};
+
+const TBrokenStore BrokenStores[] = {
+    { "the registry folder is a file",
+        [](const QString& home) { ASSERT_TRUE(WriteFile(home + "/kelvo/registry", "not a folder")); },
+        false },
+    { "the config home is a file", [](const QString& home) { ASSERT_TRUE(WriteFile(home, "not a folder")); },
+        false },
+    { "the key folder has mode 0000",
+        [](const QString& home) {
+            TRegistry::SetStoreFolder(home + "/kelvo/registry");
+            {
+                TRegistry reg;
+                ASSERT_TRUE(
+                    reg.OpenKey(QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro"), true));
+                reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.pas"));
+                ASSERT_EQ(::chmod(QFile::encodeName(
+                                      reg.RootFolder() + "/Software/KelvoSoftware/ROZOrarurovIRURiziro")
+                                      .constData(),
+                              0),
+                    0);
+            }
+            TRegistry::SetStoreFolder(QString());
+        },
+        true },
+};
+
+// Settings that cannot be read fail the command with the reason; no
+// archive is written from settings that only look empty.
+TEST_F(ZipInHostTest, StoreThatCannotBeReadFailsTheCommandSayingSo)
+{
+    for (const TBrokenStore& store : BrokenStores) {
+        SCOPED_TRACE(store.What);
+        const QString home = dir.path() + "/config-" + QString::number(&store - BrokenStores);
+        ASSERT_NO_FATAL_FAILURE(store.Make(home));
+        QFile::remove(work + "/App.zip");
+        const THostRun run = ZipProject(store.WithoutReadOverride, home);
+        EXPECT_EQ(run.ExitCode, 1) << qPrintable(run.Out);
+        EXPECT_TRUE(run.Err.contains("The settings could not be read, so nothing was done: Cannot"))
+            << qPrintable(run.Err);
+        EXPECT_TRUE(run.Err.contains("registry store")) << qPrintable(run.Err);
+        EXPECT_FALSE(QFileInfo::exists(work + "/App.zip"));
+
+        // The settings tool says the same instead of writing or "busy".
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home);
+        tool.setProcessEnvironment(env);
+        if (store.WithoutReadOverride)
+            tool.setChildProcessModifier([] { DropReadOverride(); });
+        tool.start(kelvotest::binaryPath("bin/cargobay-settings"), { "--ftp-host", "ftp.example.org" });
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 1) << qPrintable(err);
+        EXPECT_TRUE(err.contains("registry store")) << qPrintable(err);
+        EXPECT_FALSE(err.contains("busy")) << qPrintable(err);
+        // Cleared with the right to do so, whatever the mode.
+        QProcess::execute("chmod", { "-R", "u+rwx", home });
+    }
+}
+
+// A key of many values is read once per command and written without
+// comparing every name with every other: the settings tool and "Zip
+// Project" stay quick (before, 30,000 values took 15 s and over 120 s).
+TEST_F(ZipInHostTest, KeyOfManyValuesIsReadAndWrittenInTimeLinearInItsSize)
+{
+    QString valueFile;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro"), false));
+        valueFile = reg.RootFolder() + "/Software/KelvoSoftware/ROZOrarurovIRURiziro/values.reg";
+    }
+    QByteArray text = ReadFile(valueFile);
+    ASSERT_TRUE(text.startsWith("KELVO-REGISTRY 1\n"));
+    for (int i = 0; i < 30000; ++i)
+        text += "Extra" + QByteArray::number(i) + "=s:value " + QByteArray::number(i) + "\n";
+    ASSERT_TRUE(WriteFile(valueFile, text));
+
+    QProcess tool;
+    tool.start(kelvotest::binaryPath("bin/cargobay-settings"),
+        { "--ftp-host", "ftp.example.org", "--ftp-dir", "up" });
+    ASSERT_TRUE(tool.waitForFinished(5000)) << "the settings tool took more than 5 s";
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const std::unique_ptr<QProcess> host = StartZip();
+    const bool finished = host->waitForFinished(15000);
+    if (!finished) {
+        host->kill();
+        host->waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "Zip Project took more than 15 s";
+    const THostRun run = Finish(*host);
+    EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro"), false));
+    EXPECT_EQ(reg.ReadString("Extra29999"), "value 29999");
+    EXPECT_EQ(reg.ReadString("FTPDirectory"), "up");
 }
 
 } // namespace
