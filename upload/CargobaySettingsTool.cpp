@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Kind { Text, Scrambled, Integer, Flag };
+enum class Kind { Text, Scrambled, Integer, Count, Flag };
 
 struct ValueOption {
     const char* option;
@@ -45,6 +45,11 @@ const ValueOption Options[] = {
     { "smtp-user", "SMTPUserName", Kind::Scrambled, "SMTP login name." },
     { "smtp-password", "SMTPpwd", Kind::Scrambled, "SMTP password." },
     { "smtp-sender", "SMTPSender", Kind::Text, "Sender address." },
+    { "ftp-list-max-mb", "FTPListMaxMB", Kind::Count,
+        "Largest folder listing read before an upload, in MiB." },
+    { "ftp-list-max-names", "FTPListMaxNames", Kind::Count, "Most names a folder listing may hold." },
+    { "ftp-list-seconds", "FTPListSeconds", Kind::Count,
+        "Longest time a folder listing may take, in seconds." },
 };
 
 int SecurityIndex(const QString& text)
@@ -108,6 +113,17 @@ int main(int argc, char** argv)
             case Kind::Flag:
                 reg.WriteInteger(name, 1);
                 break;
+            case Kind::Count: {
+                bool ok = false;
+                const int number = value.toInt(&ok);
+                if (!ok || number < 1) {
+                    std::fprintf(
+                        stderr, "cargobay-settings: bad value for --%s: %s\n", o.option, qPrintable(value));
+                    return 2;
+                }
+                reg.WriteInteger(name, number);
+                break;
+            }
             case Kind::Integer: {
                 bool ok = false;
                 int number = name == QLatin1String("SMTPSecurity") ? SecurityIndex(value) : value.toInt(&ok);

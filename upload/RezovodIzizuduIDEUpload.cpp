@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using enum TRezovodIzizuduWebCopyProtocol;
@@ -119,6 +121,10 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
     const QString dir = UploadSettings().FTPDir;
     if (!dir.isEmpty())
         item->SetURL(dir + (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')) ? "*" : "/*"));
+    const TRezovodIzizuduSettings& s = UploadSettings();
+    wCopy->SetListingMaxBytes(int64_t(s.FTPListMaxMB) << 20);
+    wCopy->SetListingMaxNames(s.FTPListMaxNames);
+    wCopy->SetListingTimeLimitMs(int(std::min<int64_t>(int64_t(s.FTPListSeconds) * 1000, INT32_MAX)));
     TCopyFailure failure;
     CollectErrors(wCopy, &failure);
     RunCopy(wCopy);
@@ -128,6 +134,10 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
             FLastError = QStringLiteral("The upload was cancelled; nothing was uploaded.");
         else if (failure.Code == wcErrConnect)
             FLastError = CopyFailureWords(failure, {}) + QStringLiteral(" Nothing was uploaded.");
+        else if (const QString reason = EngineReason(failure.Info); !reason.isEmpty())
+            FLastError
+                = Sentence(QStringLiteral("%1 of %2 could not be listed (%3), so nothing was uploaded.")
+                               .arg(FolderWords(), ServerWords(), reason));
         else
             FLastError = Sentence(QStringLiteral("%1 of %2 could not be listed, so nothing was uploaded.")
                                       .arg(FolderWords(), ServerWords()));

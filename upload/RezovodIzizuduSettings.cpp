@@ -2,6 +2,8 @@
 
 #include "classlib/Registry.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t StoredZero = 0x0100;
 
@@ -98,5 +100,13 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
     if (has("SMTPpwd"))
         s.SMTPPwd = ReadScrambled(reg, QStringLiteral("SMTPpwd"));
     text("SMTPSender", s.SMTPSender);
+    // Not in the options dialog: set where a server's folders are unusual.
+    auto bound = [&](const char* name, int32_t& field) {
+        if (has(name))
+            field = std::max(1, reg.ReadInteger(QString::fromLatin1(name)));
+    };
+    bound("FTPListMaxMB", s.FTPListMaxMB);
+    bound("FTPListMaxNames", s.FTPListMaxNames);
+    bound("FTPListSeconds", s.FTPListSeconds);
     reg.CloseKey();
 }

@@ -56,6 +56,11 @@ struct TRezovodIzizuduSettings {
     QString SMTPUserName;
     QString SMTPPwd;
     QString SMTPSender;
+    // Bounds of the server's folder listing before an upload: its size in
+    // MiB, the names it may hold, and the seconds it may take.
+    int32_t FTPListMaxMB = 64;
+    int32_t FTPListMaxNames = 1000000;
+    int32_t FTPListSeconds = 120;
 
     void Clear() { *this = TRezovodIzizuduSettings(); }
 };

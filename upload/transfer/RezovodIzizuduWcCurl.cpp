@@ -84,6 +84,10 @@ QString FailureText(TWcFailure failure, const QString& host)
         return QStringLiteral("the server does not offer TLS");
     case TWcFailure::wfTlsFailed:
         return QStringLiteral("the secure connection to %1 failed").arg(host);
+    case TWcFailure::wfTooLarge:
+        return QStringLiteral("the folder listing of %1 is larger than the limit for listings").arg(host);
+    case TWcFailure::wfTooLong:
+        return QStringLiteral("%1 took longer than the time limit for one step").arg(host);
     case TWcFailure::wfNone:
     case TWcFailure::wfCancelled:
     case TWcFailure::wfOther:
@@ -322,6 +326,9 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
     const auto timeout = std::chrono::milliseconds(std::max(1, FLimits.TimeoutMs));
     const int64_t windowMinimum = FLimits.LowSpeedBytesPerSec * std::max(1, FLimits.TimeoutMs) / 1000;
     auto lastActivity = Clock::now();
+    const auto started = lastActivity;
+    const auto stepLimit = std::chrono::milliseconds(FLimits.StepLimitMs);
+    bool tooLong = false;
     auto windowStart = lastActivity;
     int64_t lastMoved = 0;
     int64_t windowMoved = 0;
@@ -369,17 +376,20 @@ CURLcode TWcCurlSession::Perform(const StepFn& step)
         if (now - lastActivity >= timeout || slow) {
             timedOut = true;
             abortNow();
+        } else if (FLimits.StepLimitMs > 0 && now - started >= stepLimit) {
+            tooLong = true;
+            abortNow();
         }
     }
     worker.join();
     curl_multi_remove_handle(FMulti, FEasy);
     FSockets->CloseDrained(FAbort);
     FBusy = false;
-    if (timedOut)
+    if (timedOut || tooLong)
         result = CURLE_OPERATION_TIMEDOUT;
     else if (cancelled)
         result = CURLE_ABORTED_BY_CALLBACK;
-    FLastFailure = FailureOf(result);
+    FLastFailure = tooLong ? TWcFailure::wfTooLong : FailureOf(result);
     return result;
 }
 long TWcCurlSession::ResponseCode() const

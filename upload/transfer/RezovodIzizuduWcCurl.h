@@ -34,6 +34,14 @@ struct TWcLimits {
     int TimeoutMs = 30000;
     // Less than this many bytes per second over a whole time-out ends a step.
     int64_t LowSpeedBytesPerSec = 1024;
+    // A step that runs this long in all ends (0: no such limit), however
+    // steadily data comes: a slow but endless sender cannot stretch it.
+    int StepLimitMs = 0;
+    // Bounds of one folder listing: its size, the names it holds, and the
+    // time it may take (its StepLimitMs).
+    int64_t ListingMaxBytes = int64_t(64) << 20;
+    int64_t ListingMaxNames = 1000000;
+    int ListingLimitMs = 120000;
 };
 
 // Why a network step failed, in the words the error texts use.
@@ -49,7 +57,9 @@ enum class TWcFailure : uint8_t {
     wfRefused,
     wfTlsUnavailable,
     wfTlsFailed,
-    wfOther
+    wfOther,
+    wfTooLarge, // a listing beyond its size bounds
+    wfTooLong // a step beyond its overall time limit
 };
 
 TWcFailure FailureOf(CURLcode code);

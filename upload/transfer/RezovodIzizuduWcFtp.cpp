@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 struct SinkCtx {
@@ -31,10 +33,27 @@ size_t sinkCallback(char* data, size_t size, size_t n, void* p)
     return len;
 }
 
+// A listing as it arrives, stopped at its bounds before it can grow
+// without end.
+struct ListingCtx {
+    QByteArray Body;
+    int64_t MaxBytes = 0;
+    int64_t MaxNames = 0;
+    int64_t Lines = 0;
+    bool TooLarge = false;
+};
+
 size_t collectCallback(char* data, size_t size, size_t n, void* p)
 {
-    static_cast<QByteArray*>(p)->append(data, qsizetype(size * n));
-    return size * n;
+    auto* ctx = static_cast<ListingCtx*>(p);
+    const size_t len = size * n;
+    ctx->Lines += std::count(data, data + len, '\n');
+    if (int64_t(ctx->Body.size()) + int64_t(len) > ctx->MaxBytes || ctx->Lines > ctx->MaxNames) {
+        ctx->TooLarge = true;
+        return 0; // makes libcurl stop with CURLE_WRITE_ERROR
+    }
+    ctx->Body.append(data, qsizetype(len));
+    return len;
 }
 
 struct SourceCtx {
@@ -117,6 +136,7 @@ QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
 
 void TWcFtpConnection::prepare()
 {
+    FOwnFailure = TWcFailure::wfNone;
     FSession.SetLimits(FLogin.Limits);
     FSession.Reset();
     CURL* e = FSession.Easy();
@@ -241,17 +261,25 @@ bool TWcFtpConnection::FindFiles(
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(FCwd, true).toUtf8();
-    QByteArray body;
+    TWcLimits limits = FLogin.Limits;
+    limits.StepLimitMs = limits.ListingLimitMs;
+    FSession.SetLimits(limits);
+    ListingCtx listing;
+    listing.MaxBytes = limits.ListingMaxBytes;
+    listing.MaxNames = limits.ListingMaxNames;
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collectCallback);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &listing);
     if (FMlsd)
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "MLSD");
     else if (hidden)
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "LIST -a");
-    if (FSession.Perform(step) != CURLE_OK)
+    const CURLcode rc = FSession.Perform(step);
+    if (listing.TooLarge)
+        FOwnFailure = TWcFailure::wfTooLarge;
+    if (rc != CURLE_OK)
         return false;
-    for (const TFtpListEntry& entry : ParseFtpListing(body, FMlsd, QDate::currentDate()))
+    for (const TFtpListEntry& entry : ParseFtpListing(listing.Body, FMlsd, QDate::currentDate()))
         if (MatchesMask(entry.Name, mask))
             out.append(entry);
     return true;

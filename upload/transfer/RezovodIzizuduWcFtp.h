@@ -77,7 +77,10 @@ public:
     // Absolute remote path of a name relative to the current folder.
     QString Resolve(const QString& path) const;
     // Why the last operation failed (wfNone when it worked).
-    TWcFailure LastFailure() const { return FSession.LastFailure(); }
+    TWcFailure LastFailure() const
+    {
+        return FOwnFailure != TWcFailure::wfNone ? FOwnFailure : FSession.LastFailure();
+    }
 
 private:
     void prepare();
@@ -90,4 +93,7 @@ private:
     bool FConnected = false;
     bool FMlsd = false;
     std::atomic<int64_t> FAnnouncedSize { -1 };
+    // A failure found here rather than by libcurl (a listing beyond its
+    // bounds); cleared by each operation.
+    TWcFailure FOwnFailure = TWcFailure::wfNone;
 };

@@ -428,5 +428,8 @@ TWcLimits TRezovodIzizuduWebCopy::Limits() const
     TWcLimits limits;
     limits.TimeoutMs = std::max(1, FTransferTimeoutMs);
     limits.LowSpeedBytesPerSec = std::max<int64_t>(0, FLowSpeedLimit);
+    limits.ListingMaxBytes = std::max<int64_t>(0, FListingMaxBytes);
+    limits.ListingMaxNames = std::max<int64_t>(0, FListingMaxNames);
+    limits.ListingLimitMs = std::max(1, FListingTimeLimitMs);
     return limits;
 }

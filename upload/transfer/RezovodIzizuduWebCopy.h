@@ -253,6 +253,11 @@ public:
     // LowSpeedLimit bytes per second moved over that time.
     WC_PROPERTY(int, TransferTimeoutMs, 30000)
     WC_PROPERTY(int64_t, LowSpeedLimit, 1024)
+    // A folder listing ends with an error beyond this size, this many names
+    // or this time in all, however steadily it comes.
+    WC_PROPERTY(int64_t, ListingMaxBytes, int64_t(64) << 20)
+    WC_PROPERTY(int64_t, ListingMaxNames, 1000000)
+    WC_PROPERTY(int, ListingTimeLimitMs, 120000)
     // A download whose size nobody announced (no length from the server,
     // FileSize 0) stops with an error beyond this many bytes.
     WC_PROPERTY(uint64_t, MaxUnsizedDownload, uint64_t(8) << 30)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -655,6 +656,21 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
 
 // ---------------------------------------------------------------- listing
 
+// Why a listing failed; its own bounds are named with their values.
+static QString ListingFailureSuffix(TWcFailure failure, const QString& host, const TWcLimits& limits)
+{
+    if (failure == TWcFailure::wfTooLarge)
+        return QStringLiteral(" (the folder listing of %1 is larger than %2 MiB or %3 names)")
+            .arg(host)
+            .arg(limits.ListingMaxBytes >> 20)
+            .arg(QLocale(QLocale::English).toString(qlonglong(limits.ListingMaxNames)));
+    if (failure == TWcFailure::wfTooLong)
+        return QStringLiteral(" (the folder listing of %1 took longer than %2 s)")
+            .arg(host)
+            .arg(limits.ListingLimitMs / 1000.0);
+    return FailureSuffix(failure, host);
+}
+
 bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, const QString& Password,
     const QString& Host, int32_t Port, const QString& URL, const QString&, const QString&, bool, TDateTime&,
     bool& NoNew, bool)
@@ -679,7 +695,8 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
     else
         listed = cwdFailure == TWcFailure::wfNone || cwdFailure == TWcFailure::wfOther;
     if (!listed || FCancelled) {
-        DoError(wcErrReadSource, wcmsg::ReadSource + url + FailureSuffix(conn->LastFailure(), Host));
+        DoError(wcErrReadSource,
+            wcmsg::ReadSource + url + ListingFailureSuffix(conn->LastFailure(), Host, Limits()));
         CloseFtp(owned, false);
         return false;
     }

@@ -177,6 +177,48 @@ TEST_F(AddinInHostTest, UploadLinkJoinsTheBaseWithASlashAndEncodesTheName)
         ReadFile(work + QString::fromUtf8("/Mein Projekt \xC3\xA9.zip")));
 }
 
+// A server whose folder listing never ends: the upload stops at the
+// listing's bound, says which, and uploads nothing.
+TEST_F(AddinInHostTest, EndlessListingEndsTheUploadAtItsBoundSayingWhich)
+{
+    const struct {
+        const char* what;
+        QStringList serverArgs;
+        QStringList settings;
+        const char* reason;
+    } cases[] = {
+        { "at full speed", {}, {},
+            "the folder listing of 127.0.0.1 is larger than 64 MiB or 1,000,000 names" },
+        { "slowly", { "--list-rate", "1500" }, { "--ftp-list-seconds", "2" },
+            "the folder listing of 127.0.0.1 took longer than 2 s" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/transfer_fault_ftp.py"),
+            QStringList { "--root", root.path(), "--user", "bob:secret", "--flood-list", "--lifetime", "40" }
+                + c.serverArgs);
+        ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+        QProcess tool;
+        tool.start(kelvotest::binaryPath("bin/cargobay-settings"),
+            QStringList { "--ftp-host", "127.0.0.1", "--ftp-port", QString::number(server.port()),
+                "--ftp-user", "bob", "--ftp-password", "secret", "--ftp-passive", "--zip-filter", "*.pas" }
+                + c.settings);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        QString errors;
+        EXPECT_EQ(RunHost("Zip & Upload Project", &errors), 1);
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_TRUE(errors.contains(
+            QStringLiteral("could not be listed (%1), so nothing was uploaded.").arg(c.reason)))
+            << qPrintable(errors);
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList {});
+        TRegistry().DeleteKey(KeyPath);
+    }
+}
+
 // A loopback port that refuses connections: bound, so no other test's server
 // can take it, but never listening.
 class RefusingPort {

@@ -499,3 +499,96 @@ TEST(FtpMultiDownloadTest, ListedNamesThatLeaveTheFolderAreLeftOutBeforeCounting
 }
 
 } // namespace
+
+namespace {
+
+struct ListingBoundCase {
+    const char* name;
+    QStringList serverArgs;
+    int64_t maxBytes;
+    int64_t maxNames;
+    int timeLimitMs;
+    // What the run must report; empty: cancelled.
+    const char* errorInfo;
+    // The run must end within this long.
+    qint64 withinMs;
+    int cancelAfterMs = -1;
+};
+
+void PrintTo(const ListingBoundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListingBoundTest : public ::testing::TestWithParam<ListingBoundCase> { };
+
+// A listing that never ends, at full speed or slowly enough to pass the
+// low-speed limit: it ends at its size, its names or its time, with the
+// bound in words, or at once on Cancel; no list comes back.
+TEST_P(ListingBoundTest, EndlessListingEndsAtItsBoundAndSaysWhich)
+{
+    const ListingBoundCase& c = GetParam();
+    const std::unique_ptr<Server> server
+        = StartFaultFtp(QStringList { QStringLiteral("--flood-list") } + c.serverArgs);
+    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+    TRezovodIzizuduWebCopy copy;
+    copy.SetFTPPassive(true);
+    copy.SetTransferTimeoutMs(kTimeoutMs);
+    if (c.maxBytes > 0)
+        copy.SetListingMaxBytes(c.maxBytes);
+    if (c.maxNames > 0)
+        copy.SetListingMaxNames(c.maxNames);
+    if (c.timeLimitMs > 0)
+        copy.SetListingTimeLimitMs(c.timeLimitMs);
+    auto* item = AddFtpItem(copy, wpFtpList, *server);
+    item->SetURL(QStringLiteral("*.zip"));
+    Recorder r(copy);
+    copy.OnBeforeDialogShow = [&](TObject*, TForm* form) {
+        if (c.cancelAfterMs > 0)
+            QTimer::singleShot(c.cancelAfterMs, form, [&] {
+                if (copy.CancelButton())
+                    QTest::mouseClick(copy.CancelButton(), Qt::LeftButton);
+            });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    copy.Execute();
+    EXPECT_LT(clock.elapsed(), c.withinMs);
+    EXPECT_FALSE(item->Success());
+    EXPECT_EQ(item->FileList(), nullptr);
+    if (c.cancelAfterMs > 0) {
+        EXPECT_TRUE(item->Cancelled());
+        EXPECT_TRUE(r.errors().isEmpty()) << qPrintable(r.errors().join(QLatin1Char('\n')));
+    } else {
+        EXPECT_TRUE(r.errors().contains(QString::fromLatin1(c.errorInfo)))
+            << qPrintable(r.errors().join(QLatin1Char('\n')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ListingBoundTest,
+    ::testing::Values(ListingBoundCase { "FullSpeedPastTheSizeCap", {}, 4 << 20, 0, 0,
+                          "ErrorInfo 4 Error reading source file *.zip (the folder listing of 127.0.0.1 is "
+                          "larger than 4 MiB "
+                          "or 1,000,000 names)",
+                          10000 },
+        ListingBoundCase { "FullSpeedPastTheNameCap", { QStringLiteral("--no-mlsd") }, 0, 20000, 0,
+            "ErrorInfo 4 Error reading source file *.zip (the folder listing of 127.0.0.1 is larger than 64 "
+            "MiB "
+            "or 20,000 names)",
+            10000 },
+        ListingBoundCase { "FullSpeedPastTheDefaultCaps", {}, 0, 0, 0,
+            "ErrorInfo 4 Error reading source file *.zip (the folder listing of 127.0.0.1 is larger than 64 "
+            "MiB "
+            "or 1,000,000 names)",
+            25000 },
+        // Fast enough for the low-speed limit, never done.
+        ListingBoundCase { "SlowPastTheTimeLimit", { QStringLiteral("--list-rate"), QStringLiteral("1500") },
+            0, 0, 2500,
+            "ErrorInfo 4 Error reading source file *.zip (the folder listing of 127.0.0.1 took longer than "
+            "2.5 s)",
+            2500 + kSlackMs },
+        ListingBoundCase { "CancelDuringTheFlood",
+            { QStringLiteral("--list-rate"), QStringLiteral("200000") }, 0, 0, 0, "", 1300, 300 }),
+    [](const ::testing::TestParamInfo<ListingBoundCase>& info) { return std::string(info.param.name); });
+
+} // namespace
