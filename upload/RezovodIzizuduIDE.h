@@ -114,10 +114,13 @@ public:
     // A name for AFile that the server's login folder does not hold yet;
     // empty when the folder cannot be listed (LastError() says why).
     QString GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile);
+    // The same, counting alsoTaken as taken too (names another client took
+    // while this run uploaded).
+    QString GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile, const QStringList& alsoTaken);
     // Uploads AFile under a free name; true when it arrived.
     bool FTPUploadFile(const QString& AFile);
-    // End of a transfer run: after an upload that succeeded, its link goes
-    // on the clipboard.
+    // End of a transfer run: records whether the upload arrived (its link
+    // goes on the clipboard once the stored file is checked).
     void CopyDone(TObject* Sender);
 
     QString LastError() const { return FLastError; }
@@ -141,6 +144,13 @@ private:
     bool MailArchive(const TRezovodIzizuduSettings& Settings, const QString& Archive);
     // Runs the transfer component; a cancel meanwhile reaches it.
     void RunCopy(TRezovodIzizuduWebCopy* wCopy);
+    // The size of the file Name in the upload folder: -1 when the folder
+    // holds no such file, -2 when it could not be listed (LastError() says
+    // why).
+    int64_t RemoteSize(TRezovodIzizuduWebCopy* wCopy, const QString& Name);
+    // The download address of a stored file: the base followed by the name,
+    // percent-encoded.
+    static QString DownloadLink(const QString& RemoteName);
 
     QString FLastError;
     QString FLastMessage;

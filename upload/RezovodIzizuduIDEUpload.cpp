@@ -115,6 +115,12 @@ TRezovodIzizuduWebCopyItem* AddLoginItem(
 
 QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile)
 {
+    return GetFileName(wCopy, AFile, {});
+}
+
+QString TProjectContextMenu::GetFileName(
+    TRezovodIzizuduWebCopy* wCopy, const QString& AFile, const QStringList& alsoTaken)
+{
     const QString name = QFileInfo(AFile).fileName();
     TRezovodIzizuduWebCopyItem* item = AddLoginItem(wCopy, wpFtpList);
     // The folder the archive goes to is the one whose names must not clash.
@@ -144,12 +150,42 @@ QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QS
         wCopy->Items()->Clear();
         return {};
     }
-    QStringList taken;
-    taken.reserve(list->Count());
+    QStringList taken = alsoTaken;
+    taken.reserve(taken.size() + list->Count());
     for (int i = 0; i < list->Count(); ++i)
         taken << list->Strings(i);
     wCopy->Items()->Clear();
     return FreeRemoteName(name, taken);
+}
+
+int64_t TProjectContextMenu::RemoteSize(TRezovodIzizuduWebCopy* wCopy, const QString& Name)
+{
+    TRezovodIzizuduWebCopyItem* item = AddLoginItem(wCopy, wpFtpList);
+    const QString dir = UploadSettings().FTPDir;
+    item->SetURL(dir.isEmpty()
+            ? Name
+            : dir + (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')) ? "" : "/") + Name);
+    TCopyFailure failure;
+    CollectErrors(wCopy, &failure);
+    RunCopy(wCopy);
+    int64_t size = -2;
+    if (const TFileDetailItems* details = item->FileDetails(); details && item->Success()) {
+        size = -1;
+        for (int i = 0; i < details->Count(); ++i) {
+            const TFileDetailItem* d = details->Items(i);
+            if (d->Filename() == Name)
+                size = int64_t(d->FileSizeLow()) | (int64_t(d->FileSizeHigh()) << 32);
+        }
+    } else if (item->Cancelled() || FCancelRequested) {
+        FLastError = QStringLiteral("The upload was cancelled; the server keeps what it had.");
+    } else {
+        const QString reason = EngineReason(failure.Info);
+        FLastError = Sentence(QStringLiteral("%1 of %2 could not be listed to check %3%4.")
+                                  .arg(FolderWords(), ServerWords(), Name,
+                                      reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
+    wCopy->Items()->Clear();
+    return size;
 }
 
 bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
@@ -157,30 +193,79 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
     const TRezovodIzizuduSettings& s = UploadSettings();
     auto wCopy = std::make_unique<TRezovodIzizuduWebCopy>(nullptr);
     wCopy->SetFTPPassive(s.FTPPas);
-    const QString remoteName = GetFileName(wCopy.get(), AFile);
-    if (remoteName.isEmpty())
-        return false;
+    const int64_t localSize = QFileInfo(AFile).size();
+    // Names other clients took while this run was uploading: each attempt
+    // takes the next free one.
+    QStringList lost;
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const QString remoteName = GetFileName(wCopy.get(), AFile, lost);
+        if (remoteName.isEmpty())
+            return false;
+        // Checked free just before the store: the listing above may be a
+        // while ago.
+        const int64_t before = RemoteSize(wCopy.get(), remoteName);
+        if (before == -2)
+            return false;
+        if (before >= 0) {
+            lost << remoteName;
+            continue;
+        }
 
-    wCopy->SetShowDialog(true);
-    TRezovodIzizuduWebCopyItem* item = AddLoginItem(wCopy.get(), wpFtpUpload);
-    item->SetURL(AFile);
-    item->SetTargetFilename(remoteName);
-    item->SetTargetDir(s.FTPDir);
-    TCopyFailure failure;
-    CollectErrors(wCopy.get(), &failure);
-    FUploadSucceeded = false;
-    wCopy->OnCopyDone = [this](TObject* Sender) { CopyDone(Sender); };
-    RunCopy(wCopy.get());
-    // The component is owned here rather than freed by CopyDone, which runs
-    // while the engine is still on its stack.
-    if (FUploadSucceeded)
-        return Succeed(QStringLiteral("%1 was uploaded to %2; its link is on the clipboard: %3")
-                           .arg(remoteName, s.FTPHt, FLastLink));
-    if (item->Cancelled() || FCancelRequested)
-        return Fail(
-            QStringLiteral("The upload of %1 was cancelled; the server keeps what it had.").arg(remoteName));
+        wCopy->SetShowDialog(true);
+        // Stored under its own name: a temporary one renamed into place
+        // would replace a file another client stored meanwhile.
+        wCopy->SetFTPStoreDirect(true);
+        TRezovodIzizuduWebCopyItem* item = AddLoginItem(wCopy.get(), wpFtpUpload);
+        item->SetURL(AFile);
+        item->SetTargetFilename(remoteName);
+        item->SetTargetDir(s.FTPDir);
+        TCopyFailure failure;
+        CollectErrors(wCopy.get(), &failure);
+        FUploadSucceeded = false;
+        wCopy->OnCopyDone = [this](TObject* Sender) { CopyDone(Sender); };
+        RunCopy(wCopy.get());
+        wCopy->OnCopyDone = nullptr;
+        wCopy->SetFTPStoreDirect(false);
+        const bool cancelled = item->Cancelled() || FCancelRequested;
+        wCopy->Items()->Clear();
+        // The component is owned here rather than freed by CopyDone, which
+        // runs while the engine is still on its stack.
+        if (cancelled)
+            return Fail(QStringLiteral("The upload of %1 was cancelled; the server keeps what it had.")
+                            .arg(remoteName));
+        if (!FUploadSucceeded)
+            return Fail(QStringLiteral("The upload of %1 failed. %2")
+                            .arg(remoteName, CopyFailureWords(failure, remoteName)));
+
+        // Checked by size just after: another client storing that name at
+        // the same time leaves a file of another size.
+        const int64_t after = RemoteSize(wCopy.get(), remoteName);
+        if (after == -2)
+            return false;
+        if (after == localSize) {
+            FLastLink = DownloadLink(remoteName);
+            Clipboard()->SetAsText(FLastLink);
+            QString done = QStringLiteral("%1 was uploaded to %2; its link is on the clipboard: %3")
+                               .arg(remoteName, s.FTPHt, FLastLink);
+            if (!lost.isEmpty())
+                done += QStringLiteral(" (another client took %1 meanwhile)")
+                            .arg(lost.join(QStringLiteral(", ")));
+            return Succeed(done);
+        }
+        // What the server holds under that name now is the other client's.
+        lost << remoteName;
+    }
     return Fail(
-        QStringLiteral("The upload of %1 failed. %2").arg(remoteName, CopyFailureWords(failure, remoteName)));
+        QStringLiteral("Other clients took %1 on %2 while this archive was uploaded, so no link was made.")
+            .arg(lost.join(QStringLiteral(", ")), ServerWords()));
+}
+
+QString TProjectContextMenu::DownloadLink(const QString& RemoteName)
+{
+    // The name as a path segment: blanks and letters beyond ASCII would
+    // break the link where it is pasted.
+    return UploadSettings().FTPBaseUrl + QString::fromLatin1(QUrl::toPercentEncoding(RemoteName));
 }
 
 void TProjectContextMenu::CopyDone(TObject* Sender)
@@ -191,13 +276,8 @@ void TProjectContextMenu::CopyDone(TObject* Sender)
     const TRezovodIzizuduWebCopyItem* item = wCopy->Items()->Items(0);
     if (item->Protocol() == wpFtpList)
         return;
-    // A link to a file that did not arrive would be wrong.
+    // The link goes on the clipboard once the stored file is checked: a
+    // link to a file that did not arrive, or that another client's
+    // replaced, would be wrong.
     FUploadSucceeded = item->Success();
-    if (!FUploadSucceeded)
-        return;
-    // The name as a path segment: blanks and letters beyond ASCII would
-    // break the link where it is pasted.
-    FLastLink
-        = UploadSettings().FTPBaseUrl + QString::fromLatin1(QUrl::toPercentEncoding(item->TargetFilename()));
-    Clipboard()->SetAsText(FLastLink);
 }

@@ -258,6 +258,11 @@ public:
     WC_PROPERTY(int64_t, ListingMaxBytes, int64_t(64) << 20)
     WC_PROPERTY(int64_t, ListingMaxNames, 1000000)
     WC_PROPERTY(int, ListingTimeLimitMs, 120000)
+    // FTP uploads store straight under the target name instead of a
+    // temporary one renamed into place: for a name the caller has just
+    // checked to be free. A store that fails after its data began moving
+    // is removed.
+    WC_PROPERTY(bool, FTPStoreDirect, false)
     // A download whose size nobody announced (no length from the server,
     // FileSize 0) stops with an error beyond this many bytes.
     WC_PROPERTY(uint64_t, MaxUnsizedDownload, uint64_t(8) << 30)

@@ -482,7 +482,7 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 
     // The data go to a temporary name beside the target and are renamed over
     // it only when complete: the server keeps its good file until then.
-    const QString temporary = temporaryRemoteName(remoteName);
+    const QString temporary = FFTPStoreDirect ? remoteName : temporaryRemoteName(remoteName);
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
@@ -526,6 +526,12 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         } else {
             FtpUploadFailed(FailureOf(r.Code), Host, targetPath);
         }
+        // A direct store that never began may name another's file.
+        if (FFTPStoreDirect && !r.Started)
+            removeTemporary = false;
+    } else if (FFTPStoreDirect) {
+        result = true;
+        removeTemporary = false;
     } else if (conn->Rename(temporary, remoteName, StepFn())) {
         result = true;
         removeTemporary = false;

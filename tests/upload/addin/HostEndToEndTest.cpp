@@ -219,6 +219,40 @@ TEST_F(AddinInHostTest, EndlessListingEndsTheUploadAtItsBoundSayingWhich)
     }
 }
 
+// Another client stores the free name between this run's listing and its
+// store, or right after its store: the run takes the next free name, and
+// never reports a name under which the server holds the other's file.
+TEST_F(AddinInHostTest, UploadRacingAnotherClientNeverReportsTheOthersFile)
+{
+    const QByteArray foreign = QByteArray("another client's archive ").repeated(10);
+    for (const char* when : { "after-list", "after-stor" }) {
+        SCOPED_TRACE(when);
+        QTemporaryDir root;
+        kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/transfer_fault_ftp.py"),
+            { "--root", root.path(), "--user", "bob:secret", "--other-client",
+                QStringLiteral("App.zip:") + when, "--lifetime", "40" });
+        ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+        QProcess tool;
+        tool.start(kelvotest::binaryPath("bin/cargobay-settings"),
+            { "--ftp-host", "127.0.0.1", "--ftp-port", QString::number(server.port()), "--ftp-user", "bob",
+                "--ftp-password", "secret", "--ftp-passive", "--zip-filter", "*.pas", "--base-url",
+                "http://dl.kelvo.test/" });
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        QString errors;
+        QString output;
+        ASSERT_EQ(RunHost("Zip & Upload Project", &errors, &output), 0) << qPrintable(errors);
+        EXPECT_TRUE(output.contains("App_1.zip was uploaded to 127.0.0.1; its link is on the clipboard: "
+                                    "http://dl.kelvo.test/App_1.zip (another client took App.zip meanwhile)"))
+            << qPrintable(output);
+        EXPECT_EQ(ReadFile(root.filePath("App.zip")), foreign) << "the other client's file is left alone";
+        EXPECT_EQ(ReadFile(root.filePath("App_1.zip")), ReadFile(work + "/App.zip"));
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { "App.zip", "App_1.zip" }));
+        TRegistry().DeleteKey(KeyPath);
+    }
+}
+
 // A loopback port that refuses connections: bound, so no other test's server
 // can take it, but never listening.
 class RefusingPort {

@@ -504,6 +504,46 @@ TEST_F(ProjectUploadTest, FreeNameIsSoughtInTheUploadFolder)
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("http://dl.kelvo.test/files/App_1.zip"));
 }
 
+// The archive is stored straight under its free name; an upload cut short
+// (here cancelled while its data move) leaves nothing under that name.
+TEST_F(ProjectUploadTest, UploadCutShortLeavesNothingUnderTheFreeName)
+{
+    QByteArray noise(3 << 20, '\0');
+    quint32 x = 12345;
+    for (char& c : noise)
+        c = char((x = x * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(WriteFile(work + "/Big.pas", noise));
+    QTemporaryDir root;
+    auto server = StartServer(root.path());
+    server.reset();
+    kelvotest::FixtureServer slow(kelvotest::sourcePath("tests/fixtures/transfer_fault_ftp.py"),
+        { "--root", root.path(), "--user", "kelvo:pw;1", "--rate", "200000", "--lifetime", "60" });
+    ASSERT_TRUE(slow.ok()) << qPrintable(slow.errorText());
+    StoreInt("FTPPort", slow.port());
+    Clipboard()->SetAsText("before");
+    bool sawPart = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Cancelled once the data are arriving under the archive's own name.
+        if (QFileInfo(root.filePath("App.zip")).size() > 0) {
+            sawPart = true;
+            watch.stop();
+            menu->CancelCommand();
+        }
+    });
+    watch.start(20);
+    Click(1);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_TRUE(sawPart) << "the data went to another name";
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_TRUE(results.Results[0].second.contains("cancelled")) << qPrintable(results.Results[0].second);
+    // The server may still be closing the file when the command ends.
+    for (int i = 0; i < 100 && !QDir(root.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList {});
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("before"));
+}
+
 TEST_F(ProjectUploadTest, FailedUploadIsReportedAndLeavesTheClipboard)
 {
     int port = 0;
