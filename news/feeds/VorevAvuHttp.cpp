@@ -5,6 +5,9 @@
 #include "VorevAvuFeeds.h"
 #include "VorevAvuFeedsPrivate.h"
 
+#include <QFile>
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <dlfcn.h>
@@ -78,6 +81,21 @@ size_t AppendBody(char* Data, size_t Size, size_t Count, void* User) noexcept
     } catch (...) {
         Body->OutOfMemory = true;
         return 0;
+    }
+    return Bytes;
+}
+
+// Keeps the target of the last redirect the server answered with, so a
+// refused one can be named.
+size_t KeepLocation(char* Data, size_t Size, size_t Count, void* User) noexcept
+{
+    const size_t Bytes = Size * Count;
+    try {
+        const QByteArray Line = QByteArray(Data, qsizetype(Bytes)).trimmed();
+        if (Line.size() > 9 && Line.left(9).compare("location:", Qt::CaseInsensitive) == 0)
+            *static_cast<QByteArray*>(User) = Line.mid(9).trimmed();
+    } catch (...) {
+        // Only the message loses the address.
     }
     return Bytes;
 }
@@ -185,7 +203,15 @@ QByteArray NewsHttpGet(
     curl_easy_setopt(H, CURLOPT_URL, Address.constData());
     // Feeds and their redirects stay on the web; no file:// or other schemes.
     curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked for privately stays private: from https only https.
+    const bool Private = URL.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, Private ? "https" : "http,https");
+    QByteArray Location;
+    curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, KeepLocation);
+    curl_easy_setopt(H, CURLOPT_HEADERDATA, &Location);
+    const QByteArray CAFile = QFile::encodeName(Limits.CAFile);
+    if (!CAFile.isEmpty())
+        curl_easy_setopt(H, CURLOPT_CAINFO, CAFile.constData());
     curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, Limits.MaxRedirects);
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectTimeoutMs);
@@ -219,6 +245,18 @@ QByteArray NewsHttpGet(
         RaiseFeedError(What, URL, TooLargeCause(Body.Limit));
     if (Body.OutOfMemory)
         RaiseFeedError(What, URL, QStringLiteral("there is not enough memory for the document."));
+    if (Code == CURLE_UNSUPPORTED_PROTOCOL && Private) {
+        char* Last = nullptr;
+        curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Last);
+        const QUrl Next = QUrl(QString::fromUtf8(Last ? Last : Address.constData()))
+                              .resolved(QUrl(QString::fromUtf8(Location)));
+        const QString Target = Location.isEmpty() ? QStringLiteral("another address") : Next.toString();
+        RaiseFeedError(What, URL,
+            QStringLiteral(
+                "the server sent the request on to %1, which is not encrypted; an https address is "
+                "never followed to plain http.")
+                .arg(Target));
+    }
     if (Code != CURLE_OK) {
         QString Cause = QString::fromUtf8(ErrorText).trimmed();
         if (Cause.isEmpty())

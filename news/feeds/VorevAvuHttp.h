@@ -22,6 +22,9 @@ struct TNewsFetchLimits {
     // The body after decompression; more than a news document may hold is
     // not read.
     qsizetype MaxBodyBytes = MaxNewsDocumentBytes;
+    // Authorities that certify the servers, in this file; empty: the
+    // system's store.
+    QString CAFile;
 };
 
 // Stops the reads that watch it, from any thread: a read under way ends at
@@ -53,7 +56,7 @@ public:
 };
 
 // The body of URL (http or https only; redirects are followed within the
-// same schemes). Raises ENewsFeedError naming What, the URL and the cause
+// same schemes, and never from https to plain http). Raises ENewsFeedError naming What, the URL and the cause
 // when the server cannot be reached, answers with an HTTP error, or sends a
 // body larger than Limits.MaxBodyBytes; ENewsReadCancelled when Cancel (may
 // be null) was cancelled before or during the read.

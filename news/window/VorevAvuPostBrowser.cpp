@@ -134,7 +134,11 @@ void TVorevAvuPostBrowser::ImageArrived(QNetworkReply* Reply, const QUrl& Url, q
     FPending.remove(Url);
     QImage Image;
     const QString FinalScheme = Reply->url().scheme().toLower();
-    if (Reply->error() == QNetworkReply::NoError
+    // A picture asked for over https never arrives over plain http (the
+    // redirect policy refuses that too).
+    const bool Downgraded = Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && FinalScheme != QLatin1String("https");
+    if (Reply->error() == QNetworkReply::NoError && !Downgraded
         && (FinalScheme == QLatin1String("http") || FinalScheme == QLatin1String("https"))) {
         const QByteArray Data = Reply->read(MaxImageBytes + 1);
         if (Data.size() <= MaxImageBytes) {
