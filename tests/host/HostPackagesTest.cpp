@@ -101,6 +101,56 @@ TEST_F(PackagesTest, ModulesThatAreNotPluginsAreRejectedWithAClearError)
     EXPECT_TRUE(host->Packages().Packages().empty());
 }
 
+// Modules cut short (a copy that broke off) would end the host when the
+// loader touches what is missing: they are reported like any other broken
+// package, by the host run as a user runs it and when loaded later.
+TEST_F(PackagesTest, ModuleCutShortIsReportedInsteadOfEndingTheHost)
+{
+    QFile whole(QStringLiteral(KELVO_UPLOAD_PLUGIN));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile small(testPluginPath());
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray smallBytes = small.readAll();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        { "first4096.so", bytes.left(4096) },
+        { "first10000.so", bytes.left(10000) },
+        { "half.so", bytes.left(bytes.size() / 2) },
+        { "lastByteMissing.so", bytes.left(bytes.size() - 1) },
+        { "smallFirst4096.so", smallBytes.left(4096) },
+        { "header.so", bytes.left(64) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        QString error;
+        EXPECT_FALSE(host->Packages().Load(file, &error));
+        EXPECT_TRUE(
+            error.startsWith(QStringLiteral("The package %1 could not be loaded: the file is cut short: it "
+                                            "holds %2 bytes")
+                                 .arg(c.name)
+                                 .arg(c.content.size())))
+            << error.toStdString();
+        QString err;
+        EXPECT_NE(runHost({ "--project", projectFile, "--exec", "No Such Command" }, &err, { file }), -1)
+            << "the host crashed";
+        EXPECT_TRUE(err.contains(
+            QStringLiteral("The package %1 could not be loaded: the file is cut short").arg(c.name)))
+            << err.toStdString();
+    }
+    EXPECT_TRUE(host->Packages().Packages().empty());
+    // The whole module still loads.
+    QString error;
+    EXPECT_TRUE(host->Packages().Load(testPluginPath(), &error)) << error.toStdString();
+}
+
 TEST_F(PackagesTest, PackageWhoseRegisterRaisesIsTakenBack)
 {
     qputenv("KELVO_TESTPLUGIN_FAIL_REGISTER", "1");
@@ -193,7 +243,7 @@ struct AddInRun {
     int status;
 };
 
-class RealAddInsTest : public HostFixture, public ::testing::WithParamInterface<AddInRun> {};
+class RealAddInsTest : public HostFixture, public ::testing::WithParamInterface<AddInRun> { };
 
 TEST_P(RealAddInsTest, AreTakenBackAndTheProcessExitsCleanly)
 {
@@ -206,7 +256,8 @@ TEST_P(RealAddInsTest, AreTakenBackAndTheProcessExitsCleanly)
     std::unique_ptr<kelvotest::FixtureServer> site;
     QStringList args { "--project", projectFile, "--exec", "No Such Command" };
     if (c.showNews) {
-        site = std::make_unique<kelvotest::FixtureServer>(kelvotest::sourcePath("scripts/fixtures/news_server.py"),
+        site = std::make_unique<kelvotest::FixtureServer>(
+            kelvotest::sourcePath("scripts/fixtures/news_server.py"),
             QStringList { "--write-settings", dir.filePath("config/KelvoSoftware/VorevAvu.ini") });
         ASSERT_TRUE(site->ok()) << site->errorText().toStdString();
         args = QStringList { "--show", "Kelvo What's New", "--screenshot", dir.filePath("news.png") };
