@@ -1,6 +1,7 @@
 #include "RezovodIzizuduZip.h"
 
 #include "RezovodIzizuduBackground.h"
+#include "RezovodIzizuduProjectLock.h"
 #include "RezovodIzizuduZipProgress.h"
 #include "RezovodIzizuduZipWriter.h"
 
@@ -346,14 +347,15 @@ bool EmptyFolderAt(int fd)
 
 // Stages into the folder open as stagingFd; see StageProjectFiles.
 QStringList StageInto(const QString& folder, const QStringList& masks, int stagingFd,
-    const QString& excludeFile, TZipReport* report, std::vector<QByteArray>* rawStaged = nullptr)
+    const QStringList& excludeFiles, TZipReport* report, std::vector<QByteArray>* rawStaged = nullptr)
 {
     QStringList staged;
     const QByteArray dir = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QByteArray root = CanonicalPath(folder);
-    const QByteArray excluded = excludeFile.isEmpty()
-        ? QByteArray()
-        : QFile::encodeName(QDir::cleanPath(QFileInfo(excludeFile).absoluteFilePath()));
+    std::vector<QByteArray> excluded;
+    for (const QString& file : excludeFiles)
+        if (!file.isEmpty())
+            excluded.push_back(QFile::encodeName(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
     const std::vector<QByteArray> names = RawNames(dir);
     for (const QString& mask : masks) {
         if (!IsPlainMask(mask))
@@ -362,7 +364,8 @@ QStringList StageInto(const QString& folder, const QStringList& masks, int stagi
         for (const QByteArray& name : names) {
             const QString text = NameText(name);
             const QByteArray path = dir + '/' + name;
-            if (!rx.match(text).hasMatch() || path == excluded)
+            if (!rx.match(text).hasMatch()
+                || std::find(excluded.begin(), excluded.end(), path) != excluded.end())
                 continue;
             const TEntry e = Classify(path, root);
             if (LeftOut(e, text, report))
@@ -437,7 +440,7 @@ QStringList StageProjectFiles(const QString& folder, const QStringList& masks, c
                                 .arg(QDir::toNativeSeparators(staging), ErrnoText(errno));
         return {};
     }
-    const QStringList staged = StageInto(folder, masks, fd, excludeFile, report);
+    const QStringList staged = StageInto(folder, masks, fd, { excludeFile }, report);
     ::close(fd);
     return staged;
 }
@@ -521,8 +524,11 @@ TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZip
         // (where links are not possible) of a large project take a while:
         // the window keeps working meanwhile.
         std::vector<QByteArray> staged;
-        RunKeepingUiAlive(
-            [&] { StageInto(paths.ProjectFolder, masks, staging.Fd, paths.ArchivePath, &report, &staged); });
+        RunKeepingUiAlive([&] {
+            StageInto(paths.ProjectFolder, masks, staging.Fd,
+                { paths.ArchivePath, TProjectLock::LockPath(paths.ProjectFolder, paths.ArchiveName) },
+                &report, &staged);
+        });
         if (report.Error.isEmpty() && progress.CancelRequested)
             report.Cancelled = true;
         if (report.Error.isEmpty() && !report.Cancelled) {

@@ -4,6 +4,7 @@
 #include "AddinTestSupport.h"
 #include "RezovodIzizuduFreeName.h"
 #include "RezovodIzizuduIDE.h"
+#include "RezovodIzizuduProjectLock.h"
 #include "RezovodIzizuduZip.h"
 #include "TestSupport.h"
 #include "UFTPUploaderConfiguration.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +30,10 @@
 
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +310,44 @@ TEST_F(ProjectCommandTest, ZipProjectPacksTheMatchedFilesAndOpensTheFolder)
     EXPECT_EQ(ReadFile(work + "/output/keep.pas"), QByteArray("keep"));
     EXPECT_EQ(opened, (QStringList { work + "/" }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+// Another run holding the project: the command waits with the wait cursor
+// and says so in the status bar, then fails saying the project is busy.
+TEST_F(ProjectCommandTest, CommandWaitsForAnotherRunOnTheProjectAndSaysSo)
+{
+    Store("ZIPFilter", "*.pas");
+    ASSERT_TRUE(WriteFile(work + "/App.zip", "the other run's archive"));
+    const int fd = ::open(QFile::encodeName(TProjectLock::LockPath(work, "App.zip")).constData(),
+        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    QMainWindow window;
+    window.show();
+    QWidget* const parentBefore = DialogParent();
+    SetDialogParent(&window);
+    const int waitBefore = TProjectLock::WaitMs;
+    TProjectLock::WaitMs = 1500;
+    QString statusWhileWaiting;
+    Qt::CursorShape cursorWhileWaiting = Qt::ArrowCursor;
+    QTimer::singleShot(700, [&] {
+        statusWhileWaiting = window.statusBar()->currentMessage();
+        if (const QCursor* c = QApplication::overrideCursor())
+            cursorWhileWaiting = c->shape();
+    });
+    Click(0);
+    TProjectLock::WaitMs = waitBefore;
+    SetDialogParent(parentBefore);
+    ::close(fd);
+    EXPECT_EQ(statusWhileWaiting, "Waiting for another run on App.dproj to finish...");
+    EXPECT_EQ(cursorWhileWaiting, Qt::WaitCursor);
+    ASSERT_EQ(results.Results.size(), 1);
+    EXPECT_FALSE(results.Results[0].first);
+    EXPECT_EQ(results.Results[0].second,
+        "Another run is busy with the project App.dproj, so nothing was done. Try again when it has "
+        "finished.");
+    EXPECT_EQ(ReadFile(work + "/App.zip"), QByteArray("the other run's archive"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A folder of the staging folder's name is the user's: it is not packed,

@@ -325,6 +325,15 @@ TEST_F(ZipInHostTest, RunWaitsForAnotherOnTheSameProjectAndThenSaysItIsBusy)
     EXPECT_EQ(waited.ExitCode, 0) << qPrintable(waited.Err);
     bool ok = false;
     EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), QStringList { "Unit1.pas" });
+
+    // The lock file beside the project is never packed, whatever the filter.
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro"), true);
+    reg.WriteString(QStringLiteral("ZIPFilter"), QStringLiteral("*.*"));
+    const THostRun all = ZipProject();
+    EXPECT_EQ(all.ExitCode, 0) << qPrintable(all.Err);
+    EXPECT_TRUE(QFileInfo::exists(work + "/.App.zip.lock"));
+    EXPECT_EQ(ReadArchive(work + "/App.zip", &ok).keys(), (QStringList { "App.dproj", "Unit1.pas" }));
 }
 
 // Hosts zipping one project at once: each run either writes a complete
