@@ -1,19 +1,26 @@
 // The smooth list box against QListView over a QStandardItemModel, both
 // holding the same caption, info and notes per row, at 1k to 1M rows:
 // filling, the first layout, a relayout after a width change, one frame at a
-// new scroll position each iteration, and the heap each row costs.
+// new scroll position each iteration, and the memory each row costs.
 //
-// QListView draws the three texts through a small delegate that measures
-// them the way the list box does (caption and info on one line, the notes
-// wrapped to the row width), and wraps words so that a width change lays
-// every row out again, as it does for the list box's notes.
+// The peer is QListView as a user who knows its rows are of one height sets
+// it up: setUniformItemSizes(true), so it measures one row, not all of them
+// (the list box's rows are one height here too). Its delegate draws the
+// words the list box shows: caption and info on one line, the notes' visible
+// text (the words without their tags) wrapped below. The BM_QListViewMeasuring*
+// rows keep the older peer, which measures every row (uniform sizes off).
+//
+// Memory per item is each side's peak resident size in a process of its own
+// (this program started again with --peak-rss), N items against one item.
 
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -23,11 +30,15 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <chrono>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +60,11 @@ QString NotesOf(int i)
 {
     return QStringLiteral("Release <b>%1</b> with a <a href=\"http://example.org/%1\">link</a>").arg(i);
 }
+// The words of NotesOf as the list box shows them.
+QString VisibleNotesOf(int i)
+{
+    return QStringLiteral("Release %1 with a link").arg(i);
+}
 
 // Heap in use, mapped blocks included.
 size_t HeapBytes()
@@ -60,7 +76,7 @@ size_t HeapBytes()
 // Pages the process has taken from the system so far.
 long MinorFaults()
 {
-    struct rusage u {};
+    struct rusage u { };
     getrusage(RUSAGE_SELF, &u);
     return u.ru_minflt;
 }
@@ -243,14 +259,17 @@ private:
     QListView* FView;
 };
 
+// Uniform: the best set-up for rows of one height. Otherwise the view asks
+// the delegate for the size of every row (the older peer).
 struct ListView {
     QStandardItemModel Model;
     QListView View;
     TextsDelegate Delegate { &View };
-    ListView()
+    explicit ListView(bool Uniform)
     {
         View.resize(kWidth, kHeight);
         View.setWordWrap(true);
+        View.setUniformItemSizes(Uniform);
         View.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         View.setItemDelegate(&Delegate);
         View.show();
@@ -260,7 +279,7 @@ struct ListView {
         for (int i = 0; i < N; ++i) {
             auto* item = new QStandardItem(CaptionOf(i));
             item->setData(InfoOf(i), kInfoRole);
-            item->setData(NotesOf(i), kNotesRole);
+            item->setData(VisibleNotesOf(i), kNotesRole);
             Model.appendRow(item);
         }
     }
@@ -273,35 +292,38 @@ struct ListView {
 
 std::unique_ptr<ListView> GView;
 int GViewSize = -1;
+bool GViewUniform = false;
 
-ListView& SharedView(int N)
+ListView& SharedView(int N, bool Uniform)
 {
-    if (GViewSize != N) {
+    if (GViewSize != N || GViewUniform != Uniform) {
         GView.reset();
         GShared.reset(); // the list box of this size is done with
         GSharedSize = -1;
-        GView = std::make_unique<ListView>();
+        GView = std::make_unique<ListView>(Uniform);
         GView->Fill(N);
         GView->LayOut();
         WarmUp(GView->View);
         GViewSize = N;
+        GViewUniform = Uniform;
     }
     return *GView;
 }
 
-void BM_QListViewBuild(benchmark::State& state)
+void BM_QListViewBuild(benchmark::State& state, bool Uniform)
 {
     TimeBuild(
-        state, [] { return std::make_unique<ListView>(); }, [](ListView& V, int N) { V.Fill(N); },
+        state, [Uniform] { return std::make_unique<ListView>(Uniform); },
+        [](ListView& V, int N) { V.Fill(N); },
         [](ListView& V) {
             V.LayOut();
             benchmark::DoNotOptimize(V.View.model());
         });
 }
 
-void BM_QListViewRelayout(benchmark::State& state)
+void BM_QListViewRelayout(benchmark::State& state, bool Uniform)
 {
-    ListView& v = SharedView(int(state.range(0)));
+    ListView& v = SharedView(int(state.range(0)), Uniform);
     int k = 0;
     for (auto _ : state) {
         // The resize only schedules the relayout; run it now.
@@ -313,9 +335,9 @@ void BM_QListViewRelayout(benchmark::State& state)
     v.View.doItemsLayout();
 }
 
-void BM_QListViewFrame(benchmark::State& state, bool Step)
+void BM_QListViewFrame(benchmark::State& state, bool Uniform, bool Step)
 {
-    ListView& v = SharedView(int(state.range(0)));
+    ListView& v = SharedView(int(state.range(0)), Uniform);
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = v.View.verticalScrollBar();
     const int range = bar->maximum();
@@ -328,12 +350,78 @@ void BM_QListViewFrame(benchmark::State& state, bool Step)
     bar->setValue(0);
 }
 
+// ---------------------------------------------------------------- memory
+
+enum class TSide { Ours, UniformView, MeasuringView };
+
+// In a process of its own: N items filled, laid out and one frame drawn;
+// prints the peak resident size in KiB.
+int PeakRssChild(TSide Side, int N)
+{
+    if (Side == TSide::Ours) {
+        auto l = NewList();
+        l->Items()->BeginUpdate();
+        FillList(*l, N);
+        l->Items()->EndUpdate();
+        WarmUp(*l);
+    } else {
+        ListView v(Side == TSide::UniformView);
+        v.Fill(N);
+        v.LayOut();
+        WarmUp(v.View);
+    }
+    // The high-water mark of this program's own memory: getrusage's maximum
+    // also holds what the parent had when it started this process.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) {
+            std::printf("%s\n", line.mid(6).trimmed().split(' ').front().constData());
+            return 0;
+        }
+    return 1;
+}
+
+// The peak resident size of a child holding N items, in KiB; -1 when it failed.
+double ChildPeakKiB(TSide Side, int N)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--peak-rss"), QString::number(int(Side)), QString::number(N) });
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double kib = p.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? kib : -1;
+}
+
+void BM_PeakMemoryPerItem(benchmark::State& state, TSide Side)
+{
+    const int n = int(state.range(0));
+    double perItem = 0;
+    for (auto _ : state) {
+        const double one = ChildPeakKiB(Side, 1);
+        const double many = ChildPeakKiB(Side, n);
+        if (one < 0 || many < 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        perItem = (many - one) * 1024.0 / n;
+        state.SetIterationTime(1e-3);
+    }
+    state.counters["peak_bytes_per_item"] = perItem;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--peak-rss") == 0)
+        return PeakRssChild(TSide(std::atoi(argv[2])), std::atoi(argv[3]));
     // Builds are one iteration each (the 1M point takes seconds). The
     // shared lists are built once per size, ours and then Qt's, so the two
     // never hold memory at once.
@@ -344,22 +432,42 @@ int main(int argc, char** argv)
         benchmark::TimeUnit Unit;
         bool Build;
     };
+    const auto view
+        = [](auto Run, bool Uniform) { return [Run, Uniform](benchmark::State& S) { Run(S, Uniform); }; };
     const auto jump = [](auto Frames) { return [Frames](benchmark::State& S) { Frames(S, false); }; };
     const auto step = [](auto Frames) { return [Frames](benchmark::State& S) { Frames(S, true); }; };
+    const auto viewFrames = [](bool Uniform, bool Step) {
+        return [Uniform, Step](benchmark::State& S) { BM_QListViewFrame(S, Uniform, Step); };
+    };
     const Case cases[] = { { "BM_ListBoxBuild", BM_ListBoxBuild, benchmark::kMillisecond, true },
-        { "BM_QListViewBuild", BM_QListViewBuild, benchmark::kMillisecond, true },
+        { "BM_QListViewBuild", view(BM_QListViewBuild, true), benchmark::kMillisecond, true },
         { "BM_ListBoxRelayout", BM_ListBoxRelayout, benchmark::kMillisecond, false },
         { "BM_ListBoxFrame", jump(BM_ListBoxFrame), benchmark::kMicrosecond, false },
         { "BM_ListBoxScrollStepFrame", step(BM_ListBoxFrame), benchmark::kMicrosecond, false },
-        { "BM_QListViewRelayout", BM_QListViewRelayout, benchmark::kMillisecond, false },
-        { "BM_QListViewFrame", jump(BM_QListViewFrame), benchmark::kMicrosecond, false },
-        { "BM_QListViewScrollStepFrame", step(BM_QListViewFrame), benchmark::kMicrosecond, false } };
+        { "BM_QListViewRelayout", view(BM_QListViewRelayout, true), benchmark::kMillisecond, false },
+        { "BM_QListViewFrame", viewFrames(true, false), benchmark::kMicrosecond, false },
+        { "BM_QListViewScrollStepFrame", viewFrames(true, true), benchmark::kMicrosecond, false },
+        { "BM_QListViewMeasuringEveryRowBuild", view(BM_QListViewBuild, false), benchmark::kMillisecond,
+            true },
+        { "BM_QListViewMeasuringEveryRowRelayout", view(BM_QListViewRelayout, false), benchmark::kMillisecond,
+            false },
+        { "BM_QListViewMeasuringEveryRowFrame", viewFrames(false, false), benchmark::kMicrosecond, false } };
     for (int n : { 1000, 10000, 100000, 1000000 })
         for (const Case& c : cases) {
             auto* b = benchmark::RegisterBenchmark(c.Name, c.Run)->Arg(n)->Unit(c.Unit);
             if (c.Build)
                 b->Iterations(1)->UseManualTime();
         }
+    const std::pair<const char*, TSide> memory[]
+        = { { "BM_ListBoxPeakMemory", TSide::Ours }, { "BM_QListViewPeakMemory", TSide::UniformView },
+              { "BM_QListViewMeasuringEveryRowPeakMemory", TSide::MeasuringView } };
+    for (int n : { 100000, 1000000 })
+        for (const auto& [name, side] : memory)
+            benchmark::RegisterBenchmark(
+                name, [side = side](benchmark::State& S) { BM_PeakMemoryPerItem(S, side); })
+                ->Arg(n)
+                ->Iterations(1)
+                ->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
