@@ -1,5 +1,10 @@
 // Measuring and drawing typical item notes with the markup engine, against
 // the same texts as HTML laid out and drawn by QTextDocument.
+//
+// The peer is QTextDocument as a user who cares for its speed sets it up:
+// one document whose font, margin and width are set once, and setHtml per
+// note. The BM_TextDocumentSetUpPerNote_* rows keep the older peer, which
+// sets the document up again for every note.
 
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "markup/VorevAvuLuxSmoothMarkup.h"
@@ -84,15 +89,19 @@ public:
         return FUnique;
     }
 
-    // A few notes of new words and a font of a new size (more sizes than
-    // either side keeps).
-    const std::vector<QString>& NextInANewFont(TFont& Font, int Count)
+    // A few notes of new words and a font of a size this process has never
+    // used: each side takes its own sizes, ours the even ones and the peer's
+    // the odd ones next to them, never again in this process (repetitions
+    // included).
+    const std::vector<QString>& NextInANewFont(TFont& Font, int Count, bool Ours)
     {
+        static int evenSizes = 10, oddSizes = 11; // above the notes font's 8
         FState.PauseTiming();
         FUnique = MakeNotes(true, 5000 + ++FRound);
         FUnique.resize(size_t(Count));
-        FSize = FSize >= 200 ? 6 : FSize + 1;
-        Font.SetSize(FSize);
+        int& next = Ours ? evenSizes : oddSizes;
+        Font.SetSize(next);
+        next += 2;
         FState.ResumeTiming();
         return FUnique;
     }
@@ -101,7 +110,6 @@ private:
     benchmark::State& FState;
     std::vector<QString> FUnique;
     quint32 FRound = 0;
-    int FSize = 6;
 };
 
 TFont& NotesFont()
@@ -156,37 +164,72 @@ void BM_Markup_MeasureAndDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
 
-void SetUpDocument(QTextDocument& D, const QString& Html)
+void SetUpDocument(QTextDocument& D, const TFont& Font)
 {
-    D.setDefaultFont(NotesFont().ToQFont());
+    D.setDefaultFont(Font.ToQFont());
     D.setDocumentMargin(1);
-    D.setHtml(Html);
     D.setTextWidth(kWidth);
 }
 
-void BM_TextDocument_Measure(benchmark::State& state)
+// A note into the document: set up once, only the text changes; or set up
+// again for every note (the older peer).
+void LoadNote(QTextDocument& D, const QString& Html, bool SetUpPerNote)
+{
+    if (SetUpPerNote) {
+        D.setDefaultFont(NotesFont().ToQFont());
+        D.setDocumentMargin(1);
+        D.setHtml(Html);
+        D.setTextWidth(kWidth);
+    } else {
+        D.setHtml(Html);
+    }
+}
+
+// The document set up once lays a note out as one set up for it does; a
+// bench of a document that keeps no width or font would measure nothing.
+bool SetUpOnceLaysOutAlike()
+{
+    QTextDocument once, each;
+    SetUpDocument(once, NotesFont());
+    const std::vector<QString> notes = MakeNotes(false);
+    for (size_t i = 0; i < 50; ++i) {
+        LoadNote(once, notes[i], false);
+        LoadNote(each, notes[i], true);
+        if (once.size() != each.size())
+            return false;
+    }
+    return true;
+}
+
+void BM_TextDocument_Measure(benchmark::State& state, bool SetUpPerNote)
 {
     QTextDocument doc;
+    SetUpDocument(doc, NotesFont());
     TNotes notes(state);
     for (auto _ : state)
         for (const QString& n : notes.Next()) {
-            SetUpDocument(doc, n);
+            LoadNote(doc, n, SetUpPerNote);
             benchmark::DoNotOptimize(doc.size().height());
         }
     state.SetItemsProcessed(state.iterations() * kNotes);
 }
 
-void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
+void BM_TextDocument_MeasureAndDraw(benchmark::State& state, bool SetUpPerNote)
 {
+    if (!SetUpOnceLaysOutAlike()) {
+        state.SkipWithError("a document set up once lays notes out differently");
+        return;
+    }
     QImage img(kWidth, 200, QImage::Format_ARGB32_Premultiplied);
     QTextDocument doc;
+    SetUpDocument(doc, NotesFont());
     TNotes notes(state);
     for (auto _ : state) {
         const std::vector<QString>& texts = notes.Next();
         img.fill(Qt::white);
         QPainter p(&img);
         for (const QString& n : texts) {
-            SetUpDocument(doc, n);
+            LoadNote(doc, n, SetUpPerNote);
             benchmark::DoNotOptimize(doc.size().height());
             doc.drawContents(&p, QRectF(0, 0, kWidth, 200));
         }
@@ -196,8 +239,9 @@ void BM_TextDocument_MeasureAndDraw(benchmark::State& state)
 
 // The first notes measured in a font nothing was measured in before: what
 // the engine learns of a font's glyphs and kerning on first use, against
-// QTextDocument in a new font. Each iteration takes a new size (more sizes
-// than either keeps) and measures 20 notes of new words in it.
+// QTextDocument in a new font. Each iteration takes a size never used before
+// in this process and measures 20 notes of new words in it; the document is
+// the set-up-once one, given the new font.
 constexpr int kFirstNotes = 20;
 
 void BM_Markup_MeasureInANewFont(benchmark::State& state)
@@ -206,7 +250,7 @@ void BM_Markup_MeasureInANewFont(benchmark::State& state)
     TNotes notes(state);
     TFont font;
     for (auto _ : state) {
-        for (const QString& n : notes.NextInANewFont(font, kFirstNotes))
+        for (const QString& n : notes.NextInANewFont(font, kFirstNotes, true))
             DrawMarkup(nullptr, &font, n, TRect(0, 0, kWidth, 10000), nullptr, -1, -1, -1, -1, 0, false, true,
                 false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, o.AnchorAtPoint,
                 o.PlainText, o.AnchorInfo, o.Width, o.Height, o.Count, o.Number, o.AnchorRect, nullptr,
@@ -221,24 +265,35 @@ void BM_TextDocument_MeasureInANewFont(benchmark::State& state)
     QTextDocument doc;
     TNotes notes(state);
     TFont font;
+    SetUpDocument(doc, font);
     for (auto _ : state) {
-        for (const QString& n : notes.NextInANewFont(font, kFirstNotes)) {
-            doc.setDefaultFont(font.ToQFont());
-            doc.setDocumentMargin(1);
+        const std::vector<QString>& texts = notes.NextInANewFont(font, kFirstNotes, false);
+        doc.setDefaultFont(font.ToQFont());
+        for (const QString& n : texts) {
             doc.setHtml(n);
-            doc.setTextWidth(kWidth);
             benchmark::DoNotOptimize(doc.size().height());
         }
     }
     state.SetItemsProcessed(state.iterations() * kFirstNotes);
 }
 
+// A new size each iteration, never one used before: the iterations are
+// fixed so the sizes stay in a range fonts are used at (10 to 90 pt
+// over five repetitions).
 BENCHMARK(BM_Markup_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Markup_MeasureInANewFont)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextDocument_MeasureInANewFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markup_MeasureInANewFont)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextDocument_MeasureInANewFont)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markup_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextDocument_Measure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextDocument_MeasureAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextDocument_Measure, SetUpOnce, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextDocument_MeasureAndDraw, SetUpOnce, false)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextDocument_Measure, SetUpPerNote, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextDocument_MeasureAndDraw, SetUpPerNote, true)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
