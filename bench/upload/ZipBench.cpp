@@ -1,7 +1,8 @@
-// "Zip Project" on a generated 508 MiB mixed project (source text, pictures,
-// resources, two large files) through the command's zip step (staging,
-// archive, clean-up), against the zip and 7z command lines packing the same
-// files; and the free remote name among 100,000 taken names. Run it once
+// "Zip Project" on a generated mixed project of about 547 MB (texts,
+// compressed archives, libraries, random data: see MakeProject) through the
+// command's zip step (staging, archive, clean-up), against "zip -6" (zip's
+// usual level, one processor) and "7z -mmt" (all processors) packing the
+// same files; and the free remote name among 100,000 taken names. Run it once
 // as it is and once under "taskset -c 0,1": the writer and both tools use the
 // processors the process may run on. Prints the time ratios at the end.
 
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -50,25 +52,6 @@ void WriteFile(const QString& path, const QByteArray& data)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
-// Source-like text: words from a small vocabulary, so it compresses the way
-// real source code does.
-QByteArray SourceText(QRandomGenerator& rng, qsizetype size)
-{
-    static const char* words[] = { "begin", "end;", "procedure", "function", "var", "const", "if", "then",
-        "else", "FList.Add(Item);", "Result :=", "inherited Create(AOwner);", "for I := 0 to", "Count - 1 do",
-        "TStringList", "Canvas.TextOut(X, Y, S);", "// comment", "\n  " };
-    QByteArray out;
-    out.reserve(size + 64);
-    while (out.size() < size) {
-        out += words[rng.bounded(int(std::size(words)))];
-        out += ' ';
-        if (rng.bounded(8) == 0)
-            out += QByteArray::number(rng.generate());
-    }
-    out.truncate(size);
-    return out;
-}
-
 QByteArray RandomBytes(QRandomGenerator& rng, qsizetype size)
 {
     QByteArray out(size, '\0');
@@ -76,34 +59,75 @@ QByteArray RandomBytes(QRandomGenerator& rng, qsizetype size)
     return out;
 }
 
-// Random bytes with every other byte zero: resources that shrink by a third.
-QByteArray Resource(QRandomGenerator& rng, qsizetype size)
+// Text as projects hold it: the system's own headers, read up to Limit
+// bytes, so the texts compress the way real source does.
+QByteArray TextCorpus(qsizetype Limit)
 {
-    QByteArray res = RandomBytes(rng, size);
-    for (qsizetype j = 0; j < res.size(); j += 2)
-        res[j] = 0;
-    return res;
+    QByteArray corpus;
+    corpus.reserve(Limit);
+    QDirIterator it(QStringLiteral("/usr/include"), { QStringLiteral("*.h"), QStringLiteral("*.hpp") },
+        QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext() && corpus.size() < Limit) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            corpus += f.read(Limit - corpus.size());
+    }
+    return corpus;
 }
 
-// 508 MiB: 300 MiB of source units, 4 MiB of small files, 80 MiB of
-// pictures, 60 MiB of resources and two large files (40 MiB of text, 24 MiB
-// of resource data).
+QByteArray Slice(QRandomGenerator& rng, const QByteArray& Corpus, qsizetype Size)
+{
+    Size = std::min(Size, Corpus.size());
+    return Corpus.mid(qsizetype(rng.bounded(quint64(Corpus.size() - Size + 1))), Size);
+}
+
+// A text size: mostly a few KiB, some tens of KiB, a few large (about 15
+// KiB on average), as units, forms and headers are.
+qsizetype TextSize(QRandomGenerator& rng)
+{
+    const int r = int(rng.bounded(100));
+    if (r < 70)
+        return 1024 + qsizetype(rng.bounded(8 * 1024));
+    if (r < 97)
+        return 8 * 1024 + qsizetype(rng.bounded(40 * 1024));
+    return 64 * 1024 + qsizetype(rng.bounded(192 * 1024));
+}
+
+// About 547 MB, in the kinds a project folder holds: 20,000 texts (about
+// 305 MB), 2,000 archives already compressed (.gz, about 50 MB), the
+// system's shared libraries (80 MiB: code and data as built) and random
+// data (100 MiB: pictures, media and encrypted files compress no further).
+// Made at bench time from the files of this machine.
 void MakeProject(const QString& work)
 {
     constexpr qsizetype MiB = 1024 * 1024;
     QDir().mkpath(work);
     QRandomGenerator rng(20261222);
     WriteFile(work + "/App.dproj", "<Project/>");
-    for (int i = 0; i < 1200; ++i)
-        WriteFile(work + QStringLiteral("/Unit%1.pas").arg(i), SourceText(rng, 256 * 1024));
-    for (int i = 0; i < 400; ++i)
-        WriteFile(work + QStringLiteral("/Form%1.dfm").arg(i), SourceText(rng, 10 * 1024 + i));
-    for (int i = 0; i < 80; ++i)
-        WriteFile(work + QStringLiteral("/Picture%1.png").arg(i), RandomBytes(rng, MiB));
-    for (int i = 0; i < 6; ++i)
-        WriteFile(work + QStringLiteral("/Data%1.res").arg(i), Resource(rng, 10 * MiB));
-    WriteFile(work + "/Generated.pas", SourceText(rng, 40 * MiB));
-    WriteFile(work + "/Assets.res", Resource(rng, 24 * MiB));
+    const QByteArray corpus = TextCorpus(96 * MiB);
+    static const char* textKinds[] = { "pas", "dfm", "h", "cpp", "txt", "xml" };
+    for (int i = 0; i < 20000; ++i)
+        WriteFile(work + QStringLiteral("/Text%1.%2").arg(i).arg(textKinds[i % std::size(textKinds)]),
+            Slice(rng, corpus, TextSize(rng)));
+    for (int i = 0; i < 2000; ++i)
+        WriteFile(work + QStringLiteral("/Archive%1.gz").arg(i),
+            qCompress(Slice(rng, corpus, 80 * 1024 + qsizetype(rng.bounded(40 * 1024))), 9));
+    qsizetype libraries = 0;
+    QDirIterator libs(QStringLiteral("/usr/lib/x86_64-linux-gnu"), { QStringLiteral("*.so*") }, QDir::Files);
+    for (int i = 0; libs.hasNext() && libraries < 80 * MiB;) {
+        QFile f(libs.next());
+        if (f.size() < 64 * 1024 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray data = f.readAll();
+        WriteFile(work + QStringLiteral("/Library%1.so").arg(i++), data);
+        libraries += data.size();
+    }
+    for (int i = 0; i < 100; ++i)
+        WriteFile(work + QStringLiteral("/Media%1.png").arg(i), RandomBytes(rng, MiB));
+    qint64 total = 0;
+    for (const QFileInfo& f : QDir(work).entryInfoList(QDir::Files))
+        total += f.size();
+    std::fprintf(stderr, "project: %lld files, %.0f MB\n", qlonglong(QDir(work).count() - 2), total / 1e6);
 }
 
 double Seconds(std::chrono::steady_clock::time_point start)
@@ -156,7 +180,7 @@ void BM_ZipProjectCommand(benchmark::State& state)
 }
 
 void RunTool(benchmark::State& state, const char* name, const QString& program, const QStringList& args,
-    const QString& out)
+    const QString& out, const QByteArray& input = {})
 {
     if (program.isEmpty()) {
         state.SkipWithError("the tool is not installed (scripts/setup installs it)");
@@ -169,6 +193,10 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
         const auto start = std::chrono::steady_clock::now();
         QProcess p;
         p.start(program, args);
+        if (!input.isEmpty()) {
+            p.write(input);
+            p.closeWriteChannel();
+        }
         p.waitForFinished(-1);
         total += Seconds(start);
         if (p.exitCode() != 0)
@@ -177,11 +205,21 @@ void RunTool(benchmark::State& state, const char* name, const QString& program, 
     Record(state, name, total, CpuSeconds(RUSAGE_CHILDREN) - cpu, out);
 }
 
+// The project's files named one a line in a file beside the project.
+QString FileList()
+{
+    const QString list = g_root->path() + "/files.txt";
+    WriteFile(list, ProjectFiles().join(QLatin1Char('\n')).toLocal8Bit());
+    return list;
+}
+
 void BM_ZipCommandLine(benchmark::State& state)
 {
     const QString out = g_root->path() + "/zip.zip";
+    // The names come on standard input: 22,000 of them outgrow a command line.
     RunTool(state, "zip", QStandardPaths::findExecutable(QStringLiteral("zip")),
-        QStringList { QStringLiteral("-q"), QStringLiteral("-j"), out } + ProjectFiles(), out);
+        { QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), out, QStringLiteral("-@") }, out,
+        ProjectFiles().join(QLatin1Char('\n')).toLocal8Bit());
 }
 
 void BM_7zCommandLine(benchmark::State& state)
@@ -189,8 +227,7 @@ void BM_7zCommandLine(benchmark::State& state)
     const QString out = g_root->path() + "/7z.zip";
     RunTool(state, "7z", QStandardPaths::findExecutable(QStringLiteral("7z")),
         QStringList { QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mmt"),
-            QStringLiteral("-bd"), QStringLiteral("-bso0"), out }
-            + ProjectFiles(),
+            QStringLiteral("-bd"), QStringLiteral("-bso0"), out, QStringLiteral("@") + FileList() },
         out);
 }
 
