@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QTemporaryDir* g_home = nullptr;
@@ -102,34 +105,49 @@ BENCHMARK(BM_ProcessStartToExit)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+double Median(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    return V.empty() ? 0 : V[V.size() / 2];
+}
+
 // The start-up goal as one figure: the host with the build's plugins and
-// the minimal program, started in turns within each iteration so that both
-// see the same load on the machine; the counters are each one's mean time
-// and their ratio.
+// the minimal program, whole fresh processes started in turns so that both
+// see the same load on the machine. Each repetition is a block of 20 pairs;
+// the counters are each one's median, fastest and slowest start in the
+// block, and the ratio of the medians. Run it pinned to the processors it
+// is to be judged on (taskset -c 0,1 for two).
 void BM_HostStartAgainstMinimalWidgets(benchmark::State& state)
 {
     const QStringList hostArgs
         = QStringList { QStringLiteral("--plugin-dir"), QStringLiteral(KELVO_PLUGIN_DIR) } + HostArguments();
-    double host = 0;
-    double minimal = 0;
+    std::vector<double> host, minimal;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         const bool hostRan = RunToExit(QStringLiteral(KELVO_IDEHOST), hostArgs);
-        host += clock.nsecsElapsed() / 1e6;
+        host.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
         const bool minimalRan = RunToExit(QStringLiteral(KELVO_MINIMAL_WIDGETS), {});
-        minimal += clock.nsecsElapsed() / 1e6;
+        minimal.push_back(clock.nsecsElapsed() / 1e6);
         if (!hostRan || !minimalRan)
             state.SkipWithError("a program crashed");
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["host_ms"] = host / n;
-    state.counters["minimal_ms"] = minimal / n;
-    state.counters["ratio"] = minimal > 0 ? host / minimal : 0;
+    const double h = Median(host), m = Median(minimal);
+    state.counters["host_ms"] = h;
+    state.counters["host_min_ms"] = *std::min_element(host.begin(), host.end());
+    state.counters["host_max_ms"] = *std::max_element(host.begin(), host.end());
+    state.counters["minimal_ms"] = m;
+    state.counters["minimal_min_ms"] = *std::min_element(minimal.begin(), minimal.end());
+    state.counters["minimal_max_ms"] = *std::max_element(minimal.begin(), minimal.end());
+    state.counters["ratio"] = m > 0 ? h / m : 0;
     state.SetLabel("idehost with the build's plugins / minimal Qt Widgets program");
 }
-BENCHMARK(BM_HostStartAgainstMinimalWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HostStartAgainstMinimalWidgets)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(9);
 
 } // namespace
 
