@@ -286,12 +286,24 @@ public:
     bool ButtonLeftDown = false;
     bool ButtonRightDown = false;
     QWidget* DropDownControl() const { return FDropDownControl; }
-    // Laid out when the row is first painted or hit-tested after a layout
-    // change (rows in view at once); call UpdateRects before reading them
-    // for a row that may not have been shown since.
-    TGPRectF Captionr;
-    TGPRectF Infor;
-    TRect NotesR;
+    // Where the row's caption, info and notes lie in the last layout
+    // (content coordinates). A layout measures the rows in view; any other
+    // row is laid out when it is first painted, hit-tested or read here.
+    const TGPRectF& Captionr() const
+    {
+        UpdateRects();
+        return FCaptionr;
+    }
+    const TGPRectF& Infor() const
+    {
+        UpdateRects();
+        return FInfor;
+    }
+    const TRect& NotesR() const
+    {
+        UpdateRects();
+        return FNotesR;
+    }
     void UpdateRects() const;
     // Where painting last put the graphics (control coordinates).
     TRect GraphicLeftRect() const { return fgrLeft; }
@@ -364,7 +376,10 @@ private:
     int FLastNode = 0;
     bool FVisualizeNodes = false;
     QString FNotesText; // notes as laid out, for link hit tests
-    int FRectsLayout = -1; // the layout Captionr, Infor and NotesR belong to
+    int FRectsLayout = -1; // the layout the three below belong to
+    TGPRectF FCaptionr;
+    TGPRectF FInfor;
+    TRect FNotesR;
     bool FQuiet = false;
     TMeasure FMeasure;
 };

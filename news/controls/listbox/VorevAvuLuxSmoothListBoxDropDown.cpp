@@ -52,7 +52,7 @@ void TVorevAvuLuxSmoothListBox::CreateDropDownForm()
 
 void TVorevAvuLuxSmoothListBox::DoItemButtonDropDownClick(int itemindex)
 {
-    DoItemButtonClick(itemindex); // InitState and OnItemButtonClick
+    DoItemButtonClick(itemindex);
     FDropDownItem = itemindex >= 0 && itemindex < FItems->Count() ? FItems->Items(itemindex) : nullptr;
     if (!FDropDownForm || !FDropDownItem || !FDropDownItem->DropDownControl())
         return;
@@ -155,8 +155,9 @@ void TVorevAvuLuxSmoothListBox::HideParent()
 void TVorevAvuLuxSmoothListBox::DoItemDropDownSelect(
     TObject* Sender, TItem* Item, int ItemIndex, const QString& Value)
 {
-    InitState();
-    if (OnItemDropDownSelect)
+    if (OnItemDropDownSelect) {
+        InitState();
         OnItemDropDownSelect(Sender, Item, ItemIndex, Value);
+    }
     HideParent();
 }

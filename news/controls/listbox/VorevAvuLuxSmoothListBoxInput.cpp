@@ -52,7 +52,7 @@ QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
     if (!FOwner || FNotesText.isEmpty())
         return {};
     const int P = FOwner->GetPosition();
-    const TRect r(NotesR.Left, NotesR.Top - P, NotesR.Right, NotesR.Bottom - P);
+    const TRect r(FNotesR.Left, FNotesR.Top - P, FNotesR.Right, FNotesR.Bottom - P);
     if (!PtInRect(r, Point(X, Y)))
         return {};
     QString anchor, plain, info;
@@ -222,11 +222,13 @@ void TVorevAvuLuxSmoothListBox::MouseMove(TShiftState Shift, int X, int Y)
         FTimeStop = 0;
     }
     if (FMouseDown) {
-        // A sideways move starts dragging the control, once per press and
-        // only before the content has begun to follow the pointer: a
-        // vertical drag that drifts sideways stays a content drag.
+        // A sideways drift of 15 pixels starts dragging the control, however
+        // far the pointer went down, once per press and only before the
+        // content has begun to follow the pointer: a content drag that
+        // drifts sideways goes on (the list would otherwise stop under the
+        // pointer and a drop begin that nobody asked for).
         const int dx = std::abs(X - FDragX);
-        if (dx >= 15 && FItems->SelectedItem() && !FContentDragged && dx > std::abs(Y - FScrollY)) {
+        if (dx >= 15 && FItems->SelectedItem() && !FContentDragged) {
             FMouseDown = false; // the drag owns the rest of the gesture
             StartHostDrag();
             return;
@@ -677,12 +679,16 @@ void TVorevAvuLuxSmoothListBox::InitSelection(int)
 
 // ---------------------------------------------------------------- dispatchers
 
+// The press is given up (InitState) only for a handler, which may open a
+// dialog: without one, a press on a caption, a link or a graphic goes on to
+// drag the content and a release may still flick it.
 #define LUXLB_DISPATCH_STATE(Name, Event)                                                                    \
     void TVorevAvuLuxSmoothListBox::Do##Name(int i)                                                          \
     {                                                                                                        \
+        if (!Event)                                                                                          \
+            return;                                                                                          \
         InitState();                                                                                         \
-        if (Event)                                                                                           \
-            Event(this, i);                                                                                  \
+        Event(this, i);                                                                                      \
     }
 
 LUXLB_DISPATCH_STATE(ItemClick, OnItemClick)
@@ -691,25 +697,9 @@ LUXLB_DISPATCH_STATE(ItemImageClick, OnItemImageClick)
 LUXLB_DISPATCH_STATE(ItemButtonClick, OnItemButtonClick)
 LUXLB_DISPATCH_STATE(ShowDetail, OnShowDetail)
 LUXLB_DISPATCH_STATE(HideDetail, OnHideDetail)
+LUXLB_DISPATCH_STATE(ItemCaptionClick, OnItemCaptionClick)
+LUXLB_DISPATCH_STATE(ItemInfoClick, OnItemInfoClick)
 #undef LUXLB_DISPATCH_STATE
-
-// A press on a caption or an info text goes on to drag the content unless a
-// handler takes it.
-void TVorevAvuLuxSmoothListBox::DoItemCaptionClick(int i)
-{
-    if (!OnItemCaptionClick)
-        return;
-    InitState();
-    OnItemCaptionClick(this, i);
-}
-
-void TVorevAvuLuxSmoothListBox::DoItemInfoClick(int i)
-{
-    if (!OnItemInfoClick)
-        return;
-    InitState();
-    OnItemInfoClick(this, i);
-}
 
 void TVorevAvuLuxSmoothListBox::DoItemSelected(int i)
 {
@@ -725,23 +715,26 @@ void TVorevAvuLuxSmoothListBox::DoItemSelectionChanged(int Prev, int i)
 
 void TVorevAvuLuxSmoothListBox::DoItemCheckClick(int i, bool Checked)
 {
+    if (!OnItemCheckClick)
+        return;
     InitState();
-    if (OnItemCheckClick)
-        OnItemCheckClick(this, i, Checked);
+    OnItemCheckClick(this, i, Checked);
 }
 
 void TVorevAvuLuxSmoothListBox::DoItemRadioClick(int i, bool Checked)
 {
+    if (!OnItemRadioClick)
+        return;
     InitState();
-    if (OnItemRadioClick)
-        OnItemRadioClick(this, i, Checked);
+    OnItemRadioClick(this, i, Checked);
 }
 
 void TVorevAvuLuxSmoothListBox::DoItemAnchorClick(const QString& Anchor, int i)
 {
+    if (!OnItemAnchorClick)
+        return;
     InitState();
-    if (OnItemAnchorClick)
-        OnItemAnchorClick(this, Anchor, i);
+    OnItemAnchorClick(this, Anchor, i);
 }
 
 void TVorevAvuLuxSmoothListBox::DoAnchorClick(const QString& Anchor)

@@ -145,17 +145,13 @@ void TVorevAvuLuxSmoothListBox::KeyDown(int& Key, TShiftState Shift)
     FTimerCount = 0;
     const bool nav = IsNavigationKey(Key);
 
+    const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
     if (FDetailStatus == TStatus_::dsDetailsVisible) {
-        // While the detail is shown only the detail key acts: it hides it.
+        // While the detail is shown nothing moves; the detail key hides it.
+        // The events after the keys below are raised all the same.
         if (IsDetailKey(Key))
             HideDetails();
-        if (ClearsTypeAhead(Key))
-            FLookupKey.clear();
-        return;
-    }
-
-    const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
-    if (IsDetailKey(Key) || SelectionMode() == TSelectionMode::sPersistSelectionAlways) {
+    } else if (IsDetailKey(Key) || SelectionMode() == TSelectionMode::sPersistSelectionAlways) {
         if (MultiSelect()) {
             const bool focusValid = FFocusedItemIndex >= 0 && FFocusedItemIndex < n;
             if (FFocusedItemIndex == FSelectedItemIndex) {
@@ -177,8 +173,11 @@ void TVorevAvuLuxSmoothListBox::KeyDown(int& Key, TShiftState Shift)
         }
     } else if (MultiSelect()) {
         const int to = KeyMoveTarget(FFocusedItemIndex, Key, false);
-        if (to >= 0) {
+        if (to >= 0)
             FFocusedItemIndex = to;
+        // With Shift the range is selected again also when the key did not
+        // move the focus (Left, Right, a letter).
+        if (FFocusedItemIndex >= 0 && FFocusedItemIndex < n) {
             if (shift)
                 SelectRange(FSelectedItemIndex, FFocusedItemIndex);
             BringIntoView(FFocusedItemIndex);

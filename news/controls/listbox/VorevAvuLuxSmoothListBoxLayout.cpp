@@ -371,7 +371,8 @@ void TVorevAvuLuxSmoothListBox::AddDisplaySection(TItem* Item, TRect& R, const T
         const auto* cat = (id != -1 && id < FCategories->Count()) ? FCategories->ItemById(id) : nullptr;
         // An id inside the range that names no category gets an unnamed
         // section.
-        row->Section = cat ? FDisplayList.AddSection(cat->Text(), id) : FDisplayList.AddSection(QString(), -1);
+        row->Section
+            = cat ? FDisplayList.AddSection(cat->Text(), id) : FDisplayList.AddSection(QString(), -1);
     }
     R = row->ItemRect;
 }
@@ -498,9 +499,9 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
             y = L.Y;
             x = x0 - indicatorW;
         }
-        Item->Infor = TGPRectF(x - Item->GraphicRightMargin() - 5, y, m.iw + 2, m.ih);
+        Item->FInfor = TGPRectF(x - Item->GraphicRightMargin() - 5, y, m.iw + 2, m.ih);
     } else {
-        Item->Infor = TGPRectF();
+        Item->FInfor = TGPRectF();
     }
     if (!caption.isEmpty()) {
         const int gw = Item->GraphicLeftType() != gtNone ? Item->GraphicLeftWidth() : 0;
@@ -516,13 +517,13 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
             x = std::max(start, L.X + L.Width - iw - Item->CaptionMargin() - m.cw);
         else if (Item->CaptionAlignment() == taCenter)
             x = std::max(start, L.X + (L.Width - m.cw) / 2);
-        Item->Captionr = TGPRectF(x, y, m.cw, m.ch);
+        Item->FCaptionr = TGPRectF(x, y, m.cw, m.ch);
     } else {
-        Item->Captionr = TGPRectF();
+        Item->FCaptionr = TGPRectF();
     }
     Item->FNotesText = notes;
     if (notes.isEmpty()) {
-        Item->NotesR = TRect();
+        Item->FNotesR = TRect();
         return;
     }
     const TLocation loc = Item->NotesLocation();
@@ -556,7 +557,7 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     int ox = Item->NotesLeft(), oy = Item->NotesTop();
     if (loc != plCustom)
         GetTextPosition(ox, oy, nw, nh, m.nw, m.nh, loc);
-    Item->NotesR = Bounds(nl + ox, nt + oy, m.nw, m.nh);
+    Item->FNotesR = Bounds(nl + ox, nt + oy, m.nw, m.nh);
 }
 
 void TVorevAvuLuxSmoothListBox::CalculateRects()

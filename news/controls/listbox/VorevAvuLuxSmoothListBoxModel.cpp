@@ -214,10 +214,14 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
     FVisible = S->FVisible;
     FCategoryID = S->FCategoryID;
     CopyVisuals(S);
+    // Only a full copy takes the progress margin: AssignVisuals leaves it,
+    // so a new item keeps its own whatever the default item's is.
+    FProgressMargin = S->FProgressMargin;
     FExpanded = S->FExpanded;
 }
 
-// The visual settings shared by CopySettings and AssignVisuals.
+// The visual settings shared by CopySettings and AssignVisuals (all but
+// the progress margin, which only CopySettings takes).
 void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxItem* S)
 {
     // Fonts and pictures report their copies; the caller refreshes once.
@@ -256,7 +260,6 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
     FProgressPosition = S->FProgressPosition;
     FProgressHeight = S->FProgressHeight;
     FProgressWidth = S->FProgressWidth;
-    FProgressMargin = S->FProgressMargin;
     FProgressVisible = S->FProgressVisible;
     FProgressLeft = S->FProgressLeft;
     FProgressTop = S->FProgressTop;
@@ -341,13 +344,13 @@ static bool InRectF(const TGPRectF& R, double X, double Y)
 bool TVorevAvuLuxSmoothListBoxItem::IsCaption(int X, int Y) const
 {
     UpdateRects();
-    return InRectF(Captionr, X, Y);
+    return InRectF(FCaptionr, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsInfo(int X, int Y) const
 {
     UpdateRects();
-    return InRectF(Infor, X, Y);
+    return InRectF(FInfor, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsGraphicLeft(int X, int Y) const

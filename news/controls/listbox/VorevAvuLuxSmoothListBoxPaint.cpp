@@ -47,7 +47,8 @@ void DrawClassicGlyph(
 void DrawPicture(QPainter* P, const QPointF& At, const QImage& Img)
 {
     constexpr int kBand = 64;
-    const bool plain = P->deviceTransform().type() <= QTransform::TxTranslate && Img.devicePixelRatio() == 1.0;
+    const bool plain
+        = P->deviceTransform().type() <= QTransform::TxTranslate && Img.devicePixelRatio() == 1.0;
     if (!plain || Img.height() <= kBand) {
         P->drawImage(At, Img);
         return;
@@ -581,19 +582,19 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
     if (o->OnItemText)
         o->OnItemText(o, index, caption, info, notes);
     if (!info.isEmpty()) {
-        TGPRectF r = Shifted(Infor, float(P));
+        TGPRectF r = Shifted(FInfor, float(P));
         if (o->OnItemInfoRect)
             o->OnItemInfoRect(o, this, info, r);
         o->DrawCachedText(&g, info, FInfoFont.get(), r, bool(o->OnItemInfoRect));
     }
     if (!caption.isEmpty()) {
-        TGPRectF r = Shifted(Captionr, float(P));
+        TGPRectF r = Shifted(FCaptionr, float(P));
         if (o->OnItemCaptionRect)
             o->OnItemCaptionRect(o, this, caption, r);
         o->DrawCachedText(&g, caption, FCaptionFont.get(), r, bool(o->OnItemCaptionRect));
     }
     if (!notes.isEmpty()) {
-        TRect r(NotesR.Left, NotesR.Top - P, NotesR.Right, NotesR.Bottom - P);
+        TRect r(FNotesR.Left, FNotesR.Top - P, FNotesR.Right, FNotesR.Bottom - P);
         if (o->OnItemNotesRect)
             o->OnItemNotesRect(o, this, notes, r);
         QString anchor, plain, ainfo;

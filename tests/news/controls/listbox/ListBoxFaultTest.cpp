@@ -97,7 +97,7 @@ const FaultCase Cases[] = {
                 F.Make(30);
                 TItem* it = F.L->Items()->Items(3);
                 it->SetInfo("info");
-                const QPoint c = F.Centre(onInfo ? it->Infor : it->Captionr);
+                const QPoint c = F.Centre(onInfo ? it->Infor() : it->Captionr());
                 F.Drag(c.x(), c.y(), 0, -60);
                 EXPECT_EQ(F.L->GetPosition(), 60) << (onInfo ? "info" : "caption");
             }
@@ -109,7 +109,7 @@ const FaultCase Cases[] = {
             F.L->Items()->Items(2)->SetGraphicLeftType(gtButton);
             F.L->Items()->Items(2)->SetCaptionMargin(-30); // the caption lies over the button
             F.S->Render();
-            const QPoint c = F.Centre(F.L->Items()->Items(2)->Captionr);
+            const QPoint c = F.Centre(F.L->Items()->Items(2)->Captionr());
             ASSERT_TRUE(F.L->Items()->Items(2)->IsGraphicLeft(c.x(), c.y()));
             F.L->OnItemCaptionClick = [&F](TObject*, int i) { F.L->Items()->Delete(i); };
             F.Click(c.x(), c.y());
@@ -215,14 +215,14 @@ const FaultCase Cases[] = {
             it->SetGraphicLeftType(gtImage);
             it->SetCaptionAlignment(taRightJustify);
             TRect row = F.L->DisplayList().GetItem(0)->ItemRect;
-            EXPECT_LE(it->Captionr.X + it->Captionr.Width, row.Right - it->CaptionMargin());
-            EXPECT_GE(it->Captionr.X, row.Left);
+            EXPECT_LE(it->Captionr().X + it->Captionr().Width, row.Right - it->CaptionMargin());
+            EXPECT_GE(it->Captionr().X, row.Left);
             // Centred in an indented row.
             it->SetGraphicLeftType(gtNone);
             it->SetIndent(40);
             it->SetCaptionAlignment(taCenter);
             row = F.L->DisplayList().GetItem(0)->ItemRect;
-            const float middle = it->Captionr.X + it->Captionr.Width / 2;
+            const float middle = it->Captionr().X + it->Captionr().Width / 2;
             EXPECT_NEAR(middle, (row.Left + row.Right - 1) / 2.0, 1.0);
         } },
     { "the lookup bar drawn on top takes clicks",

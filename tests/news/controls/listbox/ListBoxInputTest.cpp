@@ -202,7 +202,7 @@ TEST_F(InputFixture, PressOnANotesLinkRaisesTheAnchorAndDoesNotDrag)
         anchor = A;
         anchorItem = i;
     };
-    const TRect n = it->NotesR;
+    const TRect n = it->NotesR();
     ASSERT_FALSE(n.IsEmpty());
     const QPoint at(n.Left + 4, (n.Top + n.Bottom) / 2 - L->GetPosition());
     Move(at.x(), at.y());

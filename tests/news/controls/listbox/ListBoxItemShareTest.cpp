@@ -100,16 +100,16 @@ TEST_F(ShareFixture, AChangeToASharedFontLaysTheItemOutAgain)
     TItem* a = Add("Caption");
     TItem* b = Add("Caption");
     List.UpdateLayout();
-    const float h = b->Captionr.Height;
+    const float h = b->Captionr().Height;
     a->CaptionFont()->SetSize(24);
     a->UpdateRects();
     b->UpdateRects();
-    EXPECT_GT(a->Captionr.Height, h);
-    EXPECT_FLOAT_EQ(b->Captionr.Height, h);
+    EXPECT_GT(a->Captionr().Height, h);
+    EXPECT_FLOAT_EQ(b->Captionr().Height, h);
     List.DefaultItem()->SetCaptionFont(a->CaptionFont());
     TItem* c = Add("Caption");
     c->UpdateRects();
-    EXPECT_FLOAT_EQ(c->Captionr.Height, a->Captionr.Height);
+    EXPECT_FLOAT_EQ(c->Captionr().Height, a->Captionr().Height);
 }
 
 } // namespace

@@ -192,26 +192,26 @@ TEST_F(LayoutFixture, InfoAndCaptionPlacementWithAndWithoutNotes)
     it->SetGraphicLeftType(gtImage);
     const TRect row = Row(0)->ItemRect;
     const float L = float(row.Right - row.Left - 1); // no visible fill border: one narrower
-    const TGPRectF info = it->Infor;
+    const TGPRectF info = it->Infor();
     const float iw = info.Width - 2;
     // Without notes: vertically centred, left of the indicator and the right graphic.
     EXPECT_NEAR(info.Y, row.Top + (30 - info.Height) / 2, 0.01);
     EXPECT_NEAR(info.X, L - iw - 5 - 30 - 3 - 5, 0.01);
-    EXPECT_NEAR(it->Captionr.X, 3 + 30, 0.01); // margin + left graphic
-    EXPECT_NEAR(it->Captionr.Y, row.Top + (30 - it->Captionr.Height) / 2, 0.01);
+    EXPECT_NEAR(it->Captionr().X, 3 + 30, 0.01); // margin + left graphic
+    EXPECT_NEAR(it->Captionr().Y, row.Top + (30 - it->Captionr().Height) / 2, 0.01);
 
     it->SetNotes("notes");
-    EXPECT_NEAR(it->Infor.Y, row.Top, 0.01);
-    EXPECT_NEAR(it->Infor.X, L - iw - 5 - 3 - 5, 0.01); // ignores the right graphic
-    EXPECT_NEAR(it->Captionr.X, 3, 0.01);
-    EXPECT_NEAR(it->Captionr.Y, row.Top, 0.01);
-    EXPECT_GE(it->NotesR.Top, row.Top + int(it->Captionr.Height)); // notes sit below the texts
+    EXPECT_NEAR(it->Infor().Y, row.Top, 0.01);
+    EXPECT_NEAR(it->Infor().X, L - iw - 5 - 3 - 5, 0.01); // ignores the right graphic
+    EXPECT_NEAR(it->Captionr().X, 3, 0.01);
+    EXPECT_NEAR(it->Captionr().Y, row.Top, 0.01);
+    EXPECT_GE(it->NotesR().Top, row.Top + int(it->Captionr().Height)); // notes sit below the texts
 
     // A right-aligned caption ends a margin left of the item's own info
     // width, inside the row.
     it->SetNotes("");
     it->SetCaptionAlignment(taRightJustify);
-    EXPECT_NEAR(it->Captionr.X + it->Captionr.Width, row.Left + L - iw - 3, 0.01);
+    EXPECT_NEAR(it->Captionr().X + it->Captionr().Width, row.Left + L - iw - 3, 0.01);
 }
 
 TEST_F(LayoutFixture, LookupBarLightsLettersOfCaptions)
@@ -283,7 +283,7 @@ TEST_F(LayoutFixture, OnlyChangedTextsAreMeasuredAgain)
             Caption = "A much longer replacement caption";
     };
     List.Fill()->SetColor(clBlue);
-    EXPECT_GT(List.Items()->Items(3)->Captionr.Width, List.Items()->Items(4)->Captionr.Width);
+    EXPECT_GT(List.Items()->Items(3)->Captionr().Width, List.Items()->Items(4)->Captionr().Width);
 }
 
 TEST_F(LayoutFixture, TopBottomAndScrolledHitTests)

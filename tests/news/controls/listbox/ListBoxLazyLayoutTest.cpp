@@ -78,7 +78,7 @@ protected:
         const int d = List.GetDisplayIndex(Item);
         List.SetScrollPosition(std::max(0, List.DisplayList().GetItem(d)->ItemRect.Top - 60));
         List.UpdateLayout();
-        return { it->Captionr, it->Infor, it->NotesR };
+        return { it->Captionr(), it->Infor(), it->NotesR() };
     }
 };
 
@@ -112,9 +112,9 @@ TEST_P(LazyRects, RectanglesLaidOutOnDemandEqualTheOnesOfALayoutInView)
         const TItem* it = List.Items()->Items(i);
         it->UpdateRects();
         const std::string what = std::string(GetParam().Name) + " item " + std::to_string(i);
-        ExpectSame(it->Captionr, eager[size_t(i)].Caption, what + " caption");
-        ExpectSame(it->Infor, eager[size_t(i)].Info, what + " info");
-        EXPECT_EQ(it->NotesR, eager[size_t(i)].Notes) << what;
+        ExpectSame(it->Captionr(), eager[size_t(i)].Caption, what + " caption");
+        ExpectSame(it->Infor(), eager[size_t(i)].Info, what + " info");
+        EXPECT_EQ(it->NotesR(), eager[size_t(i)].Notes) << what;
     }
     for (int i = 0; i < kItems / 2; ++i) {
         const int d = List.GetDisplayIndex(i);
@@ -123,9 +123,9 @@ TEST_P(LazyRects, RectanglesLaidOutOnDemandEqualTheOnesOfALayoutInView)
         List.render(&img);
         const TItem* it = List.Items()->Items(i);
         const std::string what = std::string(GetParam().Name) + " painted item " + std::to_string(i);
-        ExpectSame(it->Captionr, eager[size_t(i)].Caption, what + " caption");
-        ExpectSame(it->Infor, eager[size_t(i)].Info, what + " info");
-        EXPECT_EQ(it->NotesR, eager[size_t(i)].Notes) << what;
+        ExpectSame(it->Captionr(), eager[size_t(i)].Caption, what + " caption");
+        ExpectSame(it->Infor(), eager[size_t(i)].Info, what + " info");
+        EXPECT_EQ(it->NotesR(), eager[size_t(i)].Notes) << what;
     }
 }
 
@@ -149,8 +149,8 @@ TEST_P(LazyRects, AHitTestOnARowNotYetPaintedUsesItsCurrentRectangles)
         const float y = eager.Caption.Y + eager.Caption.Height / 2;
         EXPECT_TRUE(it->IsCaption(int(x), int(y)));
     }
-    ExpectSame(it->Captionr, eager.Caption, "caption after the hit test");
-    EXPECT_EQ(it->NotesR, eager.Notes);
+    ExpectSame(it->Captionr(), eager.Caption, "caption after the hit test");
+    EXPECT_EQ(it->NotesR(), eager.Notes);
 }
 
 const LookCase kCases[] = {

@@ -242,7 +242,7 @@ TEST_F(PaintFixture, CaptionRectHandlerTrimsWithAnEllipsis)
     const int cut = CountColor(img, wide, black);
     EXPECT_GT(cut, 0);
     EXPECT_LT(cut, full);
-    EXPECT_EQ(CountColor(img, TRect(int(it->Captionr.X) + 62, row.Top, 250, row.Bottom), black), 0);
+    EXPECT_EQ(CountColor(img, TRect(int(it->Captionr().X) + 62, row.Top, 250, row.Bottom), black), 0);
     // A new text colour shows at once.
     it->CaptionFont()->SetColor(0xFF0000);
     EXPECT_GT(CountColor(S->Render(), wide, qRgb(0, 0, 255)), 0);

@@ -75,7 +75,8 @@ TEST_P(PlainText, MeasuresAsTheGeneralRoutine)
             TListBoxPlainText plain;
             TGPRectF mine, theirs;
             const bool fast = plain.Measure(c.Text, &font, float(box.width()), float(box.height()), mine);
-            g.MeasureString(c.Text, -1, gp.get(), TGPRectF(0, 0, float(box.width()), float(box.height())), theirs);
+            g.MeasureString(
+                c.Text, -1, gp.get(), TGPRectF(0, 0, float(box.width()), float(box.height())), theirs);
             const std::string what = std::string(fc.Name) + " in " + std::to_string(box.width());
             if (!c.Plain) {
                 EXPECT_FALSE(fast) << what;
