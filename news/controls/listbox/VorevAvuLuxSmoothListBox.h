@@ -210,15 +210,28 @@ public:
     LUXLB_TEXTPROP(QString, Caption, QString())
     LUXLB_PROP(bool, Checked, false)
     LUXLB_PROP(bool, Enabled, true)
-    LUXLB_PROP(bool, Visible, true)
+
+public:
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
     LUXLB_TEXTPROP(int, Indent, 0)
-    LUXLB_TEXTPROP(bool, Splitter, false)
+
+public:
+    bool Splitter() const { return FSplitter; }
+    void SetSplitter(bool Value);
 
 private:
+    bool FVisible = true;
+    bool FSplitter = false;
     // Read and written for every item by each layout of the rows: kept on
     // the cache line of the item's caption, visibility, indent and splitter.
     mutable int FCachedIndex = -1;
     int FDisplayIndex = -1; // the item's row in the last layout
+    // Hidden items and splitters break the pattern of rows of one height;
+    // the list box counts the items that do.
+    bool BreaksRows() const { return !FVisible || FSplitter; }
+    void SetRowShape(bool Visible, bool Splitter);
+    bool CountedByOwner() const;
 
     LUXLB_PROP(TAlignment, CaptionAlignment, taLeftJustify)
     LUXLB_TEXTPROP(QString, Notes, QString())
@@ -313,6 +326,7 @@ private:
     friend class TVorevAvuLuxSmoothListBox;
     friend class TVorevAvuLuxSmoothListBoxItems;
     friend class TVorevAvuLuxSmoothListBoxLookUpBar;
+    friend class TVorevAvuLuxSmoothListBoxDisplayList;
 
     // Measured sizes of the texts, kept while texts, fonts and the layout
     // box stay the same.
@@ -572,8 +586,19 @@ public:
     void BeginLetters();
     void NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It);
     // A to Z at 0..25, 0 to 9 at 26..35.
-    bool CharFlag(int Index) const { return Index >= 0 && Index < 36 && FChar[size_t(Index)]; }
-    const std::vector<bool>& CustomFlags() const { return FCustom; }
+    bool CharFlag(int Index) const
+    {
+        EnsureLetters();
+        return Index >= 0 && Index < 36 && FChar[size_t(Index)];
+    }
+    const std::vector<bool>& CustomFlags() const
+    {
+        EnsureLetters();
+        return FCustom;
+    }
+    // The letters are gathered when next read, not by the layout (one that
+    // writes no rows reads no items).
+    void LettersLater() { FLettersStale = true; }
 
     LUXLB_PROP(TColor, Color, TColor(0xFFFFFF))
     LUXLB_PROP(TColor, ColorTo, TColor(0xFFFFFF))
@@ -598,6 +623,12 @@ private:
     mutable int FWidthCache = -1;
     std::vector<bool> FCustom;
     bool FLettersAlpha = true;
+    mutable bool FLettersStale = false;
+    void EnsureLetters() const
+    {
+        if (FLettersStale)
+            const_cast<TVorevAvuLuxSmoothListBoxLookUpBar*>(this)->InitLookupBar();
+    }
 };
 
 class TVorevAvuLuxSmoothListBoxSections : public TLuxListBoxSettings {
@@ -687,6 +718,10 @@ public:
     {
         FCount = 0;
         FSections.clear();
+        if (FUniform) {
+            FUniform = false;
+            FBlocks.clear(); // rows are added to full blocks from here on
+        }
     }
     // Frees the blocks the rows no longer reach.
     void Trim();
@@ -695,14 +730,37 @@ public:
     TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index);
     const TVorevAvuLuxSmoothListBoxDisplayListItem* GetItem(int Index) const;
 
+    // Rows of one height, one for each item in order, the row of item i at
+    // Top + i * Pitch: a layout of them writes nothing per row. A row is
+    // made when first read, with the rows of its block, and stays until the
+    // next Clear.
+    struct TUniformRows {
+        TVorevAvuLuxSmoothListBoxItems* Items = nullptr;
+        int Top = 0, Pitch = 0, Height = 0, Left = 0, Right = 0;
+    };
+    void SetUniform(int Count, const TUniformRows& Rows);
+    bool Uniform() const { return FUniform; }
+    // The first row whose top (Bottom false) or bottom lies below Y.
+    int FirstRowPast(int Y, bool Bottom) const;
+    // The top of the last row (0 when empty).
+    int LastRowTop() const;
+
 private:
     static constexpr int kBlockBits = 10;
     static constexpr int kBlockRows = 1 << kBlockBits;
     TVorevAvuLuxSmoothListBoxDisplayListItem& Row(int Index) const
     {
-        return FBlocks[size_t(Index >> kBlockBits)][size_t(Index & (kBlockRows - 1))];
+        auto& block = FBlocks[size_t(Index >> kBlockBits)];
+        if (!block)
+            FillBlock(size_t(Index >> kBlockBits));
+        return block[size_t(Index & (kBlockRows - 1))];
     }
-    std::vector<std::unique_ptr<TVorevAvuLuxSmoothListBoxDisplayListItem[]>> FBlocks;
+    void FillBlock(size_t Block) const;
+    // Uniform rows all made, so they can be moved one by one.
+    void MakeAllRows();
+    mutable std::vector<std::unique_ptr<TVorevAvuLuxSmoothListBoxDisplayListItem[]>> FBlocks;
+    bool FUniform = false;
+    TUniformRows FRows;
     std::deque<TVorevAvuLuxSmoothListBoxDisplaySection> FSections; // stays where it is while more are added
     int FCount = 0;
 };
@@ -1341,6 +1399,12 @@ private:
     bool FIsWinXP = true;
     int FLookUpSize = 0;
     bool FDestroying = false;
+    int FRowBreakers = 0; // items hidden or splitters
+    // The row of an item in the last layout, -1 when it has none.
+    int RowOf(const TItem* Item) const
+    {
+        return FDisplayList.Uniform() ? Item->ItemIndex() : Item->FDisplayIndex;
+    }
 
     // interaction
     double FSp = 0;

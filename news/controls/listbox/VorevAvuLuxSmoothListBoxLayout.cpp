@@ -107,21 +107,6 @@ QString PairLetter(const QString& Upper)
     return {};
 }
 
-// The first row whose edge (top or bottom) lies below Y: rows are stacked
-// downwards, so both edges are in order.
-int FirstRowPast(const TVorevAvuLuxSmoothListBoxDisplayList& Rows, int Y, int TRect::*Edge)
-{
-    int lo = 0, hi = Rows.Count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (Rows.GetItem(mid)->ItemRect.*Edge <= Y)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 TGPGraphics& ScratchGraphics()
 {
     static QImage img(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -158,6 +143,7 @@ void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 {
     if (Index < 0 || Index >= FCount)
         return;
+    MakeAllRows();
     for (int i = Index; i + 1 < FCount; ++i)
         Row(i) = std::move(Row(i + 1));
     Row(--FCount) = TVorevAvuLuxSmoothListBoxDisplayListItem();
@@ -166,6 +152,76 @@ void TVorevAvuLuxSmoothListBoxDisplayList::DeleteItem(int Index)
 void TVorevAvuLuxSmoothListBoxDisplayList::Trim()
 {
     FBlocks.resize(size_t((FCount + kBlockRows - 1) >> kBlockBits));
+}
+
+void TVorevAvuLuxSmoothListBoxDisplayList::SetUniform(int Count, const TUniformRows& Rows)
+{
+    Clear();
+    FBlocks.clear();
+    FBlocks.resize(size_t((Count + kBlockRows - 1) >> kBlockBits));
+    FCount = Count;
+    FRows = Rows;
+    FUniform = true;
+}
+
+void TVorevAvuLuxSmoothListBoxDisplayList::FillBlock(size_t Block) const
+{
+    auto rows = std::make_unique<TVorevAvuLuxSmoothListBoxDisplayListItem[]>(size_t(kBlockRows));
+    const int first = int(Block) << kBlockBits;
+    const int last = std::min(FCount, first + kBlockRows);
+    for (int i = first; i < last; ++i) {
+        auto& row = rows[size_t(i - first)];
+        const int top = FRows.Top + i * FRows.Pitch;
+        row.ItemRect = TRect(FRows.Left, top, FRows.Right, top + FRows.Height);
+        // Items removed since the layout (inside an update) have no row.
+        if (i >= FRows.Items->Count())
+            continue;
+        TVorevAvuLuxSmoothListBoxItem* it = FRows.Items->Items(i);
+        it->FCachedIndex = i;
+        it->FDisplayIndex = i;
+        row.DisplayItem = it;
+        row.ItemRect.Left += it->Indent();
+    }
+    FBlocks[Block] = std::move(rows);
+}
+
+void TVorevAvuLuxSmoothListBoxDisplayList::MakeAllRows()
+{
+    if (!FUniform)
+        return;
+    for (size_t b = 0; b < FBlocks.size(); ++b)
+        if (!FBlocks[b])
+            FillBlock(b);
+    FUniform = false; // rows may now move apart from the pattern
+}
+
+int TVorevAvuLuxSmoothListBoxDisplayList::FirstRowPast(int Y, bool Bottom) const
+{
+    if (FUniform && FRows.Pitch > 0) {
+        const int base = FRows.Top + (Bottom ? FRows.Height : 0);
+        if (Y < base)
+            return 0;
+        return int(std::min<qint64>(FCount, qint64(Y - base) / FRows.Pitch + 1));
+    }
+    int lo = 0, hi = FCount;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const TRect& r = Row(mid).ItemRect;
+        if ((Bottom ? r.Bottom : r.Top) <= Y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int TVorevAvuLuxSmoothListBoxDisplayList::LastRowTop() const
+{
+    if (FCount == 0)
+        return 0;
+    if (FUniform)
+        return FRows.Top + (FCount - 1) * FRows.Pitch;
+    return Row(FCount - 1).ItemRect.Top;
 }
 
 TVorevAvuLuxSmoothListBoxDisplayListItem* TVorevAvuLuxSmoothListBoxDisplayList::GetItem(int Index)
@@ -223,6 +279,7 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::InitLookupBar()
 void TVorevAvuLuxSmoothListBoxLookUpBar::BeginLetters()
 {
     FWidthCache = -1;
+    FLettersStale = false;
     FLettersAlpha = FOwner->CategoryType() == TCategoryType::alphanumeric;
     if (FLettersAlpha)
         FChar.fill(false);
@@ -402,6 +459,18 @@ void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
     const bool barLeft = FLookupBar->Position() == TBarPosition::pLeft;
     const TRowSpan span { ins.Left + (barLeft ? lw : 0), ins.Right - (barLeft ? 0 : lw) - GetShadowOffset() };
     const int itemH = FItemAppearance->Height();
+    if (!sections && FRowBreakers == 0) {
+        // Rows of one height, one per item: placed by arithmetic, made when
+        // read; the lookup bar gathers its letters when it needs them.
+        if (Letters)
+            FLookupBar->LettersLater();
+        const int vs = FItemAppearance->VerticalSpacing();
+        const int hs = FItemAppearance->HorizontalSpacing();
+        FDisplayList.SetUniform(
+            n, { FItems.get(), R.Bottom + vs, itemH + vs, itemH, span.Left + hs, span.Right - hs });
+        KeepScrollInRange();
+        return;
+    }
     // Each item is compared with the last item shown before it that is not
     // a splitter: a splitter or a hidden item between two items of one
     // category must not open a second header for that category (nor may a
@@ -581,7 +650,7 @@ void TVorevAvuLuxSmoothListBox::EnsureItemRects(TItem* Item)
 {
     if (FDestroying || Item->FRectsLayout == FLayoutNumber)
         return;
-    const int d = Item->FDisplayIndex;
+    const int d = RowOf(Item);
     // An item without a row keeps the rectangles it was last shown with.
     if (d < 0 || d >= FDisplayList.Count() || FDisplayList.GetItem(d)->DisplayItem != Item)
         return;
@@ -602,7 +671,7 @@ int TVorevAvuLuxSmoothListBox::GetFullHeight() const
     const int tail = FFooter->GetHeight() + GetShadowOffset() - Height();
     if (FDisplayList.Count() == 0)
         return tail;
-    return FDisplayList.GetItem(FDisplayList.Count() - 1)->ItemRect.Top + FItemAppearance->Height() + tail;
+    return FDisplayList.LastRowTop() + FItemAppearance->Height() + tail;
 }
 
 int TVorevAvuLuxSmoothListBox::GetPosition() const
@@ -654,7 +723,7 @@ int TVorevAvuLuxSmoothListBox::YToItem(int X, int Y, bool CountSections, bool Ch
 
 int TVorevAvuLuxSmoothListBox::FirstRowBelow(int Y) const
 {
-    return FirstRowPast(FDisplayList, Y, &TRect::Bottom);
+    return FDisplayList.FirstRowPast(Y, true);
 }
 
 void TVorevAvuLuxSmoothListBox::PaintedRows(int& Top, int& Bottom) const
@@ -702,7 +771,7 @@ int TVorevAvuLuxSmoothListBox::GetDisplayIndex(int ItemIndex) const
     if (ItemIndex < 0 || ItemIndex >= FItems->Count())
         return -1;
     const TItem* it = FItems->Items(ItemIndex);
-    const int d = it->FDisplayIndex;
+    const int d = RowOf(it);
     if (d >= 0 && d < FDisplayList.Count() && FDisplayList.GetItem(d)->DisplayItem == it)
         return d;
     for (int i = 0; i < FDisplayList.Count(); ++i)
@@ -767,7 +836,7 @@ int TVorevAvuLuxSmoothListBox::StickySection(int& DrawTop) const
     const int hh = FHeader->GetHeight();
     const int limit = P + hh;
     // The last section at or above the content line under the header.
-    const int lo = FirstRowPast(FDisplayList, limit, &TRect::Top);
+    const int lo = FDisplayList.FirstRowPast(limit, false);
     int sticky = -1;
     for (int i = lo - 1; i >= 0; --i)
         if (FDisplayList.GetItem(i)->Kind == ikSection) {

@@ -110,6 +110,8 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
 
 TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
+    if (BreaksRows() && CountedByOwner())
+        --FOwner->FRowBreakers;
     FreeDropDownControl();
     if (FOwner)
         FOwner->ItemAccessibleGone(this);
@@ -184,6 +186,37 @@ void TVorevAvuLuxSmoothListBoxItem::SetExpanded(bool Value)
     Changed();
 }
 
+bool TVorevAvuLuxSmoothListBoxItem::CountedByOwner() const
+{
+    return FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get();
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetRowShape(bool Visible, bool Splitter)
+{
+    const bool before = BreaksRows();
+    FVisible = Visible;
+    FSplitter = Splitter;
+    if (before != BreaksRows() && CountedByOwner())
+        FOwner->FRowBreakers += before ? -1 : 1;
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    SetRowShape(Value, FSplitter);
+    Changed();
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetSplitter(bool Value)
+{
+    if (FSplitter == Value)
+        return;
+    SetRowShape(FVisible, Value);
+    FMeasure.Valid = false;
+    Changed();
+}
+
 void TVorevAvuLuxSmoothListBoxItem::SetDetailControl(QWidget* Value)
 {
     if (FDetailControl == Value)
@@ -211,7 +244,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
     FNotes = S->FNotes;
     FHint = S->FHint;
     FTag = S->FTag;
-    FVisible = S->FVisible;
+    SetRowShape(S->FVisible, FSplitter);
     FCategoryID = S->FCategoryID;
     CopyVisuals(S);
     // Only a full copy takes the progress margin: AssignVisuals leaves it,
@@ -245,7 +278,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
     FCaptionMargin = S->FCaptionMargin;
     FEnabled = S->FEnabled;
     FChecked = S->FChecked;
-    FSplitter = S->FSplitter;
+    SetRowShape(FVisible, S->FSplitter);
     FNotesURLColor = S->FNotesURLColor;
     FNotesShadowColor = S->FNotesShadowColor;
     FNotesShadowOffset = S->FNotesShadowOffset;

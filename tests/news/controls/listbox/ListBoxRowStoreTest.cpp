@@ -1,0 +1,161 @@
+// Rows of one height are placed by arithmetic and made when read; they must
+// be the rows a layout that writes every row gives, for every way a list
+// comes to hold such rows or stops holding them.
+#include "ListBoxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace lbtest;
+
+namespace {
+
+constexpr int kItems = 3000; // several blocks of rows
+
+struct Lists {
+    // Uniform holds the items only; Written holds them and a hidden item
+    // after them, which makes its layout write every row.
+    TVorevAvuLuxSmoothListBox Uniform, Written;
+    Lists()
+    {
+        for (TVorevAvuLuxSmoothListBox* l : { &Uniform, &Written }) {
+            l->resize(300, 400);
+            l->ItemAppearance()->SetHeight(37);
+            l->ItemAppearance()->SetVerticalSpacing(3);
+            l->Items()->BeginUpdate();
+            for (int i = 0; i < kItems; ++i) {
+                TItem* it = l->Items()->Add();
+                it->SetCaption(QString("%1 row %2").arg(QChar('A' + i % 26)).arg(i));
+                it->SetIndent(i % 7 == 0 ? 12 : 0);
+            }
+            l->Items()->EndUpdate();
+        }
+        Written.Items()->Add()->SetVisible(false);
+    }
+    void Both(const std::function<void(TVorevAvuLuxSmoothListBox&)>& F)
+    {
+        F(Uniform);
+        F(Written);
+    }
+};
+
+void ExpectSameRows(const TVorevAvuLuxSmoothListBox& A, const TVorevAvuLuxSmoothListBox& B, const char* When)
+{
+    ASSERT_EQ(A.DisplayList().Count(), B.DisplayList().Count()) << When;
+    ASSERT_EQ(A.GetFullHeight(), B.GetFullHeight()) << When;
+    // Read from the far end first: rows are made in any order.
+    for (int r = A.DisplayList().Count() - 1; r >= 0; --r) {
+        const auto* a = A.DisplayList().GetItem(r);
+        const auto* b = B.DisplayList().GetItem(r);
+        ASSERT_EQ(a->ItemRect, b->ItemRect) << When << ", row " << r;
+        ASSERT_EQ(a->DisplayItem->Caption(), b->DisplayItem->Caption()) << When << ", row " << r;
+        ASSERT_EQ(A.GetDisplayIndex(r), r) << When;
+    }
+    for (int y = -5; y < 400; y += 7) {
+        ASSERT_EQ(A.ItemAtXY(100, y), B.ItemAtXY(100, y)) << When << ", y " << y;
+        ASSERT_EQ(A.YToItem(100, y, false, true), B.YToItem(100, y, false, true)) << When << ", y " << y;
+    }
+}
+
+TEST(ListBoxRowStore, RowsPlacedByArithmeticAreTheRowsALayoutWrites)
+{
+    struct Step {
+        const char* Name;
+        std::function<void(Lists&)> Do;
+        bool Uniform; // whether the first list is still of one height
+    } steps[] = {
+        { "built", [](Lists&) {}, true },
+        { "scrolled far down",
+            [](Lists& L) { L.Both([](TVorevAvuLuxSmoothListBox& l) { l.SetScrollPosition(90000); }); },
+            true },
+        { "wider", [](Lists& L) { L.Both([](TVorevAvuLuxSmoothListBox& l) { l.resize(420, 400); }); }, true },
+        { "an item inserted at the top",
+            [](Lists& L) {
+                L.Both([](TVorevAvuLuxSmoothListBox& l) { l.Items()->Insert(0)->SetCaption("first"); });
+            },
+            true },
+        { "an item deleted in the middle",
+            [](Lists& L) { L.Both([](TVorevAvuLuxSmoothListBox& l) { l.Items()->Delete(1500); }); }, true },
+        { "taller rows",
+            [](Lists& L) { L.Both([](TVorevAvuLuxSmoothListBox& l) { l.ItemAppearance()->SetHeight(52); }); },
+            true },
+        { "header shown taller",
+            [](Lists& L) {
+                L.Both([](TVorevAvuLuxSmoothListBox& l) {
+                    l.Header()->SetVisible(true);
+                    l.Header()->SetHeight(31);
+                });
+            },
+            true },
+    };
+    Lists lists;
+    for (const Step& s : steps) {
+        s.Do(lists);
+        EXPECT_EQ(lists.Uniform.DisplayList().Uniform(), s.Uniform) << s.Name;
+        EXPECT_FALSE(lists.Written.DisplayList().Uniform()) << s.Name;
+        ExpectSameRows(lists.Uniform, lists.Written, s.Name);
+    }
+}
+
+// The list knows without looking at every item whether its rows are of one
+// height: every way an item becomes hidden or a splitter, or stops being
+// one, is counted.
+TEST(ListBoxRowStore, HiddenItemsAndSplittersEndTheOneHeightRowsWhereverTheyComeFrom)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TVorevAvuLuxSmoothListBox&)> Break, Mend;
+    } cases[] = {
+        { "hidden", [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(5)->SetVisible(false); },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(5)->SetVisible(true); } },
+        { "a splitter", [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(5)->SetSplitter(true); },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Delete(5); } },
+        { "hidden and a splitter, deleted",
+            [](TVorevAvuLuxSmoothListBox& l) {
+                l.Items()->Items(5)->SetSplitter(true);
+                l.Items()->Items(5)->SetVisible(false);
+            },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Delete(5); } },
+        { "a copy of a hidden item",
+            [](TVorevAvuLuxSmoothListBox& l) {
+                l.Items()->Items(0)->SetVisible(false);
+                l.Items()->Items(1)->Assign(l.Items()->Items(0));
+                l.Items()->Items(0)->SetVisible(true);
+            },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(1)->Assign(l.Items()->Items(2)); } },
+        { "the look of a splitter",
+            [](TVorevAvuLuxSmoothListBox& l) {
+                l.Items()->Items(0)->SetSplitter(true);
+                l.Items()->Items(3)->AssignVisuals(l.Items()->Items(0));
+                l.Items()->Items(0)->SetSplitter(false);
+            },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(3)->AssignVisuals(l.Items()->Items(2)); } },
+        { "new items after a splitter default item",
+            [](TVorevAvuLuxSmoothListBox& l) {
+                TItem* model = l.Items()->Items(0);
+                model->SetSplitter(true);
+                l.SetDefaultItem(model);
+                model->SetSplitter(false);
+                l.Items()->Add();
+            },
+            [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Delete(l.Items()->Count() - 1); } },
+        { "all cleared", [](TVorevAvuLuxSmoothListBox& l) { l.Items()->Items(7)->SetVisible(false); },
+            [](TVorevAvuLuxSmoothListBox& l) {
+                l.Items()->Clear();
+                for (int i = 0; i < 20; ++i)
+                    l.Items()->Add();
+            } },
+    };
+    for (const Case& c : cases) {
+        ShownList S(20);
+        TVorevAvuLuxSmoothListBox& l = *S.List;
+        ASSERT_TRUE(l.DisplayList().Uniform()) << c.Name;
+        c.Break(l);
+        EXPECT_FALSE(l.DisplayList().Uniform()) << c.Name;
+        c.Mend(l);
+        EXPECT_TRUE(l.DisplayList().Uniform()) << c.Name;
+    }
+}
+
+} // namespace
