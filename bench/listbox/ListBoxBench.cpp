@@ -152,12 +152,20 @@ TVorevAvuLuxSmoothListBox& SharedList(int N)
     return *GShared;
 }
 
-// Times filling and the first layout apart, and the heap the rows take.
+QWidget& Widget(TVorevAvuLuxSmoothListBox& L)
+{
+    return L;
+}
+struct ListView;
+QWidget& Widget(ListView& V);
+
+// Times filling, the first layout and the first frame apart, and the heap
+// the rows take.
 template <typename Make, typename Fill, typename LayOut>
 void TimeBuild(benchmark::State& State, Make MakeView, Fill FillView, LayOut LayOutView)
 {
     const int n = int(State.range(0));
-    double fillMs = 0, layoutMs = 0, bytes = 0, faults = 0;
+    double fillMs = 0, layoutMs = 0, frameMs = 0, bytes = 0, faults = 0;
     for (auto _ : State) {
         const size_t heap0 = HeapBytes();
         auto v = MakeView();
@@ -170,10 +178,15 @@ void TimeBuild(benchmark::State& State, Make MakeView, Fill FillView, LayOut Lay
         layoutMs = MsSince(t0);
         faults = double(MinorFaults() - faults0);
         bytes = double(HeapBytes() - heap0) / n;
+        // Work a layout leaves to the first paint shows here.
+        t0 = std::chrono::steady_clock::now();
+        WarmUp(Widget(*v));
+        frameMs = MsSince(t0);
         State.SetIterationTime((fillMs + layoutMs) / 1000.0);
     }
     State.counters["fill_ms"] = fillMs;
     State.counters["first_layout_ms"] = layoutMs;
+    State.counters["first_frame_ms"] = frameMs;
     State.counters["bytes_per_item"] = bytes;
     // A first layout that takes memory a small page at a time pays for
     // each page: these tell a cold build from a slow one.
@@ -289,6 +302,11 @@ struct ListView {
         View.doItemsLayout();
     }
 };
+
+QWidget& Widget(ListView& V)
+{
+    return V.View;
+}
 
 std::unique_ptr<ListView> GView;
 int GViewSize = -1;

@@ -28,7 +28,7 @@ constexpr int kWidth = 300;
 // across notes and iterations, on both sides, is what each knows of the
 // font: the engine's glyph and kerning table per font, Qt's glyph caches.
 // BM_*_MeasureInANewFont times learning a font.
-std::vector<QString> MakeNotes(bool UniqueWords, quint32 Seed = 42)
+std::vector<QString> MakeNotes(bool UniqueWords, quint32 Seed = 42, int Count = kNotes)
 {
     const QStringList words
         = QString("the new release brings faster charts grids and reports with better printing "
@@ -47,8 +47,8 @@ std::vector<QString> MakeNotes(bool UniqueWords, quint32 Seed = 42)
         return w;
     };
     std::vector<QString> out;
-    out.reserve(kNotes);
-    for (int i = 0; i < kNotes; ++i) {
+    out.reserve(size_t(Count));
+    for (int i = 0; i < Count; ++i) {
         QString s;
         const int n = 14 + int(rng.bounded(10));
         const int link = int(rng.bounded(n));
@@ -97,8 +97,7 @@ public:
     {
         static int evenSizes = 10, oddSizes = 11; // above the notes font's 8
         FState.PauseTiming();
-        FUnique = MakeNotes(true, 5000 + ++FRound);
-        FUnique.resize(size_t(Count));
+        FUnique = MakeNotes(true, 5000 + ++FRound, Count);
         int& next = Ours ? evenSizes : oddSizes;
         Font.SetSize(next);
         next += 2;
