@@ -8,7 +8,8 @@
 // (the list box's rows are one height here too). Its delegate draws the
 // words the list box shows: caption and info on one line, the notes' visible
 // text (the words without their tags) wrapped below. The BM_QListViewMeasuring*
-// rows keep the older peer, which measures every row (uniform sizes off).
+// rows keep the older peer, which measures every row (uniform sizes off)
+// and holds and draws the notes' markup as it is (three times the letters).
 //
 // Memory per item is each side's peak resident size in a process of its own
 // (this program started again with --peak-rss), N items against one item.
@@ -278,7 +279,9 @@ struct ListView {
     QStandardItemModel Model;
     QListView View;
     TextsDelegate Delegate { &View };
+    bool FUniform;
     explicit ListView(bool Uniform)
+        : FUniform(Uniform)
     {
         View.resize(kWidth, kHeight);
         View.setWordWrap(true);
@@ -292,7 +295,7 @@ struct ListView {
         for (int i = 0; i < N; ++i) {
             auto* item = new QStandardItem(CaptionOf(i));
             item->setData(InfoOf(i), kInfoRole);
-            item->setData(VisibleNotesOf(i), kNotesRole);
+            item->setData(FUniform ? VisibleNotesOf(i) : NotesOf(i), kNotesRole);
             Model.appendRow(item);
         }
     }

@@ -169,7 +169,7 @@ public:                                                                         
     {                                                                                                        \
         if (F##Name != Value) {                                                                              \
             F##Name = Value;                                                                                 \
-            FMeasure.Valid = false;                                                                          \
+            DropMeasure();                                                                                   \
             Changed();                                                                                       \
         }                                                                                                    \
     }                                                                                                        \
@@ -242,7 +242,12 @@ private:
     LUXLB_PROP(int, NotesLeft, 0)
     LUXLB_PROP(int, NotesTop, 0)
     LUXLB_TEXTPROP(QString, Info, QString())
-    LUXLB_PROP(QString, Hint, QString())
+
+public:
+    const QString& Hint() const { return FRare ? FRare->Hint : NoText(); }
+    void SetHint(const QString& Value);
+
+private:
     LUXLB_TEXTPROP(int, GraphicLeftMargin, 3)
     LUXLB_TEXTPROP(int, GraphicRightMargin, 3)
     LUXLB_TEXTPROP(TGraphicType, GraphicLeftType, TGraphicType::gtNone)
@@ -271,8 +276,12 @@ private:
     LUXLB_PROP(TColor, ButtonBevelColor, TColor(0xFFFFFF))
     LUXLB_PROP(bool, ButtonBevel, true)
     LUXLB_PROP(bool, ButtonShadow, false)
-    LUXLB_PROP(QString, ButtonCaption, QString())
 
+public:
+    const QString& ButtonCaption() const { return FRare ? FRare->ButtonCaption : NoText(); }
+    void SetButtonCaption(const QString& Value);
+
+private:
 public:
     int Level() const { return FLevel; }
     void SetLevel(int Value);
@@ -291,36 +300,36 @@ public:
     void SetInfoFont(const TFont* Value) { InfoFont()->Assign(Value); }
     TFont* NotesFont() const { return Own(FNotesFont, kNotesFont); }
     void SetNotesFont(const TFont* Value) { NotesFont()->Assign(Value); }
-    QWidget* DetailControl() const { return FDetailControl; }
+    QWidget* DetailControl() const { return FRare ? FRare->DetailControl.data() : nullptr; }
     void SetDetailControl(QWidget* Value);
 
     // Public, not persisted.
     TObject* ItemObject = nullptr;
     bool ButtonLeftDown = false;
     bool ButtonRightDown = false;
-    QWidget* DropDownControl() const { return FDropDownControl; }
+    QWidget* DropDownControl() const { return FRare ? FRare->DropDownControl.data() : nullptr; }
     // Where the row's caption, info and notes lie in the last layout
     // (content coordinates). A layout measures the rows in view; any other
     // row is laid out when it is first painted, hit-tested or read here.
     const TGPRectF& Captionr() const
     {
         UpdateRects();
-        return FCaptionr;
+        return Laid().Captionr;
     }
     const TGPRectF& Infor() const
     {
         UpdateRects();
-        return FInfor;
+        return Laid().Infor;
     }
     const TRect& NotesR() const
     {
         UpdateRects();
-        return FNotesR;
+        return Laid().NotesR;
     }
     void UpdateRects() const;
     // Where painting last put the graphics (control coordinates).
-    TRect GraphicLeftRect() const { return fgrLeft; }
-    TRect GraphicRightRect() const { return fgrRight; }
+    TRect GraphicLeftRect() const { return Laid().GraphicLeft; }
+    TRect GraphicRightRect() const { return Laid().GraphicRight; }
 
 private:
     friend class TVorevAvuLuxSmoothListBox;
@@ -340,6 +349,35 @@ private:
         int NBoxW = -1, NBoxH = -1;
         int nw = 0, nh = 0;
     };
+
+    // What laying the row out and painting it work out: made the first time
+    // the row is laid out, so an item never shown carries none of it.
+    struct TRowLayout {
+        TMeasure Measure;
+        int RectsLayout = -1; // the layout the rectangles belong to
+        TGPRectF Captionr;
+        TGPRectF Infor;
+        TRect NotesR;
+        TRect GraphicLeft, GraphicRight;
+        QString NotesText; // notes as laid out, for link hit tests
+    };
+    TRowLayout& RowLayout() const
+    {
+        if (!FLayout)
+            FLayout = std::make_unique<TRowLayout>();
+        return *FLayout;
+    }
+    // The row's layout, empty for an item not laid out yet.
+    const TRowLayout& Laid() const
+    {
+        static const TRowLayout none;
+        return FLayout ? *FLayout : none;
+    }
+    void DropMeasure()
+    {
+        if (FLayout)
+            FLayout->Measure.Valid = false;
+    }
 
     void CopyVisuals(const TVorevAvuLuxSmoothListBoxItem* Source);
 
@@ -379,23 +417,43 @@ private:
     // Unchanging copies of own values handed to items copying from this
     // one; dropped when a font or picture of this item changes.
     mutable std::unique_ptr<std::array<std::shared_ptr<TPersistent>, kSlots>> FShared;
-    QPointer<QWidget> FDetailControl;
-    QPointer<QWidget> FDropDownControl;
-    TRect fgrLeft;
-    TRect fgrRight;
+    // Settings most items leave empty, kept apart so such an item holds a
+    // pointer for all of them.
+    struct TRare {
+        QString Hint, ButtonCaption;
+        QPointer<QWidget> DetailControl, DropDownControl;
+    };
+    std::unique_ptr<TRare> FRare;
+    TRare& Rare()
+    {
+        if (!FRare)
+            FRare = std::make_unique<TRare>();
+        return *FRare;
+    }
+    static const QString& NoText()
+    {
+        static const QString none;
+        return none;
+    }
+    // Stores Value in the rare settings unless it is the empty default and
+    // there are none yet; true when it changed.
+    template <typename T, typename V> bool SetRare(T TRare::*Field, const V& Value)
+    {
+        if (!FRare && Value == V {})
+            return false;
+        if (Rare().*Field == Value)
+            return false;
+        Rare().*Field = Value;
+        return true;
+    }
     bool FMouseEntered = false;
     bool FMouseLeft = false;
     bool FBLD = false;
     bool FBRD = false;
     int FLastNode = 0;
     bool FVisualizeNodes = false;
-    QString FNotesText; // notes as laid out, for link hit tests
-    int FRectsLayout = -1; // the layout the three below belong to
-    TGPRectF FCaptionr;
-    TGPRectF FInfor;
-    TRect FNotesR;
     bool FQuiet = false;
-    TMeasure FMeasure;
+    mutable std::unique_ptr<TRowLayout> FLayout;
 };
 
 // ---------------------------------------------------------------- items

@@ -49,18 +49,20 @@ static bool IsDetailImage(TVorevAvuLuxSmoothListBoxGraphicType T)
 QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
 {
     UpdateRects();
-    if (!FOwner || FNotesText.isEmpty())
+    const TRowLayout& laid = Laid();
+    if (!FOwner || laid.NotesText.isEmpty())
         return {};
     const int P = FOwner->GetPosition();
-    const TRect r(FNotesR.Left, FNotesR.Top - P, FNotesR.Right, FNotesR.Bottom - P);
+    const TRect r(laid.NotesR.Left, laid.NotesR.Top - P, laid.NotesR.Right, laid.NotesR.Bottom - P);
     if (!PtInRect(r, Point(X, Y)))
         return {};
     QString anchor, plain, info;
     int mw = 0, mh = 0, count = 0, num = 0;
     TRect ar;
-    DrawMarkup(nullptr, FNotesFont.get(), FNotesText, r, FOwner->Images(), X, Y, -1, -1, FNotesShadowOffset,
-        true, false, false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor,
-        anchor, plain, info, mw, mh, count, num, ar, nullptr, FOwner->PictureContainer(), 2);
+    DrawMarkup(nullptr, FNotesFont.get(), laid.NotesText, r, FOwner->Images(), X, Y, -1, -1,
+        FNotesShadowOffset, true, false, false, false, false, false, true, 1.0, FNotesURLColor, clNone,
+        clNone, FNotesShadowColor, anchor, plain, info, mw, mh, count, num, ar, nullptr,
+        FOwner->PictureContainer(), 2);
     return anchor;
 }
 

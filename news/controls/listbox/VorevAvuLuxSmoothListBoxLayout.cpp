@@ -521,7 +521,7 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     if (OnItemText)
         OnItemText(this, Item->ItemIndex(), caption, info, notes);
 
-    TItem::TMeasure& m = Item->FMeasure;
+    TItem::TMeasure& m = Item->RowLayout().Measure;
     // The texts last measured: the item's own (any change of those drops
     // Valid) unless a handler gave others.
     const auto* last = m.Replaced.get();
@@ -568,9 +568,9 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
             y = L.Y;
             x = x0 - indicatorW;
         }
-        Item->FInfor = TGPRectF(x - Item->GraphicRightMargin() - 5, y, m.iw + 2, m.ih);
+        Item->RowLayout().Infor = TGPRectF(x - Item->GraphicRightMargin() - 5, y, m.iw + 2, m.ih);
     } else {
-        Item->FInfor = TGPRectF();
+        Item->RowLayout().Infor = TGPRectF();
     }
     if (!caption.isEmpty()) {
         const int gw = Item->GraphicLeftType() != gtNone ? Item->GraphicLeftWidth() : 0;
@@ -586,13 +586,13 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
             x = std::max(start, L.X + L.Width - iw - Item->CaptionMargin() - m.cw);
         else if (Item->CaptionAlignment() == taCenter)
             x = std::max(start, L.X + (L.Width - m.cw) / 2);
-        Item->FCaptionr = TGPRectF(x, y, m.cw, m.ch);
+        Item->RowLayout().Captionr = TGPRectF(x, y, m.cw, m.ch);
     } else {
-        Item->FCaptionr = TGPRectF();
+        Item->RowLayout().Captionr = TGPRectF();
     }
-    Item->FNotesText = notes;
+    Item->RowLayout().NotesText = notes;
     if (notes.isEmpty()) {
-        Item->FNotesR = TRect();
+        Item->RowLayout().NotesR = TRect();
         return;
     }
     const TLocation loc = Item->NotesLocation();
@@ -626,7 +626,7 @@ void TVorevAvuLuxSmoothListBox::MeasureItem(TGPGraphics* g, TItem* Item, const T
     int ox = Item->NotesLeft(), oy = Item->NotesTop();
     if (loc != plCustom)
         GetTextPosition(ox, oy, nw, nh, m.nw, m.nh, loc);
-    Item->FNotesR = Bounds(nl + ox, nt + oy, m.nw, m.nh);
+    Item->RowLayout().NotesR = Bounds(nl + ox, nt + oy, m.nw, m.nh);
 }
 
 void TVorevAvuLuxSmoothListBox::CalculateRects()
@@ -648,13 +648,13 @@ void TVorevAvuLuxSmoothListBox::CalculateRects()
 
 void TVorevAvuLuxSmoothListBox::EnsureItemRects(TItem* Item)
 {
-    if (FDestroying || Item->FRectsLayout == FLayoutNumber)
+    if (FDestroying || Item->Laid().RectsLayout == FLayoutNumber)
         return;
     const int d = RowOf(Item);
     // An item without a row keeps the rectangles it was last shown with.
     if (d < 0 || d >= FDisplayList.Count() || FDisplayList.GetItem(d)->DisplayItem != Item)
         return;
-    Item->FRectsLayout = FLayoutNumber;
+    Item->RowLayout().RectsLayout = FLayoutNumber;
     MeasureItem(&ScratchGraphics(), Item, FDisplayList.GetItem(d)->ItemRect);
 }
 

@@ -157,7 +157,7 @@ void TVorevAvuLuxSmoothListBoxItem::Changed()
 void TVorevAvuLuxSmoothListBoxItem::FontChanged(TObject*)
 {
     FShared.reset();
-    FMeasure.Valid = false;
+    DropMeasure();
     Changed();
 }
 
@@ -213,16 +213,26 @@ void TVorevAvuLuxSmoothListBoxItem::SetSplitter(bool Value)
     if (FSplitter == Value)
         return;
     SetRowShape(FVisible, Value);
-    FMeasure.Valid = false;
+    DropMeasure();
     Changed();
 }
 
 void TVorevAvuLuxSmoothListBoxItem::SetDetailControl(QWidget* Value)
 {
-    if (FDetailControl == Value)
-        return;
-    FDetailControl = Value;
-    Changed();
+    if (SetRare(&TRare::DetailControl, Value))
+        Changed();
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetHint(const QString& Value)
+{
+    if (SetRare(&TRare::Hint, Value))
+        Changed();
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetButtonCaption(const QString& Value)
+{
+    if (SetRare(&TRare::ButtonCaption, Value))
+        Changed();
 }
 
 void TVorevAvuLuxSmoothListBoxItem::Assign(const TPersistent* Source)
@@ -242,7 +252,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
     FCaption = S->FCaption;
     FInfo = S->FInfo;
     FNotes = S->FNotes;
-    FHint = S->FHint;
+    SetRare(&TRare::Hint, S->Hint());
     FTag = S->FTag;
     SetRowShape(S->FVisible, FSplitter);
     FCategoryID = S->FCategoryID;
@@ -285,7 +295,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
     FNotesLocation = S->FNotesLocation;
     FNotesLeft = S->FNotesLeft;
     FNotesTop = S->FNotesTop;
-    FDetailControl = S->FDetailControl;
+    SetRare(&TRare::DetailControl, S->DetailControl());
     FSelected = S->FSelected;
     FProgressMinimum = S->FProgressMinimum;
     FProgressMaximum = S->FProgressMaximum;
@@ -300,11 +310,11 @@ void TVorevAvuLuxSmoothListBoxItem::CopyVisuals(const TVorevAvuLuxSmoothListBoxI
     FButtonBevelColor = S->FButtonBevelColor;
     FButtonBevel = S->FButtonBevel;
     FButtonShadow = S->FButtonShadow;
-    FButtonCaption = S->FButtonCaption;
+    SetRare(&TRare::ButtonCaption, S->ButtonCaption());
     FIndent = S->FIndent;
     FLevel = S->FLevel;
     FQuiet = false;
-    FMeasure.Valid = false;
+    DropMeasure();
 }
 
 void TVorevAvuLuxSmoothListBoxItem::AssignVisuals(const TVorevAvuLuxSmoothListBoxItem* S)
@@ -377,23 +387,23 @@ static bool InRectF(const TGPRectF& R, double X, double Y)
 bool TVorevAvuLuxSmoothListBoxItem::IsCaption(int X, int Y) const
 {
     UpdateRects();
-    return InRectF(FCaptionr, X, Y);
+    return InRectF(Laid().Captionr, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsInfo(int X, int Y) const
 {
     UpdateRects();
-    return InRectF(FInfor, X, Y);
+    return InRectF(Laid().Infor, X, Y);
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsGraphicLeft(int X, int Y) const
 {
-    return PtInRect(fgrLeft, Point(X, Y));
+    return PtInRect(Laid().GraphicLeft, Point(X, Y));
 }
 
 bool TVorevAvuLuxSmoothListBoxItem::IsGraphicRight(int X, int Y) const
 {
-    return PtInRect(fgrRight, Point(X, Y));
+    return PtInRect(Laid().GraphicRight, Point(X, Y));
 }
 
 QString TVorevAvuLuxSmoothListBoxItem::GetDisplayName() const
@@ -414,15 +424,17 @@ void TVorevAvuLuxSmoothListBoxItem::CreateDropDownControl()
     if (!w->parent())
         w->setParent(FOwner);
     w->hide();
-    FDropDownControl = w;
+    Rare().DropDownControl = w;
     if (auto* bind = dynamic_cast<ISmoothListBox*>(w))
         bind->SetListBox(FOwner, this);
 }
 
 void TVorevAvuLuxSmoothListBoxItem::FreeDropDownControl()
 {
-    delete FDropDownControl.data();
-    FDropDownControl = nullptr;
+    if (!FRare)
+        return;
+    delete FRare->DropDownControl.data();
+    FRare->DropDownControl = nullptr;
 }
 
 // ---------------------------------------------------------------- items collection

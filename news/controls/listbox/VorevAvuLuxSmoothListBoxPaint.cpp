@@ -477,7 +477,7 @@ void TVorevAvuLuxSmoothListBoxItem::DrawGraphic(TGPGraphics* g, TCanvas* ACanvas
 {
     TVorevAvuLuxSmoothListBox* o = FOwner;
     const TGraphicType type = Left ? FGraphicLeftType : FGraphicRightType;
-    const TRect gr = Left ? fgrLeft : fgrRight;
+    const TRect gr = Left ? Laid().GraphicLeft : Laid().GraphicRight;
     if (type == gtNone || !GraphicVisible(Left ? FGraphicLeftShow : FGraphicRightShow))
         return;
     const bool on = FChecked || (Left ? ButtonLeftDown : ButtonRightDown);
@@ -528,7 +528,7 @@ void TVorevAvuLuxSmoothListBoxItem::DrawGraphic(TGPGraphics* g, TCanvas* ACanvas
     case gtDropDownButton: {
         g->SetSmoothingMode(SmoothingModeAntiAlias);
         const bool down = (Left ? ButtonLeftDown : ButtonRightDown) && o->FMouseDown;
-        o->ItemAppearance()->ButtonAppearance()->Draw(g, FButtonCaption, gr.Left, gr.Top, gr.Width(),
+        o->ItemAppearance()->ButtonAppearance()->Draw(g, ButtonCaption(), gr.Left, gr.Top, gr.Width(),
             gr.Height(), 0, 0, FButtonColor, TGDIPButton::PressedColor(FButtonColor), FButtonBevelColor,
             FButtonShadow, down, FButtonBevel, false, false, TFillRoundingType::rtBoth,
             (Left ? FGraphicLeft : FGraphicRight).get(), 0, 0, false);
@@ -582,19 +582,20 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
     if (o->OnItemText)
         o->OnItemText(o, index, caption, info, notes);
     if (!info.isEmpty()) {
-        TGPRectF r = Shifted(FInfor, float(P));
+        TGPRectF r = Shifted(Laid().Infor, float(P));
         if (o->OnItemInfoRect)
             o->OnItemInfoRect(o, this, info, r);
         o->DrawCachedText(&g, info, FInfoFont.get(), r, bool(o->OnItemInfoRect));
     }
     if (!caption.isEmpty()) {
-        TGPRectF r = Shifted(FCaptionr, float(P));
+        TGPRectF r = Shifted(Laid().Captionr, float(P));
         if (o->OnItemCaptionRect)
             o->OnItemCaptionRect(o, this, caption, r);
         o->DrawCachedText(&g, caption, FCaptionFont.get(), r, bool(o->OnItemCaptionRect));
     }
     if (!notes.isEmpty()) {
-        TRect r(FNotesR.Left, FNotesR.Top - P, FNotesR.Right, FNotesR.Bottom - P);
+        const TRect& nr = Laid().NotesR;
+        TRect r(nr.Left, nr.Top - P, nr.Right, nr.Bottom - P);
         if (o->OnItemNotesRect)
             o->OnItemNotesRect(o, this, notes, r);
         QString anchor, plain, ainfo;
@@ -610,11 +611,11 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         o->OnItemDraw(o, ACanvas, index, Bounds(R.Left, R.Top - P, R.Right - R.Left, h), defaultDraw);
     const int indicatorW = o->ScrollIndicator()->GetWidth();
     // A missing graphic has no rectangle, so it never takes a click.
-    fgrLeft = FGraphicLeftType == gtNone
+    RowLayout().GraphicLeft = FGraphicLeftType == gtNone
         ? TRect()
         : Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2, FGraphicLeftWidth,
             FGraphicLeftHeight);
-    fgrRight = FGraphicRightType == gtNone
+    RowLayout().GraphicRight = FGraphicRightType == gtNone
         ? TRect()
         : Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
             R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
