@@ -177,6 +177,39 @@ public:                                                                         
 private:                                                                                                     \
     T F##Name = Init;
 
+// A property kept with the item's rare settings (its initial value is
+// there): an item that leaves them all as they start holds none of them.
+#define LUXLB_RAREPROP(T, Name)                                                                              \
+public:                                                                                                      \
+    T Name() const                                                                                           \
+    {                                                                                                        \
+        return RareOrInitial().Name;                                                                         \
+    }                                                                                                        \
+    void Set##Name(T Value)                                                                                  \
+    {                                                                                                        \
+        if (SetRare(&TRare::Name, Value))                                                                    \
+            Changed();                                                                                       \
+    }                                                                                                        \
+                                                                                                             \
+private:
+
+// A rare property whose change also drops the item's measured text sizes.
+#define LUXLB_RARETEXTPROP(T, Name)                                                                          \
+public:                                                                                                      \
+    T Name() const                                                                                           \
+    {                                                                                                        \
+        return RareOrInitial().Name;                                                                         \
+    }                                                                                                        \
+    void Set##Name(T Value)                                                                                  \
+    {                                                                                                        \
+        if (SetRare(&TRare::Name, Value)) {                                                                  \
+            DropMeasure();                                                                                   \
+            Changed();                                                                                       \
+        }                                                                                                    \
+    }                                                                                                        \
+                                                                                                             \
+private:
+
 class TVorevAvuLuxSmoothListBoxItem : public TCollectionItem {
     using TLocation = TVorevAvuLuxSmoothListBoxLocation;
     using TGraphicType = TVorevAvuLuxSmoothListBoxGraphicType;
@@ -235,12 +268,12 @@ private:
 
     LUXLB_PROP(TAlignment, CaptionAlignment, taLeftJustify)
     LUXLB_TEXTPROP(QString, Notes, QString())
-    LUXLB_TEXTPROP(TColor, NotesURLColor, TColor(0xFF0000))
-    LUXLB_TEXTPROP(TColor, NotesShadowColor, TColor(0x808080))
-    LUXLB_TEXTPROP(int, NotesShadowOffset, 5)
-    LUXLB_PROP(TLocation, NotesLocation, TLocation::plCenterCenter)
-    LUXLB_PROP(int, NotesLeft, 0)
-    LUXLB_PROP(int, NotesTop, 0)
+    LUXLB_RARETEXTPROP(TColor, NotesURLColor)
+    LUXLB_RARETEXTPROP(TColor, NotesShadowColor)
+    LUXLB_RARETEXTPROP(int, NotesShadowOffset)
+    LUXLB_RAREPROP(TLocation, NotesLocation)
+    LUXLB_RAREPROP(int, NotesLeft)
+    LUXLB_RAREPROP(int, NotesTop)
     LUXLB_TEXTPROP(QString, Info, QString())
 
 public:
@@ -248,34 +281,34 @@ public:
     void SetHint(const QString& Value);
 
 private:
-    LUXLB_TEXTPROP(int, GraphicLeftMargin, 3)
-    LUXLB_TEXTPROP(int, GraphicRightMargin, 3)
+    LUXLB_RARETEXTPROP(int, GraphicLeftMargin)
+    LUXLB_RARETEXTPROP(int, GraphicRightMargin)
     LUXLB_TEXTPROP(TGraphicType, GraphicLeftType, TGraphicType::gtNone)
     LUXLB_TEXTPROP(TGraphicType, GraphicRightType, TGraphicType::gtNone)
     LUXLB_PROP(TGraphicShow, GraphicLeftShow, TGraphicShow::gsAlways)
     LUXLB_PROP(TGraphicShow, GraphicRightShow, TGraphicShow::gsAlways)
-    LUXLB_TEXTPROP(int, GraphicLeftWidth, 30)
-    LUXLB_PROP(int, GraphicLeftHeight, 25)
-    LUXLB_TEXTPROP(int, GraphicRightWidth, 30)
-    LUXLB_PROP(int, GraphicRightHeight, 25)
+    LUXLB_RARETEXTPROP(int, GraphicLeftWidth)
+    LUXLB_RAREPROP(int, GraphicLeftHeight)
+    LUXLB_RARETEXTPROP(int, GraphicRightWidth)
+    LUXLB_RAREPROP(int, GraphicRightHeight)
     LUXLB_PROP(int, Tag, 0)
     LUXLB_TEXTPROP(int, CaptionMargin, 3)
     LUXLB_PROP(bool, Selected, false)
     LUXLB_PROP(int, CategoryID, -1)
-    LUXLB_PROP(double, ProgressMinimum, 0)
-    LUXLB_PROP(double, ProgressMaximum, 100)
-    LUXLB_PROP(double, ProgressValue, 0)
-    LUXLB_PROP(TLocation, ProgressPosition, TLocation::plBottomCenter)
-    LUXLB_PROP(int, ProgressHeight, 15)
-    LUXLB_PROP(int, ProgressWidth, 130)
-    LUXLB_PROP(int, ProgressMargin, 3)
-    LUXLB_PROP(bool, ProgressVisible, false)
-    LUXLB_PROP(int, ProgressLeft, 0)
-    LUXLB_PROP(int, ProgressTop, 0)
-    LUXLB_PROP(TColor, ButtonColor, TColor(0x808080))
-    LUXLB_PROP(TColor, ButtonBevelColor, TColor(0xFFFFFF))
-    LUXLB_PROP(bool, ButtonBevel, true)
-    LUXLB_PROP(bool, ButtonShadow, false)
+    LUXLB_RAREPROP(double, ProgressMinimum)
+    LUXLB_RAREPROP(double, ProgressMaximum)
+    LUXLB_RAREPROP(double, ProgressValue)
+    LUXLB_RAREPROP(TLocation, ProgressPosition)
+    LUXLB_RAREPROP(int, ProgressHeight)
+    LUXLB_RAREPROP(int, ProgressWidth)
+    LUXLB_RAREPROP(int, ProgressMargin)
+    LUXLB_RAREPROP(bool, ProgressVisible)
+    LUXLB_RAREPROP(int, ProgressLeft)
+    LUXLB_RAREPROP(int, ProgressTop)
+    LUXLB_RAREPROP(TColor, ButtonColor)
+    LUXLB_RAREPROP(TColor, ButtonBevelColor)
+    LUXLB_RAREPROP(bool, ButtonBevel)
+    LUXLB_RAREPROP(bool, ButtonShadow)
 
 public:
     const QString& ButtonCaption() const { return FRare ? FRare->ButtonCaption : NoText(); }
@@ -422,6 +455,32 @@ private:
     struct TRare {
         QString Hint, ButtonCaption;
         QPointer<QWidget> DetailControl, DropDownControl;
+        TColor NotesURLColor = TColor(0xFF0000);
+        TColor NotesShadowColor = TColor(0x808080);
+        int NotesShadowOffset = 5;
+        TLocation NotesLocation = TLocation::plCenterCenter;
+        int NotesLeft = 0;
+        int NotesTop = 0;
+        int GraphicLeftMargin = 3;
+        int GraphicRightMargin = 3;
+        int GraphicLeftWidth = 30;
+        int GraphicLeftHeight = 25;
+        int GraphicRightWidth = 30;
+        int GraphicRightHeight = 25;
+        double ProgressMinimum = 0;
+        double ProgressMaximum = 100;
+        double ProgressValue = 0;
+        TLocation ProgressPosition = TLocation::plBottomCenter;
+        int ProgressHeight = 15;
+        int ProgressWidth = 130;
+        int ProgressMargin = 3;
+        bool ProgressVisible = false;
+        int ProgressLeft = 0;
+        int ProgressTop = 0;
+        TColor ButtonColor = TColor(0x808080);
+        TColor ButtonBevelColor = TColor(0xFFFFFF);
+        bool ButtonBevel = true;
+        bool ButtonShadow = false;
     };
     std::unique_ptr<TRare> FRare;
     TRare& Rare()
@@ -435,11 +494,16 @@ private:
         static const QString none;
         return none;
     }
-    // Stores Value in the rare settings unless it is the empty default and
+    const TRare& RareOrInitial() const
+    {
+        static const TRare initial;
+        return FRare ? *FRare : initial;
+    }
+    // Stores Value in the rare settings unless it is the initial value and
     // there are none yet; true when it changed.
     template <typename T, typename V> bool SetRare(T TRare::*Field, const V& Value)
     {
-        if (!FRare && Value == V {})
+        if (!FRare && Value == RareOrInitial().*Field)
             return false;
         if (Rare().*Field == Value)
             return false;

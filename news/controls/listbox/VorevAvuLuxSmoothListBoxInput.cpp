@@ -60,8 +60,8 @@ QString TVorevAvuLuxSmoothListBoxItem::GetAnchorAt(int X, int Y) const
     int mw = 0, mh = 0, count = 0, num = 0;
     TRect ar;
     DrawMarkup(nullptr, FNotesFont.get(), laid.NotesText, r, FOwner->Images(), X, Y, -1, -1,
-        FNotesShadowOffset, true, false, false, false, false, false, true, 1.0, FNotesURLColor, clNone,
-        clNone, FNotesShadowColor, anchor, plain, info, mw, mh, count, num, ar, nullptr,
+        NotesShadowOffset(), true, false, false, false, false, false, true, 1.0, NotesURLColor(), clNone,
+        clNone, NotesShadowColor(), anchor, plain, info, mw, mh, count, num, ar, nullptr,
         FOwner->PictureContainer(), 2);
     return anchor;
 }

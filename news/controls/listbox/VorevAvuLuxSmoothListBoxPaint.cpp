@@ -529,8 +529,8 @@ void TVorevAvuLuxSmoothListBoxItem::DrawGraphic(TGPGraphics* g, TCanvas* ACanvas
         g->SetSmoothingMode(SmoothingModeAntiAlias);
         const bool down = (Left ? ButtonLeftDown : ButtonRightDown) && o->FMouseDown;
         o->ItemAppearance()->ButtonAppearance()->Draw(g, ButtonCaption(), gr.Left, gr.Top, gr.Width(),
-            gr.Height(), 0, 0, FButtonColor, TGDIPButton::PressedColor(FButtonColor), FButtonBevelColor,
-            FButtonShadow, down, FButtonBevel, false, false, TFillRoundingType::rtBoth,
+            gr.Height(), 0, 0, ButtonColor(), TGDIPButton::PressedColor(ButtonColor()), ButtonBevelColor(),
+            ButtonShadow(), down, ButtonBevel(), false, false, TFillRoundingType::rtBoth,
             (Left ? FGraphicLeft : FGraphicRight).get(), 0, 0, false);
         break;
     }
@@ -601,8 +601,8 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         QString anchor, plain, ainfo;
         int mw = 0, mh = 0, count = 0, num = 0;
         TRect ar;
-        DrawMarkup(&g, FNotesFont.get(), notes, r, o->Images(), -1, -1, -1, -1, FNotesShadowOffset, false,
-            false, false, false, false, false, true, 1.0, FNotesURLColor, clNone, clNone, FNotesShadowColor,
+        DrawMarkup(&g, FNotesFont.get(), notes, r, o->Images(), -1, -1, -1, -1, NotesShadowOffset(), false,
+            false, false, false, false, false, true, 1.0, NotesURLColor(), clNone, clNone, NotesShadowColor(),
             anchor, plain, ainfo, mw, mh, count, num, ar, nullptr, o->PictureContainer(), 2);
     }
 
@@ -613,28 +613,28 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
     // A missing graphic has no rectangle, so it never takes a click.
     RowLayout().GraphicLeft = FGraphicLeftType == gtNone
         ? TRect()
-        : Bounds(R.Left + FGraphicLeftMargin, R.Top - P + (h - FGraphicLeftHeight) / 2, FGraphicLeftWidth,
-            FGraphicLeftHeight);
+        : Bounds(R.Left + GraphicLeftMargin(), R.Top - P + (h - GraphicLeftHeight()) / 2, GraphicLeftWidth(),
+            GraphicLeftHeight());
     RowLayout().GraphicRight = FGraphicRightType == gtNone
         ? TRect()
-        : Bounds(R.Right - FGraphicRightMargin - FGraphicRightWidth - indicatorW,
-            R.Top - P + (h - FGraphicRightHeight) / 2, FGraphicRightWidth, FGraphicRightHeight);
+        : Bounds(R.Right - GraphicRightMargin() - GraphicRightWidth() - indicatorW,
+            R.Top - P + (h - GraphicRightHeight()) / 2, GraphicRightWidth(), GraphicRightHeight());
     if (defaultDraw) {
         DrawGraphic(&g, ACanvas, R, true);
         DrawGraphic(&g, ACanvas, R, false);
     }
 
-    if (FProgressVisible) {
+    if (ProgressVisible()) {
         TGPGraphics pg(ACanvas->Painter());
         pg.SetSmoothingMode(SmoothingModeAntiAlias);
         pg.SetTextRenderingHint(TextRenderingHintAntiAlias);
-        int x = FProgressLeft, y = FProgressTop;
-        if (FProgressPosition != TLocation::plCustom)
-            GetTextPosition(x, y, R.Right - R.Left, h, FProgressWidth + 2 * FProgressMargin,
-                FProgressHeight + 2 * FProgressMargin, FProgressPosition);
-        const TRect bar = Bounds(
-            R.Left + x + FProgressMargin, R.Top - P + y + FProgressMargin, FProgressWidth, FProgressHeight);
+        int x = ProgressLeft(), y = ProgressTop();
+        if (ProgressPosition() != TLocation::plCustom)
+            GetTextPosition(x, y, R.Right - R.Left, h, ProgressWidth() + 2 * ProgressMargin(),
+                ProgressHeight() + 2 * ProgressMargin(), ProgressPosition());
+        const TRect bar = Bounds(R.Left + x + ProgressMargin(), R.Top - P + y + ProgressMargin(),
+            ProgressWidth(), ProgressHeight());
         o->ItemAppearance()->ProgressAppearance()->Draw(
-            &pg, bar, FProgressMinimum, FProgressMaximum, FProgressValue);
+            &pg, bar, ProgressMinimum(), ProgressMaximum(), ProgressValue());
     }
 }

@@ -158,4 +158,51 @@ TEST(ListBoxRowStore, HiddenItemsAndSplittersEndTheOneHeightRowsWhereverTheyCome
     }
 }
 
+// Settings most items leave as they start are kept apart from the item;
+// set, copied or set back, they read as plain properties do.
+TEST(ListBoxRowStore, SettingsKeptApartReadSetAndCopyLikeTheOthers)
+{
+    QWidget detail;
+    struct Case {
+        const char* Name;
+        std::function<void(TItem*)> Set;
+        std::function<bool(const TItem*)> IsSet; // false for the initial value
+        bool ByAssignVisuals;
+    } cases[] = {
+        { "hint", [](TItem* I) { I->SetHint("tip"); }, [](const TItem* I) { return I->Hint() == "tip"; },
+            false },
+        { "button caption", [](TItem* I) { I->SetButtonCaption("Go"); },
+            [](const TItem* I) { return I->ButtonCaption() == "Go"; }, true },
+        { "detail control", [&](TItem* I) { I->SetDetailControl(&detail); },
+            [&](const TItem* I) { return I->DetailControl() == &detail; }, true },
+        { "bevel off (initially on)", [](TItem* I) { I->SetButtonBevel(false); },
+            [](const TItem* I) { return !I->ButtonBevel(); }, true },
+        { "progress maximum 0 (initially 100)", [](TItem* I) { I->SetProgressMaximum(0); },
+            [](const TItem* I) { return I->ProgressMaximum() == 0; }, true },
+        { "notes place", [](TItem* I) { I->SetNotesLocation(TVorevAvuLuxSmoothListBoxLocation::plTopLeft); },
+            [](const TItem* I) { return I->NotesLocation() == TVorevAvuLuxSmoothListBoxLocation::plTopLeft; },
+            true },
+        { "left graphic width", [](TItem* I) { I->SetGraphicLeftWidth(44); },
+            [](const TItem* I) { return I->GraphicLeftWidth() == 44; }, true },
+    };
+    for (const Case& c : cases) {
+        ShownList S(4);
+        auto* items = S.List->Items();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_FALSE(c.IsSet(items->Items(i))) << c.Name << ": initial value";
+        c.Set(items->Items(0));
+        EXPECT_TRUE(c.IsSet(items->Items(0))) << c.Name;
+        items->Items(1)->AssignVisuals(items->Items(0));
+        items->Items(2)->Assign(items->Items(0));
+        EXPECT_EQ(c.IsSet(items->Items(1)), c.ByAssignVisuals) << c.Name << ": AssignVisuals";
+        EXPECT_TRUE(c.IsSet(items->Items(2))) << c.Name << ": Assign";
+        EXPECT_FALSE(c.IsSet(items->Items(3))) << c.Name << ": an item left alone";
+        items->Items(0)->Assign(items->Items(3)); // back to the initial values
+        EXPECT_FALSE(c.IsSet(items->Items(0))) << c.Name << ": set back";
+        S.List->SetDetailControl(nullptr);
+        for (int i = 0; i < 4; ++i)
+            items->Items(i)->SetDetailControl(nullptr);
+    }
+}
+
 } // namespace
