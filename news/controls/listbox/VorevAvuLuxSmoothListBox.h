@@ -179,22 +179,8 @@ private:                                                                        
 
 // A property kept with the item's rare settings (its initial value is
 // there): an item that leaves them all as they start holds none of them.
-#define LUXLB_RAREPROP(T, Name)                                                                              \
-public:                                                                                                      \
-    T Name() const                                                                                           \
-    {                                                                                                        \
-        return RareOrInitial().Name;                                                                         \
-    }                                                                                                        \
-    void Set##Name(T Value)                                                                                  \
-    {                                                                                                        \
-        if (SetRare(&TRare::Name, Value))                                                                    \
-            Changed();                                                                                       \
-    }                                                                                                        \
-                                                                                                             \
-private:
-
-// A rare property whose change also drops the item's measured text sizes.
-#define LUXLB_RARETEXTPROP(T, Name)                                                                          \
+// Hook runs on a change before the owner is told.
+#define LUXLB_RAREPROP_HOOKED(T, Name, Hook)                                                                 \
 public:                                                                                                      \
     T Name() const                                                                                           \
     {                                                                                                        \
@@ -203,12 +189,15 @@ public:                                                                         
     void Set##Name(T Value)                                                                                  \
     {                                                                                                        \
         if (SetRare(&TRare::Name, Value)) {                                                                  \
-            DropMeasure();                                                                                   \
+            Hook;                                                                                            \
             Changed();                                                                                       \
         }                                                                                                    \
     }                                                                                                        \
                                                                                                              \
 private:
+#define LUXLB_RAREPROP(T, Name) LUXLB_RAREPROP_HOOKED(T, Name, (void)0)
+// A rare property whose change also drops the item's measured text sizes.
+#define LUXLB_RARETEXTPROP(T, Name) LUXLB_RAREPROP_HOOKED(T, Name, DropMeasure())
 
 class TVorevAvuLuxSmoothListBoxItem : public TCollectionItem {
     using TLocation = TVorevAvuLuxSmoothListBoxLocation;
