@@ -176,10 +176,10 @@ TEST(ListBoxRules, KeysWhileTheDetailIsShownStillRaiseTheirEvents)
         { "the detail key", Qt::Key_Space, 0, 1, TStatus_::dsDetailsNotVisible },
     };
     for (const Case& c : cases) {
+        QWidget elsewhere; // outlives the list, which gives the detail back to it
+        auto* detail = new QWidget(&elsewhere);
         ShownList S(6);
         TVorevAvuLuxSmoothListBox* L = S.List;
-        QWidget elsewhere;
-        auto* detail = new QWidget(&elsewhere);
         L->SetDetailControl(detail);
         L->SetSelectedItemIndex(2);
         L->ShowDetails(-1, false);
