@@ -229,7 +229,12 @@ public:
 
     TVorevAvuLuxSmoothListBox* Owner() const { return FOwner; }
 
-    LUXLB_TEXTPROP(QString, Caption, QString())
+public:
+    const QString& Caption() const { return FCaption; }
+    void SetCaption(const QString& Value);
+
+private:
+    QString FCaption;
     LUXLB_PROP(bool, Checked, false)
     LUXLB_PROP(bool, Enabled, true)
 
@@ -254,6 +259,11 @@ private:
     bool BreaksRows() const { return !FVisible || FSplitter; }
     void SetRowShape(bool Visible, bool Splitter);
     bool CountedByOwner() const;
+    // The lookup bar counts the letters and categories of the items as
+    // they change: these take the item's part out and put it back.
+    bool FLettersCounted = false;
+    void UncountLetters();
+    void CountLetters();
 
     LUXLB_PROP(TAlignment, CaptionAlignment, taLeftJustify)
     LUXLB_TEXTPROP(QString, Notes, QString())
@@ -283,7 +293,13 @@ private:
     LUXLB_PROP(int, Tag, 0)
     LUXLB_TEXTPROP(int, CaptionMargin, 3)
     LUXLB_PROP(bool, Selected, false)
-    LUXLB_PROP(int, CategoryID, -1)
+
+public:
+    int CategoryID() const { return FCategoryID; }
+    void SetCategoryID(int Value);
+
+private:
+    int FCategoryID = -1;
     LUXLB_RAREPROP(double, ProgressMinimum)
     LUXLB_RAREPROP(double, ProgressMaximum)
     LUXLB_RAREPROP(double, ProgressValue)
@@ -692,24 +708,17 @@ public:
     void SetSpacing(int V);
 
     int GetWidth() const;
+    // Counts the letters and categories of every item again (they are
+    // counted as items change).
     void InitLookupBar();
-    // InitLookupBar in steps, for a pass over the items that does more.
-    void BeginLetters();
-    void NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It);
     // A to Z at 0..25, 0 to 9 at 26..35.
-    bool CharFlag(int Index) const
-    {
-        EnsureLetters();
-        return Index >= 0 && Index < 36 && FChar[size_t(Index)];
-    }
-    const std::vector<bool>& CustomFlags() const
-    {
-        EnsureLetters();
-        return FCustom;
-    }
-    // The letters are gathered when next read, not by the layout (one that
-    // writes no rows reads no items).
-    void LettersLater() { FLettersStale = true; }
+    bool CharFlag(int Index) const { return Index >= 0 && Index < 36 && FCharCount[size_t(Index)] > 0; }
+    // By category position: some item names the category.
+    const std::vector<bool>& CustomFlags() const;
+    // The letter (0..35) of a caption, -1 for none.
+    static int LetterOf(const QString& Caption);
+    // Adds (Delta 1) or takes out (-1) an item's letter and category.
+    void Count(const TVorevAvuLuxSmoothListBoxItem* It, int Delta);
 
     LUXLB_PROP(TColor, Color, TColor(0xFFFFFF))
     LUXLB_PROP(TColor, ColorTo, TColor(0xFFFFFF))
@@ -730,16 +739,10 @@ private:
     std::unique_ptr<TFont> FFont, FDisabledFont;
     int FSpacing = 3;
     friend class TVorevAvuLuxSmoothListBox;
-    std::array<bool, 36> FChar {};
+    std::array<int, 36> FCharCount {};
+    std::vector<int> FIdCount; // items by category id
     mutable int FWidthCache = -1;
-    std::vector<bool> FCustom;
-    bool FLettersAlpha = true;
-    mutable bool FLettersStale = false;
-    void EnsureLetters() const
-    {
-        if (FLettersStale)
-            const_cast<TVorevAvuLuxSmoothListBoxLookUpBar*>(this)->InitLookupBar();
-    }
+    mutable std::vector<bool> FCustom;
 };
 
 class TVorevAvuLuxSmoothListBoxSections : public TLuxListBoxSettings {
@@ -1036,16 +1039,34 @@ private:                                                                        
 private:
     // The form-file forms of properties whose C++ type the form designer
     // does not know.
-    int ShowDetailClickOrdinal() const { return int(FShowDetailClick); }
+    int ShowDetailClickOrdinal() const
+    {
+        return int(FShowDetailClick);
+    }
     void SetShowDetailClickOrdinal(int V);
-    int ShowDetailKeyOrdinal() const { return int(FShowDetailKey); }
+    int ShowDetailKeyOrdinal() const
+    {
+        return int(FShowDetailKey);
+    }
     void SetShowDetailKeyOrdinal(int V);
-    int SelectionModeOrdinal() const { return int(FSelectionMode); }
+    int SelectionModeOrdinal() const
+    {
+        return int(FSelectionMode);
+    }
     void SetSelectionModeOrdinal(int V);
-    int CategoryTypeOrdinal() const { return int(FCategoryType); }
+    int CategoryTypeOrdinal() const
+    {
+        return int(FCategoryType);
+    }
     void SetCategoryTypeOrdinal(int V);
-    int DragOpacityValue() const { return FDragOpacity; }
-    void SetDragOpacityValue(int V) { SetDragOpacity(uint8_t(std::clamp(V, 0, 255))); }
+    int DragOpacityValue() const
+    {
+        return FDragOpacity;
+    }
+    void SetDragOpacityValue(int V)
+    {
+        SetDragOpacity(uint8_t(std::clamp(V, 0, 255)));
+    }
     QString HeaderCaption() const;
     void SetHeaderCaption(const QString& V);
     bool HeaderVisible() const;

@@ -270,45 +270,55 @@ void TVorevAvuLuxSmoothListBoxLookUpBar::InitLookupBar()
 {
     if (!FOwner || FOwner->FDestroying)
         return;
-    BeginLetters();
-    const TVorevAvuLuxSmoothListBoxItems* items = FOwner->Items();
-    for (int i = 0; i < items->Count(); ++i)
-        NoteLetters(items->Items(i));
-}
-
-void TVorevAvuLuxSmoothListBoxLookUpBar::BeginLetters()
-{
     FWidthCache = -1;
-    FLettersStale = false;
-    FLettersAlpha = FOwner->CategoryType() == TCategoryType::alphanumeric;
-    if (FLettersAlpha)
-        FChar.fill(false);
-    else
-        FCustom.assign(size_t(FOwner->Categories()->Count()), false);
+    FCharCount.fill(0);
+    FIdCount.clear();
+    const TVorevAvuLuxSmoothListBoxItems* items = FOwner->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        items->Items(i)->FLettersCounted = false;
+        items->Items(i)->CountLetters();
+    }
 }
 
-void TVorevAvuLuxSmoothListBoxLookUpBar::NoteLetters(const TVorevAvuLuxSmoothListBoxItem* It)
+int TVorevAvuLuxSmoothListBoxLookUpBar::LetterOf(const QString& Caption)
 {
-    // Read in place: a million captions are no copies' worth.
-    const QString& caption = It->FCaption;
-    if (It->FSplitter || caption.isEmpty())
-        return;
-    if (!FLettersAlpha) {
-        const int id = It->CategoryID();
-        if (id >= 0 && id < int(FCustom.size()))
-            FCustom[size_t(id)] = true;
-        return;
-    }
-    const QChar c = caption.at(0).toUpper();
+    if (Caption.isEmpty())
+        return -1;
+    const QChar c = Caption.at(0).toUpper();
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        FChar[size_t(c.unicode() - 'A')] = true;
-    else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        FChar[size_t(26 + c.unicode() - '0')] = true;
-    else if (c > QLatin1Char('Z')) {
-        const QString l = PairLetter(QLocale().toUpper(caption));
+        return c.unicode() - 'A';
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return 26 + c.unicode() - '0';
+    if (c > QLatin1Char('Z')) {
+        const QString l = PairLetter(QLocale().toUpper(Caption));
         if (!l.isEmpty())
-            FChar[size_t(l.at(0).unicode() - 'A')] = true;
+            return l.at(0).unicode() - 'A';
     }
+    return -1;
+}
+
+void TVorevAvuLuxSmoothListBoxLookUpBar::Count(const TVorevAvuLuxSmoothListBoxItem* It, int Delta)
+{
+    // Splitters and items without a caption name no letter or category.
+    if (It->FSplitter || It->FCaption.isEmpty())
+        return;
+    const int letter = LetterOf(It->FCaption);
+    if (letter >= 0)
+        FCharCount[size_t(letter)] += Delta;
+    const int id = It->FCategoryID;
+    if (id >= 0) {
+        if (id >= int(FIdCount.size()))
+            FIdCount.resize(size_t(id) + 1, 0);
+        FIdCount[size_t(id)] += Delta;
+    }
+}
+
+const std::vector<bool>& TVorevAvuLuxSmoothListBoxLookUpBar::CustomFlags() const
+{
+    FCustom.assign(size_t(FOwner->Categories()->Count()), false);
+    for (size_t id = 0; id < FCustom.size() && id < FIdCount.size(); ++id)
+        FCustom[id] = FIdCount[id] > 0;
+    return FCustom;
 }
 
 // ---------------------------------------------------------------- regions
@@ -443,8 +453,7 @@ void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
 {
     if (FDestroying)
         return;
-    if (Letters)
-        FLookupBar->BeginLetters();
+    (void)Letters; // the lookup bar counts its letters as items change
     FDisplayList.Clear();
     FLookupBar->FWidthCache = -1;
     ForgetPictures();
@@ -461,9 +470,7 @@ void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
     const int itemH = FItemAppearance->Height();
     if (!sections && FRowBreakers == 0) {
         // Rows of one height, one per item: placed by arithmetic, made when
-        // read; the lookup bar gathers its letters when it needs them.
-        if (Letters)
-            FLookupBar->LettersLater();
+        // read.
         const int vs = FItemAppearance->VerticalSpacing();
         const int hs = FItemAppearance->HorizontalSpacing();
         FDisplayList.SetUniform(
@@ -479,8 +486,6 @@ void TVorevAvuLuxSmoothListBox::BuildDisplayList(bool Letters)
     for (int i = 0; i < n; ++i) {
         TItem* it = FItems->Items(i);
         it->FCachedIndex = i;
-        if (Letters)
-            FLookupBar->NoteLetters(it);
         const int h = it->Splitter() ? FSplitterHeight : itemH;
         if (sections && it->Visible() && !it->Splitter() && (!last || ItemFromDifferentCategory(it, last)))
             AddDisplaySection(it, R, span, sh);

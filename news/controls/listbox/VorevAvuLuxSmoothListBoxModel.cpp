@@ -105,6 +105,7 @@ TVorevAvuLuxSmoothListBoxItem::TVorevAvuLuxSmoothListBoxItem(TCollection* Collec
     FCaption = QStringLiteral("Item ") + QString::number(ItemIndex());
     if (FOwner && FOwner->FDefaultItem && FOwner->FDefaultItem != this)
         AssignVisuals(FOwner->FDefaultItem);
+    CountLetters();
     CreateDropDownControl();
 }
 
@@ -112,6 +113,7 @@ TVorevAvuLuxSmoothListBoxItem::~TVorevAvuLuxSmoothListBoxItem()
 {
     if (BreaksRows() && CountedByOwner())
         --FOwner->FRowBreakers;
+    UncountLetters();
     FreeDropDownControl();
     if (FOwner)
         FOwner->ItemAccessibleGone(this);
@@ -191,11 +193,54 @@ bool TVorevAvuLuxSmoothListBoxItem::CountedByOwner() const
     return FOwner && !FOwner->FDestroying && Collection() == FOwner->FItems.get();
 }
 
+void TVorevAvuLuxSmoothListBoxItem::UncountLetters()
+{
+    if (!FLettersCounted)
+        return;
+    FLettersCounted = false;
+    if (CountedByOwner())
+        FOwner->FLookupBar->Count(this, -1);
+}
+
+void TVorevAvuLuxSmoothListBoxItem::CountLetters()
+{
+    if (FLettersCounted || !CountedByOwner())
+        return;
+    FLettersCounted = true;
+    FOwner->FLookupBar->Count(this, 1);
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetCaption(const QString& Value)
+{
+    if (FCaption == Value)
+        return;
+    UncountLetters();
+    FCaption = Value;
+    CountLetters();
+    DropMeasure();
+    Changed();
+}
+
+void TVorevAvuLuxSmoothListBoxItem::SetCategoryID(int Value)
+{
+    if (FCategoryID == Value)
+        return;
+    UncountLetters();
+    FCategoryID = Value;
+    CountLetters();
+    Changed();
+}
+
 void TVorevAvuLuxSmoothListBoxItem::SetRowShape(bool Visible, bool Splitter)
 {
     const bool before = BreaksRows();
+    const bool letters = Splitter != FSplitter;
+    if (letters)
+        UncountLetters();
     FVisible = Visible;
     FSplitter = Splitter;
+    if (letters)
+        CountLetters();
     if (before != BreaksRows() && CountedByOwner())
         FOwner->FRowBreakers += before ? -1 : 1;
 }
@@ -249,6 +294,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
 {
     if (!S || S == this)
         return;
+    UncountLetters();
     FCaption = S->FCaption;
     FInfo = S->FInfo;
     FNotes = S->FNotes;
@@ -256,6 +302,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
     FTag = S->FTag;
     SetRowShape(S->FVisible, FSplitter);
     FCategoryID = S->FCategoryID;
+    CountLetters();
     CopyVisuals(S);
     // Only a full copy takes the progress margin: AssignVisuals leaves it,
     // so a new item keeps its own whatever the default item's is.

@@ -205,4 +205,74 @@ TEST(ListBoxRowStore, SettingsKeptApartReadSetAndCopyLikeTheOthers)
     }
 }
 
+// The lookup bar's letters and categories follow every change of an item
+// at once, with no pass over the items (here inside an update, where no
+// layout runs).
+TEST(ListBoxRowStore, LookupLettersFollowEachChangeOfAnItem)
+{
+    ShownList S(0);
+    TVorevAvuLuxSmoothListBox* L = S.List;
+    L->Categories()->Add()->SetText("zero");
+    L->Categories()->Add()->SetText("one");
+    L->Categories()->Add()->SetText("two");
+    auto* items = L->Items();
+    for (const char* c : { "apple", "Berry", "cherry", "7up" })
+        items->Add()->SetCaption(c);
+    auto expectLetters = [&](const char* When) {
+        for (int f = 0; f < 36; ++f) {
+            bool named = false;
+            for (int i = 0; i < items->Count(); ++i) {
+                const TItem* it = items->Items(i);
+                const QString c = it->Caption().toUpper();
+                named |= !it->Splitter() && !c.isEmpty() && c.at(0) == QChar(f < 26 ? 'A' + f : '0' + f - 26);
+            }
+            ASSERT_EQ(L->LookupBar()->CharFlag(f), named) << When << ", letter " << f;
+        }
+        for (int id = 0; id < 3; ++id) {
+            bool named = false;
+            for (int i = 0; i < items->Count(); ++i)
+                named |= !items->Items(i)->Splitter() && !items->Items(i)->Caption().isEmpty()
+                    && items->Items(i)->CategoryID() == id;
+            ASSERT_EQ(L->LookupBar()->CustomFlags()[size_t(id)], named) << When << ", category " << id;
+        }
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+    } steps[] = {
+        { "built", [] {} },
+        { "a caption changed", [&] { items->Items(0)->SetCaption("date"); } },
+        { "a second item of a letter", [&] { items->Add()->SetCaption("dune"); } },
+        { "one of two removed", [&] { items->Delete(0); } },
+        { "the last of a letter removed", [&] { items->Delete(items->Count() - 1); } },
+        { "a splitter", [&] { items->Items(0)->SetSplitter(true); } },
+        { "no longer a splitter", [&] { items->Items(0)->SetSplitter(false); } },
+        { "an empty caption", [&] { items->Items(1)->SetCaption(QString()); } },
+        { "categories",
+            [&] {
+                items->Items(0)->SetCategoryID(1);
+                items->Items(2)->SetCategoryID(2);
+            } },
+        { "a category moved", [&] { items->Items(2)->SetCategoryID(0); } },
+        { "a copy", [&] { items->Items(0)->Assign(items->Items(2)); } },
+        { "the look of a splitter",
+            [&] {
+                items->Items(1)->SetSplitter(true);
+                items->Items(0)->AssignVisuals(items->Items(1));
+            } },
+        { "cleared and filled",
+            [&] {
+                items->Clear();
+                items->Add()->SetCaption("Zebra");
+            } },
+    };
+    items->BeginUpdate();
+    for (const Step& s : steps) {
+        s.Do();
+        expectLetters(s.Name);
+    }
+    items->EndUpdate();
+    expectLetters("after the update");
+}
+
 } // namespace
