@@ -1,13 +1,14 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace kelvo::host {
 
 namespace {
 
 // What the options above cannot say: where things are found and kept.
-constexpr const char kHelpEpilogue[] = R"(
+constexpr const char kHelpEpilogue[] = QT_TRANSLATE_NOOP("HostOptions", R"(
 Plugin folders (without --plugin-dir or --no-plugins), in this order:
   each folder of $KELVO_PLUGIN_PATH (separated by ':'), for development;
   plugins/ beside the idehost binary (the build tree);
@@ -25,7 +26,7 @@ Exit status: 0 when done; with --exec, 1 when the command failed and 2 when
 it could not be run; with --screenshot, 1 when an error was reported or the
 work did not end in time and 2 when the --show entry could not be run; 2 for
 a bad command line.
-)";
+)");
 
 } // namespace
 
@@ -33,55 +34,68 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
 {
     ParsedCommandLine r;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The Kelvo IDE host: loads the add-in packages and opens projects."));
-    const QCommandLineOption help(
-        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
-    const QCommandLineOption version(
-        { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the version."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "HostOptions", "The Kelvo IDE host: loads the add-in packages and opens projects."));
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+        QCoreApplication::translate("HostOptions", "Shows this help."));
+    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
+        QCoreApplication::translate("HostOptions", "Shows the version."));
     const QCommandLineOption package(QStringLiteral("package"),
-        QStringLiteral("Loads the package (plugin module) at PATH; may be repeated."),
+        QCoreApplication::translate(
+            "HostOptions", "Loads the package (plugin module) at PATH; may be repeated."),
         QStringLiteral("PATH"));
-    const QCommandLineOption noPlugins(
-        QStringLiteral("no-plugins"), QStringLiteral("Does not load the packages of the plugin folder."));
+    const QCommandLineOption noPlugins(QStringLiteral("no-plugins"),
+        QCoreApplication::translate("HostOptions", "Does not load the packages of the plugin folder."));
     const QCommandLineOption pluginDir(QStringLiteral("plugin-dir"),
-        QStringLiteral("Loads the packages of DIR instead of the plugin folder."), QStringLiteral("DIR"));
+        QCoreApplication::translate("HostOptions", "Loads the packages of DIR instead of the plugin folder."),
+        QStringLiteral("DIR"));
     const QCommandLineOption project(QStringLiteral("project"),
-        QStringLiteral("The project a command given with --exec runs on."), QStringLiteral("P"));
+        QCoreApplication::translate("HostOptions", "The project a command given with --exec runs on."),
+        QStringLiteral("P"));
     const QCommandLineOption exec(QStringLiteral("exec"),
         QStringLiteral(
             "Runs the context-menu command CAPTION of the project given with --project, then exits "
             "(status 0: done, 1: the command failed, 2: it could not be run)."),
         QStringLiteral("CAPTION"));
-    const QCommandLineOption noDesktop(
-        QStringLiteral("no-desktop"), QStringLiteral("Neither restores nor saves the desktop."));
-    const QCommandLineOption desktop(
-        QStringLiteral("desktop"), QStringLiteral("Keeps the desktop in FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption noDesktop(QStringLiteral("no-desktop"),
+        QCoreApplication::translate("HostOptions", "Neither restores nor saves the desktop."));
+    const QCommandLineOption desktop(QStringLiteral("desktop"),
+        QCoreApplication::translate("HostOptions", "Keeps the desktop in FILE."), QStringLiteral("FILE"));
     const QCommandLineOption show(QStringLiteral("show"),
-        QStringLiteral("Runs the wizard menu entry TEXT once the host has started."), QStringLiteral("TEXT"));
+        QCoreApplication::translate(
+            "HostOptions", "Runs the wizard menu entry TEXT once the host has started."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-        QStringLiteral("Once the work begun at start-up is done, writes a picture of the main window to FILE "
-                       "(and FILE-2.png and so on for each further window), then exits (status 0: written, "
-                       "1: an error was reported or the work did not end in time, 2: the --show entry "
-                       "could not be run)."),
+        QCoreApplication::translate("HostOptions",
+            "Once the work begun at start-up is done, writes a picture of the main window to FILE "
+            "(and FILE-2.png and so on for each further window), then exits (status 0: written, "
+            "1: an error was reported or the work did not end in time, 2: the --show entry "
+            "could not be run)."),
         QStringLiteral("FILE"));
     const QCommandLineOption screenshotTimeout(QStringLiteral("screenshot-timeout"),
-        QStringLiteral("Waits at most S seconds for the work before the pictures (default 20)."),
+        QCoreApplication::translate(
+            "HostOptions", "Waits at most S seconds for the work before the pictures (default 20)."),
         QStringLiteral("S"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+        QCoreApplication::translate(
+            "HostOptions", "Shows the texts in language L (such as de) instead of the locale's."),
+        QStringLiteral("L"));
     parser.addOptions({ help, version, package, noPlugins, pluginDir, project, exec, noDesktop, desktop, show,
-        screenshot, screenshotTimeout });
-    parser.addPositionalArgument(
-        QStringLiteral("projects"), QStringLiteral("Project files to open."), QStringLiteral("[project...]"));
+        screenshot, screenshotTimeout, lang });
+    parser.addPositionalArgument(QStringLiteral("projects"),
+        QCoreApplication::translate("HostOptions", "Project files to open."), QStringLiteral("[project...]"));
     // Without an application object yet (--help before a display is
     // needed) the parser cannot know the program's name.
     r.HelpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("idehost"))
-        + QLatin1String(kHelpEpilogue);
+        + QCoreApplication::translate("HostOptions", kHelpEpilogue);
 
     if (!parser.parse(QStringList { QStringLiteral("idehost") } + Arguments)) {
         r.Ok = false;
         r.Error = parser.errorText();
         return r;
     }
+    // Read first: the help is shown in it.
+    r.Options.Language = parser.value(lang);
     if (parser.isSet(help)) {
         r.ShowHelp = true;
         return r;
@@ -111,19 +125,23 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
     if ((parser.isSet(show) && o.ShowMenuText.isEmpty())
         || (parser.isSet(screenshot) && o.ScreenshotFile.isEmpty())) {
         r.Ok = false;
-        r.Error = QStringLiteral("--show needs the text of a menu entry, --screenshot a file name.");
+        r.Error = QCoreApplication::translate(
+            "HostOptions", "--show needs the text of a menu entry, --screenshot a file name.");
     } else if (!timeoutOk) {
         r.Ok = false;
-        r.Error = QStringLiteral("--screenshot-timeout needs a number of seconds (up to 3600).");
+        r.Error = QCoreApplication::translate(
+            "HostOptions", "--screenshot-timeout needs a number of seconds (up to 3600).");
     } else if (o.IsScripted() && parser.isSet(exec)) {
         r.Ok = false;
-        r.Error = QStringLiteral("--exec cannot be combined with --show or --screenshot.");
+        r.Error = QCoreApplication::translate(
+            "HostOptions", "--exec cannot be combined with --show or --screenshot.");
     } else if (parser.isSet(exec) && o.ExecCaption.isEmpty()) {
         r.Ok = false;
-        r.Error = QStringLiteral("--exec needs the caption of a command.");
+        r.Error = QCoreApplication::translate("HostOptions", "--exec needs the caption of a command.");
     } else if (o.IsAutomation() && o.ExecProject.isEmpty()) {
         r.Ok = false;
-        r.Error = QStringLiteral("--exec needs the project to run on (--project P).");
+        r.Error
+            = QCoreApplication::translate("HostOptions", "--exec needs the project to run on (--project P).");
     } else if (!o.ExecProject.isEmpty() && !o.IsAutomation()) {
         // Without a command, --project just opens the project.
         o.Projects.prepend(o.ExecProject);

@@ -19,6 +19,7 @@ struct HostOptions {
     QString ShowMenuText; // --show TEXT: the wizard menu entry run once started
     QString ScreenshotFile; // --screenshot FILE.png: pictures, then exit
     int ScreenshotTimeoutMs = 20000; // --screenshot-timeout S: longest wait for the work
+    QString Language; // --lang L: the texts' language; empty: the user's locale
 
     bool IsAutomation() const { return !ExecCaption.isEmpty(); }
     bool IsScripted() const { return !ShowMenuText.isEmpty() || !ScreenshotFile.isEmpty(); }

@@ -7,9 +7,11 @@
 #include "HostOptions.h"
 #include "HostScript.h"
 
+#include "classlib/Translations.h"
 #include "toolsapi/ToolsAPI.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QTimer>
 
@@ -18,6 +20,15 @@
 #include <cstring>
 
 namespace {
+
+// The language comes from the command line, so it is read before the texts
+// are made; the add-ins load their own catalogues for the same language.
+void LoadCatalogues(const QStringList& Arguments)
+{
+    kelvo::SetLanguage(kelvo::host::ParseHostCommandLine(Arguments).Options.Language);
+    kelvo::LoadQtCatalogue();
+    kelvo::LoadCatalogue(QStringLiteral("kelvo"));
+}
 
 // --help and --version answer without a display, before Qt needs one.
 int AnswerWithoutWindow(int argc, char** argv)
@@ -31,6 +42,13 @@ int AnswerWithoutWindow(int argc, char** argv)
     }
     if (!asked)
         return -1;
+    // An application object without a window, for the catalogues; named so
+    // that the help shows the program's name, not the path it was run by.
+    char name[] = "idehost";
+    char* coreArgv[] = { name, nullptr };
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, coreArgv);
+    LoadCatalogues(args);
     const kelvo::host::ParsedCommandLine cl = kelvo::host::ParseHostCommandLine(args);
     if (cl.ShowHelp) {
         std::fputs(qPrintable(cl.HelpText), stdout);
@@ -73,6 +91,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(icon);
 
     using namespace kelvo::host;
+    LoadCatalogues(QApplication::arguments().mid(1));
     const ParsedCommandLine cl = ParseHostCommandLine(QApplication::arguments().mid(1));
     if (!cl.Ok) {
         std::fprintf(stderr, "idehost: %s\n%s", qPrintable(cl.Error), qPrintable(cl.HelpText));

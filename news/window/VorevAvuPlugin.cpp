@@ -8,10 +8,17 @@
 #include "listbox/VorevAvuLuxSmoothListBoxReg.h"
 #include "tabpager/VorevAvuLuxSmoothTabPagerReg.h"
 
+#include "classlib/Translations.h"
 #include "toolsapi/PluginABI.h"
+
+namespace {
+// The package's own texts, for the host's language; gone with the package.
+QTranslator* g_catalogue = nullptr;
+} // namespace
 
 KELVO_PLUGIN_REGISTER()
 {
+    g_catalogue = kelvo::LoadCatalogue(QStringLiteral("heraldpane"));
     VorevAvuIDE::Register();
     VorevAvuLuxSmoothListBoxReg::Register();
     VorevAvuLuxSmoothTabPagerReg::Register();
@@ -22,4 +29,6 @@ KELVO_PLUGIN_FINALIZE()
 {
     VorevAvuIDE::Finalize();
     FreeThemeLibrary();
+    kelvo::RemoveCatalogue(g_catalogue);
+    g_catalogue = nullptr;
 }
