@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <exception>
 
@@ -46,7 +47,7 @@ void HostErrors::Show(const QString& Message)
         std::fflush(stderr);
         return;
     }
-    QMessageBox::critical(g_parent, QStringLiteral("Error"), Message);
+    QMessageBox::critical(g_parent, QCoreApplication::translate("HostErrors", "Error"), Message);
 }
 
 bool HostErrors::Guard(const std::function<void()>& Call, QString* Message)
@@ -60,10 +61,10 @@ bool HostErrors::Guard(const std::function<void()>& Call, QString* Message)
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        text = QStringLiteral("An unknown error occurred.");
+        text = QCoreApplication::translate("HostErrors", "An unknown error occurred.");
     }
     if (text.isEmpty())
-        text = QStringLiteral("An unknown error occurred.");
+        text = QCoreApplication::translate("HostErrors", "An unknown error occurred.");
     text = OwnedCopy(text);
     if (Message)
         *Message = text;

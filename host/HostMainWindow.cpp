@@ -66,26 +66,26 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FRunner.OnLateResult = [this](const CommandOutcome& o) {
         // A command the user cancelled to leave ends without a box to close.
         if (!o.Ok && !FAfterCommand)
-            HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
+            HostErrors::Show(o.Message.isEmpty() ? tr("The command failed.") : o.Message);
         CommandEnded(o);
     };
 
     FProjectView = new TProjectManagerView(*FServices, FRunner, this);
-    FProjectDock = new QDockWidget(QStringLiteral("Project Manager"), this);
+    FProjectDock = new QDockWidget(tr("Project Manager"), this);
     FProjectDock->setObjectName(QStringLiteral("ProjectManagerDock"));
     FProjectDock->setWidget(FProjectView);
     addDockWidget(Qt::LeftDockWidgetArea, FProjectDock);
     resizeDocks({ FProjectDock }, { 260 }, Qt::Horizontal);
 
-    auto* centre = new QLabel(QStringLiteral("Open a project with File > Open Project..."), this);
+    auto* centre = new QLabel(tr("Open a project with File > Open Project..."), this);
     centre->setObjectName(QStringLiteral("EditorArea"));
     centre->setAlignment(Qt::AlignCenter);
     centre->setEnabled(false);
     setCentralWidget(centre);
     FProjectView->OnProjectsChanged = [this, centre] {
         centre->setText(FProjectView->ProjectFiles().isEmpty()
-                ? QStringLiteral("Open a project with File > Open Project...")
-                : QStringLiteral("Right-click a project in the Project Manager for its commands."));
+                ? tr("Open a project with File > Open Project...")
+                : tr("Right-click a project in the Project Manager for its commands."));
     };
 
     FProjectView->OnEntryExecuted
@@ -93,7 +93,7 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
 
     BuildMenus();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    statusBar()->showMessage(tr("Ready"));
 }
 
 THostMainWindow::~THostMainWindow()
@@ -112,35 +112,33 @@ QString THostMainWindow::DesktopFileName() const
 
 void THostMainWindow::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    QAction* open
-        = file->addAction(QStringLiteral("&Open Project..."), this, &THostMainWindow::OpenProjectDialog);
+    QAction* open = file->addAction(tr("&Open Project..."), this, &THostMainWindow::OpenProjectDialog);
     open->setShortcut(QKeySequence::Open);
-    file->addAction(
-        QStringLiteral("&Close All Projects"), this, [this] { FProjectView->CloseAllProjects(); });
+    file->addAction(tr("&Close All Projects"), this, [this] { FProjectView->CloseAllProjects(); });
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    QAction* quit = file->addAction(tr("E&xit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
     view->addAction(FProjectDock->toggleViewAction());
 
-    FToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    FToolsMenu = menuBar()->addMenu(tr("&Tools"));
     FToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     // States can change while the host runs; ask again each time.
     connect(FToolsMenu, &QMenu::aboutToShow, this, &THostMainWindow::RebuildToolsMenu);
     RebuildToolsMenu();
 
-    FPackagesMenu = menuBar()->addMenu(QStringLiteral("&Packages"));
+    FPackagesMenu = menuBar()->addMenu(tr("&Packages"));
     FPackagesMenu->setObjectName(QStringLiteral("PackagesMenu"));
     RebuildPackagesMenu();
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About"), this, [this] {
-        QMessageBox::about(this, QStringLiteral("About Kelvo IDE"),
-            QStringLiteral("Kelvo IDE %1\nA small IDE host for the Kelvo add-ins.")
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About"), this, [this] {
+        QMessageBox::about(this, tr("About Kelvo IDE"),
+            tr("Kelvo IDE %1\nA small IDE host for the Kelvo add-ins.")
                 .arg(QApplication::applicationVersion()));
     });
 }
@@ -187,7 +185,7 @@ void THostMainWindow::RebuildToolsMenu()
         ++shown;
     }
     if (shown == 0)
-        FToolsMenu->addAction(QStringLiteral("(no add-in commands)"))->setEnabled(false);
+        FToolsMenu->addAction(tr("(no add-in commands)"))->setEnabled(false);
 }
 
 void THostMainWindow::RunWizard(IOTAWizard* Wizard)
@@ -199,7 +197,7 @@ void THostMainWindow::RunWizard(IOTAWizard* Wizard)
         THostServices::PackageScope scope(*FServices, w.Package);
         const CommandOutcome o = FRunner.Run([&] { keep->Execute(); }, false, w.Package);
         if (!o.Ok)
-            HostErrors::Show(o.Message.isEmpty() ? QStringLiteral("The command failed.") : o.Message);
+            HostErrors::Show(o.Message.isEmpty() ? tr("The command failed.") : o.Message);
         return;
     }
 }
@@ -209,20 +207,20 @@ void THostMainWindow::RebuildPackagesMenu()
     if (!FPackagesMenu)
         return;
     clearMenuLater(FPackagesMenu);
-    FPackagesMenu->addAction(QStringLiteral("&Load Package..."), this, &THostMainWindow::LoadPackageDialog);
+    FPackagesMenu->addAction(tr("&Load Package..."), this, &THostMainWindow::LoadPackageDialog);
     if (!FPackages->Packages().empty())
         FPackagesMenu->addSeparator();
     for (const auto& p : FPackages->Packages()) {
-        QMenu* sub = FPackagesMenu->addMenu(p->Loaded ? p->Name : p->Name + QStringLiteral(" (unloaded)"));
+        QMenu* sub = FPackagesMenu->addMenu(p->Loaded ? p->Name : p->Name + tr(" (unloaded)"));
         sub->setObjectName(QStringLiteral("Package_") + p->Name);
         sub->setToolTip(p->FileName);
         const PackageId id = p->Id;
         // Queued: the unload frees the menu that is emitting the click.
         QAction* unload = sub->addAction(
-            QStringLiteral("&Unload"), this, [this, id] { UnloadPackage(id); }, Qt::QueuedConnection);
+            tr("&Unload"), this, [this, id] { UnloadPackage(id); }, Qt::QueuedConnection);
         unload->setEnabled(p->Loaded);
         sub->addAction(
-            QStringLiteral("&Reload"), this,
+            tr("&Reload"), this,
             [this, id] {
                 auto reload = [this, id] {
                     QString error;
@@ -230,7 +228,7 @@ void THostMainWindow::RebuildPackagesMenu()
                         HostErrors::Show(error);
                 };
                 if (FRunner.RunningPackage() == id)
-                    RunWhenNoCommand(QStringLiteral("Cancel it and reload the package?"), reload, false);
+                    RunWhenNoCommand(tr("Cancel it and reload the package?"), reload, false);
                 else
                     reload();
             },
@@ -300,7 +298,8 @@ void THostMainWindow::closeEvent(QCloseEvent* Event)
         // The command's code is on the stack below this event: the
         // packages can go only once it has ended.
         Event->ignore();
-        RunWhenNoCommand(QStringLiteral("Cancel it and exit?"), [this] { close(); }, true);
+        RunWhenNoCommand(
+            tr("Cancel it and exit?"), [this] { close(); }, true);
         return;
     }
     Shutdown();
@@ -316,7 +315,7 @@ void THostMainWindow::UnloadPackage(PackageId Id)
         return;
     }
     RunWhenNoCommand(
-        QStringLiteral("Cancel it and unload the package?"), [this, Id] { FPackages->Unload(Id); }, false);
+        tr("Cancel it and unload the package?"), [this, Id] { FPackages->Unload(Id); }, false);
 }
 
 void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<void()> Then, bool Force)
@@ -327,10 +326,10 @@ void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<vo
     }
     if (FAfterCommand)
         return; // already asked; waiting for the command to end
-    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("A command") : FCommandCaption;
+    const QString caption = FCommandCaption.isEmpty() ? tr("A command") : FCommandCaption;
     const auto answer = QMessageBox::question(this, QStringLiteral("Kelvo IDE"),
-        QStringLiteral("\"%1\" is still running.\n%2").arg(caption, Question),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        tr("\"%1\" is still running.\n%2").arg(caption, Question), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     // It may have ended while the question was open.
@@ -339,7 +338,7 @@ void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<vo
         return;
     }
     FAfterCommand = std::move(Then);
-    statusBar()->showMessage(QStringLiteral("Cancelling \"%1\"...").arg(caption));
+    statusBar()->showMessage(tr("Cancelling \"%1\"...").arg(caption));
     const int request = ++FStopRequest;
     QTimer::singleShot(CommandStopMs, this, [this, request, Force] {
         if (request == FStopRequest && FAfterCommand && FRunner.Busy())
@@ -351,10 +350,10 @@ void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<vo
 void THostMainWindow::CommandWouldNotStop(bool Force)
 {
     FAfterCommand = nullptr;
-    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("The command") : FCommandCaption;
+    const QString caption = FCommandCaption.isEmpty() ? tr("The command") : FCommandCaption;
     if (!Force) {
-        statusBar()->showMessage(QStringLiteral("\"%1\" is still running.").arg(caption));
-        HostErrors::Show(QStringLiteral("\"%1\" did not stop, so the package stays loaded.").arg(caption));
+        statusBar()->showMessage(tr("\"%1\" is still running.").arg(caption));
+        HostErrors::Show(tr("\"%1\" did not stop, so the package stays loaded.").arg(caption));
         return;
     }
     // Its code cannot be unloaded while it runs, and the user asked to
@@ -372,20 +371,20 @@ void THostMainWindow::CommandStarted(const QString& Caption, const CommandOutcom
 {
     FCommandCaption = OwnedCopy(DisplayCaption(Caption));
     if (Outcome.Pending)
-        statusBar()->showMessage(QStringLiteral("Running \"%1\"...").arg(FCommandCaption));
+        statusBar()->showMessage(tr("Running \"%1\"...").arg(FCommandCaption));
     else
         CommandEnded(Outcome);
 }
 
 void THostMainWindow::CommandEnded(const CommandOutcome& Outcome)
 {
-    const QString caption = FCommandCaption.isEmpty() ? QStringLiteral("The command") : FCommandCaption;
+    const QString caption = FCommandCaption.isEmpty() ? tr("The command") : FCommandCaption;
     if (!Outcome.Ok)
-        statusBar()->showMessage(QStringLiteral("\"%1\" failed.").arg(caption));
+        statusBar()->showMessage(tr("\"%1\" failed.").arg(caption));
     else if (!Outcome.Message.isEmpty())
         statusBar()->showMessage(Outcome.Message);
     else
-        statusBar()->showMessage(QStringLiteral("\"%1\" done.").arg(caption));
+        statusBar()->showMessage(tr("\"%1\" done.").arg(caption));
     if (FAfterCommand) {
         // After the command's code has left the stack.
         QTimer::singleShot(0, this, [then = std::exchange(FAfterCommand, nullptr)] { then(); });
@@ -412,8 +411,8 @@ bool THostMainWindow::OpenProject(const QString& FileName)
 
 void THostMainWindow::OpenProjectDialog()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), QString(),
-        QStringLiteral("Project files (*.dproj *.proj *.pro);;All files (*)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Open Project"), QString(), tr("Project files (*.dproj *.proj *.pro);;All files (*)"));
     if (!file.isEmpty())
         OpenProject(file);
 }
@@ -421,7 +420,7 @@ void THostMainWindow::OpenProjectDialog()
 void THostMainWindow::LoadPackageDialog()
 {
     const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Load Package"), QString(), QStringLiteral("Packages (*.so);;All files (*)"));
+        this, tr("Load Package"), QString(), tr("Packages (*.so);;All files (*)"));
     if (!file.isEmpty())
         LoadPackage(file);
 }
@@ -441,16 +440,15 @@ int THostMainWindow::RunProjectCommand(const QString& ProjectFile, const QString
     const MenuEntry* entry = menu.Find(Caption);
     if (!entry) {
         const QStringList captions = menu.Captions();
-        HostErrors::Show(QStringLiteral("The project %1 has no command \"%2\". Its commands: %3")
+        HostErrors::Show(tr("The project %1 has no command \"%2\". Its commands: %3")
                              .arg(QFileInfo(ProjectFile).fileName(), Caption,
-                                 captions.isEmpty() ? QStringLiteral("none")
+                                 captions.isEmpty() ? tr("none")
                                                     : QStringLiteral("\"")
                                          + captions.join(QStringLiteral("\", \"")) + QStringLiteral("\"")));
         return 2;
     }
     if (!entry->Enabled) {
-        HostErrors::Show(
-            QStringLiteral("The command \"%1\" is disabled.").arg(DisplayCaption(entry->Caption)));
+        HostErrors::Show(tr("The command \"%1\" is disabled.").arg(DisplayCaption(entry->Caption)));
         return 2;
     }
     const CommandOutcome outcome = RunMenuEntry(*FServices, FRunner, *entry, menu.Context.get(), true);

@@ -214,14 +214,16 @@ bool THostPackages::Load(const QString& FileName, QString* Error)
     if (Package* existing = FindByFile(FileName)) {
         if (existing->Loaded) {
             if (Error)
-                *Error = QStringLiteral("The package %1 is already loaded.").arg(fi.fileName());
+                *Error = QCoreApplication::translate("THostPackages", "The package %1 is already loaded.")
+                             .arg(fi.fileName());
             return false;
         }
         return Reload(existing->Id, Error);
     }
     if (!fi.exists()) {
         if (Error)
-            *Error = QStringLiteral("The package %1 was not found.").arg(FileName);
+            *Error
+                = QCoreApplication::translate("THostPackages", "The package %1 was not found.").arg(FileName);
         return false;
     }
     auto p = std::make_unique<Package>();
@@ -250,7 +252,7 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
     const std::set<std::string> loadedBefore = LoadedObjects();
     if (!p.Library->load()) {
         if (Error)
-            *Error = QStringLiteral("The package %1 could not be loaded: %2")
+            *Error = QCoreApplication::translate("THostPackages", "The package %1 could not be loaded: %2")
                          .arg(QFileInfo(p.FileName).fileName(), p.Library->errorString());
         p.Library.reset();
         return false;
@@ -258,9 +260,9 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
     auto reg = reinterpret_cast<plugin::EntryPoint>(p.Library->resolve(plugin::RegisterSymbol));
     if (!reg) {
         if (Error)
-            *Error
-                = QStringLiteral("The package %1 has no Register routine; it is not a plugin of this host.")
-                      .arg(QFileInfo(p.FileName).fileName());
+            *Error = QCoreApplication::translate(
+                "THostPackages", "The package %1 has no Register routine; it is not a plugin of this host.")
+                         .arg(QFileInfo(p.FileName).fileName());
         p.Library->unload();
         p.Library.reset();
         return false;
@@ -276,7 +278,7 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
         // What Register did before it failed is taken back with the module.
         TakeBack(p, true);
         if (Error)
-            *Error = QStringLiteral("The package %1 failed to register: %2")
+            *Error = QCoreApplication::translate("THostPackages", "The package %1 failed to register: %2")
                          .arg(QFileInfo(p.FileName).fileName(), failure);
         return false;
     }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 
@@ -116,7 +117,8 @@ QStringList WritePictures(QWidget* Main, const QString& File, QString* Error)
             failed << name;
     }
     if (Error && !failed.isEmpty())
-        *Error = QStringLiteral("The picture could not be written to %1.")
+        *Error = QCoreApplication::translate(
+            "kelvo::host::THostScript", "The picture could not be written to %1.")
                      .arg(failed.join(QStringLiteral(", ")));
     return written;
 }
@@ -162,12 +164,12 @@ void THostScript::Begin()
         entry = FindMenuEntry(FWindow.ToolsMenu(), FShowMenuText);
         if (!entry || !entry->isEnabled()) {
             const QStringList texts = MenuEntryTexts(FWindow.ToolsMenu());
-            Message((entry ? QStringLiteral("The menu entry \"%1\" is disabled.")
-                           : QStringLiteral("The Tools menu has no entry \"%1\"."))
-                        .arg(FShowMenuText)
-                + QStringLiteral(" Its entries: %1")
+            Message(
+                (entry ? tr("The menu entry \"%1\" is disabled.") : tr("The Tools menu has no entry \"%1\"."))
+                    .arg(FShowMenuText)
+                + tr(" Its entries: %1")
                       .arg(texts.isEmpty()
-                              ? QStringLiteral("none")
+                              ? tr("none")
                               : QLatin1Char('"') + texts.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
             Finish(2);
             return;
@@ -199,8 +201,8 @@ void THostScript::Poll(int64_t NowMs)
         return;
     int status = FErrors > 0 ? 1 : 0;
     if (state == TWorkWatch::TState::TimedOut) {
-        Message(QStringLiteral("The work begun at start-up was not done after %1 s; the pictures show the "
-                               "windows as they are now.")
+        Message(tr("The work begun at start-up was not done after %1 s; the pictures show the "
+                   "windows as they are now.")
                     .arg(FTimeoutMs / 1000.0));
         status = 1;
     }

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <set>
 
@@ -193,7 +194,8 @@ CommandOutcome RunMenuEntry(THostServices& Services, TCommandRunner& Runner, con
         },
         Wait, Entry.Package);
     if (!outcome.Ok && outcome.Message.isEmpty())
-        outcome.Message = QStringLiteral("The command \"%1\" failed.").arg(DisplayCaption(Entry.Caption));
+        outcome.Message = QCoreApplication::translate("TProjectManagerView", "The command \"%1\" failed.")
+                              .arg(DisplayCaption(Entry.Caption));
     return outcome;
 }
 
@@ -240,7 +242,7 @@ bool TProjectManagerView::OpenProject(const QString& FileName, QString* Error)
     const QFileInfo fi(FileName);
     if (!fi.isFile()) {
         if (Error)
-            *Error = QStringLiteral("The project file %1 was not found.")
+            *Error = QCoreApplication::translate("TProjectManagerView", "The project file %1 was not found.")
                          .arg(QDir::toNativeSeparators(FileName));
         return false;
     }
