@@ -221,6 +221,22 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
         <source>Failed to set data for &apos;%1&apos;</source>
         <translation>Daten für „%1“ konnten nicht gesetzt werden</translation>
     </message>
+    <message>
+        <source>Cannot read registry store: %1 (%2)</source>
+        <translation>Der Einstellungsspeicher kann nicht gelesen werden: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot open registry store: %1 (%2)</source>
+        <translation>Der Einstellungsspeicher kann nicht geöffnet werden: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot open registry store: %1 is not a folder</source>
+        <translation>Der Einstellungsspeicher kann nicht geöffnet werden: %1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>Cannot create registry store: %1</source>
+        <translation>Der Einstellungsspeicher kann nicht angelegt werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>TStrings</name>

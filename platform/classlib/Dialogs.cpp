@@ -3,6 +3,7 @@
 #include "classlib/Controls.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -48,19 +49,19 @@ int DefaultMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
     switch (DlgType) {
     case mtWarning:
         box.setIcon(QMessageBox::Warning);
-        caption = QStringLiteral("Warning");
+        caption = QCoreApplication::translate("Dialogs", "Warning");
         break;
     case mtError:
         box.setIcon(QMessageBox::Critical);
-        caption = QStringLiteral("Error");
+        caption = QCoreApplication::translate("Dialogs", "Error");
         break;
     case mtInformation:
         box.setIcon(QMessageBox::Information);
-        caption = QStringLiteral("Information");
+        caption = QCoreApplication::translate("Dialogs", "Information");
         break;
     case mtConfirmation:
         box.setIcon(QMessageBox::Question);
-        caption = QStringLiteral("Confirm");
+        caption = QCoreApplication::translate("Dialogs", "Confirm");
         break;
     case mtCustom:
         break;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoreApplication>
 #include <vector>
 
 // ---------------------------------------------------------------- TCustomIniFile
@@ -205,7 +206,8 @@ void TIniFile::Reload()
 void TIniFile::Write()
 {
     if (d->unreadable || !ReplaceFileContents(FileName(), d->serialize().toUtf8()))
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+        throw EIniFileException(
+            QCoreApplication::translate("TIniFile", "Unable to write to %1").arg(FileName()));
 }
 
 void TIniFile::UpdateFile()
@@ -214,7 +216,8 @@ void TIniFile::UpdateFile()
     QDir().mkpath(dir);
     TFolderLock lock(dir);
     if (!lock.Locked())
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+        throw EIniFileException(
+            QCoreApplication::translate("TIniFile", "Unable to write to %1").arg(FileName()));
     Write();
 }
 
@@ -226,7 +229,8 @@ void TIniFile::Modify(const std::function<bool(Data&)>& Change)
     if (!lock.Locked()) {
         // The change still shows in this object; only the file missed it.
         Change(*d);
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName()));
+        throw EIniFileException(
+            QCoreApplication::translate("TIniFile", "Unable to write to %1").arg(FileName()));
     }
     Reload();
     if (Change(*d))

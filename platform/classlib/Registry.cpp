@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -128,12 +129,14 @@ public:
         if (::stat(QFile::encodeName(FPath).constData(), &st) != 0) {
             if (errno == ENOENT)
                 return;
-            throw ERegistryException(QStringLiteral("Cannot read registry store: %1 (%2)")
-                                         .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Cannot read registry store: %1 (%2)")
+                    .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))));
         }
         QFile f(FPath);
         if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
-            throw ERegistryException(QStringLiteral("Cannot read registry store: %1").arg(FPath));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Cannot read registry store: %1").arg(FPath));
         const QByteArray data = f.readAll();
         if (data.isEmpty())
             return;
@@ -142,7 +145,8 @@ public:
         } catch (const Corrupt&) {
             FValues.clear();
             FIndex.clear();
-            throw ERegistryException(QStringLiteral("Registry store is corrupt: %1").arg(FPath));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Registry store is corrupt: %1").arg(FPath));
         }
     }
 
@@ -169,7 +173,8 @@ public:
             out += '\n';
         }
         if (!ReplaceFileContents(FPath, out.toUtf8(), 0600))
-            throw ERegistryException(QStringLiteral("Cannot write registry store: %1").arg(FPath));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Cannot write registry store: %1").arg(FPath));
     }
 
     // Names are looked up through an index of their folded spelling, so a
@@ -332,11 +337,14 @@ bool FolderThere(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT)
             return false;
-        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 (%2)")
-                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw ERegistryException(
+            QCoreApplication::translate("TRegistry", "Cannot open registry store: %1 (%2)")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (!S_ISDIR(st.st_mode))
-        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 is not a folder").arg(path));
+        throw ERegistryException(
+            QCoreApplication::translate("TRegistry", "Cannot open registry store: %1 is not a folder")
+                .arg(path));
     return true;
 }
 
@@ -358,8 +366,9 @@ QString FindChild(const QString& dir, const QString& name)
     if (FolderThere(exact))
         return exact;
     if (::access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0)
-        throw ERegistryException(QStringLiteral("Cannot open registry store: %1 (%2)")
-                                     .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        throw ERegistryException(
+            QCoreApplication::translate("TRegistry", "Cannot open registry store: %1 (%2)")
+                .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     const QStringList children = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& c : children)
         if (DecodePart(c).compare(name, Qt::CaseInsensitive) == 0)
@@ -454,7 +463,8 @@ bool TRegistry::OpenKey(const QString& Key, bool CanCreate)
         if (!CanCreate)
             return false;
         if (!MakeDir(dir))
-            throw ERegistryException(QStringLiteral("Cannot create registry store: %1").arg(dir));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Cannot create registry store: %1").arg(dir));
     }
     QStringList spelled;
     for (const QString& p : SplitPath(path, ok)) {
@@ -464,7 +474,8 @@ bool TRegistry::OpenKey(const QString& Key, bool CanCreate)
                 return false;
             child = dir + '/' + EncodePart(p);
             if (!MakeDir(child))
-                throw ERegistryException(QStringLiteral("Cannot create registry store: %1").arg(child));
+                throw ERegistryException(
+                    QCoreApplication::translate("TRegistry", "Cannot create registry store: %1").arg(child));
         }
         spelled << DecodePart(QFileInfo(child).fileName());
         dir = child;
@@ -539,7 +550,8 @@ public:
         : FLock(folder)
     {
         if (!FLock.Locked())
-            throw ERegistryException(QStringLiteral("Registry store is busy: %1").arg(folder));
+            throw ERegistryException(
+                QCoreApplication::translate("TRegistry", "Registry store is busy: %1").arg(folder));
         // Temporary files of an older writer that was cut off.
         const QDir dir(folder);
         for (const QString& stale :
@@ -650,12 +662,14 @@ namespace {
 
 [[noreturn]] void InvalidType(const QString& Name)
 {
-    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(Name));
+    throw ERegistryException(
+        QCoreApplication::translate("TRegistry", "Invalid data type for '%1'").arg(Name));
 }
 
 [[noreturn]] void GetFailed(const QString& Name)
 {
-    throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(Name));
+    throw ERegistryException(
+        QCoreApplication::translate("TRegistry", "Failed to get data for '%1'").arg(Name));
 }
 
 // A value that must exist and have the given type.
@@ -708,7 +722,8 @@ namespace {
 template <typename Fn> void WriteValue(const QString& folder, const QString& Name, Fn&& fill)
 {
     if (folder.isEmpty())
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(Name));
+        throw ERegistryException(
+            QCoreApplication::translate("TRegistry", "Failed to set data for '%1'").arg(Name));
     KeyLock lock(folder);
     ValueFile vf = LoadValues(folder);
     Value& v = vf.Put(Name);

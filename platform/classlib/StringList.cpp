@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -398,7 +399,8 @@ void TStrings::LoadFromFile(const QString& FileName)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EInOutError(QCoreApplication::translate("TStrings", "Cannot open file \"%1\". %2")
+                              .arg(FileName, f.errorString()));
     QByteArray data = f.readAll();
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
@@ -409,7 +411,8 @@ void TStrings::SaveToFile(const QString& FileName) const
 {
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(Text().toUtf8()) < 0 || !f.commit())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EInOutError(QCoreApplication::translate("TStrings", "Cannot create file \"%1\". %2")
+                              .arg(FileName, f.errorString()));
 }
 
 void TStrings::Assign(const TPersistent* Source)
