@@ -7,6 +7,7 @@
 
 #include "classlib/Registry.h"
 #include "classlib/SysUtils.h"
+#include "classlib/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,31 +26,38 @@ struct ValueOption {
 };
 
 const ValueOption Options[] = {
-    { "ftp-host", "FTPHost", Kind::Text, "FTP server host name." },
-    { "ftp-port", "FTPPort", Kind::Integer, "FTP server port." },
-    { "ftp-user", "FTPUserName", Kind::Scrambled, "FTP login name." },
-    { "ftp-password", "FTPpwd", Kind::Scrambled, "FTP password." },
-    { "ftp-dir", "FTPDirectory", Kind::Text, "Remote folder the archives go to." },
-    { "ftp-passive", "FTPPassive", Kind::Flag, "Use passive FTP." },
-    { "base-url", "FTPBaseUrl", Kind::Text, "Web address the uploaded archives are reached at." },
-    { "zip-filter", "ZIPFilter", Kind::Text, "File masks to pack, separated by ';'." },
-    { "email-to", "EMAILTo", Kind::Text, "Mail recipients." },
-    { "email-cc", "EMAILCC", Kind::Text, "Copy recipients." },
-    { "email-bcc", "EMAILBCC", Kind::Text, "Blind copy recipients." },
-    { "email-subject", "EMAILSubject", Kind::Text, "Mail subject." },
-    { "email-body", "EMAILBody", Kind::Text, "Mail text." },
-    { "email-auto", "EMAILAuto", Kind::Flag, "Send mail without asking (through the SMTP server)." },
-    { "smtp-host", "SMTPHost", Kind::Text, "SMTP server host name." },
-    { "smtp-port", "SMTPPort", Kind::Integer, "SMTP server port." },
-    { "smtp-security", "SMTPSecurity", Kind::Integer, "none, starttls or tls." },
-    { "smtp-user", "SMTPUserName", Kind::Scrambled, "SMTP login name." },
-    { "smtp-password", "SMTPpwd", Kind::Scrambled, "SMTP password." },
-    { "smtp-sender", "SMTPSender", Kind::Text, "Sender address." },
+    { "ftp-host", "FTPHost", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "FTP server host name.") },
+    { "ftp-port", "FTPPort", Kind::Integer, QT_TRANSLATE_NOOP("CargobaySettings", "FTP server port.") },
+    { "ftp-user", "FTPUserName", Kind::Scrambled, QT_TRANSLATE_NOOP("CargobaySettings", "FTP login name.") },
+    { "ftp-password", "FTPpwd", Kind::Scrambled, QT_TRANSLATE_NOOP("CargobaySettings", "FTP password.") },
+    { "ftp-dir", "FTPDirectory", Kind::Text,
+        QT_TRANSLATE_NOOP("CargobaySettings", "Remote folder the archives go to.") },
+    { "ftp-passive", "FTPPassive", Kind::Flag, QT_TRANSLATE_NOOP("CargobaySettings", "Use passive FTP.") },
+    { "base-url", "FTPBaseUrl", Kind::Text,
+        QT_TRANSLATE_NOOP("CargobaySettings", "Web address the uploaded archives are reached at.") },
+    { "zip-filter", "ZIPFilter", Kind::Text,
+        QT_TRANSLATE_NOOP("CargobaySettings", "File masks to pack, separated by ';'.") },
+    { "email-to", "EMAILTo", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Mail recipients.") },
+    { "email-cc", "EMAILCC", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Copy recipients.") },
+    { "email-bcc", "EMAILBCC", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Blind copy recipients.") },
+    { "email-subject", "EMAILSubject", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Mail subject.") },
+    { "email-body", "EMAILBody", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Mail text.") },
+    { "email-auto", "EMAILAuto", Kind::Flag,
+        QT_TRANSLATE_NOOP("CargobaySettings", "Send mail without asking (through the SMTP server).") },
+    { "smtp-host", "SMTPHost", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "SMTP server host name.") },
+    { "smtp-port", "SMTPPort", Kind::Integer, QT_TRANSLATE_NOOP("CargobaySettings", "SMTP server port.") },
+    { "smtp-security", "SMTPSecurity", Kind::Integer,
+        QT_TRANSLATE_NOOP("CargobaySettings", "none, starttls or tls.") },
+    { "smtp-user", "SMTPUserName", Kind::Scrambled,
+        QT_TRANSLATE_NOOP("CargobaySettings", "SMTP login name.") },
+    { "smtp-password", "SMTPpwd", Kind::Scrambled, QT_TRANSLATE_NOOP("CargobaySettings", "SMTP password.") },
+    { "smtp-sender", "SMTPSender", Kind::Text, QT_TRANSLATE_NOOP("CargobaySettings", "Sender address.") },
     { "ftp-list-max-mb", "FTPListMaxMB", Kind::Count,
-        "Largest folder listing read before an upload, in MiB." },
-    { "ftp-list-max-names", "FTPListMaxNames", Kind::Count, "Most names a folder listing may hold." },
+        QT_TRANSLATE_NOOP("CargobaySettings", "Largest folder listing read before an upload, in MiB.") },
+    { "ftp-list-max-names", "FTPListMaxNames", Kind::Count,
+        QT_TRANSLATE_NOOP("CargobaySettings", "Most names a folder listing may hold.") },
     { "ftp-list-seconds", "FTPListSeconds", Kind::Count,
-        "Longest time a folder listing may take, in seconds." },
+        QT_TRANSLATE_NOOP("CargobaySettings", "Longest time a folder listing may take, in seconds.") },
 };
 
 int SecurityIndex(const QString& text)
@@ -70,27 +78,32 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cargobay-settings"));
+    kelvo::LoadQtCatalogue();
+    kelvo::LoadCatalogue(QStringLiteral("cargobay"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes the settings of the project upload add-in (what its options dialog stores)."));
+    parser.setApplicationDescription(QCoreApplication::translate("CargobaySettings",
+        "Writes the settings of the project upload add-in (what its options dialog stores)."));
     parser.addHelpOption();
-    const QCommandLineOption ifUnset(
-        QStringLiteral("if-unset"), QStringLiteral("Writes only values not stored yet."));
+    const QCommandLineOption ifUnset(QStringLiteral("if-unset"),
+        QCoreApplication::translate("CargobaySettings", "Writes only values not stored yet."));
     parser.addOption(ifUnset);
     for (const ValueOption& o : Options) {
         if (o.kind == Kind::Flag)
-            parser.addOption(QCommandLineOption(QString::fromLatin1(o.option), QString::fromLatin1(o.help)));
-        else
             parser.addOption(QCommandLineOption(
-                QString::fromLatin1(o.option), QString::fromLatin1(o.help), QStringLiteral("VALUE")));
+                QString::fromLatin1(o.option), QCoreApplication::translate("CargobaySettings", o.help)));
+        else
+            parser.addOption(QCommandLineOption(QString::fromLatin1(o.option),
+                QCoreApplication::translate("CargobaySettings", o.help), QStringLiteral("VALUE")));
     }
     parser.process(app);
 
     try {
         TRegistry reg;
         if (!reg.OpenKey(RegistryKeyPath, true)) {
-            std::fprintf(stderr, "cargobay-settings: cannot open the settings store\n");
+            std::fprintf(stderr, "cargobay-settings: %s\n",
+                qPrintable(
+                    QCoreApplication::translate("CargobaySettings", "cannot open the settings store")));
             return 1;
         }
         for (const ValueOption& o : Options) {
@@ -117,8 +130,9 @@ int main(int argc, char** argv)
                 bool ok = false;
                 const int number = value.toInt(&ok);
                 if (!ok || number < 1) {
-                    std::fprintf(
-                        stderr, "cargobay-settings: bad value for --%s: %s\n", o.option, qPrintable(value));
+                    std::fprintf(stderr, "cargobay-settings: %s\n",
+                        qPrintable(QCoreApplication::translate("CargobaySettings", "bad value for --%1: %2")
+                                       .arg(QString::fromLatin1(o.option), value)));
                     return 2;
                 }
                 reg.WriteInteger(name, number);
@@ -130,8 +144,9 @@ int main(int argc, char** argv)
                 if (name == QLatin1String("SMTPSecurity"))
                     ok = number >= 0;
                 if (!ok || number < 0 || number > 65535) {
-                    std::fprintf(
-                        stderr, "cargobay-settings: bad value for --%s: %s\n", o.option, qPrintable(value));
+                    std::fprintf(stderr, "cargobay-settings: %s\n",
+                        qPrintable(QCoreApplication::translate("CargobaySettings", "bad value for --%1: %2")
+                                       .arg(QString::fromLatin1(o.option), value)));
                     return 2;
                 }
                 reg.WriteInteger(name, number);
