@@ -154,16 +154,20 @@ void THostMainWindow::RebuildToolsMenu()
         if (!Supports(static_cast<IInterface*>(w.Wizard.get()), menuWizard))
             continue;
         QString text;
+        QString id;
         TWizardState state;
         THostServices::PackageScope scope(*FServices, w.Package);
         if (!HostErrors::Guard([&] {
                 text = menuWizard->GetMenuText();
+                id = w.Wizard->GetIDString();
                 state = menuWizard->GetState();
             }))
             continue;
         // The action may outlive the package by a moment (deleted later):
         // it keeps its own copies of the text and the picture.
         QAction* a = FToolsMenu->addAction(OwnedCopy(text));
+        // Scripts name an entry by its wizard's ID in any language (--show).
+        a->setData(OwnedCopy(id));
         ComPtr<IOTARepositoryWizard> repository;
         if (Supports(static_cast<IInterface*>(w.Wizard.get()), repository)) {
             HostErrors::Guard([&] {

@@ -62,8 +62,8 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
     const QCommandLineOption desktop(QStringLiteral("desktop"),
         QCoreApplication::translate("HostOptions", "Keeps the desktop in FILE."), QStringLiteral("FILE"));
     const QCommandLineOption show(QStringLiteral("show"),
-        QCoreApplication::translate(
-            "HostOptions", "Runs the wizard menu entry TEXT once the host has started."),
+        QCoreApplication::translate("HostOptions",
+            "Runs the wizard menu entry TEXT (or the wizard with that ID) once the host has started."),
         QStringLiteral("TEXT"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QCoreApplication::translate("HostOptions",

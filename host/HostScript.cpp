@@ -53,7 +53,8 @@ QAction* FindMenuEntry(const QMenu* Tools, const QString& Text)
     if (!Tools)
         return nullptr;
     for (QAction* a : Tools->actions())
-        if (!a->isSeparator() && !a->menu() && (a->text() == Text || DisplayCaption(a->text()) == Text))
+        if (!a->isSeparator() && !a->menu()
+            && (a->text() == Text || DisplayCaption(a->text()) == Text || a->data().toString() == Text))
             return a;
     return nullptr;
 }

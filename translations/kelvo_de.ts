@@ -110,10 +110,6 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
         <translation>Speichert den Desktop in FILE.</translation>
     </message>
     <message>
-        <source>Runs the wizard menu entry TEXT once the host has started.</source>
-        <translation>Führt den Experten-Menüeintrag TEXT aus, sobald der Host gestartet ist.</translation>
-    </message>
-    <message>
         <source>Once the work begun at start-up is done, writes a picture of the main window to FILE (and FILE-2.png and so on for each further window), then exits (status 0: written, 1: an error was reported or the work did not end in time, 2: the --show entry could not be run).</source>
         <translation>Schreibt, sobald die beim Start begonnene Arbeit erledigt ist, ein Bild des Hauptfensters nach FILE (und FILE-2.png usw. für jedes weitere Fenster) und beendet sich dann (Status 0: geschrieben, 1: ein Fehler wurde gemeldet oder die Arbeit war nicht rechtzeitig fertig, 2: der Eintrag von --show konnte nicht ausgeführt werden).</translation>
     </message>
@@ -148,6 +144,10 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
     <message>
         <source>--exec needs the project to run on (--project P).</source>
         <translation>--exec braucht das Projekt, auf dem es laufen soll (--project P).</translation>
+    </message>
+    <message>
+        <source>Runs the wizard menu entry TEXT (or the wizard with that ID) once the host has started.</source>
+        <translation>Führt den Experten-Menüeintrag TEXT (oder den Experten mit dieser ID) aus, sobald der Host gestartet ist.</translation>
     </message>
 </context>
 <context>
