@@ -1,5 +1,6 @@
 #include "RezovodIzizuduWcLogin.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,8 @@ QImage TWcLoginForm::Banner()
     f.setPixelSize(18);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(96, 0, 220, 60), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Login"));
+    p.drawText(QRect(96, 0, 220, 60), Qt::AlignVCenter | Qt::AlignLeft,
+        QCoreApplication::translate("TWcLoginForm", "Login"));
     return img;
 }
 
@@ -54,24 +56,24 @@ TWcLoginForm::TWcLoginForm(QWidget* Parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 320, 60);
     Image1->setPixmap(QPixmap::fromImage(Banner()));
-    Label1 = new QLabel(QStringLiteral("&User name: "), this);
+    Label1 = new QLabel(QCoreApplication::translate("TWcLoginForm", "&User name: "), this);
     Label1->move(16, 80);
     Label1->adjustSize();
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(104, 80, 193, 21);
     Label1->setBuddy(Edit1);
-    Label2 = new QLabel(QStringLiteral("&Password:"), this);
+    Label2 = new QLabel(QCoreApplication::translate("TWcLoginForm", "&Password:"), this);
     Label2->move(16, 112);
     Label2->adjustSize();
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(104, 112, 193, 21);
     Edit2->setEchoMode(QLineEdit::Password);
     Label2->setBuddy(Edit2);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("TWcLoginForm", "OK"), this);
     Button1->setGeometry(144, 152, 75, 25);
     Button1->setDefault(true);
     SetButtonModalResult(Button1, mrOk);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2 = new QPushButton(QCoreApplication::translate("TWcLoginForm", "Cancel"), this);
     Button2->setGeometry(224, 152, 75, 25);
     Button2->setAutoDefault(false);
     SetButtonModalResult(Button2, mrCancel);

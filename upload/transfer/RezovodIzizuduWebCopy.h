@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -215,23 +216,27 @@ public:
     WC_PROPERTY(QString, Agent, QStringLiteral("RezovodIzizuduWebCopy"))
     WC_PROPERTY(bool, AlwaysOnTop, false)
     WC_PROPERTY(bool, CreateUniqueFilenames, false)
-    WC_PROPERTY(QString, DlgCancel, QStringLiteral("Cancel"))
-    WC_PROPERTY(QString, DlgCaption, QStringLiteral("Downloading"))
-    WC_PROPERTY(QString, DlgCompleted, QStringLiteral("completed"))
-    WC_PROPERTY(QString, DlgClose, QStringLiteral("Close"))
-    WC_PROPERTY(QString, DlgFileLabel, QStringLiteral("File :"))
-    WC_PROPERTY(QString, DlgFileOfLabel, QStringLiteral("of"))
-    WC_PROPERTY(QString, DlgFromServerLabel, QStringLiteral("from"))
-    WC_PROPERTY(QString, DlgToServerLabel, QStringLiteral("to"))
-    WC_PROPERTY(QString, DlgProgressLabel, QStringLiteral("Progress :"))
-    WC_PROPERTY(QString, DlgRateLabel, QStringLiteral("Transfer rate :"))
-    WC_PROPERTY(QString, DlgTimeLabel, QStringLiteral("Estimated time left :"))
-    WC_PROPERTY(QString, DlgElapsedTimeLabel, QStringLiteral("Elapsed time :"))
-    WC_PROPERTY(QString, DlgCopying, QStringLiteral("Copying"))
-    WC_PROPERTY(QString, DlgDwnload, QStringLiteral("Downloading"))
-    WC_PROPERTY(QString, DlgUpload, QStringLiteral("Uploading"))
-    WC_PROPERTY(QString, DlgOpenFile, QStringLiteral("Open file"))
-    WC_PROPERTY(QString, DlgOpenFolder, QStringLiteral("Open folder"))
+    WC_PROPERTY(QString, DlgCancel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cancel"))
+    WC_PROPERTY(QString, DlgCaption, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Downloading"))
+    WC_PROPERTY(QString, DlgCompleted, QCoreApplication::translate("TRezovodIzizuduWebCopy", "completed"))
+    WC_PROPERTY(QString, DlgClose, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Close"))
+    WC_PROPERTY(QString, DlgFileLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "File :"))
+    WC_PROPERTY(QString, DlgFileOfLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "of"))
+    WC_PROPERTY(QString, DlgFromServerLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "from"))
+    WC_PROPERTY(QString, DlgToServerLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "to"))
+    WC_PROPERTY(
+        QString, DlgProgressLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Progress :"))
+    WC_PROPERTY(
+        QString, DlgRateLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Transfer rate :"))
+    WC_PROPERTY(
+        QString, DlgTimeLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Estimated time left :"))
+    WC_PROPERTY(
+        QString, DlgElapsedTimeLabel, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Elapsed time :"))
+    WC_PROPERTY(QString, DlgCopying, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Copying"))
+    WC_PROPERTY(QString, DlgDwnload, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Downloading"))
+    WC_PROPERTY(QString, DlgUpload, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Uploading"))
+    WC_PROPERTY(QString, DlgOpenFile, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Open file"))
+    WC_PROPERTY(QString, DlgOpenFolder, QCoreApplication::translate("TRezovodIzizuduWebCopy", "Open folder"))
     WC_PROPERTY(bool, FTPPassive, false)
     WC_PROPERTY(bool, HTTPKeepAliveAuthentication, false)
     WC_PROPERTY(QString, Proxy, {})

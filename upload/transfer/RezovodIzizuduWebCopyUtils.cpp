@@ -1,6 +1,7 @@
 #include "RezovodIzizuduWebCopyUtils.h"
 #include "classlib/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -146,23 +147,27 @@ QString sizeText(double n, const char* bytes, const char* kb, const char* mb)
     QLocale loc;
     loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
     if (n < 1000)
-        return QString::number(qint64(n)) + QLatin1String(bytes);
+        return QString::number(qint64(n)) + QCoreApplication::translate("TRezovodIzizuduWebCopy", bytes);
     if (n < 1000000)
-        return loc.toString(n / 1000.0, 'f', 2) + QLatin1String(kb);
-    return loc.toString(n / 1000000.0, 'f', 2) + QLatin1String(mb);
+        return loc.toString(n / 1000.0, 'f', 2) + QCoreApplication::translate("TRezovodIzizuduWebCopy", kb);
+    return loc.toString(n / 1000000.0, 'f', 2) + QCoreApplication::translate("TRezovodIzizuduWebCopy", mb);
 }
 } // namespace
 
 QString FileSizeFmt(uint64_t n)
 {
-    return sizeText(double(n), " bytes", " Kb", " Mb");
+    return sizeText(double(n), QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " bytes"),
+        QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " Kb"),
+        QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " Mb"));
 }
 
 QString FileSizeFmtSpeed(int64_t n)
 {
     if (n < 0)
-        return QString::number(n) + QLatin1String(" bytes/sec");
-    return sizeText(double(n), " bytes/sec", " Kb/sec", " Mb/sec");
+        return QString::number(n) + QCoreApplication::translate("TRezovodIzizuduWebCopy", " bytes/sec");
+    return sizeText(double(n), QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " bytes/sec"),
+        QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " Kb/sec"),
+        QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " Mb/sec"));
 }
 
 QString TimeFmt(uint64_t elapsedMs, uint64_t done, uint64_t total)
@@ -177,10 +182,10 @@ QString TimeFmt(uint64_t elapsedMs, uint64_t done, uint64_t total)
     const int64_t m = RoundHalfEven(double(s) / 60.0);
     const int64_t h = RoundHalfEven(double(m) / 60.0);
     if (m == 0 && h == 0)
-        return QString::number(s) + QLatin1String(" sec.");
+        return QString::number(s) + QCoreApplication::translate("TRezovodIzizuduWebCopy", " sec.");
     if (h > 0)
-        return QStringLiteral("%1h %2").arg(m / 60).arg(m % 60);
-    return QString::number(m) + QLatin1String(" minutes");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "%1h %2").arg(m / 60).arg(m % 60);
+    return QString::number(m) + QCoreApplication::translate("TRezovodIzizuduWebCopy", " minutes");
 }
 
 QString ExtractServer(const QString& url)
