@@ -100,4 +100,683 @@
         <translation>ungültiger Wert für --%1: %2</translation>
     </message>
 </context>
+<context>
+    <name>RezovodIzizuduIDE</name>
+    <message>
+        <source>Zip &amp;Project</source>
+        <translation>Projekt &amp;zippen</translation>
+    </message>
+    <message>
+        <source>Zip &amp;&amp; &amp;Upload Project</source>
+        <translation>Projekt zippen &amp;&amp; &amp;hochladen</translation>
+    </message>
+    <message>
+        <source>Zip &amp;&amp; &amp;Email Project</source>
+        <translation>Projekt zippen &amp;&amp; per &amp;E-Mail senden</translation>
+    </message>
+    <message>
+        <source>Another project command is still running.</source>
+        <translation>Ein anderer Projektbefehl läuft noch.</translation>
+    </message>
+    <message>
+        <source>The command was cancelled before it started.</source>
+        <translation>Der Befehl wurde abgebrochen, bevor er begann.</translation>
+    </message>
+    <message>
+        <source>The project was not saved, so it was not zipped.</source>
+        <translation>Das Projekt wurde nicht gespeichert und daher nicht gezippt.</translation>
+    </message>
+    <message>
+        <source> It was not sent directly: </source>
+        <translation> Sie wurde nicht direkt gesendet: </translation>
+    </message>
+    <message>
+        <source>There is no project to zip.</source>
+        <translation>Es gibt kein Projekt zum Zippen.</translation>
+    </message>
+    <message>
+        <source>Uploads need an FTP server. Enter it in the options that open now.</source>
+        <translation>Zum Hochladen wird ein FTP-Server gebraucht. Tragen Sie ihn in den Optionen ein, die sich jetzt öffnen.</translation>
+    </message>
+    <message>
+        <source>The command was cancelled.</source>
+        <translation>Der Befehl wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The command was cancelled; the archive %1 was written, nothing was sent.</source>
+        <translation>Der Befehl wurde abgebrochen; das Archiv %1 wurde geschrieben, nichts wurde gesendet.</translation>
+    </message>
+    <message>
+        <source>The archive %1 is written (no file manager could be opened to show its folder).</source>
+        <translation>Das Archiv %1 ist geschrieben (kein Dateimanager konnte geöffnet werden, um seinen Ordner zu zeigen).</translation>
+    </message>
+    <message>
+        <source>The archive %1 is written; its folder is open.</source>
+        <translation>Das Archiv %1 ist geschrieben; sein Ordner ist geöffnet.</translation>
+    </message>
+    <message>
+        <source>The command stopped: %1</source>
+        <translation>Der Befehl wurde beendet: %1</translation>
+    </message>
+    <message>
+        <source>the FTP server %1 (port %2)</source>
+        <translation>der FTP-Server %1 (Port %2)</translation>
+    </message>
+    <message>
+        <source>its login folder</source>
+        <translation>sein Anmeldeordner</translation>
+    </message>
+    <message>
+        <source>the folder %1</source>
+        <translation>der Ordner %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be used: %2. Check the server settings in Tools &gt; Kelvo Project Manager Options.</source>
+        <translation>%1 konnte nicht verwendet werden: %2. Prüfen Sie die Servereinstellungen unter Tools &gt; Optionen der Kelvo-Projektverwaltung.</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached, or it refused the user name or password. Check them in Tools &gt; Kelvo Project Manager Options.</source>
+        <translation>%1 war nicht erreichbar oder hat Benutzername oder Passwort abgelehnt. Prüfen Sie beides unter Tools &gt; Optionen der Kelvo-Projektverwaltung.</translation>
+    </message>
+    <message>
+        <source>%1 has no room left for %2.</source>
+        <translation>%1 hat keinen Platz mehr für %2.</translation>
+    </message>
+    <message>
+        <source>%1 did not store %2 in %3: %4.</source>
+        <translation>%1 hat %2 nicht gespeichert (Zielordner: %3): %4.</translation>
+    </message>
+    <message>
+        <source>%1 did not store %2 in %3, or the connection broke off.</source>
+        <translation>%1 hat %2 nicht gespeichert (Zielordner: %3), oder die Verbindung ist abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The archive could not be read for the upload.</source>
+        <translation>Das Archiv konnte zum Hochladen nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The local disk is full.</source>
+        <translation>Der lokale Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The transfer to %1 failed.</source>
+        <translation>Die Übertragung ist fehlgeschlagen (Ziel: %1).</translation>
+    </message>
+    <message>
+        <source>The upload was cancelled; nothing was uploaded.</source>
+        <translation>Das Hochladen wurde abgebrochen; nichts wurde hochgeladen.</translation>
+    </message>
+    <message>
+        <source> Nothing was uploaded.</source>
+        <translation> Nichts wurde hochgeladen.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 could not be listed, so nothing was uploaded.</source>
+        <translation>%1 konnte auf dem Server nicht aufgelistet werden, daher wurde nichts hochgeladen (%2).</translation>
+    </message>
+    <message>
+        <source>%1 was uploaded to %2; its link is on the clipboard: %3</source>
+        <translation>%1 wurde nach %2 hochgeladen; der Link ist in der Zwischenablage: %3</translation>
+    </message>
+    <message>
+        <source>The upload of %1 was cancelled; the server keeps what it had.</source>
+        <translation>Das Hochladen von %1 wurde abgebrochen; der Server behält, was er hatte.</translation>
+    </message>
+    <message>
+        <source>The upload of %1 failed. %2</source>
+        <translation>Das Hochladen von %1 ist fehlgeschlagen. %2</translation>
+    </message>
+    <message>
+        <source>Kelvo Project Manager Options</source>
+        <translation>Optionen der Kelvo-Projektverwaltung</translation>
+    </message>
+</context>
+<context>
+    <name>RezovodIzizuduMail</name>
+    <message>
+        <source>the mail server %1 (port %2)</source>
+        <translation>der Mailserver %1 (Port %2)</translation>
+    </message>
+    <message>
+        <source>The mail server %1 (port %2)</source>
+        <translation>Der Mailserver %1 (Port %2)</translation>
+    </message>
+    <message>
+        <source>The mail server name %1 was not found.</source>
+        <translation>Der Mailserver-Name %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1: check the server and port.</source>
+        <translation>Unter %1 antwortet nichts: Prüfen Sie Server und Port.</translation>
+    </message>
+    <message>
+        <source>%1 stopped answering.</source>
+        <translation>%1 antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>%1 refused the user name or password.</source>
+        <translation>%1 hat Benutzername oder Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 does not offer a protected connection (STARTTLS): choose another security setting.</source>
+        <translation>%1 bietet keine geschützte Verbindung an (STARTTLS): Wählen Sie eine andere Sicherheitseinstellung.</translation>
+    </message>
+    <message>
+        <source>No protected connection could be made to %1 (its certificate was not accepted, or it does not speak the chosen security).</source>
+        <translation>Zu %1 konnte keine geschützte Verbindung aufgebaut werden (sein Zertifikat wurde nicht akzeptiert, oder er beherrscht die gewählte Sicherheit nicht).</translation>
+    </message>
+    <message>
+        <source>The connection to %1 broke off, or it does not speak SMTP.</source>
+        <translation>Die Verbindung zu %1 ist abgebrochen, oder er spricht kein SMTP.</translation>
+    </message>
+    <message>
+        <source>The archive could not be read while it was being sent.</source>
+        <translation>Das Archiv konnte beim Senden nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Sending the e-mail was cancelled.</source>
+        <translation>Das Senden der E-Mail wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>%1 refused the message (reply %2).</source>
+        <translation>%1 hat die Nachricht abgelehnt (Antwort %2).</translation>
+    </message>
+    <message>
+        <source>The e-mail could not be sent through %1.</source>
+        <translation>Die E-Mail konnte nicht über %1 gesendet werden.</translation>
+    </message>
+    <message>
+        <source>The e-mail has no recipients.</source>
+        <translation>Die E-Mail hat keine Empfänger.</translation>
+    </message>
+    <message>
+        <source>No sender address is configured for sending e-mail.</source>
+        <translation>Für das Senden von E-Mails ist keine Absenderadresse eingestellt.</translation>
+    </message>
+    <message>
+        <source>The mail library could not be initialised.</source>
+        <translation>Die Mail-Bibliothek konnte nicht initialisiert werden.</translation>
+    </message>
+    <message>
+        <source>The archive %1 cannot be attached.</source>
+        <translation>Das Archiv %1 kann nicht angehängt werden.</translation>
+    </message>
+    <message>
+        <source>No mail program could be started (xdg-email is missing).</source>
+        <translation>Es konnte kein Mailprogramm gestartet werden (xdg-email fehlt).</translation>
+    </message>
+    <message>
+        <source>The mail program was not given the archive: it was not found.</source>
+        <translation>Das Mailprogramm hat das Archiv nicht erhalten: Es wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>No e-mail program is set up on this desktop to compose the message.</source>
+        <translation>Auf diesem Desktop ist kein E-Mail-Programm eingerichtet, das die Nachricht verfassen könnte.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s e-mail program did not open the message.</source>
+        <translation>Das E-Mail-Programm des Desktops hat die Nachricht nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The e-mail program may not read the archive.</source>
+        <translation>Das E-Mail-Programm darf das Archiv nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s e-mail program could not compose the message.</source>
+        <translation>Das E-Mail-Programm des Desktops konnte die Nachricht nicht verfassen.</translation>
+    </message>
+    <message>
+        <source>The e-mail with %1 was sent to %2 through %3.</source>
+        <translation>Die E-Mail mit %1 wurde über %3 an %2 gesendet.</translation>
+    </message>
+    <message>
+        <source>The e-mail with %1 is open in your mail program.</source>
+        <translation>Die E-Mail mit %1 ist in Ihrem Mailprogramm geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>RezovodIzizuduZip</name>
+    <message>
+        <source>The archive %1 could not be written: %2.</source>
+        <translation>Das Archiv %1 konnte nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>it is a link to a file outside the project folder</source>
+        <translation>es ist ein Link auf eine Datei außerhalb des Projektordners</translation>
+    </message>
+    <message>
+        <source>it is a link to a file that does not exist</source>
+        <translation>es ist ein Link auf eine Datei, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1 was left out: %2.</source>
+        <translation>%1 wurde ausgelassen: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read: %2.</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be staged: %2.</source>
+        <translation>Die Datei %1 konnte nicht bereitgestellt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed while it was zipped.</source>
+        <translation>Die Datei %1 hat sich beim Zippen geändert.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Zipping was cancelled; the archive %1 was left as it was.</source>
+        <translation>Das Zippen wurde abgebrochen; das Archiv %1 blieb, wie es war.</translation>
+    </message>
+</context>
+<context>
+    <name>RezovodIzizuduZipWriter</name>
+    <message>
+        <source>The file %1 could not be read: %2.</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a regular file.</source>
+        <translation>Die Datei %1 ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed while it was zipped.</source>
+        <translation>Die Datei %1 hat sich beim Zippen geändert.</translation>
+    </message>
+    <message>
+        <source>The compressor could not be started.</source>
+        <translation>Der Komprimierer konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be compressed.</source>
+        <translation>Die Datei %1 konnte nicht komprimiert werden.</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to be packed.</source>
+        <translation>Die Datei %1 ist zu groß zum Packen.</translation>
+    </message>
+    <message>
+        <source>The archive %1 could not be written: %2.</source>
+        <translation>Das Archiv %1 konnte nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Zipping was cancelled.</source>
+        <translation>Das Zippen wurde abgebrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>TFTPUploaderConfigurationFrm</name>
+    <message>
+        <source>Project Manager Options</source>
+        <translation>Optionen der Projektverwaltung</translation>
+    </message>
+    <message>
+        <source>FTP Options</source>
+        <translation>FTP-Optionen</translation>
+    </message>
+    <message>
+        <source>Host :</source>
+        <translation>Host :</translation>
+    </message>
+    <message>
+        <source>The FTP/HTTP Host address to use when building project</source>
+        <translation>Die FTP/HTTP-Hostadresse, die beim Erstellen des Projekts verwendet wird</translation>
+    </message>
+    <message>
+        <source>Port :</source>
+        <translation>Port :</translation>
+    </message>
+    <message>
+        <source>The FTP/HTTP Port to use when building project</source>
+        <translation>Der FTP/HTTP-Port, der beim Erstellen des Projekts verwendet wird</translation>
+    </message>
+    <message>
+        <source>Username :</source>
+        <translation>Benutzer :</translation>
+    </message>
+    <message>
+        <source>The FTP/HTTP Username to login when building project</source>
+        <translation>Der FTP/HTTP-Benutzername für die Anmeldung beim Erstellen des Projekts</translation>
+    </message>
+    <message>
+        <source>Password :</source>
+        <translation>Passwort :</translation>
+    </message>
+    <message>
+        <source>The FTP/HTTP Password to login when building project</source>
+        <translation>Das FTP/HTTP-Passwort für die Anmeldung beim Erstellen des Projekts</translation>
+    </message>
+    <message>
+        <source>Directory :</source>
+        <translation>Ordner :</translation>
+    </message>
+    <message>
+        <source>The FTP/HTTP Sub directory  to use when building project</source>
+        <translation>Der FTP/HTTP-Unterordner, der beim Erstellen des Projekts verwendet wird</translation>
+    </message>
+    <message>
+        <source>FTP Passive</source>
+        <translation>Passives FTP</translation>
+    </message>
+    <message>
+        <source>HTTP base URL :</source>
+        <translation>HTTP-Basis-URL :</translation>
+    </message>
+    <message>
+        <source>The HTTP base URL necessary to tell Upwell where to download the new files</source>
+        <translation>Die HTTP-Basis-URL, die Upwell sagt, wo die neuen Dateien herunterzuladen sind</translation>
+    </message>
+    <message>
+        <source>Test Connection</source>
+        <translation>Verbindung testen</translation>
+    </message>
+    <message>
+        <source>ZIP File Options</source>
+        <translation>ZIP-Datei-Optionen</translation>
+    </message>
+    <message>
+        <source>File Filter:</source>
+        <translation>Dateifilter:</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Eingeben</translation>
+    </message>
+    <message>
+        <source>Default Email Options</source>
+        <translation>Standard-E-Mail-Optionen</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>An:</translation>
+    </message>
+    <message>
+        <source>CC:</source>
+        <translation>CC:</translation>
+    </message>
+    <message>
+        <source>BCC:</source>
+        <translation>BCC:</translation>
+    </message>
+    <message>
+        <source>Subject:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message>
+        <source>Body:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Auto Send Email</source>
+        <translation>E-Mail sofort senden</translation>
+    </message>
+    <message>
+        <source>Auto Send Email Server (SMTP)</source>
+        <translation>Server für sofortigen E-Mail-Versand (SMTP)</translation>
+    </message>
+    <message>
+        <source>Server :</source>
+        <translation>Server :</translation>
+    </message>
+    <message>
+        <source>The mail server that sends the e-mail when Auto Send Email is checked</source>
+        <translation>Der Mailserver, der die E-Mail sendet, wenn „E-Mail sofort senden“ angekreuzt ist</translation>
+    </message>
+    <message>
+        <source>Sender :</source>
+        <translation>Absender :</translation>
+    </message>
+    <message>
+        <source>The address the e-mail is sent from</source>
+        <translation>Die Adresse, von der die E-Mail gesendet wird</translation>
+    </message>
+    <message>
+        <source>The Username to login to the mail server (empty: no login)</source>
+        <translation>Der Benutzername für die Anmeldung am Mailserver (leer: keine Anmeldung)</translation>
+    </message>
+    <message>
+        <source>The Password to login to the mail server</source>
+        <translation>Das Passwort für die Anmeldung am Mailserver</translation>
+    </message>
+    <message>
+        <source>The Port of the mail server</source>
+        <translation>Der Port des Mailservers</translation>
+    </message>
+    <message>
+        <source>Security :</source>
+        <translation>Sicherheit :</translation>
+    </message>
+    <message>
+        <source>How the connection to the mail server is protected</source>
+        <translation>Wie die Verbindung zum Mailserver geschützt ist</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Enter the FTP server&apos;s host name or address: uploads need it.</source>
+        <translation>Geben Sie den Hostnamen oder die Adresse des FTP-Servers ein: Das Hochladen braucht sie.</translation>
+    </message>
+    <message>
+        <source>Enter only the FTP server&apos;s host name or address (such as ftp.example.com), without blanks, &quot;ftp://&quot; or a folder.</source>
+        <translation>Geben Sie nur den Hostnamen oder die Adresse des FTP-Servers ein (etwa ftp.example.com), ohne Leerzeichen, „ftp://“ oder Ordner.</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP-Servers</translation>
+    </message>
+    <message>
+        <source>mail server (SMTP)</source>
+        <translation>Mailservers (SMTP)</translation>
+    </message>
+    <message>
+        <source>The %1 port must be a number from 1 to 65535; %2 is not.</source>
+        <translation>Der Port des %1 muss eine Zahl von 1 bis 65535 sein; %2 ist es nicht.</translation>
+    </message>
+    <message>
+        <source>New Filter</source>
+        <translation>Neuer Filter</translation>
+    </message>
+    <message>
+        <source>Please insert a new filter</source>
+        <translation>Bitte geben Sie einen neuen Filter ein</translation>
+    </message>
+    <message>
+        <source>Connection succeeded</source>
+        <translation>Verbindung erfolgreich</translation>
+    </message>
+    <message>
+        <source>Connection failed, please verify FTP settings</source>
+        <translation>Verbindung fehlgeschlagen, bitte prüfen Sie die FTP-Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>TRezovodIzizuduWebCopy</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>File :</source>
+        <translation>Datei :</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>nach</translation>
+    </message>
+    <message>
+        <source>Progress :</source>
+        <translation>Fortschritt :</translation>
+    </message>
+    <message>
+        <source>Transfer rate :</source>
+        <translation>Übertragungsrate :</translation>
+    </message>
+    <message>
+        <source>Estimated time left :</source>
+        <translation>Geschätzte Restzeit :</translation>
+    </message>
+    <message>
+        <source>Elapsed time :</source>
+        <translation>Verstrichene Zeit :</translation>
+    </message>
+    <message>
+        <source>Copying</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source> bytes</source>
+        <translation> Bytes</translation>
+    </message>
+    <message>
+        <source> Kb</source>
+        <translation> KB</translation>
+    </message>
+    <message>
+        <source> Mb</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source> bytes/sec</source>
+        <translation> Bytes/s</translation>
+    </message>
+    <message>
+        <source> Kb/sec</source>
+        <translation> KB/s</translation>
+    </message>
+    <message>
+        <source> Mb/sec</source>
+        <translation> MB/s</translation>
+    </message>
+    <message>
+        <source> sec.</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>%1h %2</source>
+        <translation>%1 h %2</translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation> Minuten</translation>
+    </message>
+</context>
+<context>
+    <name>TWcLoginForm</name>
+    <message>
+        <source>Login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>&amp;User name: </source>
+        <translation>&amp;Benutzername: </translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TZipProgressForm</name>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Zipping %1</source>
+        <translation>%1 wird gezippt</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Collecting the project&apos;s files...</source>
+        <translation>Die Dateien des Projekts werden gesammelt...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files</source>
+        <translation>
+            <numerusform>%1 von %n Datei</numerusform>
+            <numerusform>%1 von %n Dateien</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
 </TS>

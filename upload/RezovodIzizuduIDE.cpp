@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <QCoreApplication>
 #include <memory>
 
 QString LoadResString(int Ident)
@@ -30,11 +31,11 @@ QString LoadResString(int Ident)
     switch (Ident) {
     // "&" marks each entry's access key; "&&" shows as one "&".
     case SZipProject:
-        return QStringLiteral("Zip &Project");
+        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip &Project");
     case SZipUploadProject:
-        return QStringLiteral("Zip && &Upload Project");
+        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip && &Upload Project");
     case SZipEmailProject:
-        return QStringLiteral("Zip && &Email Project");
+        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip && &Email Project");
     default:
         return {};
     }
@@ -120,7 +121,8 @@ void TProjectContextMenu::RunCommand(IInterfaceList* MenuContextList, int ZipMod
     // The commands run nested event loops; a second command meanwhile would
     // work on the same files.
     if (FBusy) {
-        NotifyCommandResult(false, QStringLiteral("Another project command is still running."));
+        NotifyCommandResult(false,
+            QCoreApplication::translate("RezovodIzizuduIDE", "Another project command is still running."));
         return;
     }
     // The work starts once the click that chose the entry has been handled:
@@ -141,12 +143,15 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
 {
     if (FCancelRequested) {
         FBusy = false;
-        NotifyCommandResult(false, QStringLiteral("The command was cancelled before it started."));
+        NotifyCommandResult(false,
+            QCoreApplication::translate("RezovodIzizuduIDE", "The command was cancelled before it started."));
         return;
     }
     if (!Project->Save(false, true)) {
         FBusy = false;
-        NotifyCommandResult(false, QStringLiteral("The project was not saved, so it was not zipped."));
+        NotifyCommandResult(false,
+            QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The project was not saved, so it was not zipped."));
         return;
     }
     bool ok = false;
@@ -214,7 +219,8 @@ bool TProjectContextMenu::MailArchive(const TRezovodIzizuduSettings& Settings, c
     // why, and a scripted run (nobody to close a box) reads it in the result.
     if (!IsUnattended())
         MessageDlg(mailError, mtWarning, TMsgDlgButtons { mbOK });
-    return Succeed(done + QStringLiteral(" It was not sent directly: ") + mailError);
+    return Succeed(
+        done + QCoreApplication::translate("RezovodIzizuduIDE", " It was not sent directly: ") + mailError);
 }
 
 void TProjectContextMenu::ReadRegistryValues()
@@ -233,23 +239,26 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
     FLastLink.clear();
     FLastNotes.clear();
     if (!Project)
-        return Fail(QStringLiteral("There is no project to zip."));
+        return Fail(QCoreApplication::translate("RezovodIzizuduIDE", "There is no project to zip."));
     try {
         try {
             ReadRegistryValues();
         } catch (const Exception& e) {
-            return Fail(
-                QStringLiteral("The settings could not be read, so nothing was done: %1").arg(e.Message()));
+            return Fail(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The settings could not be read, so nothing was done: %1")
+                            .arg(e.Message()));
         }
         TRezovodIzizuduSettings& settings = UploadSettings();
         if (settings.FTPHt.trimmed().isEmpty() && ZipMode == 1) {
-            const QString missing = QStringLiteral("The upload settings have no FTP server, so nothing was "
-                                                   "uploaded. Enter it in Tools > Kelvo Project "
-                                                   "Manager Options.");
+            const QString missing = QCoreApplication::translate("RezovodIzizuduIDE",
+                "The upload settings have no FTP server, so nothing was "
+                "uploaded. Enter it in Tools > Kelvo Project "
+                "Manager Options.");
             // A scripted run has nobody to fill in the dialog.
             if (IsUnattended())
                 return Fail(missing);
-            MessageDlg(QStringLiteral("Uploads need an FTP server. Enter it in the options that open now."),
+            MessageDlg(QCoreApplication::translate("RezovodIzizuduIDE",
+                           "Uploads need an FTP server. Enter it in the options that open now."),
                 mtInformation, TMsgDlgButtons { mbOK });
             auto dialog = std::make_unique<TFTPUploaderConfigurationFrm>(DialogParent());
             dialog->ShowModal();
@@ -270,8 +279,9 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QString projectName = QFileInfo(paths.ProjectFile).fileName();
         const auto waiting = [&projectName] {
             if (auto* window = qobject_cast<QMainWindow*>(DialogParent()))
-                window->statusBar()->showMessage(
-                    QStringLiteral("Waiting for another run on %1 to finish...").arg(projectName));
+                window->statusBar()->showMessage(QCoreApplication::translate(
+                    "RezovodIzizuduIDE", "Waiting for another run on %1 to finish...")
+                                                     .arg(projectName));
         };
         if (!lock.Acquire(
                 paths.ProjectFolder, paths.ArchiveName, projectName, waiting,
@@ -288,20 +298,23 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         const QString archive = QDir::toNativeSeparators(paths.ArchivePath);
         if (FCancelRequested)
             return Fail(ZipMode == 0
-                    ? QStringLiteral("The command was cancelled.")
-                    : QStringLiteral("The command was cancelled; the archive %1 was written, "
-                                     "nothing was sent.")
+                    ? QCoreApplication::translate("RezovodIzizuduIDE", "The command was cancelled.")
+                    : QCoreApplication::translate("RezovodIzizuduIDE",
+                        "The command was cancelled; the archive %1 was written, "
+                        "nothing was sent.")
                           .arg(archive));
         switch (ZipMode) {
         case 0:
             // The archive is there either way; without a file manager the
             // user still learns where.
             if (!ShellOpen(paths.ProjectFolder + QLatin1Char('/')))
-                return Succeed(
-                    QStringLiteral("The archive %1 is written (no file manager could be opened to show "
-                                   "its folder).")
-                        .arg(archive));
-            return Succeed(QStringLiteral("The archive %1 is written; its folder is open.").arg(archive));
+                return Succeed(QCoreApplication::translate("RezovodIzizuduIDE",
+                    "The archive %1 is written (no file manager could be opened to show "
+                    "its folder).")
+                                   .arg(archive));
+            return Succeed(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The archive %1 is written; its folder is open.")
+                               .arg(archive));
         case 1:
             return FTPUploadFile(paths.ArchivePath);
         case 2:
@@ -310,9 +323,11 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
             return true;
         }
     } catch (const Exception& e) {
-        return Fail(QStringLiteral("The command stopped: %1").arg(e.Message()));
+        return Fail(
+            QCoreApplication::translate("RezovodIzizuduIDE", "The command stopped: %1").arg(e.Message()));
     } catch (const std::exception& e) {
-        return Fail(QStringLiteral("The command stopped: %1").arg(QString::fromLocal8Bit(e.what())));
+        return Fail(QCoreApplication::translate("RezovodIzizuduIDE", "The command stopped: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <QCoreApplication>
 #include <functional>
 #include <memory>
 
@@ -175,7 +176,10 @@ public:
     QString GetName() override { return QStringLiteral("Kelvo Project Manager Options"); }
     TWizardState GetState() override { return wsEnabled; }
     void Execute() override;
-    QString GetMenuText() override { return QStringLiteral("Kelvo Project Manager Options"); }
+    QString GetMenuText() override
+    {
+        return QCoreApplication::translate("RezovodIzizuduIDE", "Kelvo Project Manager Options");
+    }
 };
 
 // Captions of the three entries, from the package's string table.

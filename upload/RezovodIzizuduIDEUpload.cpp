@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -45,13 +46,16 @@ QString Sentence(QString text)
 QString ServerWords()
 {
     const TRezovodIzizuduSettings& s = UploadSettings();
-    return QStringLiteral("the FTP server %1 (port %2)").arg(s.FTPHt).arg(s.FTPprt);
+    return QCoreApplication::translate("RezovodIzizuduIDE", "the FTP server %1 (port %2)")
+        .arg(s.FTPHt)
+        .arg(s.FTPprt);
 }
 
 QString FolderWords()
 {
     const QString dir = UploadSettings().FTPDir;
-    return dir.isEmpty() ? QStringLiteral("its login folder") : QStringLiteral("the folder %1").arg(dir);
+    return dir.isEmpty() ? QCoreApplication::translate("RezovodIzizuduIDE", "its login folder")
+                         : QCoreApplication::translate("RezovodIzizuduIDE", "the folder %1").arg(dir);
 }
 
 // Why an upload step failed, in words: the engine's code says what failed;
@@ -72,30 +76,34 @@ QString CopyFailureWords(const TCopyFailure& failure, const QString& remoteName)
     switch (failure.Code) {
     case wcErrConnect:
         if (!reason.isEmpty())
-            return Sentence(
-                QStringLiteral("%1 could not be used: %2. Check the server settings in Tools > Kelvo "
-                               "Project Manager Options.")
-                    .arg(ServerWords(), reason));
-        return Sentence(
-            QStringLiteral("%1 could not be reached, or it refused the user name or password. Check "
-                           "them in Tools > Kelvo Project Manager Options.")
-                .arg(ServerWords()));
+            return Sentence(QCoreApplication::translate("RezovodIzizuduIDE",
+                "%1 could not be used: %2. Check the server settings in Tools > Kelvo "
+                "Project Manager Options.")
+                                .arg(ServerWords(), reason));
+        return Sentence(QCoreApplication::translate("RezovodIzizuduIDE",
+            "%1 could not be reached, or it refused the user name or password. Check "
+            "them in Tools > Kelvo Project Manager Options.")
+                            .arg(ServerWords()));
     case wcErrRemoteFull:
-        return Sentence(QStringLiteral("%1 has no room left for %2.").arg(ServerWords(), remoteName));
+        return Sentence(QCoreApplication::translate("RezovodIzizuduIDE", "%1 has no room left for %2.")
+                            .arg(ServerWords(), remoteName));
     case wcErrCreateTarget:
     case wcErrWriteTarget:
         if (!reason.isEmpty())
-            return Sentence(QStringLiteral("%1 did not store %2 in %3: %4.")
+            return Sentence(QCoreApplication::translate("RezovodIzizuduIDE", "%1 did not store %2 in %3: %4.")
                                 .arg(ServerWords(), remoteName, FolderWords(), reason));
-        return Sentence(QStringLiteral("%1 did not store %2 in %3, or the connection broke off.")
+        return Sentence(QCoreApplication::translate(
+            "RezovodIzizuduIDE", "%1 did not store %2 in %3, or the connection broke off.")
                             .arg(ServerWords(), remoteName, FolderWords()));
     case wcErrOpenSource:
     case wcErrReadSource:
-        return QStringLiteral("The archive could not be read for the upload.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduIDE", "The archive could not be read for the upload.");
     case wcErrLocalFull:
-        return QStringLiteral("The local disk is full.");
+        return QCoreApplication::translate("RezovodIzizuduIDE", "The local disk is full.");
     default:
-        return QStringLiteral("The transfer to %1 failed.").arg(ServerWords());
+        return QCoreApplication::translate("RezovodIzizuduIDE", "The transfer to %1 failed.")
+            .arg(ServerWords());
     }
 }
 TRezovodIzizuduWebCopyItem* AddLoginItem(
@@ -137,15 +145,18 @@ QString TProjectContextMenu::GetFileName(
     const TStringList* list = item->FileList();
     if (!list || !item->Success()) {
         if (item->Cancelled() || FCancelRequested)
-            FLastError = QStringLiteral("The upload was cancelled; nothing was uploaded.");
+            FLastError = QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The upload was cancelled; nothing was uploaded.");
         else if (failure.Code == wcErrConnect)
-            FLastError = CopyFailureWords(failure, {}) + QStringLiteral(" Nothing was uploaded.");
+            FLastError = CopyFailureWords(failure, {})
+                + QCoreApplication::translate("RezovodIzizuduIDE", " Nothing was uploaded.");
         else if (const QString reason = EngineReason(failure.Info); !reason.isEmpty())
-            FLastError
-                = Sentence(QStringLiteral("%1 of %2 could not be listed (%3), so nothing was uploaded.")
-                               .arg(FolderWords(), ServerWords(), reason));
+            FLastError = Sentence(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "%1 of %2 could not be listed (%3), so nothing was uploaded.")
+                                      .arg(FolderWords(), ServerWords(), reason));
         else
-            FLastError = Sentence(QStringLiteral("%1 of %2 could not be listed, so nothing was uploaded.")
+            FLastError = Sentence(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "%1 of %2 could not be listed, so nothing was uploaded.")
                                       .arg(FolderWords(), ServerWords()));
         wCopy->Items()->Clear();
         return {};
@@ -177,12 +188,14 @@ int64_t TProjectContextMenu::RemoteSize(TRezovodIzizuduWebCopy* wCopy, const QSt
                 size = int64_t(d->FileSizeLow()) | (int64_t(d->FileSizeHigh()) << 32);
         }
     } else if (item->Cancelled() || FCancelRequested) {
-        FLastError = QStringLiteral("The upload was cancelled; the server keeps what it had.");
+        FLastError = QCoreApplication::translate(
+            "RezovodIzizuduIDE", "The upload was cancelled; the server keeps what it had.");
     } else {
         const QString reason = EngineReason(failure.Info);
-        FLastError = Sentence(QStringLiteral("%1 of %2 could not be listed to check %3%4.")
-                                  .arg(FolderWords(), ServerWords(), Name,
-                                      reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+        FLastError = Sentence(
+            QCoreApplication::translate("RezovodIzizuduIDE", "%1 of %2 could not be listed to check %3%4.")
+                .arg(FolderWords(), ServerWords(), Name,
+                    reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     }
     wCopy->Items()->Clear();
     return size;
@@ -232,10 +245,11 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
         // The component is owned here rather than freed by CopyDone, which
         // runs while the engine is still on its stack.
         if (cancelled)
-            return Fail(QStringLiteral("The upload of %1 was cancelled; the server keeps what it had.")
+            return Fail(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The upload of %1 was cancelled; the server keeps what it had.")
                             .arg(remoteName));
         if (!FUploadSucceeded)
-            return Fail(QStringLiteral("The upload of %1 failed. %2")
+            return Fail(QCoreApplication::translate("RezovodIzizuduIDE", "The upload of %1 failed. %2")
                             .arg(remoteName, CopyFailureWords(failure, remoteName)));
 
         // Checked by size just after: another client storing that name at
@@ -246,19 +260,21 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
         if (after == localSize) {
             FLastLink = DownloadLink(remoteName);
             Clipboard()->SetAsText(FLastLink);
-            QString done = QStringLiteral("%1 was uploaded to %2; its link is on the clipboard: %3")
+            QString done = QCoreApplication::translate(
+                "RezovodIzizuduIDE", "%1 was uploaded to %2; its link is on the clipboard: %3")
                                .arg(remoteName, s.FTPHt, FLastLink);
             if (!lost.isEmpty())
-                done += QStringLiteral(" (another client took %1 meanwhile)")
-                            .arg(lost.join(QStringLiteral(", ")));
+                done
+                    += QCoreApplication::translate("RezovodIzizuduIDE", " (another client took %1 meanwhile)")
+                           .arg(lost.join(QStringLiteral(", ")));
             return Succeed(done);
         }
         // What the server holds under that name now is the other client's.
         lost << remoteName;
     }
-    return Fail(
-        QStringLiteral("Other clients took %1 on %2 while this archive was uploaded, so no link was made.")
-            .arg(lost.join(QStringLiteral(", ")), ServerWords()));
+    return Fail(QCoreApplication::translate("RezovodIzizuduIDE",
+        "Other clients took %1 on %2 while this archive was uploaded, so no link was made.")
+                    .arg(lost.join(QStringLiteral(", ")), ServerWords()));
 }
 
 QString TProjectContextMenu::DownloadLink(const QString& RemoteName)

@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -142,26 +143,36 @@ namespace {
 // mean little to a user).
 QString MailServerFailure(CURLcode rc, long reply, const QString& host, int port)
 {
-    const QString server = QStringLiteral("the mail server %1 (port %2)").arg(host).arg(port);
-    const QString Server = QStringLiteral("The mail server %1 (port %2)").arg(host).arg(port);
+    const QString server = QCoreApplication::translate("RezovodIzizuduMail", "the mail server %1 (port %2)")
+                               .arg(host)
+                               .arg(port);
+    const QString Server = QCoreApplication::translate("RezovodIzizuduMail", "The mail server %1 (port %2)")
+                               .arg(host)
+                               .arg(port);
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("The mail server name %1 was not found.").arg(host);
+        return QCoreApplication::translate("RezovodIzizuduMail", "The mail server name %1 was not found.")
+            .arg(host);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Nothing answers at %1: check the server and port.").arg(server);
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "Nothing answers at %1: check the server and port.")
+            .arg(server);
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("%1 stopped answering.").arg(Server);
+        return QCoreApplication::translate("RezovodIzizuduMail", "%1 stopped answering.").arg(Server);
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR:
-        return QStringLiteral("%1 refused the user name or password.").arg(Server);
+        return QCoreApplication::translate("RezovodIzizuduMail", "%1 refused the user name or password.")
+            .arg(Server);
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("%1 does not offer a protected connection (STARTTLS): choose another security setting.")
+        return QCoreApplication::translate("RezovodIzizuduMail",
+            "%1 does not offer a protected connection (STARTTLS): choose another security setting.")
             .arg(Server);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("No protected connection could be made to %1 (its certificate was not accepted, or "
-                              "it does not speak the chosen security).")
+        return QCoreApplication::translate("RezovodIzizuduMail",
+            "No protected connection could be made to %1 (its certificate was not accepted, or "
+            "it does not speak the chosen security).")
             .arg(server);
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
@@ -169,17 +180,23 @@ QString MailServerFailure(CURLcode rc, long reply, const QString& host, int port
     case CURLE_WEIRD_SERVER_REPLY:
         if (reply >= 400)
             break;
-        return QStringLiteral("The connection to %1 broke off, or it does not speak SMTP.").arg(server);
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The connection to %1 broke off, or it does not speak SMTP.")
+            .arg(server);
     case CURLE_READ_ERROR:
-        return QStringLiteral("The archive could not be read while it was being sent.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The archive could not be read while it was being sent.");
     case CURLE_ABORTED_BY_CALLBACK:
-        return QStringLiteral("Sending the e-mail was cancelled.");
+        return QCoreApplication::translate("RezovodIzizuduMail", "Sending the e-mail was cancelled.");
     default:
         break;
     }
     if (reply >= 400)
-        return QStringLiteral("%1 refused the message (reply %2).").arg(Server).arg(reply);
-    return QStringLiteral("The e-mail could not be sent through %1.").arg(server);
+        return QCoreApplication::translate("RezovodIzizuduMail", "%1 refused the message (reply %2).")
+            .arg(Server)
+            .arg(reply);
+    return QCoreApplication::translate("RezovodIzizuduMail", "The e-mail could not be sent through %1.")
+        .arg(server);
 }
 } // namespace
 
@@ -195,17 +212,19 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     const QString sender
         = !s.SMTPSender.trimmed().isEmpty() ? s.SMTPSender.trimmed() : s.SMTPUserName.trimmed();
     if (to.isEmpty() && cc.isEmpty() && bcc.isEmpty()) {
-        outcome.Error = QStringLiteral("The e-mail has no recipients.");
+        outcome.Error = QCoreApplication::translate("RezovodIzizuduMail", "The e-mail has no recipients.");
         return outcome;
     }
     if (!sender.contains(QLatin1Char('@'))) {
-        outcome.Error = QStringLiteral("No sender address is configured for sending e-mail.");
+        outcome.Error = QCoreApplication::translate(
+            "RezovodIzizuduMail", "No sender address is configured for sending e-mail.");
         return outcome;
     }
 
     CurlSend send;
     if (!send.curl) {
-        outcome.Error = QStringLiteral("The mail library could not be initialised.");
+        outcome.Error
+            = QCoreApplication::translate("RezovodIzizuduMail", "The mail library could not be initialised.");
         return outcome;
     }
     CURL* curl = send.curl;
@@ -263,7 +282,9 @@ TMailOutcome SendByOutlook(const TRezovodIzizuduSettings& s, const QString& arch
     curl_mimepart* attachment = curl_mime_addpart(send.mime);
     const QByteArray archiveName = QFile::encodeName(archive);
     if (curl_mime_filedata(attachment, archiveName.constData()) != CURLE_OK) {
-        outcome.Error = QStringLiteral("The archive %1 cannot be attached.").arg(archive);
+        outcome.Error
+            = QCoreApplication::translate("RezovodIzizuduMail", "The archive %1 cannot be attached.")
+                  .arg(archive);
         return outcome;
     }
     curl_mime_filename(attachment, QFileInfo(archive).fileName().toUtf8().constData());
@@ -299,17 +320,23 @@ QString ComposerFailure(int code)
     // The codes xdg-email ends with.
     switch (code) {
     case -1:
-        return QStringLiteral("No mail program could be started (xdg-email is missing).");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "No mail program could be started (xdg-email is missing).");
     case 2:
-        return QStringLiteral("The mail program was not given the archive: it was not found.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The mail program was not given the archive: it was not found.");
     case 3:
-        return QStringLiteral("No e-mail program is set up on this desktop to compose the message.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "No e-mail program is set up on this desktop to compose the message.");
     case 4:
-        return QStringLiteral("The desktop's e-mail program did not open the message.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The desktop's e-mail program did not open the message.");
     case 5:
-        return QStringLiteral("The e-mail program may not read the archive.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The e-mail program may not read the archive.");
     default:
-        return QStringLiteral("The desktop's e-mail program could not compose the message.");
+        return QCoreApplication::translate(
+            "RezovodIzizuduMail", "The desktop's e-mail program could not compose the message.");
     }
 }
 
@@ -376,14 +403,17 @@ bool SendArchiveMail(
     const TMailOutcome direct = SendByOutlook(s, archive, cancel);
     if (direct.Sent) {
         if (done)
-            *done = QStringLiteral("The e-mail with %1 was sent to %2 through %3.")
-                        .arg(name, (SplitRecipients(s.EmailTo) + SplitRecipients(s.EmailCC)).join(QStringLiteral(", ")),
+            *done = QCoreApplication::translate(
+                "RezovodIzizuduMail", "The e-mail with %1 was sent to %2 through %3.")
+                        .arg(name,
+                            (SplitRecipients(s.EmailTo) + SplitRecipients(s.EmailCC))
+                                .join(QStringLiteral(", ")),
                             s.SMTPHost.trimmed());
         return true;
     }
     if (cancel && cancel->Requested) {
         if (error)
-            *error = QStringLiteral("Sending the e-mail was cancelled.");
+            *error = QCoreApplication::translate("RezovodIzizuduMail", "Sending the e-mail was cancelled.");
         return false;
     }
     // A failed direct send still falls back to the composer, but the user
@@ -393,7 +423,9 @@ bool SendArchiveMail(
     const int composed = SendByMapi(s, archive, cancel);
     if (composed == 0) {
         if (done)
-            *done = QStringLiteral("The e-mail with %1 is open in your mail program.").arg(name);
+            *done = QCoreApplication::translate(
+                "RezovodIzizuduMail", "The e-mail with %1 is open in your mail program.")
+                        .arg(name);
         return true;
     }
     const QString reason = ComposerFailure(composed);

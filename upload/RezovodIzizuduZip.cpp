@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -100,7 +101,7 @@ static bool WriteEmptyArchive(const QString& archive, QString* error)
     if (out.open(QIODevice::WriteOnly) && out.write(EmptyArchiveBytes()) == 24 && out.commit())
         return true;
     if (error)
-        *error = QStringLiteral("The archive %1 could not be written: %2.")
+        *error = QCoreApplication::translate("RezovodIzizuduZip", "The archive %1 could not be written: %2.")
                      .arg(QDir::toNativeSeparators(archive), out.errorString());
     return false;
 }
@@ -217,13 +218,14 @@ bool LeftOut(const TEntry& e, const QString& name, TZipReport* report)
     QString why;
     switch (e.Kind) {
     case TEntryKind::Outside:
-        why = QStringLiteral("it is a link to a file outside the project folder");
+        why = QCoreApplication::translate(
+            "RezovodIzizuduZip", "it is a link to a file outside the project folder");
         break;
     case TEntryKind::Dangling:
-        why = QStringLiteral("it is a link to a file that does not exist");
+        why = QCoreApplication::translate("RezovodIzizuduZip", "it is a link to a file that does not exist");
         break;
     case TEntryKind::Other:
-        why = QStringLiteral("it is not a regular file");
+        why = QCoreApplication::translate("RezovodIzizuduZip", "it is not a regular file");
         break;
     case TEntryKind::Regular:
     case TEntryKind::Link:
@@ -231,7 +233,8 @@ bool LeftOut(const TEntry& e, const QString& name, TZipReport* report)
     default:
         return true; // folders and files gone meanwhile: not project files
     }
-    const QString line = QStringLiteral("%1 was left out: %2.").arg(name, why);
+    const QString line
+        = QCoreApplication::translate("RezovodIzizuduZip", "%1 was left out: %2.").arg(name, why);
     if (report && !report->LeftOut.contains(line))
         report->LeftOut << line;
     return true;
@@ -258,7 +261,8 @@ bool CopyFile(const QByteArray& source, int stagingFd, const QByteArray& name, Q
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     struct stat before { };
     if (in < 0 || ::fstat(in, &before) != 0) {
-        *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
+        *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 could not be read: %2.")
+                     .arg(shown, ErrnoText(errno));
         if (in >= 0)
             ::close(in);
         return false;
@@ -266,7 +270,8 @@ bool CopyFile(const QByteArray& source, int stagingFd, const QByteArray& name, Q
     const int out
         = ::openat(stagingFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
-        *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
+        *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 could not be staged: %2.")
+                     .arg(target, ErrnoText(errno));
         ::close(in);
         return false;
     }
@@ -277,26 +282,30 @@ bool CopyFile(const QByteArray& source, int stagingFd, const QByteArray& name, Q
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            *error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, ErrnoText(errno));
+            *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 could not be read: %2.")
+                         .arg(shown, ErrnoText(errno));
             ok = false;
             break;
         }
         if (n == 0)
             break;
         if (::write(out, buffer.data(), size_t(n)) != n) {
-            *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
+            *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 could not be staged: %2.")
+                         .arg(target, ErrnoText(errno));
             ok = false;
             break;
         }
     }
     struct stat after { };
     if (ok && (::fstat(in, &after) != 0 || !SameVersion(before, after))) {
-        *error = QStringLiteral("The file %1 changed while it was zipped.").arg(shown);
+        *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 changed while it was zipped.")
+                     .arg(shown);
         ok = false;
     }
     ::close(in);
     if (::close(out) != 0 && ok) {
-        *error = QStringLiteral("The file %1 could not be staged: %2.").arg(target, ErrnoText(errno));
+        *error = QCoreApplication::translate("RezovodIzizuduZip", "The file %1 could not be staged: %2.")
+                     .arg(target, ErrnoText(errno));
         ok = false;
     }
     if (!ok)
@@ -411,7 +420,8 @@ struct TStaging {
         QByteArray templ = parent + "/." + QFile::encodeName(paths.BaseName) + "output-XXXXXX";
         ParentFd = OpenFolder(parent, false);
         if (ParentFd < 0 || !::mkdtemp(templ.data())) {
-            *error = QStringLiteral("No staging folder could be made in %1: %2.")
+            *error = QCoreApplication::translate(
+                "RezovodIzizuduZip", "No staging folder could be made in %1: %2.")
                          .arg(QDir::toNativeSeparators(paths.ProjectFolder), ErrnoText(errno));
             return false;
         }
@@ -419,7 +429,8 @@ struct TStaging {
         Path = QFile::decodeName(templ);
         Fd = ::openat(ParentFd, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (Fd < 0) {
-            *error = QStringLiteral("No staging folder could be made in %1: %2.")
+            *error = QCoreApplication::translate(
+                "RezovodIzizuduZip", "No staging folder could be made in %1: %2.")
                          .arg(QDir::toNativeSeparators(paths.ProjectFolder), ErrnoText(errno));
             ::rmdir(templ.constData());
             return false;
@@ -436,7 +447,8 @@ QStringList StageProjectFiles(const QString& folder, const QStringList& masks, c
     const int fd = OpenFolder(QFile::encodeName(staging), true);
     if (fd < 0) {
         if (report)
-            report->Error = QStringLiteral("The folder %1 cannot be used for staging: %2.")
+            report->Error = QCoreApplication::translate(
+                "RezovodIzizuduZip", "The folder %1 cannot be used for staging: %2.")
                                 .arg(QDir::toNativeSeparators(staging), ErrnoText(errno));
         return {};
     }
@@ -489,7 +501,8 @@ static std::vector<TZipSourceFile> StagedFiles(
     std::sort(names.begin(), names.end());
     std::vector<TZipSourceFile> files;
     if (RawNamesAt(staging.Fd) != names) {
-        *error = QStringLiteral("The staging folder %1 changed while the project was zipped.")
+        *error = QCoreApplication::translate(
+            "RezovodIzizuduZip", "The staging folder %1 changed while the project was zipped.")
                      .arg(QDir::toNativeSeparators(staging.Path));
         return files;
     }
@@ -497,7 +510,8 @@ static std::vector<TZipSourceFile> StagedFiles(
     for (const QByteArray& name : names) {
         struct stat st { };
         if (::fstatat(staging.Fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-            *error = QStringLiteral("The staged file %1 is gone or is no longer a regular file.")
+            *error = QCoreApplication::translate(
+                "RezovodIzizuduZip", "The staged file %1 is gone or is no longer a regular file.")
                          .arg(NameText(name));
             files.clear();
             return files;
@@ -543,7 +557,8 @@ TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZip
         }
     }
     if (report.Cancelled)
-        report.Error = QStringLiteral("Zipping was cancelled; the archive %1 was left as it was.")
+        report.Error = QCoreApplication::translate(
+            "RezovodIzizuduZip", "Zipping was cancelled; the archive %1 was left as it was.")
                            .arg(QDir::toNativeSeparators(paths.ArchivePath));
     // The staging folder is removed by its raw names when staging goes out
     // of scope: it holds only links to and copies of project files.

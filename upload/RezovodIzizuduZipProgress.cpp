@@ -2,6 +2,7 @@
 
 #include "RezovodIzizuduZipWriter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -15,10 +16,12 @@ int TZipProgressForm::ShowDelayMs = 400;
 QString ZipSizeText(qint64 Bytes)
 {
     if (Bytes < 1024)
-        return QStringLiteral("%1 bytes").arg(Bytes);
+        return QCoreApplication::translate("TZipProgressForm", "%1 bytes").arg(Bytes);
     if (Bytes < 1024 * 1024)
-        return QStringLiteral("%1 KB").arg(double(Bytes) / 1024.0, 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(double(Bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+        return QCoreApplication::translate("TZipProgressForm", "%1 KB")
+            .arg(double(Bytes) / 1024.0, 0, 'f', 1);
+    return QCoreApplication::translate("TZipProgressForm", "%1 MB")
+        .arg(double(Bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
 TZipProgressForm::TZipProgressForm(TZipProgress& Progress, const QString& ArchiveName, QWidget* Parent)
@@ -26,7 +29,7 @@ TZipProgressForm::TZipProgressForm(TZipProgress& Progress, const QString& Archiv
     , FProgress(Progress)
 {
     setObjectName(QStringLiteral("ZipProgressForm"));
-    setWindowTitle(QStringLiteral("Zipping %1").arg(ArchiveName));
+    setWindowTitle(QCoreApplication::translate("TZipProgressForm", "Zipping %1").arg(ArchiveName));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     FFiles = new QLabel(this);
@@ -67,13 +70,16 @@ void TZipProgressForm::Refresh()
     const qint64 bytes = FProgress.BytesDone;
     const qint64 bytesTotal = FProgress.BytesTotal;
     if (FProgress.CancelRequested) {
-        FFiles->setText(QStringLiteral("Cancelling..."));
+        FFiles->setText(QCoreApplication::translate("TZipProgressForm", "Cancelling..."));
     } else if (filesTotal == 0) {
-        FFiles->setText(QStringLiteral("Collecting the project's files..."));
+        FFiles->setText(QCoreApplication::translate("TZipProgressForm", "Collecting the project's files..."));
     } else {
-        FFiles->setText(QStringLiteral("%1 of %2 files").arg(files).arg(filesTotal));
+        FFiles->setText(
+            QCoreApplication::translate("TZipProgressForm", "%1 of %n files", nullptr, int(filesTotal))
+                .arg(files));
     }
-    FBytes->setText(QStringLiteral("%1 of %2").arg(ZipSizeText(bytes), ZipSizeText(bytesTotal)));
+    FBytes->setText(QCoreApplication::translate("TZipProgressForm", "%1 of %2")
+                        .arg(ZipSizeText(bytes), ZipSizeText(bytesTotal)));
     FBar->setValue(bytesTotal > 0 ? int(1000 * bytes / bytesTotal) : 0);
     if (!isVisible() && FRefresh->isActive() && QDateTime::currentMSecsSinceEpoch() >= FShowAtMs)
         show();

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -385,18 +386,23 @@ private:
             const int fd
                 = ::open(file.Path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
             if (fd < 0) {
-                Stop(QStringLiteral("The file %1 could not be read: %2.")
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 could not be read: %2.")
                          .arg(FileText(file.Path), ErrnoText(errno)));
                 return;
             }
             if (::fstat(fd, &s.Before) != 0 || !S_ISREG(s.Before.st_mode)) {
                 ::close(fd);
-                Stop(QStringLiteral("The file %1 is not a regular file.").arg(FileText(file.Path)));
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 is not a regular file.")
+                         .arg(FileText(file.Path)));
                 return;
             }
             if (s.Before.st_size != file.Size) {
                 ::close(fd);
-                Stop(QStringLiteral("The file %1 changed while it was zipped.").arg(FileText(file.Path)));
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 changed while it was zipped.")
+                         .arg(FileText(file.Path)));
                 return;
             }
             s.ModTime = s.Before.st_mtim.tv_sec;
@@ -407,7 +413,8 @@ private:
                 if (n < 0) {
                     const int code = errno;
                     ::close(fd);
-                    Stop(QStringLiteral("The file %1 could not be read: %2.")
+                    Stop(QCoreApplication::translate(
+                        "RezovodIzizuduZipWriter", "The file %1 could not be read: %2.")
                              .arg(FileText(file.Path), ErrnoText(code)));
                     return;
                 }
@@ -426,7 +433,8 @@ private:
         z_stream zs[2] {};
         if (deflateInit2(&zs[0], DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK
             || deflateInit2(&zs[1], DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_HUFFMAN_ONLY) != Z_OK) {
-            Stop(QStringLiteral("The compressor could not be started."));
+            Stop(QCoreApplication::translate(
+                "RezovodIzizuduZipWriter", "The compressor could not be started."));
             return;
         }
         QByteArray input;
@@ -470,12 +478,14 @@ private:
         input.resize(primed + b.Length);
         const qint64 n = ReadFully(s.Fd, input.data(), primed + b.Length, b.Offset - primed);
         if (n < 0) {
-            Stop(QStringLiteral("The file %1 could not be read: %2.")
+            Stop(QCoreApplication::translate("RezovodIzizuduZipWriter", "The file %1 could not be read: %2.")
                      .arg(FileText(file.Path), ErrnoText(errno)));
             return false;
         }
         if (n != primed + b.Length) {
-            Stop(QStringLiteral("The file %1 changed while it was zipped.").arg(FileText(file.Path)));
+            Stop(QCoreApplication::translate(
+                "RezovodIzizuduZipWriter", "The file %1 changed while it was zipped.")
+                     .arg(FileText(file.Path)));
             return false;
         }
         const char* data = input.constData() + primed;
@@ -500,7 +510,9 @@ private:
             // ending the stream, so the blocks join into one stream.
             const int rc = deflate(&zs, b.Last ? Z_FINISH : Z_SYNC_FLUSH);
             if (rc == Z_STREAM_ERROR || zs.avail_in != 0 || (b.Last && rc != Z_STREAM_END)) {
-                Stop(QStringLiteral("The file %1 could not be compressed.").arg(FileText(file.Path)));
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 could not be compressed.")
+                         .arg(FileText(file.Path)));
                 return false;
             }
             out.Data.resize(out.Data.size() - qsizetype(zs.avail_out));
@@ -520,7 +532,9 @@ private:
             ::close(s.Fd);
             s.Fd = -1;
             if (!same) {
-                Stop(QStringLiteral("The file %1 changed while it was zipped.").arg(FileText(file.Path)));
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 changed while it was zipped.")
+                         .arg(FileText(file.Path)));
                 return false;
             }
         }
@@ -608,7 +622,9 @@ private:
             e.Crc = quint32(crc);
             e.Packed = packed;
             if (!zip64Local && packed >= Zip32Limit) {
-                Stop(QStringLiteral("The file %1 is too large to be packed.").arg(FileText(file.Path)));
+                Stop(QCoreApplication::translate(
+                    "RezovodIzizuduZipWriter", "The file %1 is too large to be packed.")
+                         .arg(FileText(file.Path)));
                 return false;
             }
             QByteArray fix;
@@ -751,7 +767,9 @@ TZipWriteResult WriteZipArchive(
     TZipWriteResult result;
     const QString shown = QDir::toNativeSeparators(archivePath);
     auto writeFailure = [&](int code) {
-        return QStringLiteral("The archive %1 could not be written: %2.").arg(shown, ErrnoText(code));
+        return QCoreApplication::translate(
+            "RezovodIzizuduZipWriter", "The archive %1 could not be written: %2.")
+            .arg(shown, ErrnoText(code));
     };
     if (progress) {
         progress->FilesTotal = qint64(files.size());
@@ -799,7 +817,9 @@ TZipWriteResult WriteZipArchive(
         if (error.startsWith(QChar(1)))
             result.Error = writeFailure(error.mid(1).toInt());
         else
-            result.Error = cancelled ? QStringLiteral("Zipping was cancelled.") : error;
+            result.Error = cancelled
+                ? QCoreApplication::translate("RezovodIzizuduZipWriter", "Zipping was cancelled.")
+                : error;
         return result;
     }
     // The replaced archive's permissions carry over; a new one gets what the

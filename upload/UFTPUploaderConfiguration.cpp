@@ -111,7 +111,7 @@ void SetMemoText(QPlainTextEdit* memo, QString text)
 TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     : TForm(Owner)
 {
-    SetCaption(QStringLiteral("Project Manager Options"));
+    SetCaption(tr("Project Manager Options"));
     TFont font;
     font.SetName(QStringLiteral("Tahoma"));
     font.SetSize(8);
@@ -120,82 +120,80 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(false);
 
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("FTP Options"), this), 8, 8, 320, 233);
-    Label12 = MakeLabel(GroupBox1, QStringLiteral("Host :"), 12, 22, 95);
+    GroupBox1 = Place(new QGroupBox(tr("FTP Options"), this), 8, 8, 320, 233);
+    Label12 = MakeLabel(GroupBox1, tr("Host :"), 12, 22, 95);
     host = Place(new QLineEdit(GroupBox1), 95, 19, 210, 21,
-        QStringLiteral("The FTP/HTTP Host address to use when building project"));
-    Label52 = MakeLabel(GroupBox1, QStringLiteral("Port :"), 12, 47, 95);
-    ftpportspin = Place(new QSpinBox(GroupBox1), 95, 46, 73, 22,
-        QStringLiteral("The FTP/HTTP Port to use when building project"));
+        tr("The FTP/HTTP Host address to use when building project"));
+    Label52 = MakeLabel(GroupBox1, tr("Port :"), 12, 47, 95);
+    ftpportspin = Place(
+        new QSpinBox(GroupBox1), 95, 46, 73, 22, tr("The FTP/HTTP Port to use when building project"));
     // Wider than any port, so what is typed stays as typed and a wrong
     // number is refused at Ok with a message instead of losing a digit.
     ftpportspin->setRange(0, PortFieldMax);
     ftpportspin->setValue(DefaultFTPPort);
-    Label13 = MakeLabel(GroupBox1, QStringLiteral("Username :"), 12, 75, 95);
+    Label13 = MakeLabel(GroupBox1, tr("Username :"), 12, 75, 95);
     userid = Place(LoginEdit(new QLineEdit(GroupBox1), false), 95, 74, 210, 21,
-        QStringLiteral("The FTP/HTTP Username to login when building project"));
-    Label14 = MakeLabel(GroupBox1, QStringLiteral("Password :"), 12, 102, 95);
+        tr("The FTP/HTTP Username to login when building project"));
+    Label14 = MakeLabel(GroupBox1, tr("Password :"), 12, 102, 95);
     passwd = Place(LoginEdit(new QLineEdit(GroupBox1), true), 95, 101, 210, 21,
-        QStringLiteral("The FTP/HTTP Password to login when building project"));
-    Label15 = MakeLabel(GroupBox1, QStringLiteral("Directory :"), 12, 129, 95);
+        tr("The FTP/HTTP Password to login when building project"));
+    Label15 = MakeLabel(GroupBox1, tr("Directory :"), 12, 129, 95);
     ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
-        QStringLiteral("The FTP/HTTP Sub directory  to use when building project"));
-    CheckBox1 = MakeLeftCheckBox(GroupBox1, QStringLiteral("FTP Passive"), 12, 155, 98, 17);
-    Label41 = MakeLabel(GroupBox1, QStringLiteral("HTTP base URL :"), 12, 181, 95);
+        tr("The FTP/HTTP Sub directory  to use when building project"));
+    CheckBox1 = MakeLeftCheckBox(GroupBox1, tr("FTP Passive"), 12, 155, 98, 17);
+    Label41 = MakeLabel(GroupBox1, tr("HTTP base URL :"), 12, 181, 95);
     baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
-        QStringLiteral("The HTTP base URL necessary to tell Upwell where to download the new files"));
-    Button5 = Place(new QPushButton(QStringLiteral("Test Connection"), GroupBox1), 192, 202, 113, 25);
+        tr("The HTTP base URL necessary to tell Upwell where to download the new files"));
+    Button5 = Place(new QPushButton(tr("Test Connection"), GroupBox1), 192, 202, 113, 25);
 
-    GroupBox2 = Place(new QGroupBox(QStringLiteral("ZIP File Options"), this), 8, 247, 320, 138);
-    Label1 = MakeLabel(GroupBox2, QStringLiteral("File Filter:"), 12, 28, 95);
+    GroupBox2 = Place(new QGroupBox(tr("ZIP File Options"), this), 8, 247, 320, 138);
+    Label1 = MakeLabel(GroupBox2, tr("File Filter:"), 12, 28, 95);
     ListBox1 = Place(new QListWidget(GroupBox2), 95, 24, 210, 97);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->addItems({ QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
         QStringLiteral("*.res"), QStringLiteral("*.dfm") });
-    Button3 = Place(new QPushButton(QStringLiteral("New"), GroupBox2), 12, 48, 70, 25);
-    Button4 = Place(new QPushButton(QStringLiteral("Remove"), GroupBox2), 12, 79, 70, 25);
+    Button3 = Place(new QPushButton(tr("New"), GroupBox2), 12, 48, 70, 25);
+    Button4 = Place(new QPushButton(tr("Remove"), GroupBox2), 12, 79, 70, 25);
 
-    const QString enter = QStringLiteral("Enter");
-    GroupBox3 = Place(new QGroupBox(QStringLiteral("Default Email Options"), this), 334, 8, 331, 377);
-    Label2 = MakeLabel(GroupBox3, QStringLiteral("To:"), 12, 22, 102);
+    const QString enter = tr("Enter");
+    GroupBox3 = Place(new QGroupBox(tr("Default Email Options"), this), 334, 8, 331, 377);
+    Label2 = MakeLabel(GroupBox3, tr("To:"), 12, 22, 102);
     Edit1 = Place(new QLineEdit(GroupBox3), 102, 19, 210, 21, enter);
-    Label3 = MakeLabel(GroupBox3, QStringLiteral("CC:"), 12, 49, 102);
+    Label3 = MakeLabel(GroupBox3, tr("CC:"), 12, 49, 102);
     Edit2 = Place(new QLineEdit(GroupBox3), 102, 46, 210, 21, enter);
-    Label4 = MakeLabel(GroupBox3, QStringLiteral("BCC:"), 12, 77, 102);
+    Label4 = MakeLabel(GroupBox3, tr("BCC:"), 12, 77, 102);
     Edit3 = Place(new QLineEdit(GroupBox3), 102, 72, 210, 21, enter);
-    Label5 = MakeLabel(GroupBox3, QStringLiteral("Subject:"), 12, 102, 102);
+    Label5 = MakeLabel(GroupBox3, tr("Subject:"), 12, 102, 102);
     Edit4 = Place(new QLineEdit(GroupBox3), 102, 99, 210, 21, enter);
-    Label6 = MakeLabel(GroupBox3, QStringLiteral("Body:"), 12, 129, 102);
+    Label6 = MakeLabel(GroupBox3, tr("Body:"), 12, 129, 102);
     Memo1 = Place(new QPlainTextEdit(GroupBox3), 102, 128, 210, 153);
-    CheckBox2 = MakeLeftCheckBox(GroupBox3, QStringLiteral("Auto Send Email"), 12, 287, 105, 17);
+    CheckBox2 = MakeLeftCheckBox(GroupBox3, tr("Auto Send Email"), 12, 287, 105, 17);
 
-    GroupBox4 = Place(new QGroupBox(QStringLiteral("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
-    Label7 = MakeLabel(GroupBox4, QStringLiteral("Server :"), 12, 22, 95);
+    GroupBox4 = Place(new QGroupBox(tr("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
+    Label7 = MakeLabel(GroupBox4, tr("Server :"), 12, 22, 95);
     smtphost = Place(new QLineEdit(GroupBox4), 95, 19, 210, 21,
-        QStringLiteral("The mail server that sends the e-mail when Auto Send Email is checked"));
-    Label8 = MakeLabel(GroupBox4, QStringLiteral("Sender :"), 338, 22, 428);
-    smtpsender = Place(
-        new QLineEdit(GroupBox4), 428, 19, 210, 21, QStringLiteral("The address the e-mail is sent from"));
-    Label9 = MakeLabel(GroupBox4, QStringLiteral("Username :"), 12, 49, 95);
+        tr("The mail server that sends the e-mail when Auto Send Email is checked"));
+    Label8 = MakeLabel(GroupBox4, tr("Sender :"), 338, 22, 428);
+    smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21, tr("The address the e-mail is sent from"));
+    Label9 = MakeLabel(GroupBox4, tr("Username :"), 12, 49, 95);
     smtpuser = Place(LoginEdit(new QLineEdit(GroupBox4), false), 95, 46, 210, 21,
-        QStringLiteral("The Username to login to the mail server (empty: no login)"));
-    Label10 = MakeLabel(GroupBox4, QStringLiteral("Password :"), 338, 49, 428);
+        tr("The Username to login to the mail server (empty: no login)"));
+    Label10 = MakeLabel(GroupBox4, tr("Password :"), 338, 49, 428);
     smtppasswd = Place(LoginEdit(new QLineEdit(GroupBox4), true), 428, 46, 210, 21,
-        QStringLiteral("The Password to login to the mail server"));
-    Label11 = MakeLabel(GroupBox4, QStringLiteral("Port :"), 12, 76, 95);
-    smtpportspin
-        = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22, QStringLiteral("The Port of the mail server"));
+        tr("The Password to login to the mail server"));
+    Label11 = MakeLabel(GroupBox4, tr("Port :"), 12, 76, 95);
+    smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22, tr("The Port of the mail server"));
     smtpportspin->setRange(0, PortFieldMax);
     smtpportspin->setValue(DefaultSMTPPort);
-    Label16 = MakeLabel(GroupBox4, QStringLiteral("Security :"), 338, 76, 428);
-    smtpsecurity = Place(new QComboBox(GroupBox4), 428, 73, 210, 21,
-        QStringLiteral("How the connection to the mail server is protected"));
-    smtpsecurity->addItems({ QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
+    Label16 = MakeLabel(GroupBox4, tr("Security :"), 338, 76, 428);
+    smtpsecurity = Place(
+        new QComboBox(GroupBox4), 428, 73, 210, 21, tr("How the connection to the mail server is protected"));
+    smtpsecurity->addItems({ tr("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
     smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
 
-    Button1 = Place(new QPushButton(QStringLiteral("Ok"), this), 509, 505, 75, 25);
+    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 505, 75, 25);
     Button1->setDefault(true);
-    Button2 = Place(new QPushButton(QStringLiteral("Cancel"), this), 590, 505, 75, 25);
+    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 505, 75, 25);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(this); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(this); });
@@ -348,22 +346,22 @@ QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
     const QString h = host->text().trimmed();
     if (h.isEmpty()) {
         *Field = host;
-        return QStringLiteral("Enter the FTP server's host name or address: uploads need it.");
+        return tr("Enter the FTP server's host name or address: uploads need it.");
     }
     if (h.contains(QLatin1Char(' ')) || h.contains(QLatin1Char('/'))) {
         *Field = host;
-        return QStringLiteral("Enter only the FTP server's host name or address (such as ftp.example.com), "
-                              "without blanks, \"ftp://\" or a folder.");
+        return tr("Enter only the FTP server's host name or address (such as ftp.example.com), "
+                  "without blanks, \"ftp://\" or a folder.");
     }
     const struct {
         QSpinBox* spin;
         const char* what;
-    } ports[] = { { ftpportspin, "FTP" }, { smtpportspin, "mail server (SMTP)" } };
+    } ports[] = { { ftpportspin, QT_TR_NOOP("FTP") }, { smtpportspin, QT_TR_NOOP("mail server (SMTP)") } };
     for (const auto& p : ports) {
         if (p.spin->value() < 1 || p.spin->value() > 65535) {
             *Field = p.spin;
-            return QStringLiteral("The %1 port must be a number from 1 to 65535; %2 is not.")
-                .arg(QLatin1String(p.what))
+            return tr("The %1 port must be a number from 1 to 65535; %2 is not.")
+                .arg(tr(p.what))
                 .arg(p.spin->value());
         }
     }
@@ -416,8 +414,7 @@ void TFTPUploaderConfigurationFrm::Button2Click(TObject*)
 void TFTPUploaderConfigurationFrm::Button3Click(TObject*)
 {
     QString filter;
-    if (InputQuery(QStringLiteral("New Filter"), QStringLiteral("Please insert a new filter"), filter)
-        && !filter.isEmpty())
+    if (InputQuery(tr("New Filter"), tr("Please insert a new filter"), filter) && !filter.isEmpty())
         ListBox1->addItem(filter);
 }
 
@@ -448,6 +445,6 @@ void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
     item->SetFTPPassword(passwd->text());
     item->SetFTPPort(ftpportspin->value());
     wCopy.Execute();
-    ShowMessage(item->Success() ? QStringLiteral("Connection succeeded")
-                                : QStringLiteral("Connection failed, please verify FTP settings"));
+    ShowMessage(
+        item->Success() ? tr("Connection succeeded") : tr("Connection failed, please verify FTP settings"));
 }
