@@ -4,6 +4,7 @@
 
 #include "classlib/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,18 +127,22 @@ bool TVorevAvuFeedCache::Load(const QString& File, QString* Error)
 {
     FFeeds = {};
     if (File.isEmpty())
-        return Fail(Error, QStringLiteral("There is no settings folder."));
+        return Fail(Error, QCoreApplication::translate("VorevAvuFeedCache", "There is no settings folder."));
     QFile In(File);
     if (!In.exists())
-        return Fail(Error, QStringLiteral("No feeds were saved yet."));
+        return Fail(Error, QCoreApplication::translate("VorevAvuFeedCache", "No feeds were saved yet."));
     if (In.size() > MaxFileSize)
         return Fail(Error, QStringLiteral("%1 is too large to be saved feeds.").arg(File));
     if (!In.open(QIODevice::ReadOnly))
-        return Fail(Error, QStringLiteral("%1 cannot be read: %2").arg(File, In.errorString()));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 cannot be read: %2")
+                .arg(File, In.errorString()));
     QJsonParseError Parse;
     const QJsonDocument Doc = QJsonDocument::fromJson(In.read(MaxFileSize + 1), &Parse);
     if (Doc.isNull() || !Doc.isObject())
-        return Fail(Error, QStringLiteral("%1 holds no saved feeds: %2").arg(File, Parse.errorString()));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 holds no saved feeds: %2")
+                .arg(File, Parse.errorString()));
     const QJsonObject Root = Doc.object();
     if (Root.value("version").toInt() != FormatVersion)
         return Fail(Error, QStringLiteral("%1 was written in another format.").arg(File));
@@ -171,9 +176,11 @@ bool TVorevAvuFeedCache::Save(QString* Error) const
 bool TVorevAvuFeedCache::Save(const QString& File, QString* Error) const
 {
     if (File.isEmpty())
-        return Fail(Error, QStringLiteral("There is no settings folder."));
+        return Fail(Error, QCoreApplication::translate("VorevAvuFeedCache", "There is no settings folder."));
     if (!ForceDirectories(QFileInfo(File).absolutePath()))
-        return Fail(Error, QStringLiteral("The folder of %1 cannot be created.").arg(File));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "The folder of %1 cannot be created.")
+                .arg(File));
     QJsonObject Feeds;
     for (size_t I = 0; I < FFeeds.size(); ++I) {
         const TFeedSnapshot& Snap = FFeeds[I];
@@ -189,6 +196,8 @@ bool TVorevAvuFeedCache::Save(const QString& File, QString* Error) const
                                 .toJson(QJsonDocument::Compact);
     QSaveFile Out(File);
     if (!Out.open(QIODevice::WriteOnly) || Out.write(Data) != Data.size() || !Out.commit())
-        return Fail(Error, QStringLiteral("%1 cannot be written: %2").arg(File, Out.errorString()));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 cannot be written: %2")
+                .arg(File, Out.errorString()));
     return true;
 }

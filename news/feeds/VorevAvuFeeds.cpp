@@ -14,6 +14,7 @@
 #include <QNetworkInformation>
 #include <QUrl>
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -43,8 +44,9 @@ TDateTime EntryDate(const QString& PubDate, const QString& What)
     try {
         return std::trunc(RSSDateToDateTime(PubDate));
     } catch (const EConvertError& E) {
-        throw EConvertError(QStringLiteral("Could not read %1: the date \"%2\" is no valid date or "
-                                           "time (%3).")
+        throw EConvertError(QCoreApplication::translate("VorevAvuFeeds",
+            "Could not read %1: the date \"%2\" is no valid date or "
+            "time (%3).")
                                 .arg(What, PubDate, E.Message()));
     }
 }
@@ -129,7 +131,7 @@ bool IsWebLink(const QString& Link)
 QString VersionRowCaption(const QString& Title)
 {
     if (Title.toUpper() == QLatin1String("ID OR VERSION NOT FOUND."))
-        return QStringLiteral("No new information found.");
+        return QCoreApplication::translate("VorevAvuFeeds", "No new information found.");
     return Title;
 }
 
@@ -218,7 +220,7 @@ QDomNode TVorevAvuFeeds::FirstEntry() const
 void TVorevAvuFeeds::LoadNewProducts(INewsListSink& newsList)
 {
     FSettings.LoadSettings();
-    const QString What = QStringLiteral("the product releases");
+    const QString What = QCoreApplication::translate("VorevAvuFeeds", "the product releases");
     ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::ProductsPath)), What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(newsList);
@@ -243,7 +245,7 @@ void TVorevAvuFeeds::LoadNewProducts(INewsListSink& newsList)
 void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
 {
     FSettings.LoadSettings();
-    const QString What = QStringLiteral("the blog posts");
+    const QString What = QCoreApplication::translate("VorevAvuFeeds", "the blog posts");
     ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::BlogPath)), What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(bloglist);
@@ -258,7 +260,8 @@ void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
         Item->dt = EntryDate(PubDate, What);
 
         TNewsListEntry Entry = FeedEntry(Item->title, Item->dt, LastUpdate);
-        Entry.Notes = DateToStr(Item->dt) + QStringLiteral(" Author : ") + Item->author;
+        Entry.Notes
+            = DateToStr(Item->dt) + QCoreApplication::translate("VorevAvuFeeds", " Author : ") + Item->author;
         Entry.ItemObject = std::move(Item);
         bloglist.Append(std::move(Entry));
     }
@@ -267,7 +270,7 @@ void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
 void TVorevAvuFeeds::LoadNewTweets(INewsListSink& tweetList)
 {
     FSettings.LoadSettings();
-    const QString What = QStringLiteral("the tweets");
+    const QString What = QCoreApplication::translate("VorevAvuFeeds", "the tweets");
     ReadDocument(JoinEndpoint(FSettings.MessagesUrl(), QLatin1String(VorevAvuEndpoints::TweetsPath)), What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(tweetList);
@@ -281,12 +284,12 @@ void TVorevAvuFeeds::LoadNewTweets(INewsListSink& tweetList)
     }
     const int Count = tweetList.Count();
     for (int I = 0; I < Count; ++I)
-        tweetList.SetCaption(I, QStringLiteral("Tweet %1").arg(Count - I));
+        tweetList.SetCaption(I, QCoreApplication::translate("VorevAvuFeeds", "Tweet %1").arg(Count - I));
 }
 
 void TVorevAvuFeeds::LoadNewsDetail(const QString& URL, INewsListSink& whatsNewList)
 {
-    ReadDocument(URL, QStringLiteral("the version query"));
+    ReadDocument(URL, QCoreApplication::translate("VorevAvuFeeds", "the version query"));
     TSinkUpdate Update(whatsNewList);
     whatsNewList.Clear();
     for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
@@ -326,7 +329,7 @@ bool TVorevAvuFeeds::Refresh(
     LoadNewTweets(tweetList);
     // Cancelled after the last read: still no complete refresh to date.
     if (Cancel && Cancel->Cancelled())
-        throw ENewsReadCancelled(QStringLiteral("The refresh was cancelled."));
+        throw ENewsReadCancelled(QCoreApplication::translate("VorevAvuFeeds", "The refresh was cancelled."));
     FSettings.SaveSettings();
     return true;
 }

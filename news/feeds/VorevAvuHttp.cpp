@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -148,7 +149,8 @@ void InitCurl()
 [[noreturn]] void RaiseCancelled(const QString& What, const QString& URL)
 {
     throw ENewsReadCancelled(
-        QStringLiteral("Could not read %1 from %2: the read was cancelled.").arg(What, URL));
+        QCoreApplication::translate("VorevAvuHttp", "Could not read %1 from %2: the read was cancelled.")
+            .arg(What, URL));
 }
 
 // Runs the transfer until it ends or Cancel is cancelled; true when it ran
@@ -192,7 +194,8 @@ QByteArray NewsHttpGet(
 
     TTransfer T;
     if (!T.Easy || !T.Multi)
-        RaiseFeedError(What, URL, QStringLiteral("the HTTP client could not be started."));
+        RaiseFeedError(
+            What, URL, QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."));
     CURL* H = T.Easy;
 
     const QByteArray Address = URL.toUtf8();
@@ -235,7 +238,8 @@ QByteArray NewsHttpGet(
     curl_easy_setopt(H, CURLOPT_XFERINFODATA, Cancel);
 
     if (curl_multi_add_handle(T.Multi, H) != CURLM_OK)
-        RaiseFeedError(What, URL, QStringLiteral("the HTTP client could not be started."));
+        RaiseFeedError(
+            What, URL, QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."));
     T.Added = true;
 
     CURLcode Code = CURLE_OK;
@@ -244,15 +248,18 @@ QByteArray NewsHttpGet(
     if (Body.TooLarge)
         RaiseFeedError(What, URL, TooLargeCause(Body.Limit));
     if (Body.OutOfMemory)
-        RaiseFeedError(What, URL, QStringLiteral("there is not enough memory for the document."));
+        RaiseFeedError(What, URL,
+            QCoreApplication::translate("VorevAvuHttp", "there is not enough memory for the document."));
     if (Code == CURLE_UNSUPPORTED_PROTOCOL && Private) {
         char* Last = nullptr;
         curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Last);
         const QUrl Next = QUrl(QString::fromUtf8(Last ? Last : Address.constData()))
                               .resolved(QUrl(QString::fromUtf8(Location)));
-        const QString Target = Location.isEmpty() ? QStringLiteral("another address") : Next.toString();
+        const QString Target = Location.isEmpty()
+            ? QCoreApplication::translate("VorevAvuHttp", "another address")
+            : Next.toString();
         RaiseFeedError(What, URL,
-            QStringLiteral(
+            QCoreApplication::translate("VorevAvuHttp",
                 "the server sent the request on to %1, which is not encrypted; an https address is "
                 "never followed to plain http.")
                 .arg(Target));
@@ -267,6 +274,8 @@ QByteArray NewsHttpGet(
     long Status = 0;
     curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Status);
     if (Status >= 300)
-        RaiseFeedError(What, URL, QStringLiteral("the server answered with HTTP status %1.").arg(Status));
+        RaiseFeedError(What, URL,
+            QCoreApplication::translate("VorevAvuHttp", "the server answered with HTTP status %1.")
+                .arg(Status));
     return std::move(Body.Data);
 }

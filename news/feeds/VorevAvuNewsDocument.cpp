@@ -5,19 +5,23 @@
 #include "VorevAvuFeeds.h"
 #include "VorevAvuFeedsPrivate.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 
 void RaiseFeedError(const QString& What, const QString& URL, const QString& Cause)
 {
-    throw ENewsFeedError(QStringLiteral("Could not read %1 from %2: %3").arg(What, URL, Cause));
+    throw ENewsFeedError(QCoreApplication::translate("VorevAvuNewsDocument", "Could not read %1 from %2: %3")
+                             .arg(What, URL, Cause));
 }
 
 QString TooLargeCause(qsizetype Limit)
 {
     constexpr qsizetype MiB = 1024 * 1024;
     if (Limit > 0 && Limit % MiB == 0)
-        return QStringLiteral("the document is larger than %1 MiB.").arg(Limit / MiB);
-    return QStringLiteral("the document is larger than %1 bytes.").arg(Limit);
+        return QCoreApplication::translate("VorevAvuNewsDocument", "the document is larger than %1 MiB.")
+            .arg(Limit / MiB);
+    return QCoreApplication::translate("VorevAvuNewsDocument", "the document is larger than %1 bytes.")
+        .arg(Limit);
 }
 
 namespace {
@@ -37,12 +41,15 @@ void CheckShape(const QByteArray& Data, const QString& What, const QString& URL)
         case QXmlStreamReader::StartElement:
             if (++Depth > MaxNewsDocumentDepth)
                 RaiseFeedError(What, URL,
-                    QStringLiteral("the document is nested more than %1 levels deep (line %2).")
+                    QCoreApplication::translate(
+                        "VorevAvuNewsDocument", "the document is nested more than %1 levels deep (line %2).")
                         .arg(MaxNewsDocumentDepth)
                         .arg(Reader.lineNumber()));
             if (++Elements > MaxNewsDocumentElements)
                 RaiseFeedError(What, URL,
-                    QStringLiteral("the document has more than %1 elements.").arg(MaxNewsDocumentElements));
+                    QCoreApplication::translate(
+                        "VorevAvuNewsDocument", "the document has more than %1 elements.")
+                        .arg(MaxNewsDocumentElements));
             break;
         case QXmlStreamReader::EndElement:
             --Depth;
@@ -65,7 +72,8 @@ void ParseNewsDocument(QDomDocument& Doc, const QByteArray& Data, const QString&
     if (!Doc.setContent(Data, false, &Error, &Line, &Column)) {
         Doc.clear();
         RaiseFeedError(What, URL,
-            QStringLiteral("the document is not well-formed XML (line %1, column %2: %3).")
+            QCoreApplication::translate(
+                "VorevAvuNewsDocument", "the document is not well-formed XML (line %1, column %2: %3).")
                 .arg(Line)
                 .arg(Column)
                 .arg(Error));

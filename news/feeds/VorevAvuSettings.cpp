@@ -4,6 +4,7 @@
 
 #include "classlib/IniFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -90,7 +91,8 @@ void TVorevAvuSettings::SaveSettings()
     if (Folder.isEmpty())
         return;
     if (!ForceDirectories(Folder))
-        throw EIniFileException(QStringLiteral("Unable to create the folder %1").arg(Folder));
+        throw EIniFileException(
+            QCoreApplication::translate("VorevAvuSettings", "Unable to create the folder %1").arg(Folder));
     TIniFile Ini(FileName());
     Ini.WriteString(AppSection, LastUpdateKey, StoredDateText(lastupdate));
 }
