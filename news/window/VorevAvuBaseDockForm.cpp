@@ -5,7 +5,7 @@
 TVorevAvuBaseDockableForm::TVorevAvuBaseDockableForm(QWidget* Owner)
     : TVorevAvuBaseDockableForm(Owner, QStringLiteral("VorevAvuBaseDockableForm"))
 {
-    SetCaption(QStringLiteral("What's New Base Dock Form"));
+    SetCaption(tr("What's New Base Dock Form"));
     TFont F;
     F.SetName(QStringLiteral("MS Sans Serif"));
     F.SetSize(8);

@@ -4,6 +4,8 @@
 
 #include "toolsapi/ToolsAPI.h"
 
+#include <QCoreApplication>
+
 class TVorevAvuIDE : public TNotifierObject,
                      public virtual IOTARepositoryWizard,
                      public virtual IOTAMenuWizard {
@@ -22,7 +24,10 @@ public:
     // IOTANotifier: the host drops the wizard; the window goes with it.
     void Destroyed() override;
     // IOTAMenuWizard
-    QString GetMenuText() override { return QStringLiteral("Kelvo What's New"); }
+    QString GetMenuText() override
+    {
+        return QCoreApplication::translate("TFrmVorevAvuMain", "Kelvo What's New");
+    }
     // IOTARepositoryWizard
     QString GetAuthor() override { return {}; }
     QString GetComment() override { return {}; }

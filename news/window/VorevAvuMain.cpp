@@ -16,6 +16,7 @@
 #include "toolsapi/ToolsAPI.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
@@ -41,9 +42,11 @@ using TGraphicType = TVorevAvuLuxSmoothListBoxGraphicType;
 bool initialized = false;
 bool webbrowservisible = false;
 
-const QString ProductsHeader = QStringLiteral("Newest Kelvo Product Releases");
-const QString BlogHeader = QStringLiteral("Newest Kelvo Blog Posts");
-const QString TweetsHeader = QStringLiteral("Newest Kelvo Tweets");
+// Translated where they are used: these are made when the module is
+// loaded, before its catalogue is.
+const char* const ProductsHeader = QT_TRANSLATE_NOOP("TFrmVorevAvuMain", "Newest Kelvo Product Releases");
+const char* const BlogHeader = QT_TRANSLATE_NOOP("TFrmVorevAvuMain", "Newest Kelvo Blog Posts");
+const char* const TweetsHeader = QT_TRANSLATE_NOOP("TFrmVorevAvuMain", "Newest Kelvo Tweets");
 
 // The colours of the window: the layout colour (BB D9 DD as blue, green,
 // red) and bevel, and the light grey of current desktops that replaces them.
@@ -127,7 +130,8 @@ QString ErrorText(std::exception_ptr Error)
     } catch (const std::exception& E) {
         return QString::fromLocal8Bit(E.what());
     } catch (...) {
-        return QStringLiteral("An unknown error occurred while the news was read.");
+        return QCoreApplication::translate(
+            "TFrmVorevAvuMain", "An unknown error occurred while the news was read.");
     }
 }
 
@@ -221,7 +225,7 @@ void TFrmVorevAvuMain::SaveWindowState(TDesktopSection& Desktop)
 
 void TFrmVorevAvuMain::FormCreate()
 {
-    SetCaption(QStringLiteral("Kelvo What's New"));
+    SetCaption(QCoreApplication::translate("TFrmVorevAvuMain", "Kelvo What's New"));
     setFont(MakeFont(8, false).ToQFont());
     resize(422, 507);
     BuildControls();
@@ -284,17 +288,20 @@ void TFrmVorevAvuMain::BuildControls()
     TabSheet2 = MakeTab(QStringLiteral("TabSheet2"), bloglist);
     TabSheet3 = MakeTab(QStringLiteral("TabSheet3"), tweetList);
     PageControl1->addTab(TabSheet1, LoadIconResource(QStringLiteral("IMAGELIST1_2")),
-        QStringLiteral("New Kelvo Product releases"));
-    PageControl1->addTab(
-        TabSheet2, LoadIconResource(QStringLiteral("IMAGELIST1_0")), QStringLiteral("New Kelvo Blog Posts"));
-    PageControl1->addTab(
-        TabSheet3, LoadIconResource(QStringLiteral("IMAGELIST1_1")), QStringLiteral("New Kelvo Tweets"));
+        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Product releases"));
+    PageControl1->addTab(TabSheet2, LoadIconResource(QStringLiteral("IMAGELIST1_0")),
+        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Blog Posts"));
+    PageControl1->addTab(TabSheet3, LoadIconResource(QStringLiteral("IMAGELIST1_1")),
+        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Tweets"));
     for (int I = 0; I < PageControl1->count(); ++I)
         PageControl1->setTabToolTip(I, PageControl1->tabText(I));
 
-    SetUpList(newsList, QStringLiteral("newsList"), ProductsHeader, 35);
-    SetUpList(bloglist, QStringLiteral("bloglist"), BlogHeader, 50);
-    SetUpList(tweetList, QStringLiteral("tweetList"), TweetsHeader, 75);
+    SetUpList(newsList, QStringLiteral("newsList"),
+        QCoreApplication::translate("TFrmVorevAvuMain", ProductsHeader), 35);
+    SetUpList(bloglist, QStringLiteral("bloglist"),
+        QCoreApplication::translate("TFrmVorevAvuMain", BlogHeader), 50);
+    SetUpList(tweetList, QStringLiteral("tweetList"),
+        QCoreApplication::translate("TFrmVorevAvuMain", TweetsHeader), 75);
     using TLocation = TVorevAvuLuxSmoothListBoxLocation;
     bloglist->DefaultItem()->SetNotesLocation(TLocation::plCenterLeft);
     bloglist->DefaultItem()->SetNotesTop(15);
@@ -302,24 +309,24 @@ void TFrmVorevAvuMain::BuildControls()
     tweetList->DefaultItem()->CaptionFont()->SetStyle({});
 
     LuxSmoothButton1 = MakeButton(newsList, QStringLiteral("LuxSmoothButton1"), 3, 2, 111, 35,
-        QStringLiteral("Products"), false, false);
+        QCoreApplication::translate("TFrmVorevAvuMain", "Products"), false, false);
     LuxSmoothButton2
         = MakeButton(newsList, QStringLiteral("LuxSmoothButton2"), 368, 2, 43, 35, QString(), true, true);
     LuxSmoothButton4
         = MakeButton(bloglist, QStringLiteral("LuxSmoothButton4"), 368, 2, 43, 35, QString(), true, true);
     LuxSmoothButton3 = MakeButton(bloglist, QStringLiteral("LuxSmoothButton3"), 1, 2, 120, 35,
-        QStringLiteral("Blog Posts"), false, false);
+        QCoreApplication::translate("TFrmVorevAvuMain", "Blog Posts"), false, false);
     VorevAvuLuxSmoothButton1 = MakeButton(bloglist, QStringLiteral("VorevAvuLuxSmoothButton1"), 280, 2, 131,
-        35, QStringLiteral("View in browser"), true, false);
+        35, QCoreApplication::translate("TFrmVorevAvuMain", "View in browser"), true, false);
     LuxSmoothButton6
         = MakeButton(tweetList, QStringLiteral("LuxSmoothButton6"), 368, 2, 43, 35, QString(), true, true);
-    LuxSmoothButton5 = MakeButton(
-        tweetList, QStringLiteral("LuxSmoothButton5"), 3, 2, 118, 35, QStringLiteral("Tweets"), false, false);
+    LuxSmoothButton5 = MakeButton(tweetList, QStringLiteral("LuxSmoothButton5"), 3, 2, 118, 35,
+        QCoreApplication::translate("TFrmVorevAvuMain", "Tweets"), false, false);
     for (TVorevAvuLuxSmoothButton* B :
         { LuxSmoothButton1, LuxSmoothButton3, LuxSmoothButton5, VorevAvuLuxSmoothButton1 })
         B->SetVisible(false);
     for (TVorevAvuLuxSmoothButton* B : { LuxSmoothButton2, LuxSmoothButton4, LuxSmoothButton6 }) {
-        B->SetHint(QStringLiteral("Refresh"));
+        B->SetHint(QCoreApplication::translate("TFrmVorevAvuMain", "Refresh"));
         B->SetShowHint(true);
         B->OnClick = [this](TObject* S) { RefreshClick(S); };
     }
@@ -480,7 +487,7 @@ void TFrmVorevAvuMain::LuxSmoothButton1Click(TObject*)
     newsList->HideDetails();
     LuxSmoothButton1->SetVisible(false);
     LuxSmoothButton2->SetVisible(true);
-    newsList->Header()->SetCaption(ProductsHeader);
+    newsList->Header()->SetCaption(QCoreApplication::translate("TFrmVorevAvuMain", ProductsHeader));
 }
 
 void TFrmVorevAvuMain::LuxSmoothButton3Click(TObject*)
@@ -492,7 +499,7 @@ void TFrmVorevAvuMain::LuxSmoothButton3Click(TObject*)
     LuxSmoothButton3->SetVisible(false);
     LuxSmoothButton4->SetVisible(true);
     VorevAvuLuxSmoothButton1->SetVisible(false);
-    bloglist->Header()->SetCaption(BlogHeader);
+    bloglist->Header()->SetCaption(QCoreApplication::translate("TFrmVorevAvuMain", BlogHeader));
 }
 
 void TFrmVorevAvuMain::LuxSmoothButton5Click(TObject*)
@@ -500,7 +507,7 @@ void TFrmVorevAvuMain::LuxSmoothButton5Click(TObject*)
     tweetList->HideDetails();
     LuxSmoothButton5->SetVisible(false);
     LuxSmoothButton6->SetVisible(true);
-    tweetList->Header()->SetCaption(TweetsHeader);
+    tweetList->Header()->SetCaption(QCoreApplication::translate("TFrmVorevAvuMain", TweetsHeader));
 }
 
 void TFrmVorevAvuMain::bloglistShowDetail(TObject*, int itemindex)
@@ -726,8 +733,9 @@ void TFrmVorevAvuMain::MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSna
         Footer->SetVisible(false);
         return;
     }
-    Footer->SetCaption(QStringLiteral("<i>Not refreshed: entries as read on %1</i>")
-                           .arg(QLocale().toString(Snap->ReadAt, QLocale::ShortFormat)));
+    Footer->SetCaption(
+        QCoreApplication::translate("TFrmVorevAvuMain", "<i>Not refreshed: entries as read on %1</i>")
+            .arg(QLocale().toString(Snap->ReadAt, QLocale::ShortFormat)));
     Footer->SetVisible(true);
 }
 

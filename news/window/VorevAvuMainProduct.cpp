@@ -12,6 +12,7 @@
 
 #include "classlib/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -113,10 +114,10 @@ void TFrmVorevAvuMain::BuildProductPage()
         Page->TabAppearance()->Appearance()->SetFont(&F);
         return Page;
     };
-    LuxSmoothTabPager11
-        = MakePage(QStringLiteral("LuxSmoothTabPager11"), QStringLiteral("Product Info"), LayoutColor);
-    LuxSmoothTabPager12
-        = MakePage(QStringLiteral("LuxSmoothTabPager12"), QStringLiteral("What's New"), clBtnFace);
+    LuxSmoothTabPager11 = MakePage(QStringLiteral("LuxSmoothTabPager11"),
+        QCoreApplication::translate("TFrmVorevAvuMain", "Product Info"), LayoutColor);
+    LuxSmoothTabPager12 = MakePage(QStringLiteral("LuxSmoothTabPager12"),
+        QCoreApplication::translate("TFrmVorevAvuMain", "What's New"), clBtnFace);
 
     ScrollBox1 = new QScrollArea(LuxSmoothTabPager11);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -134,11 +135,14 @@ void TFrmVorevAvuMain::BuildProductPage()
     Box->setAutoFillBackground(true);
     ScrollBox1->setWidget(Box);
 
-    MakeLabel(Box, QStringLiteral("Label1"), 9, 5, QStringLiteral("Name:"));
-    MakeLabel(Box, QStringLiteral("Label3"), 9, 24, QStringLiteral("Version:"));
-    MakeLabel(Box, QStringLiteral("Label7"), 9, 43, QStringLiteral("Link:"));
-    MakeLabel(Box, QStringLiteral("Label6"), 9, 62, QStringLiteral("Description:"));
-    MakeLabel(Box, QStringLiteral("Label5"), 9, 179, QStringLiteral("Supported versions:"));
+    MakeLabel(Box, QStringLiteral("Label1"), 9, 5, QCoreApplication::translate("TFrmVorevAvuMain", "Name:"));
+    MakeLabel(
+        Box, QStringLiteral("Label3"), 9, 24, QCoreApplication::translate("TFrmVorevAvuMain", "Version:"));
+    MakeLabel(Box, QStringLiteral("Label7"), 9, 43, QCoreApplication::translate("TFrmVorevAvuMain", "Link:"));
+    MakeLabel(Box, QStringLiteral("Label6"), 9, 62,
+        QCoreApplication::translate("TFrmVorevAvuMain", "Description:"));
+    MakeLabel(Box, QStringLiteral("Label5"), 9, 179,
+        QCoreApplication::translate("TFrmVorevAvuMain", "Supported versions:"));
 
     auto MakeValue = [&](const QString& Name, int Y) {
         QLabel* L = new TEllipsisLabel(Box);
