@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
 #include <QToolTip>
@@ -653,6 +654,25 @@ TCursorScope::~TCursorScope()
 void ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void FitButtonText(QAbstractButton* Button)
+{
+    // What is shown: "&&" is one "&", a single "&" marks the access key.
+    QString text = Button->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const int room
+        = Button->width() - 2 * Button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Button) - 2;
+    QFont f = Button->font();
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    bool smaller = false;
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
+        f.setPixelSize(--px);
+        smaller = true;
+    }
+    if (smaller)
+        Button->setFont(f);
 }
 
 // ---------------------------------------------------------------- control classes by name

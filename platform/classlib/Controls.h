@@ -324,6 +324,11 @@ private:
 // Handles pending window events (input, paints, timers) and returns.
 void ProcessMessages();
 
+// A push button of fixed size whose caption (a translation, say) is wider
+// than the room inside its bevel gets a smaller font, down to 7 px, rather
+// than a cut caption. A caption that fits is left as it is.
+void FitButtonText(QAbstractButton* Button);
+
 // ---------------------------------------------------------------- control classes by name
 
 // The class library's class registration: controls made known by class name
