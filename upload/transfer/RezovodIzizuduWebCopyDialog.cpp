@@ -129,6 +129,7 @@ void TRezovodIzizuduWebCopy::CreateForm()
 
     FCancelBtn = new QPushButton(FDlgCancel, form);
     FCancelBtn->setGeometry(kFormWidth - kButtonWidth - 10, buttonRow, kButtonWidth, kButtonHeight);
+    FitButtonText(FCancelBtn);
     FCancelBtn->setVisible(FDlgShowCancel);
     FCancelBtn->setAutoDefault(false);
     QObject::connect(FCancelBtn, &QPushButton::clicked, form, [this] { CancelClick(); });
@@ -138,6 +139,7 @@ void TRezovodIzizuduWebCopy::CreateForm()
     if (FShowOpenFolder) {
         FBtnShowFolder = new QPushButton(FDlgOpenFolder, form);
         FBtnShowFolder->setGeometry(folderLeft, buttonRow, kButtonWidth, kButtonHeight);
+        FitButtonText(FBtnShowFolder);
         FBtnShowFolder->setEnabled(false);
         QObject::connect(FBtnShowFolder, &QPushButton::clicked, form, [this] { OpenFolder(); });
     }
@@ -145,6 +147,7 @@ void TRezovodIzizuduWebCopy::CreateForm()
         const int left = FShowOpenFolder ? folderLeft - kButtonWidth - 10 : folderLeft;
         FBtnShowFile = new QPushButton(FDlgOpenFile, form);
         FBtnShowFile->setGeometry(left, buttonRow, kButtonWidth, kButtonHeight);
+        FitButtonText(FBtnShowFile);
         FBtnShowFile->setEnabled(false);
         QObject::connect(FBtnShowFile, &QPushButton::clicked, form, [this] { OpenFile(); });
     }
@@ -234,6 +237,7 @@ void TRezovodIzizuduWebCopy::FinishOpenButtons()
     if (!FForm)
         return;
     FCancelBtn->setText(FDlgClose);
+    FitButtonText(FCancelBtn);
     FCancelIsClose = true;
     FAnim->Stop();
     if (!FCancelled) {
