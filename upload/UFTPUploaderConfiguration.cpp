@@ -145,6 +145,7 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
         tr("The HTTP base URL necessary to tell Upwell where to download the new files"));
     Button5 = Place(new QPushButton(tr("Test Connection"), GroupBox1), 192, 202, 113, 25);
+    FitButtonText(Button5);
 
     GroupBox2 = Place(new QGroupBox(tr("ZIP File Options"), this), 8, 247, 320, 138);
     Label1 = MakeLabel(GroupBox2, tr("File Filter:"), 12, 28, 95);
