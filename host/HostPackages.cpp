@@ -244,7 +244,7 @@ bool THostPackages::RunRegister(Package& p, QString* Error)
 {
     if (const QString Problem = ModuleProblem(p.FileName); !Problem.isEmpty()) {
         if (Error)
-            *Error = QStringLiteral("The package %1 could not be loaded: %2.")
+            *Error = QCoreApplication::translate("THostPackages", "The package %1 could not be loaded: %2.")
                          .arg(QFileInfo(p.FileName).fileName(), Problem);
         return false;
     }

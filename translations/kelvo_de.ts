@@ -172,6 +172,10 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
         <source>The package %1 failed to register: %2</source>
         <translation>Das Paket %1 konnte sich nicht registrieren: %2</translation>
     </message>
+    <message>
+        <source>The package %1 could not be loaded: %2.</source>
+        <translation>Das Paket %1 konnte nicht geladen werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>TIniFile</name>
