@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QCoreApplication>
 #include <atomic>
 
 using enum TRezovodIzizuduWebCopyAuthentication;
@@ -150,7 +151,8 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
 
     QString user = UserID;
     QString password = Password;
-    const QString loginCaption = QStringLiteral("Connect to ") + UrlHost(URL);
+    const QString loginCaption
+        = QCoreApplication::translate("TRezovodIzizuduWebCopy", "Connect to ") + UrlHost(URL);
     if (Authenticate == waAlways && (user.isEmpty() || password.isEmpty())) {
         if (!GetLogin(loginCaption, user, password))
             return false;
