@@ -99,6 +99,18 @@
         <source>bad value for --%1: %2</source>
         <translation>ungültiger Wert für --%1: %2</translation>
     </message>
+    <message>
+        <source>Largest folder listing read before an upload, in MiB.</source>
+        <translation>Größte Ordnerliste, die vor einem Hochladen gelesen wird, in MiB.</translation>
+    </message>
+    <message>
+        <source>Most names a folder listing may hold.</source>
+        <translation>Höchstzahl der Namen in einer Ordnerliste.</translation>
+    </message>
+    <message>
+        <source>Longest time a folder listing may take, in seconds.</source>
+        <translation>Längste Zeit, die das Auflisten eines Ordners dauern darf, in Sekunden.</translation>
+    </message>
 </context>
 <context>
     <name>RezovodIzizuduIDE</name>
@@ -230,6 +242,38 @@
         <source>Kelvo Project Manager Options</source>
         <translation>Optionen der Kelvo-Projektverwaltung</translation>
     </message>
+    <message>
+        <source>The settings could not be read, so nothing was done: %1</source>
+        <translation>Die Einstellungen konnten nicht gelesen werden, daher wurde nichts getan: %1</translation>
+    </message>
+    <message>
+        <source>The upload settings have no FTP server, so nothing was uploaded. Enter it in Tools &gt; Kelvo Project Manager Options.</source>
+        <translation>Die Einstellungen zum Hochladen nennen keinen FTP-Server, daher wurde nichts hochgeladen. Tragen Sie ihn unter Tools &gt; Optionen der Kelvo-Projektverwaltung ein.</translation>
+    </message>
+    <message>
+        <source>Waiting for another run on %1 to finish...</source>
+        <translation>Warten, bis ein anderer Lauf auf %1 fertig ist...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 could not be listed (%3), so nothing was uploaded.</source>
+        <translation>%1 konnte auf dem Server nicht aufgelistet werden (%3), daher wurde nichts hochgeladen (%2).</translation>
+    </message>
+    <message>
+        <source>The upload was cancelled; the server keeps what it had.</source>
+        <translation>Das Hochladen wurde abgebrochen; der Server behält, was er hatte.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 could not be listed to check %3%4.</source>
+        <translation>%1 konnte auf dem Server nicht aufgelistet werden, um %3 zu prüfen%4 (%2).</translation>
+    </message>
+    <message>
+        <source> (another client took %1 meanwhile)</source>
+        <translation> (ein anderer Client hat %1 inzwischen belegt)</translation>
+    </message>
+    <message>
+        <source>Other clients took %1 on %2 while this archive was uploaded, so no link was made.</source>
+        <translation>Andere Clients haben %1 belegt, während dieses Archiv hochgeladen wurde (%2), daher wurde kein Link erstellt.</translation>
+    </message>
 </context>
 <context>
     <name>RezovodIzizuduMail</name>
@@ -335,6 +379,28 @@
     </message>
 </context>
 <context>
+    <name>RezovodIzizuduProjectLock</name>
+    <message>
+        <source>The lock file %1 could not be opened: %2.</source>
+        <translation>Die Sperrdatei %1 konnte nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The lock file %1 could not be locked: %2.</source>
+        <translation>Die Sperrdatei %1 konnte nicht gesperrt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The command was cancelled while it waited for another run on %1.</source>
+        <translation>Der Befehl wurde abgebrochen, während er auf einen anderen Lauf auf %1 wartete.</translation>
+    </message>
+</context>
+<context>
+    <name>RezovodIzizuduSettings</name>
+    <message>
+        <source>Cannot open registry store: %1</source>
+        <translation>Der Einstellungsspeicher kann nicht geöffnet werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>RezovodIzizuduZip</name>
     <message>
         <source>The archive %1 could not be written: %2.</source>
@@ -369,12 +435,24 @@
         <translation>Die Datei %1 hat sich beim Zippen geändert.</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
-    </message>
-    <message>
         <source>Zipping was cancelled; the archive %1 was left as it was.</source>
         <translation>Das Zippen wurde abgebrochen; das Archiv %1 blieb, wie es war.</translation>
+    </message>
+    <message>
+        <source>No staging folder could be made in %1: %2.</source>
+        <translation>In %1 konnte kein Bereitstellungsordner angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used for staging: %2.</source>
+        <translation>Der Ordner %1 kann nicht zum Bereitstellen verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The staging folder %1 changed while the project was zipped.</source>
+        <translation>Der Bereitstellungsordner %1 hat sich beim Zippen des Projekts geändert.</translation>
+    </message>
+    <message>
+        <source>The staged file %1 is gone or is no longer a regular file.</source>
+        <translation>Die bereitgestellte Datei %1 ist verschwunden oder keine reguläre Datei mehr.</translation>
     </message>
 </context>
 <context>
@@ -410,6 +488,10 @@
     <message>
         <source>Zipping was cancelled.</source>
         <translation>Das Zippen wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The archive %1 holds %2 of %3 files, so it was not kept.</source>
+        <translation>Das Archiv %1 enthält %2 von %3 Dateien und wurde daher nicht behalten.</translation>
     </message>
 </context>
 <context>
@@ -614,6 +696,10 @@
         <source>Connection failed, please verify FTP settings</source>
         <translation>Verbindung fehlgeschlagen, bitte prüfen Sie die FTP-Einstellungen</translation>
     </message>
+    <message>
+        <source>Cannot open registry store: %1</source>
+        <translation>Der Einstellungsspeicher kann nicht geöffnet werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>TRezovodIzizuduWebCopy</name>
@@ -716,6 +802,10 @@
     <message>
         <source> minutes</source>
         <translation> Minuten</translation>
+    </message>
+    <message>
+        <source>Connect to </source>
+        <translation>Verbinden mit </translation>
     </message>
 </context>
 <context>

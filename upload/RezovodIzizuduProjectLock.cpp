@@ -33,7 +33,8 @@ bool TProjectLock::Acquire(const QString& projectFolder, const QString& archiveN
     // elsewhere.
     FFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (FFd < 0) {
-        *error = QStringLiteral("The lock file %1 could not be opened: %2.")
+        *error = QCoreApplication::translate(
+            "RezovodIzizuduProjectLock", "The lock file %1 could not be opened: %2.")
                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
@@ -44,7 +45,8 @@ bool TProjectLock::Acquire(const QString& projectFolder, const QString& archiveN
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            *error = QStringLiteral("The lock file %1 could not be locked: %2.")
+            *error = QCoreApplication::translate(
+                "RezovodIzizuduProjectLock", "The lock file %1 could not be locked: %2.")
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
             break;
         }
@@ -53,7 +55,8 @@ bool TProjectLock::Acquire(const QString& projectFolder, const QString& archiveN
             waiting();
         }
         if (stop && stop()) {
-            *error = QStringLiteral("The command was cancelled while it waited for another run on %1.")
+            *error = QCoreApplication::translate("RezovodIzizuduProjectLock",
+                "The command was cancelled while it waited for another run on %1.")
                          .arg(projectName);
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "classlib/Registry.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -59,7 +60,9 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
     TRegistry reg;
     // Settings that cannot be read must never pass for empty ones.
     if (!reg.OpenKey(RegistryKeyPath, true))
-        throw ERegistryException(QStringLiteral("Cannot open registry store: %1").arg(reg.RootFolder()));
+        throw ERegistryException(
+            QCoreApplication::translate("RezovodIzizuduSettings", "Cannot open registry store: %1")
+                .arg(reg.RootFolder()));
     auto has = [&](const char* name) { return reg.ValueExists(QString::fromLatin1(name)); };
     auto text = [&](const char* name, QString& field) {
         if (has(name))

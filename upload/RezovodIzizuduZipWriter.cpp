@@ -803,7 +803,8 @@ TZipWriteResult WriteZipArchive(
         // An archive that reads as written but misses a file must never
         // replace the previous one.
         if (ok && zip.EntryCount() != files.size()) {
-            error = QStringLiteral("The archive %1 holds %2 of %3 files, so it was not kept.")
+            error = QCoreApplication::translate(
+                "RezovodIzizuduZipWriter", "The archive %1 holds %2 of %3 files, so it was not kept.")
                         .arg(shown)
                         .arg(zip.EntryCount())
                         .arg(files.size());

@@ -388,7 +388,7 @@ void TFTPUploaderConfigurationFrm::Button1Click(TObject*)
         CollectValues(now);
         TRegistry reg;
         if (!reg.OpenKey(RegistryKeyPath, true))
-            throw ERegistryException(QStringLiteral("Cannot open registry store: %1").arg(reg.RootFolder()));
+            throw ERegistryException(tr("Cannot open registry store: %1").arg(reg.RootFolder()));
         for (const TDialogValue& v : now.Values) {
             const auto shown = std::find_if(
                 FShown.begin(), FShown.end(), [&](const TDialogValue& s) { return s.Name == v.Name; });
