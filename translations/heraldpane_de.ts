@@ -175,6 +175,14 @@
         <source>%1 cannot be written: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>%1 is too large to be saved feeds.</source>
+        <translation>%1 ist zu groß für gespeicherte Feeds.</translation>
+    </message>
+    <message>
+        <source>%1 was written in another format.</source>
+        <translation>%1 wurde in einem anderen Format geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>VorevAvuFeeds</name>
@@ -232,6 +240,14 @@
     <message>
         <source>the server answered with HTTP status %1.</source>
         <translation>der Server hat mit HTTP-Status %1 geantwortet.</translation>
+    </message>
+    <message>
+        <source>another address</source>
+        <translation>eine andere Adresse</translation>
+    </message>
+    <message>
+        <source>the server sent the request on to %1, which is not encrypted; an https address is never followed to plain http.</source>
+        <translation>der Server hat die Anfrage an %1 weitergeleitet, das nicht verschlüsselt ist; einer https-Adresse wird nie zu einfachem http gefolgt.</translation>
     </message>
 </context>
 <context>

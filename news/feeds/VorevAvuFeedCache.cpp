@@ -132,7 +132,8 @@ bool TVorevAvuFeedCache::Load(const QString& File, QString* Error)
     if (!In.exists())
         return Fail(Error, QCoreApplication::translate("VorevAvuFeedCache", "No feeds were saved yet."));
     if (In.size() > MaxFileSize)
-        return Fail(Error, QStringLiteral("%1 is too large to be saved feeds.").arg(File));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 is too large to be saved feeds.").arg(File));
     if (!In.open(QIODevice::ReadOnly))
         return Fail(Error,
             QCoreApplication::translate("VorevAvuFeedCache", "%1 cannot be read: %2")
@@ -145,7 +146,8 @@ bool TVorevAvuFeedCache::Load(const QString& File, QString* Error)
                 .arg(File, Parse.errorString()));
     const QJsonObject Root = Doc.object();
     if (Root.value("version").toInt() != FormatVersion)
-        return Fail(Error, QStringLiteral("%1 was written in another format.").arg(File));
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 was written in another format.").arg(File));
     const QJsonObject Feeds = Root.value("feeds").toObject();
     for (size_t I = 0; I < FFeeds.size(); ++I) {
         const QJsonValue V = Feeds.value(QLatin1String(FeedKeys[I]));
