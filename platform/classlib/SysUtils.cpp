@@ -348,8 +348,10 @@ TDateTime Now()
 QString ShortDateFormat()
 {
     std::lock_guard<std::mutex> lock(g_formatMutex);
+    // The default locale: the system's, unless the program chose another
+    // language for its windows.
     if (g_shortDateFormat.isEmpty())
-        return FormatFromLocale(QLocale::system());
+        return FormatFromLocale(QLocale());
     return g_shortDateFormat;
 }
 

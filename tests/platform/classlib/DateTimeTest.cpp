@@ -1,5 +1,7 @@
 #include "classlib/SysUtils.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -296,3 +298,36 @@ TEST_F(ShortDate, FormatDateTimeSpecifiers)
 }
 
 } // namespace
+
+// Dates in the windows follow the locale the program shows its texts in:
+// the system's, or the one its language option made the default.
+struct LocaleDateCase {
+    const char* locale;
+    const char* text; // 2024-03-07
+};
+
+void PrintTo(const LocaleDateCase& c, std::ostream* os)
+{
+    *os << c.locale;
+}
+
+class ShortDateOfTheDefaultLocale : public ShortDate, public ::testing::WithParamInterface<LocaleDateCase> {
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        ShortDate::TearDown();
+    }
+};
+
+TEST_P(ShortDateOfTheDefaultLocale, WritesTheDayAsThatLocaleDoes)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    const TDateTime d = EncodeDate(2024, 3, 7);
+    EXPECT_EQ(DateToStr(d), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(StrToDate(DateToStr(d)), d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ShortDateOfTheDefaultLocale,
+    ::testing::Values(LocaleDateCase { "de_DE", "07.03.2024" }, LocaleDateCase { "en_US", "3/7/2024" },
+        LocaleDateCase { "C", "07/03/2024" }));
