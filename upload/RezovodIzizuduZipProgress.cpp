@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -15,13 +16,16 @@ int TZipProgressForm::ShowDelayMs = 400;
 
 QString ZipSizeText(qint64 Bytes)
 {
+    // The user's decimal separator; no thousands separator ("1023.5 KB").
+    QLocale loc;
+    loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
     if (Bytes < 1024)
-        return QCoreApplication::translate("TZipProgressForm", "%1 bytes").arg(Bytes);
+        return QCoreApplication::translate("TZipProgressForm", "%1 bytes").arg(loc.toString(Bytes));
     if (Bytes < 1024 * 1024)
         return QCoreApplication::translate("TZipProgressForm", "%1 KB")
-            .arg(double(Bytes) / 1024.0, 0, 'f', 1);
+            .arg(loc.toString(double(Bytes) / 1024.0, 'f', 1));
     return QCoreApplication::translate("TZipProgressForm", "%1 MB")
-        .arg(double(Bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+        .arg(loc.toString(double(Bytes) / (1024.0 * 1024.0), 'f', 1));
 }
 
 TZipProgressForm::TZipProgressForm(TZipProgress& Progress, const QString& ArchiveName, QWidget* Parent)
