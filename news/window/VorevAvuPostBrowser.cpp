@@ -80,7 +80,7 @@ void TVorevAvuPostBrowser::LoadDocument(const QString& Html)
     FRefused.clear();
     FRequested = 0;
     clear();
-    setHtml(Html);
+    setHtml(SanitizePostHtml(Html));
     verticalScrollBar()->setValue(0);
 }
 

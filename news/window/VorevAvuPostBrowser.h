@@ -4,6 +4,8 @@
 // pictures come only over http or https, fetched in the background with a
 // size limit, and are left out otherwise.
 
+#include "VorevAvuPostHtml.h"
+
 #include <QHash>
 #include <QImage>
 #include <QSet>

@@ -747,9 +747,21 @@ TStatus TGPGraphics::DrawImageInternal(
     if (Dest.isEmpty() || Source.isEmpty())
         return Ok;
     FPainter->setWorldTransform(FWorld * FBase);
-    if (Attributes && !Attributes->IsIdentity())
-        FPainter->drawImage(Dest, Attributes->Apply(Image->Image()), Source);
-    else
+    if (Attributes && !Attributes->IsIdentity()) {
+        // Adjustments cost a pass over every pixel: over those that show
+        // when the image is drawn smaller than it is.
+        const QSizeF shown = FPainter->deviceTransform().mapRect(Dest).size();
+        const QRect part = Source.toAlignedRect().intersected(Image->Image().rect());
+        if (!part.isEmpty() && shown.width() * shown.height() < double(part.width()) * part.height()) {
+            const QImage small
+                = Image->Image().copy(part).scaled(QSize(std::max(1, int(std::ceil(shown.width()))),
+                                                       std::max(1, int(std::ceil(shown.height())))),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            FPainter->drawImage(Dest, Attributes->Apply(small), QRectF(small.rect()));
+        } else {
+            FPainter->drawImage(Dest, Attributes->Apply(Image->Image()), Source);
+        }
+    } else
         FPainter->drawImage(Dest, Image->Image(), Source);
     FPainter->setWorldTransform(FBase);
     return Ok;

@@ -116,6 +116,19 @@ TGPImage::TGPImage(const QByteArray& Data)
     Decode(Data);
 }
 
+TGPImage::TGPImage(const QByteArray& Data, const QSize& AtMost)
+{
+    Decode(Data, AtMost);
+}
+
+QSize ClaimedImageSize(const QByteArray& Data)
+{
+    QBuffer buf;
+    buf.setData(Data);
+    buf.open(QIODevice::ReadOnly);
+    return QImageReader(&buf).size();
+}
+
 TGPImage::TGPImage(const QImage& Image, TGPImageFormat RawFormat)
     : FRawFormat(RawFormat)
 {
@@ -145,7 +158,7 @@ TGPImage* TGPImage::Clone() const
     return c;
 }
 
-void TGPImage::Decode(const QByteArray& Data)
+void TGPImage::Decode(const QByteArray& Data, const QSize& AtMost)
 {
     FRawFormat = SniffFormat(Data);
     QBuffer buf;
@@ -154,7 +167,18 @@ void TGPImage::Decode(const QByteArray& Data)
     QImageReader reader(&buf);
     // Headers may claim any size; refuse absurd allocations.
     reader.setAllocationLimit(256);
+    const QSize claimed = reader.size();
+    const bool smaller = AtMost.isValid() && claimed.isValid()
+        && (claimed.width() > AtMost.width() || claimed.height() > AtMost.height());
+    const bool scaledRead = smaller && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (scaledRead)
+        reader.setScaledSize(AtMost);
     QImage img = reader.read();
+    if (smaller && !scaledRead && !img.isNull()) {
+        // Formats that cannot decode small: sampled down at once, reading
+        // only the pixels kept, before any conversion touches the rest.
+        img = img.scaled(AtMost, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     if (img.isNull()) {
         FImage = QImage();
         FPixelFormat = PixelFormatUndefined;
@@ -274,6 +298,10 @@ TGPBitmap::TGPBitmap(QIODevice* Stream)
 }
 TGPBitmap::TGPBitmap(const QByteArray& Data)
     : TGPImage(Data)
+{
+}
+TGPBitmap::TGPBitmap(const QByteArray& Data, const QSize& AtMost)
+    : TGPImage(Data, AtMost)
 {
 }
 TGPBitmap::TGPBitmap(const QImage& Image)

@@ -12,6 +12,9 @@ public:
     explicit TGPImage(const QString& FileName);
     explicit TGPImage(QIODevice* Stream);
     explicit TGPImage(const QByteArray& Data);
+    // Decodes at most at AtMost (the size it is drawn at): larger images
+    // come out scaled to it, decoded that small where the format allows.
+    TGPImage(const QByteArray& Data, const QSize& AtMost);
     explicit TGPImage(const QImage& Image, TGPImageFormat RawFormat = TGPImageFormat::ifMemoryBMP);
     ~TGPImage() override;
     TGPImage(const TGPImage&) = delete;
@@ -40,7 +43,7 @@ public:
 
 protected:
     friend class TGPGraphics;
-    void Decode(const QByteArray& Data);
+    void Decode(const QByteArray& Data, const QSize& AtMost = QSize());
     QImage FImage;
     TGPImageFormat FRawFormat = TGPImageFormat::ifUndefined;
     PixelFormat FPixelFormat = PixelFormatUndefined;
@@ -53,6 +56,7 @@ public:
     explicit TGPBitmap(const QString& FileName);
     explicit TGPBitmap(QIODevice* Stream);
     explicit TGPBitmap(const QByteArray& Data);
+    TGPBitmap(const QByteArray& Data, const QSize& AtMost);
     explicit TGPBitmap(const QImage& Image);
     TGPImage* Clone() const override;
 
@@ -63,6 +67,10 @@ public:
     // Writable pixels for drawing with a TGPGraphics.
     QImage* MutableImage() { return &FImage; }
 };
+
+// The size an image's header claims (invalid when it tells none), read
+// without decoding.
+QSize ClaimedImageSize(const QByteArray& Data);
 
 // Colour adjustments applied when an image is drawn.
 struct TColorMatrix {
@@ -128,4 +136,3 @@ void GetICOSize(QIODevice* Stream, Word& Width, Word& Height);
 // and its MIME type ("image/png" ...).
 QByteArray ImageTypeFormatName(TImageType Type);
 QString ImageTypeMimeType(TImageType Type);
-

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <atomic>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -60,6 +61,51 @@ void TLuxGDIPPicture::SetBytes(const QByteArray& Bytes)
 {
     FDatastream = Bytes;
     FDecoded.reset();
+    FScaled.reset();
+    FClaimed = Bytes.isEmpty() ? QSize() : ClaimedImageSize(Bytes);
+}
+
+bool TLuxGDIPPicture::Oversized() const
+{
+    return FClaimed.isValid() && qint64(FClaimed.width()) * FClaimed.height() > MaxFullDecodePixels;
+}
+
+std::shared_ptr<const TGPBitmap> TLuxGDIPPicture::DecodedAt(const QSize& Size) const
+{
+    if (FIsEmpty || FDatastream.isEmpty() || Size.isEmpty())
+        return nullptr;
+    if (FScaled && FScaled->Image().size() == Size)
+        return FScaled;
+    FScaled = std::make_shared<const TGPBitmap>(FDatastream, Size);
+    ++gDecodeCount;
+    return FScaled;
+}
+
+void TLuxGDIPPicture::DrawOversized(TGPGraphics* Graphics, const TRect& Rect, bool Keyed)
+{
+    // Drawn into Rect at the device's pixels, so what is decoded is what
+    // shows; a colour key applies to those pixels.
+    QPainter* p = Graphics->Painter();
+    const qreal dpr = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QSize at(std::max(1, int(std::ceil((Rect.Right - Rect.Left) * dpr))),
+        std::max(1, int(std::ceil((Rect.Bottom - Rect.Top) * dpr))));
+    const auto img = DecodedAt(at);
+    if (!img || img->Image().isNull())
+        return;
+    const TGPRectF dest(
+        float(Rect.Left), float(Rect.Top), float(Rect.Right - Rect.Left), float(Rect.Bottom - Rect.Top));
+    if (Keyed) {
+        ARGB key;
+        if (FBitmapTransparentMode == tmAuto || !FTransparent)
+            img->GetPixel(0, at.height() - 1, key);
+        else
+            key = MakeColor(255, FBitmapTransparentColor);
+        TGPImageAttributes attrs;
+        attrs.SetColorKey(key, key);
+        Graphics->DrawImage(img.get(), dest, 0, 0, float(at.width()), float(at.height()), UnitPixel, &attrs);
+        return;
+    }
+    Graphics->DrawImage(img.get(), dest);
 }
 
 void TLuxGDIPPicture::SetData(const QByteArray& Bytes)
@@ -80,7 +126,7 @@ void TLuxGDIPPicture::SetTransparent(bool Value)
 
 std::shared_ptr<const TGPBitmap> TLuxGDIPPicture::Decoded() const
 {
-    if (FIsEmpty || FDatastream.isEmpty())
+    if (FIsEmpty || FDatastream.isEmpty() || Oversized())
         return nullptr;
     if (gCacheEnabled && FDecoded && FDecodedGeneration == gGeneration.load())
         return FDecoded;
@@ -255,6 +301,11 @@ void TLuxGDIPPicture::LoadFromURL(const QString& Url)
 
 bool TLuxGDIPPicture::GetImageSizes()
 {
+    if (!FIsEmpty && Oversized()) {
+        FWidth = FClaimed.width();
+        FHeight = FClaimed.height();
+        return true;
+    }
     const auto img = Decoded();
     if (!img)
         return false;
@@ -301,6 +352,10 @@ void TLuxGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect)
 {
     if (!Graphics)
         return;
+    if (!FIsEmpty && Oversized()) {
+        DrawOversized(Graphics, Rect, FTransparent && FDatastream.startsWith("BM"));
+        return;
+    }
     const auto img = Decoded();
     if (!img || img->Image().isNull())
         return;
@@ -325,6 +380,11 @@ void TLuxGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect)
 {
     if (!ACanvas || !ACanvas->Painter())
         return;
+    if (!FIsEmpty && Oversized()) {
+        TGPGraphics g(ACanvas->Painter());
+        DrawOversized(&g, Rect, FDatastream.startsWith("BM"));
+        return;
+    }
     const auto img = Decoded();
     if (!img || img->Image().isNull())
         return;

@@ -81,7 +81,12 @@ public:
 
     // Decoded pixels of the current bytes (null image when empty or
     // undecodable); kept until the bytes change.
+    // An image whose header claims more pixels than MaxFullDecodePixels is
+    // never decoded whole: it is decoded at the size it is drawn at (and
+    // fills nothing as a tile).
     std::shared_ptr<const TGPBitmap> Decoded() const;
+    static constexpr qint64 MaxFullDecodePixels = qint64(4) << 20;
+    bool Oversized() const;
 
 protected:
     virtual void Changed();
@@ -96,6 +101,11 @@ private:
     QByteArray FDatastream;
     mutable std::shared_ptr<const TGPBitmap> FDecoded;
     mutable unsigned FDecodedGeneration = 0;
+    // Oversized images: the claimed size, and the last decode at a drawn size.
+    QSize FClaimed;
+    std::shared_ptr<const TGPBitmap> DecodedAt(const QSize& Size) const;
+    void DrawOversized(TGPGraphics* Graphics, const TRect& Rect, bool Keyed);
+    mutable std::shared_ptr<const TGPBitmap> FScaled;
     bool FIsEmpty = true;
     int FWidth = 0;
     int FHeight = 0;

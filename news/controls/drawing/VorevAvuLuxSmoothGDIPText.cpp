@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -401,6 +402,31 @@ QTextOption OptionsOf(const TGPStringFormat* Format, bool Wrap)
 // measured width (kept in single precision) holds what was measured.
 constexpr double FitTolerance = 1e-3;
 
+// The largest N in 0..Len with Fits(N), for a Fits that holds up to some
+// length and not beyond (0 is taken to fit): doubling, then halving, so a
+// few measurements of prefixes no longer than about twice the answer.
+int LongestFitting(int Len, const std::function<bool(int)>& Fits)
+{
+    if (Len <= 0)
+        return 0;
+    int lo = 0, hi = 1; // Fits(lo) holds
+    while (Fits(hi)) {
+        lo = hi;
+        if (hi == Len)
+            return Len;
+        hi = std::min(Len, hi * 2);
+    }
+    // Fits(lo) holds and Fits(hi) does not.
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // The longest prefix of S that fits Width with the trimming rule.
 QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFontMetricsF& M)
 {
@@ -408,12 +434,15 @@ QString Trim(const QString& S, double Width, StringTrimming Trimming, const QFon
     const bool withEllipsis = Trimming == StringTrimmingEllipsisCharacter
         || Trimming == StringTrimmingEllipsisWord || Trimming == StringTrimmingEllipsisPath;
     const bool atWords = Trimming == StringTrimmingWord || Trimming == StringTrimmingEllipsisWord;
-    if (M.horizontalAdvance(S) <= Width + FitTolerance)
+    // Prefixes are measured growing from the start, so a long text costs
+    // what the part that fits costs, not what the whole text does.
+    const int len = int(S.size());
+    auto wider = [&](int N, double Room) { return M.horizontalAdvance(S.left(N)) > Room; };
+    int n = LongestFitting(len, [&](int N) { return !wider(N, Width + FitTolerance); });
+    if (n == len)
         return S;
     const double room = withEllipsis ? Width - M.horizontalAdvance(ellipsis) : Width;
-    int n = int(S.size());
-    while (n > 0 && M.horizontalAdvance(S.left(n)) > room)
-        --n;
+    n = LongestFitting(n, [&](int N) { return !wider(N, room); });
     if (atWords) {
         // Back to the end of a word; a first word too long is cut anyway.
         int w = n;
@@ -469,6 +498,32 @@ double Overhang(const QString& S, const QFontMetricsF& M)
     return most + 1;
 }
 
+// The length of a prefix of Text that holds every character that Lines
+// wrapped lines of Width can show, and all that the trimming of the last
+// one looks at: short texts whole; a long one is cut where a prefix's
+// advance passes all those lines and two more, found by prefixes growing
+// fourfold, so the rest is never shaped. A line's advances fit its width
+// but for its trailing blanks, so a text with a long run of blanks is
+// taken whole, as is one with tabs (they advance by their stops).
+qsizetype ShowablePrefix(const QString& Text, const QFontMetricsF& M, size_t Lines, double Width)
+{
+    constexpr int MostBlanks = 16;
+    const double reach
+        = (double(Lines) + 2) * (Width + MostBlanks * M.horizontalAdvance(QLatin1Char(' '))) + 4 * M.height();
+    for (qsizetype n = 256; n < Text.size(); n *= 4) {
+        if (M.horizontalAdvance(Text, int(n)) <= reach)
+            continue;
+        int blanks = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            blanks = Text[i].isSpace() ? blanks + 1 : 0;
+            if (blanks > MostBlanks || Text[i] == QLatin1Char('\t'))
+                return Text.size();
+        }
+        return Text[n - 1].isHighSurrogate() ? n + 1 : n;
+    }
+    return Text.size();
+}
+
 // Lays out L as the widest line whose advances (without trailing blanks)
 // fit Avail. Qt's own breaker also counts how far the last glyph's ink
 // reaches past its advance, so on its own it would wrap a text drawn into
@@ -518,15 +573,28 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
     const bool wrap = Box.width() > 0 && !(flags & StringFormatFlagsNoWrap);
     const double avail = Box.width() > 0 ? std::max(0.0, Box.width() - 2 * b.Padding) : 1e9;
 
+    const double slack = wrap ? Overhang(text, m) : 0.0;
+    // Which lines show: whole lines always; a partly visible last line only
+    // without a line limit and without trimming. One line more than that
+    // tells whether the text goes on; the lines after it are never laid out.
+    const bool limit = (flags & StringFormatFlagsLineLimit) || trimming != StringTrimmingNone;
+    size_t most = std::numeric_limits<size_t>::max();
+    if (Box.height() > 0) {
+        const size_t whole = size_t(std::floor((Box.height() + 1e-3) / b.LineSpacing));
+        const size_t partial = size_t(std::ceil(Box.height() / b.LineSpacing - 1e-3));
+        most = limit ? std::max<size_t>(whole, 1) : partial;
+    }
+    if (wrap && most < 1000)
+        text.truncate(ShowablePrefix(text, m, most, avail + slack));
+
     QTextLayout layout(text, Font, const_cast<QPaintDevice*>(Device));
     layout.setTextOption(OptionsOf(Format, wrap));
     struct Range {
         int Start, Len;
     };
     std::vector<Range> ranges;
-    const double slack = wrap ? Overhang(text, m) : 0.0;
     layout.beginLayout();
-    for (;;) {
+    while (ranges.size() <= most) {
         QTextLine l = layout.createLine();
         if (!l.isValid())
             break;
@@ -542,17 +610,8 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
     if (text.isEmpty())
         ranges.clear();
 
-    // Which lines show: whole lines always; a partly visible last line only
-    // without a line limit and without trimming.
-    size_t shown = ranges.size();
-    bool cut = false;
-    if (Box.height() > 0 && !ranges.empty()) {
-        const size_t whole = size_t(std::floor((Box.height() + 1e-3) / b.LineSpacing));
-        const size_t partial = size_t(std::ceil(Box.height() / b.LineSpacing - 1e-3));
-        const bool limit = (flags & StringFormatFlagsLineLimit) || trimming != StringTrimmingNone;
-        shown = std::min(ranges.size(), limit ? std::max<size_t>(whole, whole == 0 ? 1 : whole) : partial);
-        cut = shown < ranges.size();
-    }
+    const size_t shown = std::min(ranges.size(), most);
+    const bool cut = shown < ranges.size();
     for (size_t i = 0; i < shown; ++i) {
         TextLine line;
         line.Source = ranges[i].Start;

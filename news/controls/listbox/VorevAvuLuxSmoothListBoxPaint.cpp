@@ -601,9 +601,16 @@ void TVorevAvuLuxSmoothListBoxItem::Draw(TCanvas* ACanvas, const TRect& R, int D
         QString anchor, plain, ainfo;
         int mw = 0, mh = 0, count = 0, num = 0;
         TRect ar;
+        // Notes longer than the row holds are cut at its edges.
+        QPainter* painter = ACanvas->Painter();
+        painter->save();
+        painter->setClipRect(
+            DragItem ? QRect(0, 0, R.Right - R.Left, h) : QRect(R.Left, R.Top - P, R.Right - R.Left, h),
+            Qt::IntersectClip);
         DrawMarkup(&g, FNotesFont.get(), notes, r, o->Images(), -1, -1, -1, -1, NotesShadowOffset(), false,
             false, false, false, false, false, true, 1.0, NotesURLColor(), clNone, clNone, NotesShadowColor(),
             anchor, plain, ainfo, mw, mh, count, num, ar, nullptr, o->PictureContainer(), 2);
+        painter->restore();
     }
 
     defaultDraw = true;

@@ -37,6 +37,18 @@ bool IsPlainLine(const QString& S)
     return true;
 }
 
+// Whether Text's advance stays within Limit, and the advance when it does.
+// Prefixes growing fourfold are measured first: a long text that cannot
+// fit costs what about four times the box's width of it costs.
+bool AdvanceWithin(const QString& Text, const QFontMetricsF& M, double Limit, double& Advance)
+{
+    for (qsizetype n = 256; n < Text.size(); n *= 4)
+        if (M.horizontalAdvance(Text, int(n)) > Limit)
+            return false;
+    Advance = M.horizontalAdvance(Text);
+    return Advance <= Limit;
+}
+
 } // namespace
 
 TListBoxPlainText::TEntry& TListBoxPlainText::EntryFor(const TFont* Font)
@@ -75,8 +87,8 @@ bool TListBoxPlainText::Measure(const QString& Text, const TFont* Font, float W,
         return false;
     }
     TEntry& e = EntryFor(Font);
-    const double w = e.Metrics->horizontalAdvance(Text);
-    if (w + e.Slack > std::max(0.0, double(W) - 2 * e.Pad)) {
+    double w = 0;
+    if (!AdvanceWithin(Text, *e.Metrics, std::max(0.0, double(W) - 2 * e.Pad) - e.Slack, w)) {
         ++FGeneral;
         return false;
     }
@@ -101,6 +113,13 @@ bool TListBoxPlainText::Draw(TGPGraphics* G, const QString& Text, const TFont* F
         return false;
     }
     TEntry& e = EntryFor(Font);
+    // A text far wider than the box goes to the general routine before it
+    // is shaped whole.
+    double w = 0;
+    if (Text.size() > 256 && !AdvanceWithin(Text, *e.Metrics, std::max(0.0, double(R.Width)) + e.Slack, w)) {
+        ++FGeneral;
+        return false;
+    }
     QPaintDevice* d = p->device();
     if (e.DrawDpi != d->logicalDpiY()) {
         e.DrawFont = e.GP->ToQFont(d);

@@ -248,6 +248,41 @@ TEST_F(PaintFixture, CaptionRectHandlerTrimsWithAnEllipsis)
     EXPECT_GT(CountColor(S->Render(), wide, qRgb(0, 0, 255)), 0);
 }
 
+// A note far longer than its row fits is cut at the row's edges, wherever
+// it sits and whichever row it is in: the rows around it and the list's
+// background below show their own fills only.
+TEST_F(PaintFixture, ALongNoteStaysInsideItsRow)
+{
+    QString words;
+    while (words.size() < 32 * 1024)
+        words += QStringLiteral("note ") + QString::number(words.size()) + u' ';
+    const QRgb green = qRgb(0, 0xFF, 0);
+    struct Case {
+        const char* Name;
+        int Row; // the item with the note
+        TVorevAvuLuxSmoothListBoxLocation Location;
+    };
+    const Case cases[] = {
+        { "first row, top left", 0, TVorevAvuLuxSmoothListBoxLocation::plTopLeft },
+        { "middle row, centre", 1, TVorevAvuLuxSmoothListBoxLocation::plCenterCenter },
+        { "last row, bottom right", 2, TVorevAvuLuxSmoothListBoxLocation::plBottomRight },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make(3);
+        TItem* it = L->Items()->Items(c.Row);
+        it->SetNotes(words);
+        it->SetNotesLocation(c.Location);
+        it->NotesFont()->SetColor(0x00FF00);
+        const QImage img = S->Render();
+        const TRect row = L->DisplayList().GetItem(c.Row)->ItemRect;
+        const int top = row.Top - L->GetPosition(), bottom = row.Bottom - L->GetPosition();
+        EXPECT_GT(CountColor(img, TRect(0, top, img.width(), bottom), green), 0);
+        EXPECT_EQ(CountColor(img, TRect(0, 0, img.width(), top), green), 0);
+        EXPECT_EQ(CountColor(img, TRect(0, bottom, img.width(), img.height()), green), 0);
+    }
+}
+
 TEST(ListBoxDemo, RenderDemoList)
 {
     ShownList s(0, 420, 500);
