@@ -503,23 +503,29 @@ double Overhang(const QString& S, const QFontMetricsF& M)
 // one looks at: short texts whole; a long one is cut where a prefix's
 // advance passes all those lines and two more, found by prefixes growing
 // fourfold, so the rest is never shaped. A line's advances fit its width
-// but for its trailing blanks, so a text with a long run of blanks is
-// taken whole, as is one with tabs (they advance by their stops).
-qsizetype ShowablePrefix(const QString& Text, const QFontMetricsF& M, size_t Lines, double Width)
+// but for its trailing blanks, so each line is given room for the longest
+// run of blanks in the prefix too. Wrapped lines are measured with their
+// tab stops, which plain measuring does not know: Tabs false takes a text
+// with tabs whole.
+qsizetype ShowablePrefix(const QString& Text, const QFontMetricsF& M, size_t Lines, double Width, bool Tabs)
 {
-    constexpr int MostBlanks = 16;
-    const double reach
-        = (double(Lines) + 2) * (Width + MostBlanks * M.horizontalAdvance(QLatin1Char(' '))) + 4 * M.height();
+    qsizetype scanned = 0;
+    int run = 0, longest = 0;
+    double widestBlank = 0;
     for (qsizetype n = 256; n < Text.size(); n *= 4) {
-        if (M.horizontalAdvance(Text, int(n)) <= reach)
-            continue;
-        int blanks = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            blanks = Text[i].isSpace() ? blanks + 1 : 0;
-            if (blanks > MostBlanks || Text[i] == QLatin1Char('\t'))
+        for (; scanned < n; ++scanned) {
+            const QChar c = Text[scanned];
+            if (c == QLatin1Char('\t') && !Tabs)
                 return Text.size();
+            run = c.isSpace() ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                widestBlank = std::max(widestBlank, M.horizontalAdvance(c));
+            }
         }
-        return Text[n - 1].isHighSurrogate() ? n + 1 : n;
+        const double reach = (double(Lines) + 2) * (Width + longest * widestBlank) + 4 * M.height();
+        if (M.horizontalAdvance(Text, int(n)) > reach)
+            return Text[n - 1].isHighSurrogate() ? n + 1 : n;
     }
     return Text.size();
 }
@@ -585,7 +591,28 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
         most = limit ? std::max<size_t>(whole, 1) : partial;
     }
     if (wrap && most < 1000)
-        text.truncate(ShowablePrefix(text, m, most, avail + slack));
+        text.truncate(ShowablePrefix(text, m, most, avail + slack, false));
+    // Unwrapped lines, the last shown trimmed to the box: of a long one only
+    // its start is laid out (and nothing after it); it still counts as
+    // fitted whole.
+    qsizetype lastLength = -1;
+    if (!wrap && Box.width() > 0 && most < 1000 && trimming != StringTrimmingNone) {
+        qsizetype start = 0;
+        for (size_t i = 1; i < most && start >= 0; ++i) {
+            start = text.indexOf(QChar::LineSeparator, start);
+            start = start < 0 ? -1 : start + 1;
+        }
+        if (start >= 0) {
+            const qsizetype end = text.indexOf(QChar::LineSeparator, start);
+            const qsizetype line = (end < 0 ? text.size() : end) - start;
+            // Trimming measures without tab stops, as this does.
+            const qsizetype keep = ShowablePrefix(text.mid(start, line), m, 1, avail, true);
+            if (keep < line) {
+                lastLength = end < 0 ? line : line + 1;
+                text.truncate(start + keep);
+            }
+        }
+    }
 
     QTextLayout layout(text, Font, const_cast<QPaintDevice*>(Device));
     layout.setTextOption(OptionsOf(Format, wrap));
@@ -609,6 +636,8 @@ TextBlock Layout(const QString& Text, int Length, const QFont& Font, const QPain
     layout.endLayout();
     if (text.isEmpty())
         ranges.clear();
+    if (lastLength >= 0 && !ranges.empty())
+        ranges.back().Len = int(lastLength);
 
     const size_t shown = std::min(ranges.size(), most);
     const bool cut = shown < ranges.size();

@@ -320,39 +320,61 @@ TEST_F(TenRows, LongTitlesAndNotesFillTheListWithinTheBound)
 
 // A caption's trimming costs what the part that shows costs, whatever the
 // rule and whether the text wraps: each is measured and drawn in under
-// 10 ms, and stays inside its box.
-TEST(CaptionTrim, ATitleIsTrimmedWithinTenMilliseconds)
+// 10 ms, stays inside its box, and shows just what the first 250
+// characters (already several box widths) show.
+TEST(CaptionTrim, ATitleIsTrimmedWithinTenMillisecondsAsItsStartIs)
 {
-    QImage img(400, 40, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    TGPGraphics g(&p);
     TGPFont font(QStringLiteral("Tahoma"), 8);
     TGPSolidBrush brush(MakeColor(255, 0, 0, 0));
     struct Case {
         const char* Name;
         StringTrimming Trimming;
         int Flags;
+        QString Before; // a line above the title
     };
     const Case cases[] = {
-        { "ellipsis at a word", StringTrimmingEllipsisWord, 0 },
-        { "ellipsis", StringTrimmingEllipsisCharacter, 0 },
-        { "at a word, one line", StringTrimmingWord, StringFormatFlagsNoWrap },
-        { "character, one line", StringTrimmingCharacter, StringFormatFlagsNoWrap },
+        { "ellipsis at a word", StringTrimmingEllipsisWord, 0, {} },
+        { "ellipsis", StringTrimmingEllipsisCharacter, 0, {} },
+        { "at a word, one line", StringTrimmingWord, StringFormatFlagsNoWrap, {} },
+        { "character, one line", StringTrimmingCharacter, StringFormatFlagsNoWrap, {} },
+        { "ellipsis, second line", StringTrimmingEllipsisCharacter, StringFormatFlagsNoWrap, "first\n" },
+        { "ellipsis, wrapped below a line", StringTrimmingEllipsisWord, 0, "first\n" },
     };
     for (const Case& c : cases)
-        for (const QString& title : { Words(64 * 1024), QString(64 * 1024, u'W') }) {
+        for (const QString& words : { Words(64 * 1024), QString(64 * 1024, u'W'),
+                 QString("word" + QString(20, u' ')).repeated(2730), "\t" + Words(64 * 1024) }) {
+            const QString title = c.Before + words;
+            const TGPRectF at(0, 0, 300, c.Before.isEmpty() ? 20 : 30);
             const QString what = QStringLiteral("caption of 64 KB, %1%2")
-                                     .arg(QLatin1String(c.Name), title.contains(u' ') ? "" : ", no blanks");
+                                     .arg(QLatin1String(c.Name),
+                                         words.startsWith(u'\t')                 ? ", after a tab"
+                                             : words.contains(QString(20, u' ')) ? ", wide blanks"
+                                             : words.contains(u' ')              ? ""
+                                                                                 : ", no blanks");
             SCOPED_TRACE(what.toStdString());
             TGPStringFormat format(c.Flags);
             format.SetTrimming(c.Trimming);
-            TGPRectF box;
-            ExpectWithin(what, 10, [&] {
-                g.MeasureString(title, -1, &font, TGPRectF(0, 0, 300, 20), &format, box);
-                g.DrawString(title, -1, &font, TGPRectF(0, 0, 300, 20), &format, &brush);
-            });
+            auto draw = [&](const QString& Text, TGPRectF& Box, int& Fitted) {
+                QImage img(320, 34, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::white);
+                QPainter p(&img);
+                TGPGraphics g(&p);
+                g.MeasureString(Text, -1, &font, at, &format, Box, &Fitted);
+                g.DrawString(Text, -1, &font, at, &format, &brush);
+                return img;
+            };
+            TGPRectF box, startBox;
+            int fitted = 0, startFitted = 0;
+            QImage shown;
+            ExpectWithin(what, 10, [&] { shown = draw(title, box, fitted); });
             EXPECT_GT(box.Width, 100.0f);
             EXPECT_LE(box.Width, 300.0f);
+            const QImage start = draw(title.left(250), startBox, startFitted);
+            EXPECT_EQ(box.Width, startBox.Width);
+            EXPECT_TRUE(shown == start);
+            // A line that is not wrapped is fitted whole, one that wraps up to
+            // where its first line ends.
+            EXPECT_EQ(fitted, (c.Flags & StringFormatFlagsNoWrap) ? int(title.size()) : startFitted);
         }
 }
 
