@@ -51,6 +51,7 @@ void ExpectWithin(const QString& What, double BoundMs, const std::function<void(
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     std::printf("[ measured ] %s: %.2f ms\n", qPrintable(What), best);
+    std::fflush(stdout);
     EXPECT_LT(best, bound) << What.toStdString();
 }
 
@@ -163,8 +164,8 @@ TEST_F(Post, EveryShapeOfPostIsShownWithinItsBound)
     };
     const QString big = QString(1 << 20, u'A');
     const Case cases[] = {
-        { "24 nested tables", Tables(24, true), "innermost" },
         { "18 unclosed tables", Tables(18, false), "innermost" },
+        { "24 nested tables", Tables(24, true), "innermost" },
         { "64 unclosed tables", Tables(64, false), "innermost" },
         { "2000 nested lists", Nested("<ul><li>item ", "deepest", "</li></ul>", 2000), "deepest" },
         { "unclosed lists and quotes", Nested("<ol><li><blockquote>", Words(64 * 1024), "", 500), "word1 " },
@@ -378,25 +379,45 @@ TEST(CaptionTrim, ATitleIsTrimmedWithinTenMillisecondsAsItsStartIs)
         }
 }
 
+// A first line that is a word and a long run of blanks (they hang past the
+// box) is still followed by more: it ends with an ellipsis.
+TEST(CaptionTrim, AWordBeforeALongRunOfBlanksEndsWithAnEllipsis)
+{
+    TGPFont font(QStringLiteral("Tahoma"), 8);
+    TGPSolidBrush brush(MakeColor(255, 0, 0, 0));
+    TGPStringFormat format;
+    format.SetTrimming(StringTrimmingEllipsisWord);
+    auto draw = [&](const QString& Text) {
+        QImage img(320, 24, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        TGPGraphics g(&p);
+        g.DrawString(Text, -1, &font, TGPRectF(0, 0, 300, 20), &format, &brush);
+        return img;
+    };
+    EXPECT_TRUE(draw("word" + QString(2000, u' ') + Words(64 * 1024)) == draw(QStringLiteral("word\u2026")));
+}
+
 // The BMP that claims 3 x 14,286,850 pixels draws into its 32 x 32 place in
 // under 50 ms and 50 MB, whether drawn plain or with its colour key.
 TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
 {
     for (const bool transparent : { false, true }) {
         SCOPED_TRACE(transparent ? "transparent" : "opaque");
-        TLuxGDIPPicture picture;
-        picture.SetData(ClaimingBmp());
-        picture.SetTransparent(transparent);
-        QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+        QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
+        const QByteArray bmp = ClaimingBmp();
         ResetPeak();
         const qint64 before = StatusKb("VmRSS:");
         QElapsedTimer t;
         t.start();
+        TLuxGDIPPicture picture;
+        picture.SetData(bmp);
+        picture.SetTransparent(transparent);
         {
             QPainter p(&img);
             TGPGraphics g(&p);
-            picture.GDIPDraw(&g, TRect(0, 0, 32, 32));
+            picture.GDIPDraw(&g, TRect(16, 16, 48, 48));
         }
         const double ms = t.nsecsElapsed() / 1e6;
         const double mb = (StatusKb("VmHWM:") - before) / 1024.0;
@@ -406,7 +427,37 @@ TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
         EXPECT_LT(mb, 50 * Slower);
         EXPECT_EQ(picture.Width(), 3);
         EXPECT_EQ(picture.Height(), 14286850);
+        // Nothing is drawn outside its place.
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x < 16 || x >= 48 || y < 16 || y >= 48)
+                    ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
     }
+}
+
+// A large picture drawn small with a colour key: the key is applied to the
+// pixels that show, after scaling (in under 30 ms), and what was the key's
+// colour shows what lies beneath.
+TEST(KeyedPicture, ALargePictureDrawnSmallIsKeyedAfterScaling)
+{
+    QImage big(2040, 2040, QImage::Format_ARGB32);
+    big.fill(QColor(255, 0, 0));
+    {
+        QPainter p(&big);
+        p.fillRect(1020, 0, 1020, 2040, QColor(0, 0, 255));
+    }
+    const TGPBitmap image(big);
+    TGPImageAttributes keyed;
+    keyed.SetColorKey(MakeColor(255, 255, 0, 0), MakeColor(255, 255, 0, 0));
+    QImage shown(32, 32, QImage::Format_ARGB32_Premultiplied);
+    ExpectWithin(QStringLiteral("2040 x 2040 picture with a colour key drawn at 32 x 32"), 30, [&] {
+        shown.fill(Qt::white);
+        QPainter p(&shown);
+        TGPGraphics g(&p);
+        g.DrawImage(&image, TGPRectF(0, 0, 32, 32), 0, 0, 2040, 2040, UnitPixel, &keyed);
+    });
+    EXPECT_EQ(shown.pixel(4, 16), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(28, 16), qRgb(0, 0, 255));
 }
 
 } // namespace
