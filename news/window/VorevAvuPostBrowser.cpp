@@ -93,7 +93,7 @@ QVariant TVorevAvuPostBrowser::PostResource(int Type, const QUrl& Name)
 {
     if (Type != QTextDocument::ImageResource)
         return {}; // no style sheets or other documents from the post
-    if (auto It = FImages.constFind(Name); It != FImages.constEnd())
+    if (auto It = FImages.find(Name); It != FImages.end())
         return FitToWidth(*It);
     const QString Scheme = Name.scheme().toLower();
     if ((Scheme != QLatin1String("http") && Scheme != QLatin1String("https")) || Name.host().isEmpty()
@@ -132,7 +132,7 @@ void TVorevAvuPostBrowser::ImageArrived(QNetworkReply* Reply, const QUrl& Url, q
     if (Generation != FGeneration)
         return;
     FPending.remove(Url);
-    QImage Image;
+    TPicture Picture;
     const QString FinalScheme = Reply->url().scheme().toLower();
     // A picture asked for over https never arrives over plain http (the
     // redirect policy refuses that too).
@@ -147,15 +147,18 @@ void TVorevAvuPostBrowser::ImageArrived(QNetworkReply* Reply, const QUrl& Url, q
             Buffer.open(QIODevice::ReadOnly);
             QImageReader Reader(&Buffer);
             const QSize Size = Reader.size();
-            if (Size.isValid() && Size.width() <= MaxImageSide && Size.height() <= MaxImageSide)
-                Image = Reader.read();
+            if (Size.isValid() && Size.width() <= MaxImageSide && Size.height() <= MaxImageSide) {
+                Picture.Natural = Size;
+                Picture.Data = Data;
+            }
         }
     }
-    const bool Loaded = !Image.isNull();
+    const QImage Shown = FitToWidth(Picture);
+    const bool Loaded = !Shown.isNull();
     if (Loaded) {
-        FImages.insert(Url, Image);
         // Lay the post out again so the picture takes its place.
-        document()->addResource(QTextDocument::ImageResource, Url, FitToWidth(Image));
+        document()->addResource(QTextDocument::ImageResource, Url, Shown);
+        FImages.insert(Url, std::move(Picture));
         document()->markContentsDirty(0, document()->characterCount());
     } else {
         FRefused.insert(Url);
@@ -164,12 +167,38 @@ void TVorevAvuPostBrowser::ImageArrived(QNetworkReply* Reply, const QUrl& Url, q
         OnImageDone(Url, Loaded);
 }
 
-QImage TVorevAvuPostBrowser::FitToWidth(const QImage& Image) const
+int TVorevAvuPostBrowser::Room() const
 {
-    const int Room = qMax(32, viewport()->width() - 24);
-    if (Image.width() <= Room)
-        return Image;
-    return Image.scaledToWidth(Room, Qt::SmoothTransformation);
+    return qMax(32, viewport()->width() - 24);
+}
+
+int TVorevAvuPostBrowser::Step(int Width, int Natural)
+{
+    constexpr int Steps = 256;
+    return qMin(Natural, (Width + Steps - 1) / Steps * Steps);
+}
+
+QImage TVorevAvuPostBrowser::FitToWidth(TPicture& Picture)
+{
+    const int Room = this->Room();
+    const int Want = Step(Room, Picture.Natural.width());
+    if (!Picture.Data.isEmpty() && (Picture.Image.isNull() || Picture.Image.width() < Want)) {
+        // Decoded at the width it is shown at (formats that can decode
+        // small do), not at its own.
+        QBuffer Buffer;
+        Buffer.setData(Picture.Data);
+        Buffer.open(QIODevice::ReadOnly);
+        QImageReader Reader(&Buffer);
+        if (Want < Picture.Natural.width())
+            Reader.setScaledSize(
+                QSize(Want, qMax(1, int(qint64(Picture.Natural.height()) * Want / Picture.Natural.width()))));
+        Picture.Image = Reader.read();
+        if (Picture.Image.isNull() || Want >= Picture.Natural.width())
+            Picture.Data.clear(); // whole, or not to be had
+    }
+    if (Picture.Image.width() <= Room)
+        return Picture.Image;
+    return Picture.Image.scaledToWidth(Room, Qt::SmoothTransformation);
 }
 
 void TVorevAvuPostBrowser::resizeEvent(QResizeEvent* Event)
@@ -177,7 +206,7 @@ void TVorevAvuPostBrowser::resizeEvent(QResizeEvent* Event)
     QTextBrowser::resizeEvent(Event);
     if (FImages.isEmpty())
         return;
-    for (auto It = FImages.cbegin(); It != FImages.cend(); ++It)
+    for (auto It = FImages.begin(); It != FImages.end(); ++It)
         document()->addResource(QTextDocument::ImageResource, It.key(), FitToWidth(It.value()));
     document()->markContentsDirty(0, document()->characterCount());
 }

@@ -54,10 +54,20 @@ protected:
 private:
     void FetchImage(const QUrl& Url);
     void ImageArrived(QNetworkReply* Reply, const QUrl& Url, quint64 Generation);
-    QImage FitToWidth(const QImage& Image) const;
+    // A fetched picture: decoded no wider than the view needs (in steps,
+    // so a growing view decodes again only now and then); its bytes are kept
+    // while it is decoded smaller than it is.
+    struct TPicture {
+        QByteArray Data;
+        QSize Natural;
+        QImage Image;
+    };
+    static int Step(int Width, int Natural);
+    int Room() const;
+    QImage FitToWidth(TPicture& Picture);
 
     QNetworkAccessManager* FNetwork = nullptr;
-    QHash<QUrl, QImage> FImages; // fetched pictures of the current post
+    QHash<QUrl, TPicture> FImages; // fetched pictures of the current post
     QSet<QUrl> FRefused;
     QHash<QUrl, QNetworkReply*> FPending;
     quint64 FGeneration = 0;
