@@ -512,14 +512,16 @@ qsizetype ShowablePrefix(const QString& Text, const QFontMetricsF& M, size_t Lin
     qsizetype scanned = 0;
     int run = 0, longest = 0;
     double widestBlank = 0;
+    char16_t lastBlank = 0;
     for (qsizetype n = 256; n < Text.size(); n *= 4) {
         for (; scanned < n; ++scanned) {
             const QChar c = Text[scanned];
             if (c == QLatin1Char('\t') && !Tabs)
                 return Text.size();
             run = c.isSpace() ? run + 1 : 0;
-            if (run > longest) {
-                longest = run;
+            longest = std::max(longest, run);
+            if (run > 0 && c.unicode() != lastBlank) {
+                lastBlank = c.unicode();
                 widestBlank = std::max(widestBlank, M.horizontalAdvance(c));
             }
         }

@@ -10,7 +10,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -25,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -39,18 +39,26 @@ constexpr double Slower = 10;
 constexpr double Slower = 1;
 #endif
 
-// Run is done within BoundMs (of the default build): the quickest of a few
-// runs counts (the first inside the bound ends it), so a busy machine does
-// not decide. The time is printed for the record.
+// Milliseconds of processor time this thread has used: the work done on
+// one core, whatever else the machine runs meanwhile.
+double ThreadMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Run is done within BoundMs of one core (in the default build): the
+// quickest of a few runs counts (the first inside the bound ends it). The
+// time is printed for the record.
 void ExpectWithin(const QString& What, double BoundMs, const std::function<void()>& Run)
 {
     const double bound = BoundMs * Slower;
     double best = 1e300;
     for (int i = 0; i < 3 && best >= bound; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = ThreadMs();
         Run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        best = std::min(best, ThreadMs() - start);
     }
     std::printf("[ measured ] %s: %.2f ms\n", qPrintable(What), best);
     std::fflush(stdout);
@@ -445,8 +453,7 @@ TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
         const QByteArray bmp = ClaimingBmp();
         ResetPeak();
         const qint64 before = StatusKb("VmRSS:");
-        QElapsedTimer t;
-        t.start();
+        const double start = ThreadMs();
         TLuxGDIPPicture picture;
         picture.SetData(bmp);
         picture.SetTransparent(transparent);
@@ -455,7 +462,7 @@ TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
             TGPGraphics g(&p);
             picture.GDIPDraw(&g, TRect(16, 16, 48, 48));
         }
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = ThreadMs() - start;
         const double mb = (StatusKb("VmHWM:") - before) / 1024.0;
         std::printf("[ measured ] claiming BMP, %s: %.1f ms, %.1f MB\n",
             transparent ? "transparent" : "opaque", ms, mb);
@@ -466,8 +473,9 @@ TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
         // Nothing is drawn outside its place.
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                if (x < 16 || x >= 48 || y < 16 || y >= 48)
+                if (x < 16 || x >= 48 || y < 16 || y >= 48) {
                     ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
     }
 }
 
