@@ -201,11 +201,15 @@ TEST_F(Post, EveryShapeOfPostIsShownWithinItsBound)
             "cell" },
         { "many attributes", "<p " + QString("a=1 ").repeated(200000) + ">many</p>", "many" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        ExpectWithin(QStringLiteral("post, ") + c.Name, 100, [&] { Show(c.Html); });
-        EXPECT_TRUE(Browser->toPlainText().contains(c.Shows));
-    }
+    // In a wide view and in a narrow one (many more lines).
+    for (const int width : { 600, 120 })
+        for (const Case& c : cases) {
+            const QString what = QStringLiteral("post %1 wide, %2").arg(width).arg(QLatin1String(c.Name));
+            SCOPED_TRACE(what.toStdString());
+            Browser->resize(width, 400);
+            ExpectWithin(what, 100, [&] { Show(c.Html); });
+            EXPECT_TRUE(Browser->toPlainText().contains(c.Shows));
+        }
 }
 
 // What the view takes: tables and indented blocks only so deep, their
