@@ -362,7 +362,7 @@ TEST_F(TenRows, LongTitlesAndNotesFillTheListWithinTheBound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ExpectWithin(QStringLiteral("list of ten, ") + c.Name, 100, [&] { Fill(c.Set); });
-        const TGPRectF caption = List->Items()->Items(0)->Captionr;
+        const TGPRectF caption = List->Items()->Items(0)->Captionr();
         EXPECT_LE(caption.X + caption.Width, 400.0f);
     }
 }
