@@ -72,12 +72,23 @@ void TCommandRunner::Cancel()
 
 void TCommandRunner::CommandResult(bool Ok, const QString& Message)
 {
+    Finish({ Ok, false, Message });
+}
+
+void TCommandRunner::CommandCancelled(const QString& Message)
+{
+    Finish({ false, false, Message, true });
+}
+
+void TCommandRunner::Finish(const CommandOutcome& Outcome)
+{
     if (FState == State::Idle || FHaveResult)
         return;
     FHaveResult = true;
     // Its code may go with its package once it has ended.
     FCancel = nullptr;
-    FResult = { Ok, false, OwnedCopy(Message) };
+    FResult = Outcome;
+    FResult.Message = OwnedCopy(Outcome.Message);
     if (FState != State::Pending)
         return;
     if (FLoop) {

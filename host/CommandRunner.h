@@ -17,6 +17,7 @@ struct CommandOutcome {
     bool Ok = true;
     bool Pending = false; // still running (only when not waited for)
     QString Message;
+    bool Cancelled = false; // the user stopped it (Ok is false)
 };
 
 class TCommandRunner : public ICommandResultSink {
@@ -44,8 +45,11 @@ public:
     void CommandPending() override;
     void CommandResult(bool Ok, const QString& Message) override;
     void CommandCancellable(std::function<void()> Cancel) override;
+    void CommandCancelled(const QString& Message) override;
 
 private:
+    void Finish(const CommandOutcome& Outcome);
+
     enum class State { Idle, Running, Pending };
     State FState = State::Idle;
     bool FPendingAsked = false;

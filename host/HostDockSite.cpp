@@ -4,8 +4,12 @@
 
 #include <QDockWidget>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kelvo::host {
@@ -90,6 +94,33 @@ void THostDockSite::FormDestroying(TDockableForm* Form)
     }
 }
 
+QRect FitToScreen(const QRect& Geometry, const QMargins& Frame)
+{
+    const QScreen* screen = QGuiApplication::screenAt(Geometry.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return Geometry;
+    const QRect area = screen->availableGeometry();
+    const QRect framed = Geometry + Frame;
+    QRect g(framed.topLeft(), framed.size().boundedTo(area.size()));
+    g.moveRight(std::min(g.right(), area.right()));
+    g.moveBottom(std::min(g.bottom(), area.bottom()));
+    g.moveLeft(std::max(g.left(), area.left()));
+    g.moveTop(std::max(g.top(), area.top()));
+    return g - Frame;
+}
+
+void FitWindowToScreen(QWidget* Window)
+{
+    const QRect g = Window->geometry(), f = Window->frameGeometry();
+    const QMargins frame(
+        g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QRect fitted = FitToScreen(g, frame);
+    if (fitted != g)
+        Window->setGeometry(fitted);
+}
+
 void THostDockSite::ShowForm(TDockableForm* Form)
 {
     QDockWidget* dock = DockOf(Form);
@@ -101,6 +132,27 @@ void THostDockSite::ShowForm(TDockableForm* Form)
     Form->show();
     dock->show();
     dock->raise();
+}
+
+void THostDockSite::FitFloatingToScreen()
+{
+    for (auto& [form, e] : FForms)
+        if (e.Dock && e.Dock->isFloating()) {
+            FitWindowToScreen(e.Dock);
+            e.LastFloatingGeometry = e.Dock->geometry();
+            QWindow* own = e.Dock->windowHandle();
+            QWindow* main = FWindow->windowHandle();
+            if (!own || !main)
+                continue;
+            own->setTransientParent(main);
+            // Window managers take the owner when a window is mapped, and
+            // only an owner that was mapped before it: shown again.
+            if (e.ShownBeforeOwner && FWindow->isVisible() && e.Dock->isVisible()) {
+                e.ShownBeforeOwner = false;
+                e.Dock->hide();
+                e.Dock->show();
+            }
+        }
 }
 
 QDockWidget* THostDockSite::DockOf(const TDockableForm* Form) const
@@ -151,8 +203,9 @@ void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
         if (!g.isValid())
             g = QRect(
                 FWindow->geometry().center() - QPoint(Form->width() / 2, Form->height() / 2), Form->size());
-        dock->setGeometry(g);
-        it->second.LastFloatingGeometry = g;
+        dock->setGeometry(FitToScreen(g));
+        FitWindowToScreen(dock);
+        it->second.LastFloatingGeometry = dock->geometry();
     } else {
         if (dock->isFloating())
             it->second.LastFloatingGeometry = dock->geometry();
@@ -164,6 +217,11 @@ void THostDockSite::SetDockState(TDockableForm* Form, const TDockState& State)
     if (State.Visible) {
         Form->show();
         dock->show();
+        if (State.Floating) {
+            FitWindowToScreen(dock); // with the frame it has now
+            it->second.LastFloatingGeometry = dock->geometry();
+            it->second.ShownBeforeOwner = !FWindow->isVisible();
+        }
         if (!State.Floating && State.DockedSize.isValid())
             ResizeDocked(dock, State.DockedSize);
     } else {

@@ -5,8 +5,10 @@
 #include "HostServices.h"
 #include "toolsapi/DockForm.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <map>
@@ -16,6 +18,14 @@ class QDockWidget;
 class QMainWindow;
 
 namespace kelvo::host {
+
+// Geometry within the available area of the screen it is mostly on (the
+// primary one when none): no larger than that area, moved into it, the
+// window's frame (Frame, around Geometry) included. At a large scale factor
+// a saved or designed size can exceed the screen.
+QRect FitToScreen(const QRect& Geometry, const QMargins& Frame = {});
+// Fits a top-level window, with the frame it has now.
+void FitWindowToScreen(QWidget* Window);
 
 class THostDockSite : public QObject, public IDockFormHost {
     Q_OBJECT
@@ -33,6 +43,11 @@ public:
     void SetDockState(TDockableForm* Form, const TDockState& State) override;
 
     QDockWidget* DockOf(const TDockableForm* Form) const;
+    // Fits every floating dock to its screen (after a desktop was restored)
+    // and keeps it in front of the main window: one made floating before the
+    // main window had a window of its own has no owner the window manager
+    // knows of, and goes behind it at the first click.
+    void FitFloatingToScreen();
     std::vector<TDockableForm*> Forms() const;
     // Deletes the forms created by a package's code that are still there.
     int DeleteFormsOf(PackageId Package);
@@ -49,6 +64,9 @@ private:
         PackageId Package = 0;
         QRect LastFloatingGeometry;
         bool Sized = false; // the dock has been given the form's size once
+        // Shown floating before the main window was: the window manager
+        // took it as a window of its own.
+        bool ShownBeforeOwner = false;
     };
     void ResizeDocked(QDockWidget* Dock, QSize Size);
     void PlaceNewDock(QDockWidget* Dock);

@@ -45,7 +45,7 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
 {
     setObjectName(QStringLiteral("HostMainWindow"));
     setWindowTitle(QStringLiteral("Kelvo IDE"));
-    resize(1024, 700);
+    resize(FitToScreen(QRect(QPoint(0, 0), QSize(1024, 700))).size());
     setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
 
     FServices->Install();
@@ -65,7 +65,7 @@ THostMainWindow::THostMainWindow(const HostOptions& Options, QWidget* Parent)
     FServices->OnFormClassRegistered = [this](const RegisteredFormClass& c) { RestoreDesktopForm(c); };
     FRunner.OnLateResult = [this](const CommandOutcome& o) {
         // A command the user cancelled to leave ends without a box to close.
-        if (!o.Ok && !FAfterCommand)
+        if (!o.Ok && !o.Cancelled && !FAfterCommand)
             HostErrors::Show(o.Message.isEmpty() ? tr("The command failed.") : o.Message);
         CommandEnded(o);
     };
@@ -278,6 +278,9 @@ QStringList THostMainWindow::Start(bool ShowErrors)
         for (const RegisteredFormClass& c : std::vector<RegisteredFormClass>(FServices->FormClasses()))
             RestoreDesktopForm(c);
         FDesktop->RestoreMainWindow();
+        // Saved at another scale factor or on a larger screen, they may not fit.
+        FitWindowToScreen(this);
+        FDocks->FitFloatingToScreen();
     }
     if (ShowErrors && !errors.isEmpty())
         HostErrors::Show(errors.join(QLatin1Char('\n')));
@@ -312,6 +315,15 @@ void THostMainWindow::closeEvent(QCloseEvent* Event)
         emit Closed();
 }
 
+void THostMainWindow::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    // Frames are known once the windows show; a floating window shown
+    // before this one is shown again once this one is on the screen.
+    FitWindowToScreen(this);
+    QTimer::singleShot(0, this, [this] { FDocks->FitFloatingToScreen(); });
+}
+
 void THostMainWindow::UnloadPackage(PackageId Id)
 {
     if (FRunner.RunningPackage() != Id) {
@@ -330,25 +342,48 @@ void THostMainWindow::RunWhenNoCommand(const QString& Question, std::function<vo
     }
     if (FAfterCommand)
         return; // already asked; waiting for the command to end
-    const QString caption = FCommandCaption.isEmpty() ? tr("A command") : FCommandCaption;
-    const auto answer = QMessageBox::question(this, QStringLiteral("Kelvo IDE"),
-        tr("\"%1\" is still running.\n%2").arg(caption, Question), QMessageBox::Yes | QMessageBox::No,
-        QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
-    // It may have ended while the question was open.
-    if (!FRunner.Busy()) {
-        Then();
+    if (FQuestion) {
+        // Asked already: the question comes to the front again.
+        FQuestion->raise();
+        FQuestion->activateWindow();
         return;
     }
-    FAfterCommand = std::move(Then);
-    statusBar()->showMessage(tr("Cancelling \"%1\"...").arg(caption));
-    const int request = ++FStopRequest;
-    QTimer::singleShot(CommandStopMs, this, [this, request, Force] {
-        if (request == FStopRequest && FAfterCommand && FRunner.Busy())
-            CommandWouldNotStop(Force);
+    const QString caption = FCommandCaption.isEmpty() ? tr("A command") : FCommandCaption;
+    // Above every window of the host, the command's own always-on-top
+    // progress window included; and not a nested event loop, so that the
+    // command (and its figures) go on while the user reads.
+    // (Owned by the main window: a progress window may go while it is open.)
+    bool onTop = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        onTop = onTop || (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Kelvo IDE"),
+        tr("\"%1\" is still running.\n%2").arg(caption, Question), QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    FQuestion = box;
+    connect(box, &QMessageBox::finished, this, [this, box, caption, Then = std::move(Then), Force](int) {
+        FQuestion = nullptr;
+        if (box->clickedButton() != box->button(QMessageBox::Yes))
+            return;
+        // It may have ended while the question was open.
+        if (!FRunner.Busy()) {
+            Then();
+            return;
+        }
+        FAfterCommand = Then;
+        statusBar()->showMessage(tr("Cancelling \"%1\"...").arg(caption));
+        const int request = ++FStopRequest;
+        QTimer::singleShot(CommandStopMs, this, [this, request, Force] {
+            if (request == FStopRequest && FAfterCommand && FRunner.Busy())
+                CommandWouldNotStop(Force);
+        });
+        FRunner.Cancel();
     });
-    FRunner.Cancel();
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 void THostMainWindow::CommandWouldNotStop(bool Force)
@@ -383,7 +418,10 @@ void THostMainWindow::CommandStarted(const QString& Caption, const CommandOutcom
 void THostMainWindow::CommandEnded(const CommandOutcome& Outcome)
 {
     const QString caption = FCommandCaption.isEmpty() ? tr("The command") : FCommandCaption;
-    if (!Outcome.Ok)
+    if (Outcome.Cancelled)
+        statusBar()->showMessage(
+            Outcome.Message.isEmpty() ? tr("\"%1\" was cancelled.").arg(caption) : Outcome.Message);
+    else if (!Outcome.Ok)
         statusBar()->showMessage(tr("\"%1\" failed.").arg(caption));
     else if (!Outcome.Message.isEmpty())
         statusBar()->showMessage(Outcome.Message);

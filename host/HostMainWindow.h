@@ -12,6 +12,8 @@
 #include "ProjectManager.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -67,6 +69,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void BuildMenus();
@@ -96,6 +99,7 @@ private:
     // The command shown in the status bar, and what waits for its end.
     QString FCommandCaption;
     std::function<void()> FAfterCommand;
+    QPointer<QMessageBox> FQuestion; // "still running" asked, not answered yet
     int FStopRequest = 0;
 };
 

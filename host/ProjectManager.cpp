@@ -193,7 +193,7 @@ CommandOutcome RunMenuEntry(THostServices& Services, TCommandRunner& Runner, con
             item->PostExecute(context.get());
         },
         Wait, Entry.Package);
-    if (!outcome.Ok && outcome.Message.isEmpty())
+    if (!outcome.Ok && !outcome.Cancelled && outcome.Message.isEmpty())
         outcome.Message = QCoreApplication::translate("TProjectManagerView", "The command \"%1\" failed.")
                               .arg(DisplayCaption(Entry.Caption));
     return outcome;
@@ -276,9 +276,12 @@ void TProjectManagerView::FillChildren(QTreeWidgetItem* Node)
     // The style looks the icon up (and may load a theme) on every call: once
     // for all files, not once per file.
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    // The archive the project commands write beside the project (its name
+    // with ".zip") is their output, not a file of the project.
+    const QString archive = QFileInfo(path).completeBaseName() + QStringLiteral(".zip");
     int shown = 0;
     for (const QFileInfo& f : files) {
-        if (f.absoluteFilePath() == path)
+        if (f.absoluteFilePath() == path || f.fileName() == archive)
             continue;
         if (++shown > MaxChildFiles)
             break;
@@ -304,7 +307,8 @@ void TProjectManagerView::RefreshProjects()
 {
     FRefreshQueued = false;
     // The same file stays current and selected when it is still there.
-    const QString current = FTree->currentItem() ? FTree->currentItem()->data(0, FileRole).toString() : QString();
+    const QString current
+        = FTree->currentItem() ? FTree->currentItem()->data(0, FileRole).toString() : QString();
     QStringList selected;
     for (const QTreeWidgetItem* s : FTree->selectedItems())
         selected << s->data(0, FileRole).toString();
@@ -431,7 +435,7 @@ void TProjectManagerView::RunPendingEntry()
     const std::shared_ptr<ProjectMenu> model = std::exchange(FPendingModel, nullptr);
     const MenuEntry* entry = std::exchange(FPendingEntry, nullptr);
     const CommandOutcome outcome = RunMenuEntry(FServices, FRunner, *entry, model->Context.get(), false);
-    if (!outcome.Ok)
+    if (!outcome.Ok && !outcome.Cancelled)
         HostErrors::Show(outcome.Message);
     if (OnEntryExecuted)
         OnEntryExecuted(entry->Caption, outcome);

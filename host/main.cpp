@@ -30,26 +30,56 @@ void LoadCatalogues(const QStringList& Arguments)
     kelvo::LoadCatalogue(QStringLiteral("kelvo"));
 }
 
-// --help and --version answer without a display, before Qt needs one.
+// Options Qt takes for itself, with a value or without; "-x" and "--x" alike.
+bool IsQtOption(const QString& Arg, bool& TakesValue)
+{
+    static const QStringList WithValue { "platform", "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon", "qwindowtitle", "style", "stylesheet", "session", "display",
+        "geometry", "font", "fn", "background", "bg", "foreground", "fg", "button", "btn", "name", "title",
+        "visual", "ncols", "cmap" };
+    static const QStringList Flags { "reverse", "widgetcount", "nograb", "dograb", "sync", "testability" };
+    if (!Arg.startsWith(QLatin1Char('-')))
+        return false;
+    QString Name = Arg.mid(Arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    if (Name.startsWith(QLatin1String("qmljsdebugger=")))
+        return TakesValue = false, true;
+    const qsizetype Eq = Name.indexOf(QLatin1Char('='));
+    if (Eq >= 0 && WithValue.contains(Name.left(Eq)))
+        return TakesValue = false, true;
+    TakesValue = WithValue.contains(Name);
+    return TakesValue || Flags.contains(Name);
+}
+
+// --help, --version and a bad command line answer without a display,
+// before Qt needs one.
 int AnswerWithoutWindow(int argc, char** argv)
 {
     QStringList args;
-    bool asked = false;
     for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
-        asked = asked || args.back() == "-h" || args.back() == "--help" || args.back() == "-v"
-            || args.back() == "--version";
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        bool takesValue = false;
+        if (IsQtOption(a, takesValue)) {
+            i += takesValue ? 1 : 0;
+            continue;
+        }
+        args << a;
     }
-    if (!asked)
+    // Most runs need none of this: only a bad command line, --help and
+    // --version answer here, with an application object without a window
+    // for the catalogues, named so that the help shows the program's name.
+    const kelvo::host::ParsedCommandLine first = kelvo::host::ParseHostCommandLine(args);
+    if (first.Ok && !first.ShowHelp && !first.ShowVersion)
         return -1;
-    // An application object without a window, for the catalogues; named so
-    // that the help shows the program's name, not the path it was run by.
     char name[] = "idehost";
     char* coreArgv[] = { name, nullptr };
     int coreArgc = 1;
     QCoreApplication core(coreArgc, coreArgv);
     LoadCatalogues(args);
     const kelvo::host::ParsedCommandLine cl = kelvo::host::ParseHostCommandLine(args);
+    if (!cl.Ok) {
+        std::fprintf(stderr, "idehost: %s\n%s", qPrintable(cl.Error), qPrintable(cl.HelpText));
+        return 2;
+    }
     if (cl.ShowHelp) {
         std::fputs(qPrintable(cl.HelpText), stdout);
         return 0;
@@ -58,7 +88,6 @@ int AnswerWithoutWindow(int argc, char** argv)
         std::printf("idehost (Kelvo IDE) %s\n", KELVO_VERSION);
         return 0;
     }
-    // A bad command line is reported once Qt has taken its own options.
     return -1;
 }
 

@@ -87,6 +87,42 @@
         <source>Supported versions:</source>
         <translation>Unterstützte Versionen:</translation>
     </message>
+    <message>
+        <source>
+
+Details: %1 (%2)</source>
+        <translation>
+
+Einzelheiten: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Refresh the news</source>
+        <translation>Neuigkeiten aktualisieren</translation>
+    </message>
+    <message>
+        <source>&lt;i&gt;Refreshing... these are the entries as read on %1&lt;/i&gt;</source>
+        <translation>&lt;i&gt;Wird aktualisiert … dies sind die Einträge vom %1&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;i&gt;Refreshing...&lt;/i&gt;</source>
+        <translation>&lt;i&gt;Wird aktualisiert …&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;i&gt;Only part of this feed could be read.&lt;/i&gt;</source>
+        <translation>&lt;i&gt;Dieser Feed konnte nur zum Teil gelesen werden.&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;i&gt;No internet connection: nothing to show yet.&lt;/i&gt;</source>
+        <translation>&lt;i&gt;Keine Internetverbindung: noch nichts anzuzeigen.&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>Not shown: there is no internet connection.</source>
+        <translation>Nicht angezeigt: Es besteht keine Internetverbindung.</translation>
+    </message>
 </context>
 <context>
     <name>TKelvoDesignerCollection</name>
@@ -187,10 +223,6 @@
 <context>
     <name>VorevAvuFeeds</name>
     <message>
-        <source>Could not read %1: the date &quot;%2&quot; is no valid date or time (%3).</source>
-        <translation>Konnte %1 nicht lesen: Das Datum „%2“ ist kein gültiges Datum und keine gültige Uhrzeit (%3).</translation>
-    </message>
-    <message>
         <source>No new information found.</source>
         <translation>Keine neuen Informationen gefunden.</translation>
     </message>
@@ -221,6 +253,10 @@
     <message>
         <source>The refresh was cancelled.</source>
         <translation>Das Aktualisieren wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>the date &quot;%1&quot; is no valid date or time (%2).</source>
+        <translation>das Datum „%1“ ist kein gültiges Datum und keine gültige Uhrzeit (%2).</translation>
     </message>
 </context>
 <context>
@@ -275,6 +311,30 @@
     <message>
         <source>the document is not well-formed XML (line %1, column %2: %3).</source>
         <translation>das Dokument ist kein wohlgeformtes XML (Zeile %1, Spalte %2: %3).</translation>
+    </message>
+    <message>
+        <source>Could not read %1: </source>
+        <translation>Konnte %1 nicht lesen: </translation>
+    </message>
+    <message>
+        <source>the news server could not be reached. Check the internet connection, then click Refresh to try again.</source>
+        <translation>der Nachrichtenserver war nicht erreichbar. Prüfen Sie die Internetverbindung und klicken Sie dann auf Aktualisieren, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>the news server did not answer in time. Click Refresh to try again later.</source>
+        <translation>der Nachrichtenserver hat nicht rechtzeitig geantwortet. Klicken Sie später auf Aktualisieren, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>the news server could not give it just now. Click Refresh to try again later.</source>
+        <translation>der Nachrichtenserver konnte sie gerade nicht liefern. Klicken Sie später auf Aktualisieren, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>the server sent something that is not a news feed this window can show. Click Refresh to try again later.</source>
+        <translation>der Server hat etwas gesendet, das kein Nachrichten-Feed ist, den dieses Fenster anzeigen kann. Klicken Sie später auf Aktualisieren, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>an error occurred. Click Refresh to try again.</source>
+        <translation>ein Fehler ist aufgetreten. Klicken Sie auf Aktualisieren, um es erneut zu versuchen.</translation>
     </message>
 </context>
 <context>

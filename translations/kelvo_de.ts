@@ -419,6 +419,10 @@ Ein kleiner IDE-Host für die Kelvo-Erweiterungen.</translation>
         <source>The command &quot;%1&quot; is disabled.</source>
         <translation>Der Befehl „%1“ ist deaktiviert.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; was cancelled.</source>
+        <translation>„%1“ wurde abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>kelvo::host::THostScript</name>

@@ -143,7 +143,7 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
 {
     if (FCancelRequested) {
         FBusy = false;
-        NotifyCommandResult(false,
+        NotifyCommandCancelled(
             QCoreApplication::translate("RezovodIzizuduIDE", "The command was cancelled before it started."));
         return;
     }
@@ -155,6 +155,7 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
         return;
     }
     bool ok = false;
+    FLastCancelled = false;
     {
         TCursorScope hourglass(crHourGlass);
         ok = ProcessProject(Project, ZipMode);
@@ -163,7 +164,10 @@ void TProjectContextMenu::RunQueued(IOTAProject* Project, int ZipMode)
     // What the zip left out (links out of the project and the like) follows
     // the success message, so a success never hides it.
     if (!ok) {
-        NotifyCommandResult(false, FLastError);
+        if (FLastCancelled)
+            NotifyCommandCancelled(FLastError);
+        else
+            NotifyCommandResult(false, FLastError);
         return;
     }
     QStringList parts = FLastNotes;
@@ -196,6 +200,12 @@ bool TProjectContextMenu::Fail(const QString& Message)
 {
     FLastError = Message;
     return false;
+}
+
+bool TProjectContextMenu::Cancelled(const QString& Message)
+{
+    FLastCancelled = true;
+    return Fail(Message);
 }
 
 bool TProjectContextMenu::Succeed(const QString& Message)
@@ -293,11 +303,11 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
         FZipProgress = nullptr;
         FLastNotes = zipped.LeftOut;
         if (!zipped.Error.isEmpty())
-            return Fail(zipped.Error);
+            return zipped.Cancelled ? Cancelled(zipped.Error) : Fail(zipped.Error);
 
         const QString archive = QDir::toNativeSeparators(paths.ArchivePath);
         if (FCancelRequested)
-            return Fail(ZipMode == 0
+            return Cancelled(ZipMode == 0
                     ? QCoreApplication::translate("RezovodIzizuduIDE", "The command was cancelled.")
                     : QCoreApplication::translate("RezovodIzizuduIDE",
                         "The command was cancelled; the archive %1 was written, "

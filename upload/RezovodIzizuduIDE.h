@@ -141,6 +141,8 @@ private:
     void RunCommand(IInterfaceList* MenuContextList, int ZipMode);
     void RunQueued(IOTAProject* Project, int ZipMode);
     bool Fail(const QString& Message);
+    // Fail, for a command the user cancelled: reported as cancelled.
+    bool Cancelled(const QString& Message);
     bool Succeed(const QString& Message);
     bool MailArchive(const TRezovodIzizuduSettings& Settings, const QString& Archive);
     // Runs the transfer component; a cancel meanwhile reaches it.
@@ -160,6 +162,7 @@ private:
     bool FUploadSucceeded = false;
     bool FBusy = false;
     bool FCancelRequested = false;
+    bool FLastCancelled = false;
     TRezovodIzizuduWebCopy* FActiveCopy = nullptr;
     TZipProgress* FZipProgress = nullptr; // while the zip step runs
     std::shared_ptr<TMailCancel> FMailCancel;

@@ -145,8 +145,8 @@ QString TProjectContextMenu::GetFileName(
     const TStringList* list = item->FileList();
     if (!list || !item->Success()) {
         if (item->Cancelled() || FCancelRequested)
-            FLastError = QCoreApplication::translate(
-                "RezovodIzizuduIDE", "The upload was cancelled; nothing was uploaded.");
+            Cancelled(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The upload was cancelled; nothing was uploaded."));
         else if (failure.Code == wcErrConnect)
             FLastError = CopyFailureWords(failure, {})
                 + QCoreApplication::translate("RezovodIzizuduIDE", " Nothing was uploaded.");
@@ -188,8 +188,8 @@ int64_t TProjectContextMenu::RemoteSize(TRezovodIzizuduWebCopy* wCopy, const QSt
                 size = int64_t(d->FileSizeLow()) | (int64_t(d->FileSizeHigh()) << 32);
         }
     } else if (item->Cancelled() || FCancelRequested) {
-        FLastError = QCoreApplication::translate(
-            "RezovodIzizuduIDE", "The upload was cancelled; the server keeps what it had.");
+        Cancelled(QCoreApplication::translate(
+            "RezovodIzizuduIDE", "The upload was cancelled; the server keeps what it had."));
     } else {
         const QString reason = EngineReason(failure.Info);
         FLastError = Sentence(
@@ -245,9 +245,9 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
         // The component is owned here rather than freed by CopyDone, which
         // runs while the engine is still on its stack.
         if (cancelled)
-            return Fail(QCoreApplication::translate(
+            return Cancelled(QCoreApplication::translate(
                 "RezovodIzizuduIDE", "The upload of %1 was cancelled; the server keeps what it had.")
-                            .arg(remoteName));
+                                 .arg(remoteName));
         if (!FUploadSucceeded)
             return Fail(QCoreApplication::translate("RezovodIzizuduIDE", "The upload of %1 failed. %2")
                             .arg(remoteName, CopyFailureWords(failure, remoteName)));

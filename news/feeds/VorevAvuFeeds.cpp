@@ -3,13 +3,11 @@
 
 #include "VorevAvuFeeds.h"
 
+#include "VorevAvuFeedCache.h"
 #include "VorevAvuFeedsPrivate.h"
 #include "VorevAvuHttp.h"
 #include "VorevAvuNewsDocument.h"
 #include "VorevAvuSettings.h"
-
-#include "classlib/Controls.h"
-#include "classlib/Dialogs.h"
 
 #include <QNetworkInformation>
 #include <QUrl>
@@ -39,15 +37,14 @@ private:
 
 // The calendar date of an RSS date, in local time. A date that cannot exist
 // is a broken feed; the error says which one and what it held.
-TDateTime EntryDate(const QString& PubDate, const QString& What)
+TDateTime EntryDate(const QString& PubDate, const QString& What, const QString& URL)
 {
     try {
         return std::trunc(RSSDateToDateTime(PubDate));
     } catch (const EConvertError& E) {
-        throw EConvertError(QCoreApplication::translate("VorevAvuFeeds",
-            "Could not read %1: the date \"%2\" is no valid date or "
-            "time (%3).")
-                                .arg(What, PubDate, E.Message()));
+        RaiseFeedError(What, URL,
+            QCoreApplication::translate("VorevAvuFeeds", "the date \"%1\" is no valid date or time (%2).")
+                .arg(PubDate, E.Message()));
     }
 }
 
@@ -78,6 +75,49 @@ TNewsListEntry FeedEntry(const QString& Caption, TDateTime Day, TDateTime LastUp
     Entry.GraphicLeftType = Entry.IsNew ? TNewsGraphicLeftType::gtImage : TNewsGraphicLeftType::gtNone;
     Entry.GraphicLeftPicture = NewItemPicture;
     return Entry;
+}
+
+// Passes one read on to its list and keeps a copy of what it received, so
+// a feed read whole can be saved and a failed one told from an untouched one.
+class TCopyingSink : public INewsListSink {
+public:
+    explicit TCopyingSink(INewsListSink& Target)
+        : FTarget(Target)
+    {
+    }
+    void BeginUpdate() override { FTarget.BeginUpdate(); }
+    void Clear() override
+    {
+        Touched = true;
+        Copy.clear();
+        FTarget.Clear();
+    }
+    void Append(TNewsListEntry Entry) override
+    {
+        Copy.push_back(TFeedCacheEntry::FromEntry(Entry));
+        FTarget.Append(std::move(Entry));
+    }
+    int Count() const override { return FTarget.Count(); }
+    void SetCaption(int Index, const QString& Caption) override
+    {
+        Copy.at(size_t(Index)).Caption = Caption;
+        FTarget.SetCaption(Index, Caption);
+    }
+    void EndUpdate() override { FTarget.EndUpdate(); }
+
+    bool Touched = false;
+    std::vector<TFeedCacheEntry> Copy;
+
+private:
+    INewsListSink& FTarget;
+};
+
+void PutBack(const TFeedSnapshot& Saved, INewsListSink& List)
+{
+    TSinkUpdate Update(List);
+    List.Clear();
+    for (const TFeedCacheEntry& E : Saved.Entries)
+        List.Append(E.ToEntry());
 }
 
 } // namespace
@@ -221,7 +261,8 @@ void TVorevAvuFeeds::LoadNewProducts(INewsListSink& newsList)
 {
     FSettings.LoadSettings();
     const QString What = QCoreApplication::translate("VorevAvuFeeds", "the product releases");
-    ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::ProductsPath)), What);
+    const QString URL = JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::ProductsPath));
+    ReadDocument(URL, What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(newsList);
     newsList.Clear();
@@ -234,7 +275,7 @@ void TVorevAvuFeeds::LoadNewProducts(INewsListSink& newsList)
         Item->ver = NewsEntryText(Node, QStringLiteral("version"));
         const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
         Item->id = NewsEntryText(Node, QStringLiteral("id"));
-        Item->dt = EntryDate(PubDate, What);
+        Item->dt = EntryDate(PubDate, What, URL);
 
         TNewsListEntry Entry = FeedEntry(Item->title, Item->dt, LastUpdate);
         Entry.ItemObject = std::move(Item);
@@ -246,7 +287,8 @@ void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
 {
     FSettings.LoadSettings();
     const QString What = QCoreApplication::translate("VorevAvuFeeds", "the blog posts");
-    ReadDocument(JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::BlogPath)), What);
+    const QString URL = JoinEndpoint(FSettings.SiteUrl(), QLatin1String(VorevAvuEndpoints::BlogPath));
+    ReadDocument(URL, What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(bloglist);
     bloglist.Clear();
@@ -257,7 +299,7 @@ void TVorevAvuFeeds::LoadNewBlogPosts(INewsListSink& bloglist)
         Item->desc = NewsEntryText(Node, QStringLiteral("description"));
         const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
         Item->author = NewsEntryText(Node, QStringLiteral("author"));
-        Item->dt = EntryDate(PubDate, What);
+        Item->dt = EntryDate(PubDate, What, URL);
 
         TNewsListEntry Entry = FeedEntry(Item->title, Item->dt, LastUpdate);
         Entry.Notes
@@ -271,14 +313,15 @@ void TVorevAvuFeeds::LoadNewTweets(INewsListSink& tweetList)
 {
     FSettings.LoadSettings();
     const QString What = QCoreApplication::translate("VorevAvuFeeds", "the tweets");
-    ReadDocument(JoinEndpoint(FSettings.MessagesUrl(), QLatin1String(VorevAvuEndpoints::TweetsPath)), What);
+    const QString URL = JoinEndpoint(FSettings.MessagesUrl(), QLatin1String(VorevAvuEndpoints::TweetsPath));
+    ReadDocument(URL, What);
     const TDateTime LastUpdate = FSettings.lastupdate;
     TSinkUpdate Update(tweetList);
     tweetList.Clear();
     for (QDomNode Node = FirstEntry(); !Node.isNull(); Node = Node.nextSibling()) {
         const QString Title = NewsEntryText(Node, QStringLiteral("title"));
         const QString PubDate = NewsEntryText(Node, QStringLiteral("pubDate"));
-        TNewsListEntry Entry = FeedEntry(QString(), EntryDate(PubDate, What), LastUpdate);
+        TNewsListEntry Entry = FeedEntry(QString(), EntryDate(PubDate, What, URL), LastUpdate);
         Entry.Notes = ConvertURLTweetDescription(Title);
         tweetList.Append(std::move(Entry));
     }
@@ -316,20 +359,72 @@ TNewsProductPage TVorevAvuFeeds::ParseDetail(const TNewsItem& Item) const
 }
 
 bool TVorevAvuFeeds::Refresh(
-    TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList)
+    INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList, TRefreshReport* Report)
 {
+    TRefreshReport Own;
+    TRefreshReport& R = Report ? *Report : Own;
+    R = TRefreshReport();
     if (!(OnlineTest ? OnlineTest() : IsOnline())) {
-        if (Trigger == TRefreshTrigger::rtButton)
-            ShowMessage(QLatin1String(OfflineMessage));
+        R.Offline = true;
         return false;
     }
-    TCursorScope Hourglass(crHourGlass);
-    LoadNewProducts(newsList);
-    LoadNewBlogPosts(bloglist);
-    LoadNewTweets(tweetList);
-    // Cancelled after the last read: still no complete refresh to date.
-    if (Cancel && Cancel->Cancelled())
-        throw ENewsReadCancelled(QCoreApplication::translate("VorevAvuFeeds", "The refresh was cancelled."));
+    TCopyingSink Lists[] = { TCopyingSink(newsList), TCopyingSink(bloglist), TCopyingSink(tweetList) };
+    auto Load = [this](int Feed, INewsListSink& List) {
+        if (Feed == 0)
+            LoadNewProducts(List);
+        else if (Feed == 1)
+            LoadNewBlogPosts(List);
+        else
+            LoadNewTweets(List);
+    };
+    bool AnyFresh = false;
+    // Every feed not read whole gets its saved copy back and the feeds
+    // read whole are saved; the date is stored only after all three.
+    auto Settle = [&] {
+        if (!SavedFeeds)
+            return;
+        for (int F = 0; F < 3; ++F) {
+            if (R.Feeds[F] == TFeedState::fsFresh)
+                continue;
+            const TFeedSnapshot& Saved = SavedFeeds->Feed(TCachedFeed(F));
+            if (Saved.Valid) {
+                PutBack(Saved, F == 0 ? newsList : F == 1 ? bloglist : tweetList);
+                R.Feeds[F] = TFeedState::fsSaved;
+            }
+        }
+        if (AnyFresh)
+            SavedFeeds->Save();
+    };
+    try {
+        for (int F = 0; F < 3; ++F) {
+            try {
+                Load(F, Lists[F]);
+            } catch (...) {
+                if (Lists[F].Touched)
+                    R.Feeds[F] = TFeedState::fsPartial;
+                throw;
+            }
+            R.Feeds[F] = TFeedState::fsFresh;
+            AnyFresh = true;
+            if (SavedFeeds) {
+                TFeedSnapshot& Saved = SavedFeeds->Feed(TCachedFeed(F));
+                Saved.Valid = true;
+                Saved.ReadAt = QDateTime::currentDateTime();
+                Saved.Entries = std::move(Lists[F].Copy);
+            }
+        }
+        // Cancelled after the last read: still no complete refresh to date.
+        if (Cancel && Cancel->Cancelled())
+            throw ENewsReadCancelled(
+                QCoreApplication::translate("VorevAvuFeeds", "The refresh was cancelled."));
+    } catch (const ENewsReadCancelled&) {
+        throw; // whoever cancelled wants nothing of it
+    } catch (...) {
+        Settle();
+        throw;
+    }
+    Settle();
     FSettings.SaveSettings();
+    R.Complete = true;
     return true;
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,11 +86,22 @@ private:
     int FUpdateCount = 0;
 };
 
+// What kind of fault ended a read, for words a user can act on.
+enum class TFeedFault { ffOther, ffConnect, ffTimeout, ffServer, ffDocument };
+
 // A fetch or parse of a news document that failed; the message names the
 // document, its address and the cause.
 class ENewsFeedError : public Exception {
 public:
     using Exception::Exception;
+    ENewsFeedError(const QString& What, const QString& URL, const QString& Cause, TFeedFault Fault);
+
+    // Which document, from where, and the cause as the library gave it.
+    QString What, URL, Cause;
+    TFeedFault Fault = TFeedFault::ffOther;
+    // What failed, which feed and what to try, without the library's text
+    // (the message itself when the error carries no fields).
+    QString PlainWords() const;
 };
 
 // Fixed paths and queries below the two base addresses.
@@ -150,9 +163,23 @@ struct TNewsProductPage {
     QString VersionQueryURL;
 };
 
-// Why a refresh runs: the buttons tell the user when there is no
-// connection, the automatic refresh on first show stays quiet.
-enum class TRefreshTrigger { rtButton, rtFirstShow };
+class TVorevAvuFeedCache;
+
+// What a refresh left in one list.
+enum class TFeedState {
+    fsNotRead, // the sequence stopped before this feed
+    fsFresh, // read whole just now
+    fsSaved, // its read failed; the saved copy was put back
+    fsPartial, // its read failed part way and no copy was saved
+};
+
+// What a refresh did, for the window to show.
+struct TRefreshReport {
+    bool Offline = false; // the offline test stopped it before any read
+    bool Complete = false; // all three read and the date stored
+    std::array<TFeedState, 3> Feeds { TFeedState::fsNotRead, TFeedState::fsNotRead, TFeedState::fsNotRead };
+    TFeedState State(int Feed) const { return Feeds[size_t(Feed)]; }
+};
 
 // The feed reads and the refresh sequence.
 class TVorevAvuFeeds {
@@ -161,7 +188,7 @@ public:
 
     // Each read fetches its document first, and touches the sink only once
     // the document was read, so a failed fetch keeps the previous entries.
-    // They raise ENewsFeedError (fetch, parse) or EConvertError (a date).
+    // They raise ENewsFeedError (fetch, parse, a date that cannot exist).
     void LoadNewProducts(INewsListSink& newsList);
     void LoadNewBlogPosts(INewsListSink& bloglist);
     void LoadNewTweets(INewsListSink& tweetList);
@@ -171,18 +198,23 @@ public:
     // LoadNewsDetail with its VersionQueryURL.
     TNewsProductPage ParseDetail(const TNewsItem& Item) const;
 
-    // Offline test, hourglass, products, blog posts, tweets, then the date
-    // is stored. Returns false when it stopped because the machine is
-    // offline; a failed or cancelled read raises and the date is not
-    // stored.
-    bool Refresh(
-        TRefreshTrigger Trigger, INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList);
+    // Offline test, products, blog posts, tweets, then the date is stored.
+    // Returns false when it stopped because the machine is offline; a
+    // failed or cancelled read raises and the date is not stored. With
+    // SavedFeeds set, each feed read whole goes into it, a feed whose read
+    // fails gets its saved copy back in its list, and the saved feeds are
+    // written before the date (not when cancelled). Report, when given,
+    // says what each list holds, also when it raises.
+    bool Refresh(INewsListSink& newsList, INewsListSink& bloglist, INewsListSink& tweetList,
+        TRefreshReport* Report = nullptr);
 
     // The offline test; IsOnline unless replaced (tests).
     std::function<bool()> OnlineTest = IsOnline;
     // When set, cancelling it ends the read under way and every later one
     // with ENewsReadCancelled (a feed error that is not shown).
     TNewsCancel* Cancel = nullptr;
+    // The last feeds read whole (see Refresh); none when null.
+    TVorevAvuFeedCache* SavedFeeds = nullptr;
 
     TDateTime LastUpdate() const;
 

@@ -194,8 +194,9 @@ QByteArray NewsHttpGet(
 
     TTransfer T;
     if (!T.Easy || !T.Multi)
-        RaiseFeedError(
-            What, URL, QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."));
+        RaiseFeedError(What, URL,
+            QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."),
+            TFeedFault::ffOther);
     CURL* H = T.Easy;
 
     const QByteArray Address = URL.toUtf8();
@@ -238,8 +239,9 @@ QByteArray NewsHttpGet(
     curl_easy_setopt(H, CURLOPT_XFERINFODATA, Cancel);
 
     if (curl_multi_add_handle(T.Multi, H) != CURLM_OK)
-        RaiseFeedError(
-            What, URL, QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."));
+        RaiseFeedError(What, URL,
+            QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."),
+            TFeedFault::ffOther);
     T.Added = true;
 
     CURLcode Code = CURLE_OK;
@@ -249,7 +251,8 @@ QByteArray NewsHttpGet(
         RaiseFeedError(What, URL, TooLargeCause(Body.Limit));
     if (Body.OutOfMemory)
         RaiseFeedError(What, URL,
-            QCoreApplication::translate("VorevAvuHttp", "there is not enough memory for the document."));
+            QCoreApplication::translate("VorevAvuHttp", "there is not enough memory for the document."),
+            TFeedFault::ffOther);
     if (Code == CURLE_UNSUPPORTED_PROTOCOL && Private) {
         char* Last = nullptr;
         curl_easy_getinfo(H, CURLINFO_EFFECTIVE_URL, &Last);
@@ -262,13 +265,15 @@ QByteArray NewsHttpGet(
             QCoreApplication::translate("VorevAvuHttp",
                 "the server sent the request on to %1, which is not encrypted; an https address is "
                 "never followed to plain http.")
-                .arg(Target));
+                .arg(Target),
+            TFeedFault::ffOther);
     }
     if (Code != CURLE_OK) {
         QString Cause = QString::fromUtf8(ErrorText).trimmed();
         if (Cause.isEmpty())
             Cause = QString::fromUtf8(curl_easy_strerror(Code));
-        RaiseFeedError(What, URL, Cause + QLatin1Char('.'));
+        RaiseFeedError(What, URL, Cause + QLatin1Char('.'),
+            Code == CURLE_OPERATION_TIMEDOUT ? TFeedFault::ffTimeout : TFeedFault::ffConnect);
     }
 
     long Status = 0;
@@ -276,6 +281,7 @@ QByteArray NewsHttpGet(
     if (Status >= 300)
         RaiseFeedError(What, URL,
             QCoreApplication::translate("VorevAvuHttp", "the server answered with HTTP status %1.")
-                .arg(Status));
+                .arg(Status),
+            TFeedFault::ffServer);
     return std::move(Body.Data);
 }

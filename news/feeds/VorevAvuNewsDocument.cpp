@@ -8,10 +8,54 @@
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
-void RaiseFeedError(const QString& What, const QString& URL, const QString& Cause)
+ENewsFeedError::ENewsFeedError(
+    const QString& What, const QString& URL, const QString& Cause, TFeedFault Fault)
+    : Exception(QCoreApplication::translate("VorevAvuNewsDocument", "Could not read %1 from %2: %3")
+                    .arg(What, URL, Cause))
+    , What(What)
+    , URL(URL)
+    , Cause(Cause)
+    , Fault(Fault)
 {
-    throw ENewsFeedError(QCoreApplication::translate("VorevAvuNewsDocument", "Could not read %1 from %2: %3")
-                             .arg(What, URL, Cause));
+}
+
+QString ENewsFeedError::PlainWords() const
+{
+    if (What.isEmpty())
+        return Message();
+    const QString Head = QCoreApplication::translate("VorevAvuNewsDocument", "Could not read %1: ").arg(What);
+    switch (Fault) {
+    case TFeedFault::ffConnect:
+        return Head
+            + QCoreApplication::translate("VorevAvuNewsDocument",
+                "the news server could not be reached. Check the internet connection, "
+                "then click Refresh to try again.");
+    case TFeedFault::ffTimeout:
+        return Head
+            + QCoreApplication::translate("VorevAvuNewsDocument",
+                "the news server did not answer in time. Click Refresh to try again "
+                "later.");
+    case TFeedFault::ffServer:
+        return Head
+            + QCoreApplication::translate("VorevAvuNewsDocument",
+                "the news server could not give it just now. Click Refresh to try again "
+                "later.");
+    case TFeedFault::ffDocument:
+        return Head
+            + QCoreApplication::translate("VorevAvuNewsDocument",
+                "the server sent something that is not a news feed this window can "
+                "show. Click Refresh to try again later.");
+    case TFeedFault::ffOther:
+        break;
+    }
+    return Head
+        + QCoreApplication::translate(
+            "VorevAvuNewsDocument", "an error occurred. Click Refresh to try again.");
+}
+
+void RaiseFeedError(const QString& What, const QString& URL, const QString& Cause, TFeedFault Fault)
+{
+    throw ENewsFeedError(What, URL, Cause, Fault);
 }
 
 QString TooLargeCause(qsizetype Limit)

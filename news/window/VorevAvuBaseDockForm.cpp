@@ -47,7 +47,9 @@ void ShowDockableForm(TDockableForm* Form)
     if (!Form)
         return;
     if (Form->GetFloating()) {
+        // Shown alone, a floating window may stay behind the main window.
         Form->show();
+        FocusWindow(Form);
         return;
     }
     Form->ForceShow();

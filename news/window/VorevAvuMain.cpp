@@ -9,6 +9,8 @@
 #include "VorevAvuTabRows.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "drawing/VorevAvuGDIPFill.h"
+#include "drawing/VorevAvuLuxSmoothGDIPGraphics.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -28,7 +31,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -55,6 +61,10 @@ constexpr TColor LayoutBevel = 5147034;
 constexpr TColor HeaderBorder = 13032674;
 constexpr TColor LightGrey = 0xDADADA;
 constexpr TColor ModernBevel = 0x808080;
+// The row under the mouse: halfway from white to the layout colour.
+constexpr TColor HoverColor = 0xDDECEE;
+// Where the header's caption starts.
+constexpr int HeaderTextLeft = 8;
 
 // The designed width of a tab's list box: the buttons anchored to its right
 // keep their distance to its right edge.
@@ -88,51 +98,21 @@ TFont MakeFont(int Size, bool Bold, TColor Color = clBlack)
     return F;
 }
 
-// What one read of the refresh gave, kept by the reading thread.
-class TCollectedFeed : public INewsListSink {
-public:
-    void BeginUpdate() override { }
-    void Clear() override
-    {
-        Touched = true;
-        Entries.clear();
-    }
-    void Append(TNewsListEntry Entry) override { Entries.push_back(std::move(Entry)); }
-    int Count() const override { return int(Entries.size()); }
-    void SetCaption(int Index, const QString& Caption) override
-    {
-        Entries.at(size_t(Index)).Caption = Caption;
-    }
-    void EndUpdate() override { }
-
-    bool Touched = false;
-    bool Complete = false;
-    std::vector<TNewsListEntry> Entries;
-
-    TFeedSnapshot Snapshot() const
-    {
-        TFeedSnapshot S;
-        S.Valid = true;
-        S.ReadAt = QDateTime::currentDateTime();
-        for (const TNewsListEntry& E : Entries)
-            S.Entries.push_back(TFeedCacheEntry::FromEntry(E));
-        return S;
-    }
-};
-
-// The message of whatever a read threw.
-QString ErrorText(std::exception_ptr Error)
+// The entries of one list as a saved feed, read now.
+TFeedSnapshot SnapshotOf(const TNewsEntryList& List)
 {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const Exception& E) {
-        return E.Message();
-    } catch (const std::exception& E) {
-        return QString::fromLocal8Bit(E.what());
-    } catch (...) {
-        return QCoreApplication::translate(
-            "TFrmVorevAvuMain", "An unknown error occurred while the news was read.");
-    }
+    TFeedSnapshot S;
+    S.Valid = true;
+    S.ReadAt = QDateTime::currentDateTime();
+    for (const TNewsListEntry& E : List.Entries)
+        S.Entries.push_back(TFeedCacheEntry::FromEntry(E));
+    return S;
+}
+
+// The plain words of an error alone, for a list's footer.
+QString ShortErrorText(const QString& Text)
+{
+    return Text.section(QStringLiteral("\n\n"), 0, 0);
 }
 
 // A user message or error: in a box, or on the error output when the host
@@ -168,9 +148,29 @@ void KeepModuleLoaded()
 
 } // namespace
 
+QString NewsErrorText(std::exception_ptr Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const ENewsFeedError& E) {
+        if (E.Cause.isEmpty())
+            return E.Message();
+        return E.PlainWords()
+            + QCoreApplication::translate("TFrmVorevAvuMain", "\n\nDetails: %1 (%2)").arg(E.Cause, E.URL);
+    } catch (const Exception& E) {
+        return E.Message();
+    } catch (const std::exception& E) {
+        return QString::fromLocal8Bit(E.what());
+    } catch (...) {
+        return QCoreApplication::translate(
+            "TFrmVorevAvuMain", "An unknown error occurred while the news was read.");
+    }
+}
+
 struct TRefreshResult {
-    std::array<TCollectedFeed, 3> Feeds;
-    bool AllRead = false;
+    std::array<TNewsEntryList, 3> Lists;
+    TRefreshReport Report;
+    TVorevAvuFeedCache Saved;
     bool Cancelled = false;
     QString Error;
 };
@@ -180,6 +180,7 @@ struct TRefreshResult {
 TFrmVorevAvuMain::TFrmVorevAvuMain(QWidget* Owner)
     : TVorevAvuBaseDockableForm(Owner, QStringLiteral("FrmVorevAvuMain"))
     , FCancel(std::make_shared<TNewsCancel>())
+    , FHoverFill(std::make_unique<TGDIPFill>())
 {
     FormCreate();
     OnEndDock = [this](TObject* Sender, bool Floating) { FormEndDock(Sender, Floating); };
@@ -230,6 +231,7 @@ void TFrmVorevAvuMain::FormCreate()
     resize(422, 507);
     BuildControls();
     BuildProductPage();
+    SetMinimumListWidth();
     WebBrowser1->hide();
     webbrowservisible = false;
     LoadPictures();
@@ -328,6 +330,8 @@ void TFrmVorevAvuMain::BuildControls()
     for (TVorevAvuLuxSmoothButton* B : { LuxSmoothButton2, LuxSmoothButton4, LuxSmoothButton6 }) {
         B->SetHint(QCoreApplication::translate("TFrmVorevAvuMain", "Refresh"));
         B->SetShowHint(true);
+        // A picture only: a screen reader says what it does.
+        B->setAccessibleName(QCoreApplication::translate("TFrmVorevAvuMain", "Refresh the news"));
         B->OnClick = [this](TObject* S) { RefreshClick(S); };
     }
     LuxSmoothButton1->OnClick = [this](TObject* S) { LuxSmoothButton1Click(S); };
@@ -341,6 +345,10 @@ void TFrmVorevAvuMain::BuildControls()
     bloglist->SetDetailControl(WebBrowser1);
     newsList->OnShowDetail = [this](TObject* S, int I) { newsListShowDetail(S, I); };
     bloglist->OnShowDetail = [this](TObject* S, int I) { bloglistShowDetail(S, I); };
+    // The list closes its detail itself on its detail key: the header and
+    // buttons come back as with the back button.
+    newsList->OnHideDetail = [this](TObject*, int) { LuxSmoothButton1Click(nullptr); };
+    bloglist->OnHideDetail = [this](TObject*, int) { LuxSmoothButton3Click(nullptr); };
     tweetList->OnItemAnchorClick
         = [this](TObject* S, const QString& A, int I) { tweetListItemAnchorClick(S, A, I); };
 }
@@ -353,9 +361,12 @@ void TFrmVorevAvuMain::SetUpList(
     List->ItemAppearance()->SetHeight(ItemHeight);
     auto* Header = List->Header();
     Header->SetCaption(HeaderCaption);
-    Header->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCenterLeft);
+    // Centred on the left, an inner margin away from the edge.
     const TFont HeaderFont = MakeFont(10, true);
     Header->SetFont(&HeaderFont);
+    Header->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom);
+    Header->SetCaptionLeft(HeaderTextLeft);
+    Header->SetCaptionTop(std::max(0, (Header->Height() - QFontMetrics(HeaderFont.ToQFont()).height()) / 2));
     Header->Fill()->SetColor(clWhite);
     Header->Fill()->SetColorTo(LayoutColor);
     Header->Fill()->SetBorderColor(HeaderBorder);
@@ -372,11 +383,60 @@ void TFrmVorevAvuMain::SetUpList(
     Footer->Fill()->SetColorTo(TColor(0xC8F0FF));
     Footer->Fill()->SetBorderColor(HeaderBorder);
     List->LookupBar()->SetVisible(false);
+    // Typing the start of a caption selects its entry.
+    List->SetKeyBoardLookup(true);
+    // The selected row in the layout colour, the row under the mouse in a
+    // lighter shade of it.
+    auto* Selected = List->ItemAppearance()->FillSelected();
+    Selected->Assign(List->ItemAppearance()->Fill());
+    Selected->SetColor(clWhite);
+    Selected->SetColorTo(LayoutColor);
+    Selected->SetBorderColor(LayoutBevel);
+    List->OnItemMouseEnter = [this, List](TObject*, int Index) { SetHovered(List, Index); };
+    List->OnItemMouseLeave = [this, List](TObject*, int Index) {
+        if (List->property("kelvoHovered").toInt() == Index)
+            SetHovered(List, -1);
+    };
+    List->OnItemBkgDraw = [this, List](TObject*, TCanvas* Canvas, int Index, TRect R, bool& DefaultDraw) {
+        if (Index < 0 || Index != List->property("kelvoHovered").toInt() || Index == List->SelectedItemIndex()
+            || !Canvas || !Canvas->Painter())
+            return;
+        TGPGraphics G(Canvas->Painter());
+        G.SetSmoothingMode(SmoothingModeAntiAlias);
+        FHoverFill->Assign(List->ItemAppearance()->Fill());
+        FHoverFill->SetColor(clWhite);
+        FHoverFill->SetColorTo(HoverColor);
+        FHoverFill->SetBorderColor(LayoutColor);
+        FHoverFill->Fill(&G, TGPRectF(float(R.Left), float(R.Top), float(R.Width()), float(R.Height())));
+        DefaultDraw = false;
+    };
+    List->setProperty("kelvoHovered", -1);
     TVorevAvuLuxSmoothListBoxItem* Default = List->DefaultItem();
     Default->SetGraphicLeftWidth(16);
     Default->SetGraphicLeftHeight(16);
+    // Captions, marks and notes keep the header caption's inner margin.
+    Default->SetCaptionMargin(HeaderTextLeft);
+    Default->SetGraphicLeftMargin(HeaderTextLeft - 2);
     Default->CaptionFont()->SetStyle({ fsBold });
     List->Items()->EndUpdate();
+}
+
+void TFrmVorevAvuMain::SetMinimumListWidth()
+{
+    // Narrower than this, "View in browser" would cover the back button and
+    // a header's caption would run under its refresh button.
+    constexpr int Gap = 6;
+    const int RightMargin = DesignedListWidth - LuxSmoothButton2->geometry().right() - 1;
+    int Width
+        = LuxSmoothButton3->geometry().right() + 1 + Gap + VorevAvuLuxSmoothButton1->width() + RightMargin;
+    for (TVorevAvuLuxSmoothListBox* L : { newsList, bloglist, tweetList }) {
+        const QFontMetrics Metrics(L->Header()->Font()->ToQFont());
+        Width = std::max(Width,
+            HeaderTextLeft + Metrics.horizontalAdvance(L->Header()->Caption()) + Gap
+                + LuxSmoothButton2->width() + RightMargin);
+    }
+    for (TVorevAvuLuxSmoothListBox* L : { newsList, bloglist, tweetList })
+        L->setMinimumWidth(Width);
 }
 
 TVorevAvuLuxSmoothButton* TFrmVorevAvuMain::MakeButton(TVorevAvuLuxSmoothListBox* On, const QString& Name,
@@ -450,14 +510,15 @@ void TFrmVorevAvuMain::FormShow()
 {
     const bool FirstShow = !FShownOnce;
     FShownOnce = true;
-    if (!initialized && Online()) {
+    if (!initialized) {
+        // Offline, the sequence stops at its first step and the lists say so.
         Refresh(TRefreshTrigger::rtFirstShow);
         return;
     }
     if (!FirstShow)
         return;
-    // Offline, or a window made again in the same session: the last feeds
-    // read are better than empty lists.
+    // A window made again in the same session: the last feeds read are
+    // better than empty lists.
     for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets })
         ShowSavedFeed(F);
 }
@@ -583,39 +644,40 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
 {
     if (FRefreshing)
         return false;
-    if (!Online()) {
-        if (Trigger == TRefreshTrigger::rtButton)
-            ReportOffline();
-        for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets })
-            ShowSavedFeed(F);
-        return false;
-    }
     FRefreshing = true;
     // Held until the lists are filled or the error is up; scripts that take
     // pictures wait for it.
     HoldWaitCursor();
+    // The saved feeds stay in view while the fresh ones are on their way.
+    for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets }) {
+        ShowSavedFeed(F);
+        const TFeedSnapshot& Saved = FCache.Feed(F);
+        SetFooter(ListOf(F),
+            Saved.Valid ? QCoreApplication::translate(
+                "TFrmVorevAvuMain", "<i>Refreshing... these are the entries as read on %1</i>")
+                              .arg(QLocale().toString(Saved.ReadAt, QLocale::ShortFormat))
+                        : QCoreApplication::translate("TFrmVorevAvuMain", "<i>Refreshing...</i>"));
+    }
     auto Result = std::make_shared<TRefreshResult>();
-    // The thread only reads: the lists, the saved feeds and the date are
-    // written on the window thread once it is done, so a refresh cancelled
-    // on the way changes none of them.
-    RunInBackground({ [Result, Cancel = FCancel] {
-                         // A settings object and feed reader of the thread's own.
+    // The reachability test runs here, on the window's thread.
+    const bool IsOnlineNow = Online();
+    // The thread works on copies: the lists, the window's saved feeds and
+    // its settings are changed on the window thread once it is done, so a
+    // refresh cancelled on the way changes none of them.
+    RunInBackground({ [Result, IsOnlineNow, Cancel = FCancel] {
                          TVorevAvuSettings Settings;
                          TVorevAvuFeeds Feeds(Settings);
                          Feeds.Cancel = Cancel.get();
-                         auto& [Products, Blog, Tweets] = Result->Feeds;
+                         Feeds.OnlineTest = [IsOnlineNow] { return IsOnlineNow; };
+                         Result->Saved.Load();
+                         Feeds.SavedFeeds = &Result->Saved;
+                         auto& [Products, Blog, Tweets] = Result->Lists;
                          try {
-                             Feeds.LoadNewProducts(Products);
-                             Products.Complete = true;
-                             Feeds.LoadNewBlogPosts(Blog);
-                             Blog.Complete = true;
-                             Feeds.LoadNewTweets(Tweets);
-                             Tweets.Complete = true;
-                             Result->AllRead = true;
+                             Feeds.Refresh(Products, Blog, Tweets, &Result->Report);
                          } catch (const ENewsReadCancelled&) {
                              Result->Cancelled = true;
                          } catch (...) {
-                             Result->Error = ErrorText(std::current_exception());
+                             Result->Error = NewsErrorText(std::current_exception());
                          }
                          if (Cancel->Cancelled())
                              Result->Cancelled = true;
@@ -626,48 +688,53 @@ bool TFrmVorevAvuMain::Refresh(TRefreshTrigger Trigger)
 
 void TFrmVorevAvuMain::RefreshDone(TRefreshTrigger Trigger, const TRefreshResult& Result)
 {
+    FRefreshing = false;
     if (Result.Cancelled) {
         // Whoever cancelled wants nothing of it: the lists, the saved feeds
         // and the date stay as they were, and nothing is said.
-        FRefreshing = false;
         ReleaseWaitCursor();
         return;
     }
-    if (!FCacheLoaded) {
-        FCache.Load();
-        FCacheLoaded = true;
-    }
-    bool FreshRead = false;
+    const TRefreshReport& Report = Result.Report;
+    FCache = Result.Saved;
+    FCacheLoaded = true;
     for (TCachedFeed F : { TCachedFeed::cfProducts, TCachedFeed::cfBlog, TCachedFeed::cfTweets }) {
-        const TCollectedFeed& Feed = Result.Feeds[size_t(F)];
-        if (Feed.Complete) {
-            FCache.Feed(F) = Feed.Snapshot();
-            FillList(ListOf(F), FCache.Feed(F));
-            MarkStale(ListOf(F), nullptr);
-            FreshRead = true;
-        } else if (Feed.Touched && !FCache.Feed(F).Valid) {
-            // Nothing saved to fall back on: what was read before the fault.
-            FillList(ListOf(F), Feed.Snapshot());
-        } else {
+        TVorevAvuLuxSmoothListBox* List = ListOf(F);
+        switch (Report.State(int(F))) {
+        case TFeedState::fsFresh:
+            FillList(List, FCache.Feed(F));
+            SetFooter(List, QString());
+            break;
+        case TFeedState::fsSaved:
             ShowSavedFeed(F);
+            break;
+        case TFeedState::fsPartial:
+            FillList(List, SnapshotOf(Result.Lists[size_t(F)]));
+            SetFooter(List,
+                QCoreApplication::translate(
+                    "TFrmVorevAvuMain", "<i>Only part of this feed could be read.</i>"));
+            break;
+        case TFeedState::fsNotRead:
+            ShowSavedFeed(F);
+            if (!FCache.Feed(F).Valid)
+                SetFooter(List,
+                    Report.Offline ? QCoreApplication::translate(
+                        "TFrmVorevAvuMain", "<i>No internet connection: nothing to show yet.</i>")
+                                   : QStringLiteral("<i>%1</i>").arg(ShortErrorText(Result.Error)));
+            break;
         }
     }
-    if (FreshRead)
-        FCache.Save();
-    QString Error = Result.Error;
-    if (Result.AllRead) {
-        try {
-            SaveSettings(); // the date of this complete refresh
-        } catch (const Exception& E) {
-            Error = E.Message();
-        }
-        if (Trigger == TRefreshTrigger::rtFirstShow)
-            initialized = true;
-    }
-    FRefreshing = false;
+    if (Report.Complete && Trigger == TRefreshTrigger::rtFirstShow)
+        initialized = true;
     ReleaseWaitCursor();
-    if (!Error.isEmpty())
-        NotifyError(Error);
+    // The automatic refresh on first show says nothing in a box: the lists
+    // say what happened.
+    if (Trigger != TRefreshTrigger::rtButton)
+        return;
+    if (Report.Offline)
+        ReportOffline();
+    else if (!Result.Error.isEmpty())
+        NotifyError(Result.Error);
 }
 
 TVorevAvuLuxSmoothListBox* TFrmVorevAvuMain::ListOf(TCachedFeed Which) const
@@ -696,14 +763,16 @@ void TFrmVorevAvuMain::ShowSavedFeed(TCachedFeed Which)
     // A list that already shows these entries keeps its selection.
     if (List->property("kelvoShownRead").toDateTime() != Snap.ReadAt)
         FillList(List, Snap);
-    MarkStale(List, &Snap);
+    SetFooter(List,
+        QCoreApplication::translate("TFrmVorevAvuMain", "<i>Not refreshed: entries as read on %1</i>")
+            .arg(QLocale().toString(Snap.ReadAt, QLocale::ShortFormat)));
 }
 
 void TFrmVorevAvuMain::FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot& Snap)
 {
-    if (List == newsList)
-        LuxSmoothButton1Click(nullptr);
-    else if (List == bloglist && VorevAvuLuxSmoothButton1->Visible())
+    // An open product page stays: it holds copies of its record's fields.
+    // An open post goes, as "View in browser" needs its row.
+    if (List == bloglist && VorevAvuLuxSmoothButton1->Visible())
         LuxSmoothButton3Click(nullptr);
     auto* Items = List->Items();
     Items->BeginUpdate();
@@ -714,7 +783,14 @@ void TFrmVorevAvuMain::FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnap
         Item->SetCaption(E.Caption);
         if (E.Notes)
             Item->SetNotes(*E.Notes);
-        Item->SetGraphicLeftType(static_cast<TGraphicType>(int(E.GraphicLeftType)));
+        // An entry without the new mark keeps its place empty, so every
+        // caption and note starts at the same inner margin.
+        Item->SetGraphicLeftType(TGraphicType::gtImage);
+        if (E.GraphicLeftType == TNewsGraphicLeftType::gtNone)
+            Item->SetGraphicLeft(nullptr);
+        // The new mark is a picture: a screen reader says it.
+        Item->SetAccessibleDescription(
+            E.IsNew ? QCoreApplication::translate("TFrmVorevAvuMain", "new") : QString());
         if (E.GraphicLeftWidth > 0)
             Item->SetGraphicLeftWidth(E.GraphicLeftWidth);
         if (E.GraphicLeftHeight > 0)
@@ -726,17 +802,19 @@ void TFrmVorevAvuMain::FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnap
     List->setProperty("kelvoShownRead", Snap.ReadAt);
 }
 
-void TFrmVorevAvuMain::MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot* Snap)
+void TFrmVorevAvuMain::SetHovered(TVorevAvuLuxSmoothListBox* List, int Index)
+{
+    if (List->property("kelvoHovered").toInt() == Index)
+        return;
+    List->setProperty("kelvoHovered", Index);
+    List->Invalidate();
+}
+
+void TFrmVorevAvuMain::SetFooter(TVorevAvuLuxSmoothListBox* List, const QString& Text)
 {
     auto* Footer = List->Footer();
-    if (!Snap) {
-        Footer->SetVisible(false);
-        return;
-    }
-    Footer->SetCaption(
-        QCoreApplication::translate("TFrmVorevAvuMain", "<i>Not refreshed: entries as read on %1</i>")
-            .arg(QLocale().toString(Snap->ReadAt, QLocale::ShortFormat)));
-    Footer->SetVisible(true);
+    Footer->SetCaption(Text);
+    Footer->SetVisible(!Text.isEmpty());
 }
 
 // ---------------------------------------------------------------- reading thread
@@ -757,65 +835,49 @@ void TFrmVorevAvuMain::ReleaseWaitCursor()
 
 void TFrmVorevAvuMain::RunInBackground(TJob Job)
 {
-    FJobs.push_back(std::move(Job));
-    if (!FThread)
-        StartNextJob();
-}
-
-void TFrmVorevAvuMain::StartNextJob()
-{
-    if (FJobs.empty())
-        return;
-    TJob Job = std::move(FJobs.front());
-    FJobs.pop_front();
-    FThreadDone = std::move(Job.Done);
-    FThread = QThread::create([Work = std::move(Job.Work)] {
+    // Each read has a thread of its own, so a product's version query does
+    // not wait behind a refresh.
+    QThread* Thread = QThread::create([Work = std::move(Job.Work)] {
         try {
             Work();
         } catch (...) {
             // Work keeps its own errors; nothing may end the thread badly.
         }
     });
-    connect(FThread, &QThread::finished, this, [this] {
-        QThread* Done = FThread;
-        FThread = nullptr;
-        auto Finish = std::move(FThreadDone);
-        Done->deleteLater();
-        if (Finish)
-            Finish();
-        if (!FThread)
-            StartNextJob();
+    FThreads.push_back(Thread);
+    connect(Thread, &QThread::finished, this, [this, Thread, Done = std::move(Job.Done)] {
+        std::erase(FThreads, Thread);
+        Thread->deleteLater();
+        if (Done)
+            Done();
     });
-    FThread->start();
+    Thread->start();
 }
 
 void TFrmVorevAvuMain::CancelReads()
 {
-    FJobs.clear();
     FCancel->Cancel();
-    if (!FThread)
-        return;
-    // The thread touches no part of the window (its results come back
-    // through the finished signal, which dies with the window), but its
+    // The threads touch no part of the window (their results come back
+    // through the finished signal, which dies with the window), but their
     // code lives in this package.
-    QThread* Thread = FThread;
-    FThread = nullptr;
-    FThreadDone = nullptr;
-    Thread->disconnect(this);
-    if (Thread->wait(QDeadlineTimer(ReadStopMs))) {
-        delete Thread;
-        return;
+    const QDeadlineTimer Deadline(ReadStopMs);
+    for (QThread* Thread : std::exchange(FThreads, {})) {
+        Thread->disconnect(this);
+        if (Thread->wait(Deadline)) {
+            delete Thread;
+            continue;
+        }
+        KeepModuleLoaded();
+        connect(Thread, &QThread::finished, Thread, &QObject::deleteLater);
+        if (Thread->isFinished())
+            Thread->deleteLater();
     }
-    KeepModuleLoaded();
-    connect(Thread, &QThread::finished, Thread, &QObject::deleteLater);
-    if (Thread->isFinished())
-        Thread->deleteLater();
 }
 
 bool TFrmVorevAvuMain::WaitForReads(int TimeoutMs)
 {
     QDeadlineTimer Deadline(TimeoutMs);
-    while ((FThread || !FJobs.empty()) && !Deadline.hasExpired())
+    while (!FThreads.empty() && !Deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !FThread && FJobs.empty();
+    return FThreads.empty();
 }

@@ -16,7 +16,7 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -30,7 +30,13 @@ class TVorevAvuLuxSmoothListBox;
 class TVorevAvuLuxSmoothTabPage;
 class TVorevAvuLuxSmoothTabPager;
 class TNewsCancel;
+class TGDIPFill;
 class TVorevAvuPostBrowser;
+
+// Why a refresh runs: the buttons tell the user in a box when there is no
+// connection or a read failed; the automatic refresh on first show leaves
+// that to the lists.
+enum class TRefreshTrigger { rtButton, rtFirstShow };
 
 class TFrmVorevAvuMain : public TVorevAvuBaseDockableForm {
     Q_OBJECT
@@ -65,9 +71,8 @@ public:
     void Label8Click();
 
     // ---- the feeds
-    // Runs the refresh sequence (offline test, products, blog posts,
-    // tweets, date stored); false when it did not start (offline, or a
-    // refresh is running).
+    // Runs the feeds' refresh sequence off the window thread and shows what
+    // it gives; false when a refresh is already running.
     bool Refresh(TRefreshTrigger Trigger);
     bool Refreshing() const { return FRefreshing; }
     // Fills the product page from a record and starts its version query.
@@ -75,11 +80,11 @@ public:
     void TranslateSupported(const QString& Supported);
     void LoadSettings();
     void SaveSettings();
-    // Waits (handling window events) until no read is running or pending;
+    // Waits (handling window events) until no read is running;
     // false when TimeoutMs passed first.
     bool WaitForReads(int TimeoutMs);
-    // Ends the read under way and drops those waiting, at once and without
-    // a word; the window reads nothing more. Run when it is destroyed.
+    // Ends the reads under way, at once and without a word; the window
+    // reads nothing more. Run when it is destroyed.
     void CancelReads();
 
 private:
@@ -89,6 +94,7 @@ private:
     };
     void BuildControls();
     void BuildProductPage();
+    void SetMinimumListWidth();
     void SetUpList(
         TVorevAvuLuxSmoothListBox* List, const QString& Name, const QString& HeaderCaption, int ItemHeight);
     TVorevAvuLuxSmoothButton* MakeButton(TVorevAvuLuxSmoothListBox* On, const QString& Name, int X, int Y,
@@ -99,11 +105,13 @@ private:
     void HoldWaitCursor();
     void ReleaseWaitCursor();
     void RunInBackground(TJob Job);
-    void StartNextJob();
     void RefreshDone(TRefreshTrigger Trigger, const struct TRefreshResult& Result);
     void ShowSavedFeed(TCachedFeed Which);
     void FillList(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot& Snap);
-    void MarkStale(TVorevAvuLuxSmoothListBox* List, const TFeedSnapshot* Snap);
+    // The footer's text; empty hides it.
+    void SetFooter(TVorevAvuLuxSmoothListBox* List, const QString& Text);
+    // The row under the mouse (-1: none), drawn lighter.
+    void SetHovered(TVorevAvuLuxSmoothListBox* List, int Index);
     void ReportOffline();
     bool Online() const;
     TVorevAvuLuxSmoothListBox* ListOf(TCachedFeed Which) const;
@@ -160,10 +168,14 @@ private:
     // outlive the window by a moment.
     std::shared_ptr<TNewsCancel> FCancel;
     quint64 FDetailGeneration = 0;
-    std::deque<TJob> FJobs;
-    QThread* FThread = nullptr;
-    std::function<void()> FThreadDone;
+    std::vector<QThread*> FThreads; // the reads under way
+    std::unique_ptr<TGDIPFill> FHoverFill;
 };
+
+// What the user is told of whatever a read threw: plain words first (what
+// failed, which feed, what to try), the library's own text after them as
+// details.
+QString NewsErrorText(std::exception_ptr Error);
 
 // The one window (none before CreateVorevAvu and after RemoveVorevAvu).
 extern TFrmVorevAvuMain* FormInstance;

@@ -230,6 +230,11 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
     // The rows of the previous product do not belong to this one.
     const quint64 Generation = ++FDetailGeneration;
     LuxSmoothListBox1->Items()->Clear();
+    if (!Online()) {
+        LuxSmoothListBox1->Items()->Add()->SetCaption(
+            QCoreApplication::translate("TFrmVorevAvuMain", "Not shown: there is no internet connection."));
+        return;
+    }
     auto Rows = std::make_shared<TVersionRows>();
     const QString URL = Page.VersionQueryURL;
     HoldWaitCursor();
@@ -242,10 +247,8 @@ void TFrmVorevAvuMain::ParseDetail(const TNewsItem& Item)
                              Rows->Complete = true;
                          } catch (const ENewsReadCancelled&) {
                              // The window is going; nobody is there to tell.
-                         } catch (const Exception& E) {
-                             Rows->Error = E.Message();
-                         } catch (const std::exception& E) {
-                             Rows->Error = QString::fromLocal8Bit(E.what());
+                         } catch (...) {
+                             Rows->Error = NewsErrorText(std::current_exception());
                          }
                      },
         [this, Rows, Generation] {

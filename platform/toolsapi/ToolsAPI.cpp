@@ -97,6 +97,12 @@ void NotifyCommandResult(bool Ok, const QString& Message)
         g_commandSink->CommandResult(Ok, Message);
 }
 
+void NotifyCommandCancelled(const QString& Message)
+{
+    if (g_commandSink)
+        g_commandSink->CommandCancelled(Message);
+}
+
 void NotifyCommandCancellable(std::function<void()> Cancel)
 {
     if (g_commandSink)

@@ -485,11 +485,15 @@ TOOLSAPI_EXPORT void SetRegisterPackageWizardHandler(TRegisterPackageWizardHandl
 //     stopped says how. The host calls it when the user leaves while the
 //     command runs (exit, unloading its package) and waits for the result;
 //     the host forgets it when the result comes.
+//   - NotifyCommandCancelled(message): the command has finished because
+//     the user cancelled it: no failure to show in a box; the message says
+//     what was left as it was.
 // Calls made while no command is running are ignored.
 
 TOOLSAPI_EXPORT void NotifyCommandPending();
 TOOLSAPI_EXPORT void NotifyCommandResult(bool Ok, const QString& Message = {});
 TOOLSAPI_EXPORT void NotifyCommandCancellable(std::function<void()> Cancel);
+TOOLSAPI_EXPORT void NotifyCommandCancelled(const QString& Message = {});
 
 // The host's side of the two calls above.
 class ICommandResultSink {
@@ -497,6 +501,7 @@ public:
     virtual void CommandPending() = 0;
     virtual void CommandResult(bool Ok, const QString& Message) = 0;
     virtual void CommandCancellable(std::function<void()>) { }
+    virtual void CommandCancelled(const QString& Message) { CommandResult(false, Message); }
 
 protected:
     ~ICommandResultSink() = default;

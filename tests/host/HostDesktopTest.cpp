@@ -8,15 +8,19 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 
 using namespace hosttest;
 using namespace kelvo::host;
 
 namespace {
 
-enum class Place { Floating, DockedLeft, Closed };
+// LargerThanTheScreen: floating, and it and the main window larger than the
+// screen (saved at another scale factor or on another screen).
+enum class Place { Floating, DockedLeft, Closed, LargerThanTheScreen };
 
 class DesktopTest : public HostFixture, public ::testing::WithParamInterface<Place> {
 protected:
@@ -54,13 +58,38 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
     case Place::Closed:
         host->DockSite().DockOf(form())->close();
         break;
+    case Place::LargerThanTheScreen:
+        form()->SetFloating(true);
+        host->DockSite().DockOf(form())->setGeometry(2000, 1500, 3000, 2000);
+        host->setGeometry(100, 100, 3000, 2000);
+        break;
     }
     host.reset(); // saves the desktop on the way out
     ASSERT_TRUE(QFile::exists(desktopFile));
     QSettings ini(desktopFile, QSettings::IniFormat);
     EXPECT_EQ(ini.value("TestDockForm/Visible").toInt(), GetParam() == Place::Closed ? 0 : 1);
 
+    // The order in which the windows are shown: a floating window shown
+    // before the main window must show again after it, or the window
+    // manager does not keep it in front.
+    QStringList shown;
+    struct ShowRecorder : QObject {
+        QStringList& Shown;
+        explicit ShowRecorder(QStringList& S)
+            : Shown(S)
+        {
+        }
+        bool eventFilter(QObject* O, QEvent* E) override
+        {
+            if (E->type() == QEvent::Show && O->isWidgetType() && static_cast<QWidget*>(O)->isWindow())
+                Shown << (qobject_cast<QDockWidget*>(O) ? "dock" : O->objectName());
+            return false;
+        }
+    } recorder(shown);
+    qApp->installEventFilter(&recorder);
     startHost();
+    QTest::qWait(50);
+    qApp->removeEventFilter(&recorder);
     ASSERT_NE(form(), nullptr);
     QDockWidget* dock = host->DockSite().DockOf(form());
     ASSERT_NE(dock, nullptr);
@@ -69,6 +98,12 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
         EXPECT_TRUE(form()->isVisible());
         EXPECT_TRUE(form()->GetFloating());
         EXPECT_EQ(dock->geometry(), floatingRect);
+        // Owned by the main window, so the window manager keeps it in front.
+        ASSERT_TRUE(dock->windowHandle());
+        EXPECT_EQ(dock->windowHandle()->transientParent(), host->windowHandle());
+        ASSERT_TRUE(shown.contains("HostMainWindow")) << shown.join(' ').toStdString();
+        EXPECT_GT(shown.lastIndexOf("dock"), shown.indexOf("HostMainWindow"))
+            << shown.join(' ').toStdString();
         break;
     case Place::DockedLeft:
         EXPECT_TRUE(form()->isVisible());
@@ -78,6 +113,17 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
     case Place::Closed:
         EXPECT_FALSE(form()->isVisible());
         break;
+    case Place::LargerThanTheScreen: {
+        const QRect screen = host->screen()->availableGeometry();
+        EXPECT_TRUE(form()->GetFloating());
+        EXPECT_TRUE(screen.contains(dock->geometry()))
+            << dock->geometry().x() << "," << dock->geometry().y() << " " << dock->geometry().width() << "x"
+            << dock->geometry().height();
+        EXPECT_TRUE(screen.contains(host->geometry()))
+            << host->geometry().x() << "," << host->geometry().y() << " " << host->geometry().width() << "x"
+            << host->geometry().height();
+        break;
+    }
     }
     // One form, the one the package made: the desktop did not add another.
     EXPECT_EQ(counter("testplugin.formsCreated"), 2);
@@ -85,7 +131,7 @@ TEST_P(DesktopTest, FormPlaceIsRestoredAfterRestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DesktopTest,
-    ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed),
+    ::testing::Values(Place::Floating, Place::DockedLeft, Place::Closed, Place::LargerThanTheScreen),
     [](const ::testing::TestParamInfo<Place>& info) {
         switch (info.param) {
         case Place::Floating:
@@ -94,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Places, DesktopTest,
             return std::string("DockedLeft");
         case Place::Closed:
             return std::string("Closed");
+        case Place::LargerThanTheScreen:
+            return std::string("LargerThanTheScreen");
         }
         return std::string("Unknown");
     });

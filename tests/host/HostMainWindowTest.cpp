@@ -230,6 +230,25 @@ TEST_F(HostWindowTest, ProjectManagerFollowsFilesComingAndGoing)
     EXPECT_EQ(projectNode()->childCount(), 2);
 }
 
+// The archive the project commands write beside the project is not listed
+// as a file of it, neither when the project opens nor when it is written
+// later; another archive the user keeps there is.
+TEST_F(HostWindowTest, ProjectManagerLeavesOutTheArchiveTheCommandsWrite)
+{
+    auto write = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK");
+    };
+    write("Kept.zip");
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Kept.zip") != nullptr, 5000);
+    write("App.zip");
+    write("Later.pas");
+    QTRY_VERIFY_WITH_TIMEOUT(fileNode("Later.pas") != nullptr, 5000);
+    EXPECT_EQ(fileNode("App.zip"), nullptr);
+    EXPECT_EQ(projectNode()->childCount(), 4);
+}
+
 // A command that takes no notice of Cancel: the user leaves, says yes to
 // cancelling it, and once it has not stopped within the host's grace time
 // the process ends by force with status 3, saying why.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 using namespace kelvo::host;
 
 namespace {
@@ -74,6 +77,40 @@ TEST(HostOptions, ShowAndScreenshot)
         r = ParseHostCommandLine(bad);
         EXPECT_FALSE(r.Ok) << bad.join(' ').toStdString();
         EXPECT_FALSE(r.Error.isEmpty());
+    }
+}
+
+// The host as a user starts it with a wrong option: the usage and status 2,
+// whether or not there is a display, and Qt's own options still pass.
+TEST(HostOptions, AnUnknownOptionGivesTheUsageAndStatusTwoWithOrWithoutADisplay)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* platform; // nullptr: no display of any kind
+    };
+    const Case cases[] = {
+        { "no display", { "--bogus" }, nullptr },
+        { "offscreen", { "--bogus" }, "offscreen" },
+        { "no display, after a Qt option", { "-style", "Fusion", "--bogus" }, nullptr },
+        { "after a Qt flag", { "--reverse", "--bogus" }, nullptr },
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+            env.remove(name);
+        if (c.platform)
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KELVO_IDEHOST), c.args);
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.name;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name << ": " << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 2) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains("bogus")) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains("Usage:")) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains("--project")) << c.name << ": " << err.toStdString();
     }
 }
 

@@ -215,14 +215,24 @@ TEST_F(HostScriptTest, ReportedErrorAndUnwritablePictureGiveStatusOne)
     EXPECT_TRUE(messages[0].contains("could not be written")) << messages[0].toStdString();
 }
 
-// The real host, offscreen, as a script runs it.
+// The real host, offscreen, as a script runs it, on a 1280 x 800 screen.
 class HostScriptProcess : public HostFixture {
 protected:
-    int run(const QStringList& Args, QString* Err, const QString& BusyMs = QString())
+    int run(const QStringList& Args, QString* Err, const QString& BusyMs = QString(),
+        const QString& ScaleFactor = QString())
     {
         QList<QPair<QString, QString>> env;
         if (!BusyMs.isEmpty())
             env.append({ "KELVO_TESTPLUGIN_BUSY_MS", BusyMs });
+        if (!ScaleFactor.isEmpty())
+            env.append({ "QT_SCALE_FACTOR", ScaleFactor });
+        const QString screens = dir.filePath("screens.json");
+        QFile f(screens);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({ "screens": [ { "name": "s", "x": 0, "y": 0, "width": 1280, "height": 800,
+                    "logicalDpi": 96, "logicalBpi": 96, "dpr": 1 } ] })");
+        f.close();
+        env.append({ "QT_QPA_PLATFORM", "offscreen:configfile=" + screens });
         return runHost(Args, Err, {}, env);
     }
     QString shot(int Index = 1) const { return PictureFileName(dir.filePath("out.png"), Index); }
@@ -239,6 +249,26 @@ TEST_F(HostScriptProcess, ShowAndScreenshotPictureTheWindowsOnceTheWorkIsDone)
     EXPECT_EQ(centre(QImage(shot(2))), QColor(0x20, 0x40, 0xD0));
     EXPECT_FALSE(QFile::exists(shot(3)));
     EXPECT_FALSE(QFile::exists(dir.filePath("config/kelvo/desktop.ini"))) << "the desktop is left alone";
+}
+
+// At any scale factor the main window and a floating window fit the
+// screen's 1280 x 800 device pixels.
+TEST_F(HostScriptProcess, WindowsFitTheScreenAtAnyScaleFactor)
+{
+    for (const char* scale : { "1", "1.5", "2", "3" }) {
+        QFile::remove(shot());
+        QFile::remove(shot(2));
+        QString err;
+        ASSERT_EQ(run({ "--show", "Show Busy Form", "--screenshot", shot() }, &err, "50", scale), 0)
+            << err.toStdString();
+        for (int index : { 1, 2 }) {
+            const QImage picture(shot(index));
+            ASSERT_FALSE(picture.isNull()) << scale << " " << index;
+            // The logical screen is rounded to whole pixels: 1280 / 3 is 427.
+            EXPECT_LE(picture.width(), 1282) << "scale " << scale << ", window " << index;
+            EXPECT_LE(picture.height(), 802) << "scale " << scale << ", window " << index;
+        }
+    }
 }
 
 TEST_F(HostScriptProcess, ScriptedRunEndsWithItsStatus)

@@ -235,17 +235,25 @@ void TWcCurlSession::abortNow()
     curl_multi_wakeup(FMulti);
 }
 
-int64_t TWcCurlSession::moved() const
+int64_t TWcCurlSession::queued() const
 {
     int64_t waiting = 0;
-    {
-        std::lock_guard<std::mutex> lock(FSockets->Lock);
-        for (const curl_socket_t fd : FSockets->Fds)
-            waiting += sendQueue(fd);
-        for (const curl_socket_t fd : FSockets->Lingering)
-            waiting += sendQueue(fd);
-    }
-    return FHeaderBytes + FDownloaded + FUploaded - waiting;
+    std::lock_guard<std::mutex> lock(FSockets->Lock);
+    for (const curl_socket_t fd : FSockets->Fds)
+        waiting += sendQueue(fd);
+    for (const curl_socket_t fd : FSockets->Lingering)
+        waiting += sendQueue(fd);
+    return waiting;
+}
+
+int64_t TWcCurlSession::moved() const
+{
+    return FHeaderBytes + FDownloaded + FUploaded - queued();
+}
+
+int64_t TWcCurlSession::UploadAcknowledged() const
+{
+    return std::max<int64_t>(0, FUploaded - queued());
 }
 
 void TWcCurlSession::Release()

@@ -101,6 +101,9 @@ public:
     // From the step function: the transfer is held and Easy() may be used.
     bool Held() const { return FHeld; }
     void Release();
+    // Bytes of the upload under way that the server has acknowledged: those
+    // handed to the sockets less those still queued in them.
+    int64_t UploadAcknowledged() const;
 
 private:
     static size_t headerCallback(char* data, size_t size, size_t n, void* self);
@@ -125,6 +128,9 @@ private:
     // still waits in the sockets' send queues (a full send buffer is not
     // progress: the server may have stopped reading).
     int64_t moved() const;
+    // What waits in the sockets' send queues, sent or not but not yet
+    // acknowledged by the other end.
+    int64_t queued() const;
     void abortNow();
 
     CURL* FEasy = nullptr;

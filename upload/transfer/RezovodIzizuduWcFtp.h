@@ -81,6 +81,8 @@ public:
     {
         return FOwnFailure != TWcFailure::wfNone ? FOwnFailure : FSession.LastFailure();
     }
+    // During Upload (from its step): the bytes the server has acknowledged.
+    int64_t UploadAcknowledged() const { return FSession.UploadAcknowledged(); }
 
 private:
     void prepare();

@@ -496,8 +496,10 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         bytes += uint64_t(n);
         return n;
     };
+    // What the dialog shows is what the server has acknowledged, not what
+    // was read from the file or handed to the socket.
     auto step = [&] {
-        const uint64_t moved = bytes;
+        const uint64_t moved = std::min<uint64_t>(bytes, uint64_t(conn->UploadAcknowledged()));
         if (moved != reported) {
             reported = moved;
             ReportBlock(TWcWord::wwUpload, moved, expected, start, false);
@@ -506,8 +508,11 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         return !FCancelled;
     };
     const TWcFtpConnection::Result r = conn->Upload(temporary, source.size(), feed, step);
-    if (bytes != reported || bytes == 0)
-        ReportBlock(TWcWord::wwUpload, bytes, expected, start, false);
+    // A complete upload was confirmed by the server's reply; one that was
+    // not keeps the last acknowledged figure.
+    const uint64_t last = r.ok() ? uint64_t(bytes) : reported == UINT64_MAX ? 0 : reported;
+    if (last != reported || last == 0)
+        ReportBlock(TWcWord::wwUpload, last, expected, start, false);
     ProcessMessages();
 
     const QString targetPath = conn->Resolve(remoteName);

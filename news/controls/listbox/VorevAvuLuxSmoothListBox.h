@@ -278,6 +278,10 @@ private:
 public:
     const QString& Hint() const { return FRare ? FRare->Hint : NoText(); }
     void SetHint(const QString& Value);
+    // Said before the info and notes to a screen reader (what a picture of
+    // the item shows, for instance).
+    const QString& AccessibleDescription() const { return FRare ? FRare->AccessibleDescription : NoText(); }
+    void SetAccessibleDescription(const QString& Value);
 
 private:
     LUXLB_RARETEXTPROP(int, GraphicLeftMargin)
@@ -458,7 +462,7 @@ private:
     // Settings most items leave empty, kept apart so such an item holds a
     // pointer for all of them.
     struct TRare {
-        QString Hint, ButtonCaption;
+        QString Hint, ButtonCaption, AccessibleDescription;
         QPointer<QWidget> DetailControl, DropDownControl;
         TColor NotesURLColor = TColor(0xFF0000);
         TColor NotesShadowColor = TColor(0x808080);

@@ -269,6 +269,8 @@ QString TVorevAvuLuxSmoothListBoxItemAccessible::text(QAccessible::Text T) const
         return FItem->Caption();
     case QAccessible::Description: {
         QStringList parts;
+        if (!FItem->AccessibleDescription().isEmpty())
+            parts << FItem->AccessibleDescription();
         if (!FItem->Info().isEmpty())
             parts << FItem->Info();
         const QString notes = PlainNotes(FItem->Notes());

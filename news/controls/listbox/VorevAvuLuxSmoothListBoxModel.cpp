@@ -274,6 +274,11 @@ void TVorevAvuLuxSmoothListBoxItem::SetHint(const QString& Value)
         Changed();
 }
 
+void TVorevAvuLuxSmoothListBoxItem::SetAccessibleDescription(const QString& Value)
+{
+    SetRare(&TRare::AccessibleDescription, Value); // not drawn
+}
+
 void TVorevAvuLuxSmoothListBoxItem::SetButtonCaption(const QString& Value)
 {
     if (SetRare(&TRare::ButtonCaption, Value))
@@ -299,6 +304,7 @@ void TVorevAvuLuxSmoothListBoxItem::CopySettings(const TVorevAvuLuxSmoothListBox
     FInfo = S->FInfo;
     FNotes = S->FNotes;
     SetRare(&TRare::Hint, S->Hint());
+    SetRare(&TRare::AccessibleDescription, S->AccessibleDescription());
     FTag = S->FTag;
     SetRowShape(S->FVisible, FSplitter);
     FCategoryID = S->FCategoryID;

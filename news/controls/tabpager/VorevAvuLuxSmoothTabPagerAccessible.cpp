@@ -10,19 +10,24 @@
 
 namespace {
 
-// A page on its own: a property page named by its tab's caption.
+// A page on its own: a property page labelled by its tab, so a screen
+// reader says the caption once, with the tab.
 class TTabPageAccessible : public QAccessibleWidget {
 public:
     explicit TTabPageAccessible(TVorevAvuLuxSmoothTabPage* Page)
         : QAccessibleWidget(Page, QAccessible::PropertyPage)
     {
     }
-    QString text(QAccessible::Text T) const override
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation Match) const override
     {
-        QString s = QAccessibleWidget::text(T);
-        if (T == QAccessible::Name && s.isEmpty())
-            s = AccessibleCaption(static_cast<TVorevAvuLuxSmoothTabPage*>(widget())->Caption());
-        return s;
+        auto found = QAccessibleWidget::relations(Match);
+        auto* page = static_cast<TVorevAvuLuxSmoothTabPage*>(widget());
+        auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(page->parentWidget());
+        if (pager && (Match & QAccessible::Labelled))
+            if (QAccessibleInterface* tab = TVorevAvuLuxSmoothTabPagerAccessible::TabOf(pager, page))
+                found.append({ tab, QAccessible::Labelled });
+        return found;
     }
 };
 

@@ -5,9 +5,11 @@
 
 #include "FeedsTestSupport.h"
 
+#include "VorevAvuFeedCache.h"
 #include "VorevAvuHttp.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -194,10 +196,17 @@ TEST_F(NewsFeedsCancelledRefresh, StoresNoDateAndLeavesTheListItHadNotRead)
     TNewsListEntry Kept;
     Kept.Caption = "kept";
     Tweets.Append(std::move(Kept));
+    // A saved copy that a failed read would put back: a cancelled one
+    // leaves it, and its file, alone.
+    TVorevAvuFeedCache Saved;
+    Saved.Feed(TCachedFeed::cfTweets).Valid = true;
+    Saved.Feed(TCachedFeed::cfTweets).Entries.resize(3);
+    Feeds.SavedFeeds = &Saved;
+    QFile::remove(TVorevAvuFeedCache::FileName());
 
     auto Refresh = std::async(std::launch::async, [&]() -> QString {
         try {
-            Feeds.Refresh(TRefreshTrigger::rtButton, Products, Blog, Tweets);
+            Feeds.Refresh(Products, Blog, Tweets);
             return "done";
         } catch (const ENewsReadCancelled&) {
             return "cancelled";
@@ -214,6 +223,7 @@ TEST_F(NewsFeedsCancelledRefresh, StoresNoDateAndLeavesTheListItHadNotRead)
     ASSERT_EQ(Tweets.Count(), 1);
     EXPECT_EQ(Tweets.Entries[0].Caption, "kept");
     EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
+    EXPECT_FALSE(QFile::exists(TVorevAvuFeedCache::FileName()));
 
     // Every later read of these feeds is cancelled before it starts.
     EXPECT_THROW(Feeds.LoadNewProducts(Products), ENewsReadCancelled);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QThread>
 
@@ -47,6 +48,21 @@ QString StoredLastUpdate()
 QString FixtureRoot()
 {
     return kelvotest::sourcePath("scripts/fixtures/news");
+}
+
+std::unique_ptr<QTemporaryDir> SiteWith(const QMap<QString, QByteArray>& Documents, const QString& From)
+{
+    auto Dir = std::make_unique<QTemporaryDir>();
+    const QDir Source(QDir(FixtureRoot()).filePath(From));
+    for (const char* Name : { "products.xml", "blog.xml", "tweets.xml" })
+        QFile::copy(Source.filePath(Name), Dir->filePath(Name));
+    for (auto It = Documents.begin(); It != Documents.end(); ++It) {
+        QFile::remove(Dir->filePath(It.key()));
+        QFile F(Dir->filePath(It.key()));
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(It.value());
+    }
+    return Dir;
 }
 
 QString ServerScript()

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -36,6 +38,10 @@ QString StoredLastUpdate();
 
 QString FixtureRoot(); // scripts/fixtures/news
 QString ServerScript();
+
+// A copy of the three documents of a sample site (FixtureRoot(), or its
+// sub-folder From) with some of them replaced by Documents.
+std::unique_ptr<QTemporaryDir> SiteWith(const QMap<QString, QByteArray>& Documents, const QString& From = {});
 
 // The sample site on a free loopback port; Root defaults to FixtureRoot().
 class NewsSite {

@@ -1,17 +1,22 @@
-// The refresh sequence: offline test, hourglass, order of the reads, the
-// stored date, and failures that keep the lists the user had.
+// The refresh sequence: offline test, order of the reads, the stored date,
+// failures that keep the lists the user had, and the saved copies put back
+// for a feed that failed.
 
 #include "FeedsTestSupport.h"
 
-#include "classlib/Controls.h"
 #include "classlib/Dialogs.h"
+
+#include "VorevAvuFeedCache.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 using namespace feedstest;
@@ -29,30 +34,13 @@ public:
     void BeginUpdate() override
     {
         FLog << FName;
-        CursorDuringRead = Screen()->Cursor();
         TNewsEntryList::BeginUpdate();
     }
-    TCursor CursorDuringRead = crDefault;
 
 private:
     QString FName;
     QStringList& FLog;
 };
-
-// A copy of the sample site with some documents replaced.
-std::unique_ptr<QTemporaryDir> SiteWith(const QMap<QString, QByteArray>& Documents)
-{
-    auto Dir = std::make_unique<QTemporaryDir>();
-    for (const char* Name : { "products.xml", "blog.xml", "tweets.xml" })
-        QFile::copy(QDir(FixtureRoot()).filePath(Name), Dir->filePath(Name));
-    for (auto It = Documents.begin(); It != Documents.end(); ++It) {
-        QFile::remove(Dir->filePath(It.key()));
-        QFile F(Dir->filePath(It.key()));
-        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(It.value());
-    }
-    return Dir;
-}
 
 class NewsFeedsRefresh : public SampleSiteTest {
 protected:
@@ -71,32 +59,32 @@ protected:
         SampleSiteTest::TearDown();
     }
 
-    bool Refresh(TRefreshTrigger Trigger = TRefreshTrigger::rtButton)
+    bool Refresh()
     {
         Order.clear();
-        return Feeds.Refresh(Trigger, Products, Blog, Tweets);
+        return Feeds.Refresh(Products, Blog, Tweets, &Report);
     }
 
     QStringList Order;
     RecordingList Products { "products", Order };
     RecordingList Blog { "blog", Order };
     RecordingList Tweets { "tweets", Order };
+    TRefreshReport Report;
     QStringList Messages;
     TMessageDlgHandler OldMessageHandler;
 };
 
-TEST_F(NewsFeedsRefresh, ReadsAllThreeInOrderUnderTheHourglassThenStoresToday)
+TEST_F(NewsFeedsRefresh, ReadsAllThreeInOrderThenStoresToday)
 {
     ASSERT_TRUE(Refresh());
     EXPECT_EQ(Order, QStringList({ "products", "blog", "tweets" }));
     EXPECT_EQ(Products.Count(), 10);
     EXPECT_EQ(Blog.Count(), 5);
     EXPECT_EQ(Tweets.Count(), 5);
-    for (const RecordingList* L : { &Products, &Blog, &Tweets }) {
-        EXPECT_EQ(L->CursorDuringRead, crHourGlass);
+    for (const RecordingList* L : { &Products, &Blog, &Tweets })
         EXPECT_FALSE(L->Updating());
-    }
-    EXPECT_EQ(Screen()->Cursor(), crDefault);
+    EXPECT_TRUE(Report.Complete);
+    EXPECT_EQ(Report.Feeds[2], TFeedState::fsFresh);
     EXPECT_EQ(StoredLastUpdate(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_TRUE(Messages.isEmpty());
 
@@ -144,16 +132,15 @@ TEST_F(NewsFeedsRefresh, SampleSiteCanPointTheSettingsAtItself)
     EXPECT_TRUE(Products.Entries[1].IsNew) << "compared with the date kept in the file";
 }
 
-TEST_F(NewsFeedsRefresh, OfflineReadsNothingAndOnlyButtonsSaySo)
+TEST_F(NewsFeedsRefresh, OfflineReadsNothingAndSaysNothing)
 {
     Feeds.OnlineTest = [] { return false; };
-    EXPECT_FALSE(Refresh(TRefreshTrigger::rtFirstShow));
-    EXPECT_TRUE(Messages.isEmpty());
-    EXPECT_FALSE(Refresh(TRefreshTrigger::rtButton));
-    EXPECT_EQ(Messages, QStringList { "Please make sure a valid internet connection is established" });
+    EXPECT_FALSE(Refresh());
+    EXPECT_TRUE(Report.Offline);
+    EXPECT_FALSE(Report.Complete);
+    EXPECT_TRUE(Messages.isEmpty()) << "the window says it, in its own way";
     EXPECT_TRUE(Order.isEmpty());
     EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
-    EXPECT_EQ(Screen()->Cursor(), crDefault);
 }
 
 struct FailureCase {
@@ -200,7 +187,7 @@ TEST_P(NewsFeedsRefreshFailure, RaisesNamingTheFeedAndKeepsTheEarlierEntries)
     const QStringList All { "products", "blog", "tweets" };
     EXPECT_EQ(Order, All.mid(0, All.indexOf(C.FailingList) + (QString(C.Name) == "bad date" ? 1 : 0)));
     EXPECT_EQ(StoredLastUpdate(), "05/03/2024");
-    EXPECT_EQ(Screen()->Cursor(), crDefault);
+    EXPECT_FALSE(Report.Complete);
     for (const RecordingList* L : { &Products, &Blog, &Tweets })
         EXPECT_FALSE(L->Updating());
 
@@ -279,6 +266,128 @@ INSTANTIATE_TEST_SUITE_P(NewsFeeds, NewsFeedsRefreshFailure,
     [](const ::testing::TestParamInfo<FailureCase>& Info) {
         QString Name = QString::fromUtf8(Info.param.Name);
         Name.replace(' ', '_');
+        return Name.toStdString();
+    });
+
+// ---------------------------------------------------------------- saved copies
+
+struct SavedCase {
+    const char* Name;
+    bool SavedBefore; // a whole refresh was saved first
+    // Makes the second refresh fail (or not); the documents live as long as
+    // the returned folder.
+    std::function<std::unique_ptr<QTemporaryDir>(std::unique_ptr<NewsSite>&)> Break;
+    std::array<TFeedState, 3> States;
+    int TweetsShown;
+};
+
+void PrintTo(const SavedCase& C, std::ostream* Out)
+{
+    *Out << C.Name;
+}
+
+class NewsFeedsRefreshSaved : public NewsFeedsRefresh, public ::testing::WithParamInterface<SavedCase> {
+protected:
+    void SetUp() override
+    {
+        NewsFeedsRefresh::SetUp();
+        QFile::remove(TVorevAvuFeedCache::FileName());
+        Feeds.SavedFeeds = &Saved;
+    }
+    TVorevAvuFeedCache Saved;
+};
+
+TEST_P(NewsFeedsRefreshSaved, AFeedNotReadWholeShowsItsSavedCopyAndOnlyWholeReadsAreSaved)
+{
+    using enum TFeedState;
+    const SavedCase& C = GetParam();
+    if (C.SavedBefore) {
+        ASSERT_TRUE(Refresh());
+        WriteSettings(Site->base(), Site->base(), "05/03/2024");
+    }
+    const QByteArray FileBefore = [] {
+        QFile F(TVorevAvuFeedCache::FileName());
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }();
+    const TVorevAvuFeedCache Before = Saved;
+
+    std::unique_ptr<NewsSite> OtherSite;
+    auto Root = C.Break(OtherSite);
+    bool Raised = false;
+    try {
+        Refresh();
+    } catch (const Exception&) {
+        Raised = true;
+    }
+    EXPECT_EQ(Raised, C.States != (std::array { fsFresh, fsFresh, fsFresh }));
+    EXPECT_EQ(Report.Feeds, C.States);
+    EXPECT_EQ(Report.Complete, !Raised);
+    EXPECT_EQ(StoredLastUpdate(), Raised ? "05/03/2024" : QDate::currentDate().toString("yyyy-MM-dd"))
+        << "the date is stored after all three and only then";
+
+    // What each list shows, and what the saved file holds now.
+    TVorevAvuFeedCache File;
+    File.Load();
+    const RecordingList* Lists[] = { &Products, &Blog, &Tweets };
+    for (int F = 0; F < 3; ++F) {
+        const TFeedSnapshot& Kept = File.Feed(TCachedFeed(F));
+        const TFeedSnapshot& Old = Before.Feed(TCachedFeed(F));
+        switch (C.States[F]) {
+        case fsFresh:
+            ASSERT_TRUE(Kept.Valid) << F;
+            ASSERT_EQ(int(Kept.Entries.size()), Lists[F]->Count()) << F;
+            break;
+        case fsSaved:
+            // The list is the saved copy again, entry for entry.
+            ASSERT_EQ(Lists[F]->Count(), int(Old.Entries.size())) << F;
+            for (int I = 0; I < Lists[F]->Count(); ++I)
+                EXPECT_EQ(Lists[F]->Entries[I].Caption, Old.Entries[I].Caption) << F;
+            EXPECT_EQ(Kept.ReadAt.toString(Qt::ISODate), Old.ReadAt.toString(Qt::ISODate)) << F;
+            break;
+        case fsPartial:
+        case fsNotRead:
+            EXPECT_FALSE(Kept.Valid) << F;
+            break;
+        }
+    }
+    EXPECT_EQ(Tweets.Count(), C.TweetsShown);
+    if (std::find(C.States.begin(), C.States.end(), fsFresh) == C.States.end()) {
+        QFile F(TVorevAvuFeedCache::FileName());
+        EXPECT_EQ(F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray(), FileBefore)
+            << "nothing read whole, nothing written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsFeeds, NewsFeedsRefreshSaved,
+    ::testing::Values(SavedCase { "all read", true,
+                          [](std::unique_ptr<NewsSite>&) { return std::unique_ptr<QTemporaryDir>(); },
+                          { TFeedState::fsFresh, TFeedState::fsFresh, TFeedState::fsFresh }, 5 },
+        SavedCase { "products missing, all saved", true,
+            [](std::unique_ptr<NewsSite>&) {
+                WriteSettings(NewsFeedsRefresh::base("/missing"), NewsFeedsRefresh::base(), "05/03/2024");
+                return std::unique_ptr<QTemporaryDir>();
+            },
+            { TFeedState::fsSaved, TFeedState::fsSaved, TFeedState::fsSaved }, 5 },
+        SavedCase { "tweets cut part way, saved", true,
+            [](std::unique_ptr<NewsSite>& O) {
+                auto Dir = ServeFrom(O, { { "tweets.xml", BadDateTweets } });
+                WriteSettings(O->base(), O->base(), "05/03/2024");
+                return Dir;
+            },
+            { TFeedState::fsFresh, TFeedState::fsFresh, TFeedState::fsSaved }, 5 },
+        SavedCase { "tweets cut part way, nothing saved", false,
+            [](std::unique_ptr<NewsSite>& O) {
+                return ServeFrom(O, { { "tweets.xml", BadDateTweets } });
+            },
+            { TFeedState::fsFresh, TFeedState::fsFresh, TFeedState::fsPartial }, 2 },
+        SavedCase { "blog malformed, nothing saved", false,
+            [](std::unique_ptr<NewsSite>& O) {
+                return ServeFrom(O, { { "blog.xml", BrokenXml } });
+            },
+            { TFeedState::fsFresh, TFeedState::fsNotRead, TFeedState::fsNotRead }, 0 }),
+    [](const ::testing::TestParamInfo<SavedCase>& Info) {
+        QString Name = QString::fromUtf8(Info.param.Name);
+        Name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
         return Name.toStdString();
     });
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -247,9 +248,10 @@ TEST_F(NewsWindow, TheMenuEntryShowsOneWindowAndTheFirstShowReadsEachFeedOnce)
     ASSERT_EQ(Products->Items()->Count(), 2);
     EXPECT_EQ(Products->Items()->Items(0)->Caption(),
         "Kelvo Window Kit with a rather long name that does not fit the page");
-    // Dated today: new; from 2002: not.
+    // Dated today: new; from 2002: not (its place stays, empty).
     EXPECT_EQ(Products->Items()->Items(0)->GraphicLeftType(), TGraphicType::gtImage);
-    EXPECT_EQ(Products->Items()->Items(1)->GraphicLeftType(), TGraphicType::gtNone);
+    EXPECT_FALSE(Products->Items()->Items(0)->GraphicLeft()->Empty());
+    EXPECT_TRUE(Products->Items()->Items(1)->GraphicLeft()->Empty());
     ASSERT_EQ(List("bloglist")->Items()->Count(), 2);
     EXPECT_TRUE(List("bloglist")->Items()->Items(1)->Notes().endsWith(" Author : Mira Talvik"));
     ASSERT_EQ(List("tweetList")->Items()->Count(), 2);
@@ -483,6 +485,7 @@ TEST_F(NewsWindow, OfflineAndFailedRefreshesShowTheLastGoodFeedsMarkedAsOld)
     qputenv("KELVO_OFFLINE", "1");
     const int Before = int(NewRequests().size());
     ClickButton(Button("LuxSmoothButton2"));
+    ASSERT_TRUE(Idle());
     EXPECT_EQ(Messages, QStringList { "Please make sure a valid internet connection is established" });
     EXPECT_EQ(NewRequests().size(), Before);
     EXPECT_EQ(Products->Items()->Count(), 2);
@@ -831,6 +834,430 @@ TEST_F(NewsWindow, PicturesOfEachTabTheProductPageAndAPost)
         15000));
     QTest::qWait(50);
     kelvotest::saveScreenshot(kelvotest::renderWidget(W), "news-post");
+}
+
+// ---------------------------------------------------------------- one refresh, as the user sees it
+
+const QByteArray CutTweets
+    = "<rss><channel>"
+      "<item><title>first of the cut feed</title>"
+      "<pubDate>Tue, 05 Mar 2024 09:00:00 GMT</pubDate></item>"
+      "<item><title>second of the cut feed</title>"
+      "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>"
+      "<item><title>broken</title><pubDate>Wed, 31 Jun 2024 08:00:00 GMT</pubDate></item>"
+      "</channel></rss>";
+
+enum class TweetFault { None, CutPartWay, Refused };
+
+struct RefreshOutcome {
+    const char* Name;
+    TweetFault Fault;
+    const char* PlainWords; // in the error's first paragraph; empty: no error
+    const char* Details; // after it
+};
+
+void PrintTo(const RefreshOutcome& C, std::ostream* Out)
+{
+    *Out << C.Name;
+}
+
+class NewsWindowRefresh : public NewsWindow, public ::testing::WithParamInterface<RefreshOutcome> { };
+
+// A refresh from a button after a first show that saved all three feeds:
+// what each list shows, what its footer says, what the error says and
+// whether the date moved.
+TEST_P(NewsWindowRefresh, ListsShowWhatWasReadWholeOrTheSavedCopyAndTheDateMovesOnlyWhenAllWereRead)
+{
+    const RefreshOutcome& C = GetParam();
+    Open();
+    TListBox* Tweets = List("tweetList");
+    const QString SavedFirstTweet = Tweets->Items()->Items(0)->Notes();
+    ASSERT_TRUE(SavedFirstTweet.contains("Release notes"));
+
+    auto Root = feedstest::SiteWith({ { "tweets.xml", CutTweets } }, "window");
+    feedstest::NewsSite Cut(Root->path());
+    ASSERT_TRUE(Cut.ok());
+    const QString Messages = C.Fault == TweetFault::CutPartWay ? Cut.base()
+        : C.Fault == TweetFault::Refused ? QStringLiteral("http://127.0.0.1:%1").arg(feedstest::ClosedPort())
+                                         : Site->base("/window");
+    feedstest::WriteSettings(Site->base("/window"), Messages, "2024-03-05");
+
+    Tabs()->setCurrentIndex(2);
+    ClickButton(Button("LuxSmoothButton6"));
+    ASSERT_TRUE(Idle());
+
+    const bool Failed = C.Fault != TweetFault::None;
+    EXPECT_EQ(
+        feedstest::StoredLastUpdate(), Failed ? "2024-03-05" : QDate::currentDate().toString("yyyy-MM-dd"));
+    // Products and posts were read whole either way.
+    EXPECT_FALSE(List("newsList")->Footer()->Visible());
+    EXPECT_FALSE(List("bloglist")->Footer()->Visible());
+    // The tweets: the saved ones after any failure, never the part read.
+    ASSERT_EQ(Tweets->Items()->Count(), 2);
+    EXPECT_EQ(Tweets->Items()->Items(0)->Notes(), SavedFirstTweet);
+    EXPECT_EQ(Tweets->Footer()->Visible(), Failed);
+    if (Failed)
+        EXPECT_TRUE(Tweets->Footer()->Caption().contains("Not refreshed"))
+            << Tweets->Footer()->Caption().toStdString();
+
+    if (!Failed) {
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(Errors.size(), 1);
+    const QString Plain = Errors[0].section("\n\n", 0, 0), Rest = Errors[0].section("\n\n", 1);
+    EXPECT_TRUE(Plain.startsWith("Could not read the tweets")) << Plain.toStdString();
+    EXPECT_TRUE(Plain.contains(C.PlainWords)) << Plain.toStdString();
+    EXPECT_TRUE(Plain.contains("Refresh")) << "what to try: " << Plain.toStdString();
+    // The library's text and the address only as details.
+    EXPECT_FALSE(Plain.contains("127.0.0.1")) << Plain.toStdString();
+    EXPECT_TRUE(Rest.startsWith("Details:")) << Rest.toStdString();
+    EXPECT_TRUE(Rest.contains(C.Details, Qt::CaseInsensitive)) << Rest.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsWindow, NewsWindowRefresh,
+    ::testing::Values(RefreshOutcome { "AllRead", TweetFault::None, "", "" },
+        RefreshOutcome { "TweetsCutPartWay", TweetFault::CutPartWay, "", "31 Jun 2024" },
+        RefreshOutcome { "TweetsServerRefuses", TweetFault::Refused, "could not be reached", "connect" }),
+    [](const ::testing::TestParamInfo<RefreshOutcome>& Info) { return std::string(Info.param.Name); });
+
+// While a slow refresh runs the saved lists stay in view saying so, an open
+// product page stays open through it, and a product opened meanwhile gets
+// its version query at once.
+TEST_F(NewsWindow, ARefreshKeepsTheSavedListsAndTheOpenPageAndLetsAVersionQueryPass)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    OpenRow(Products, 0);
+    ASSERT_TRUE(Idle());
+    QLabel* Title = Window()->findChild<QLabel*>("Label2");
+    auto* Rows = Control<TListBox>(Window(), "LuxSmoothListBox1", "TVorevAvuLuxSmoothListBox");
+
+    feedstest::WriteSettings(Site->base("/slow/3000/window"), Site->base("/slow/3000/window"));
+    Tabs()->setCurrentIndex(1);
+    ClickButton(Button("LuxSmoothButton4"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return NewRequests().contains("/slow/3000/window/site/productquery.asp?count=10"); }, 5000));
+    TListBox* Blog = List("bloglist");
+    EXPECT_EQ(Blog->Items()->Count(), 2);
+    EXPECT_TRUE(Blog->Footer()->Visible());
+    EXPECT_TRUE(Blog->Footer()->Caption().contains("Refreshing")) << Blog->Footer()->Caption().toStdString();
+    QTest::qWait(50);
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-refreshing");
+
+    // Another product, its query on the quick site, while the refresh waits.
+    feedstest::WriteSettings(Site->base("/window"), Site->base("/window"));
+    Tabs()->setCurrentIndex(0);
+    ClickButton(Button("LuxSmoothButton1"));
+    ASSERT_TRUE(DetailGone(Products));
+    OpenRow(Products, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows->Items()->Count() == 1; }, 2000))
+        << "the version query waited for the refresh";
+    EXPECT_EQ(Rows->Items()->Items(0)->Caption(), "No new information found.");
+    EXPECT_TRUE(Blog->Footer()->Caption().contains("Refreshing")) << "the refresh ended too soon to tell";
+
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(Blog->Footer()->Visible());
+    EXPECT_EQ(Products->CurrentDetailControl(), Window()->findChild<QWidget*>("LuxSmoothTabPager1"));
+    EXPECT_TRUE(Products->CurrentDetailControl()->isVisible());
+    EXPECT_EQ(Title->text(), "Kelvo Old Tool");
+    EXPECT_TRUE(Button("LuxSmoothButton1")->isVisible());
+    EXPECT_EQ(Products->Header()->Caption(), "");
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// The version query of a product left before its rows came never fills the
+// page of the product opened next.
+TEST_F(NewsWindow, TheRowsOfAProductLeftEarlierNeverReplaceTheOpenOnes)
+{
+    Open();
+    TListBox* Products = List("newsList");
+    feedstest::WriteSettings(Site->base("/slow/1500/window"), Site->base("/window"));
+    OpenRow(Products, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return NewRequests().contains("/slow/1500/window/site/versionquery.asp?id=2001&version=1.0"); },
+        5000));
+    ClickButton(Button("LuxSmoothButton1"));
+    ASSERT_TRUE(DetailGone(Products));
+    feedstest::WriteSettings(Site->base("/window"), Site->base("/window"));
+    OpenRow(Products, 1);
+    ASSERT_TRUE(Idle());
+    auto* Rows = Control<TListBox>(Window(), "LuxSmoothListBox1", "TVorevAvuLuxSmoothListBox");
+    ASSERT_EQ(Rows->Items()->Count(), 1);
+    EXPECT_EQ(Rows->Items()->Items(0)->Caption(), "No new information found.");
+}
+
+// Offline from the start: nothing is read, no box opens, and the lists say
+// why they are empty; a product page asks nothing of the network.
+TEST_F(NewsWindow, OfflineTheListsSayWhyTheyAreEmptyAndAProductAsksNothing)
+{
+    qputenv("KELVO_OFFLINE", "1");
+    Open();
+    EXPECT_TRUE(NewRequests().isEmpty());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    for (const char* Name : { "newsList", "bloglist", "tweetList" }) {
+        TListBox* L = List(Name);
+        EXPECT_EQ(L->Items()->Count(), 0) << Name;
+        EXPECT_TRUE(L->Footer()->Visible()) << Name;
+        EXPECT_TRUE(L->Footer()->Caption().contains("No internet connection")) << Name;
+    }
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-first-run-offline");
+
+    // With saved feeds, still offline: a product's page shows, its version
+    // query is not sent.
+    qunsetenv("KELVO_OFFLINE");
+    ClickButton(Button("LuxSmoothButton2"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(List("newsList")->Items()->Count(), 2);
+    qputenv("KELVO_OFFLINE", "1");
+    const int Before = int(NewRequests().size());
+    OpenRow(List("newsList"), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(NewRequests().size(), Before) << NewRequests().join(' ').toStdString();
+    auto* Rows = Control<TListBox>(Window(), "LuxSmoothListBox1", "TVorevAvuLuxSmoothListBox");
+    ASSERT_EQ(Rows->Items()->Count(), 1);
+    EXPECT_TRUE(Rows->Items()->Items(0)->Caption().contains("no internet connection"));
+}
+
+// The first show with the news server down: no box to close, each list
+// says in plain words what failed and what to try.
+TEST_F(NewsWindow, AFirstShowWithTheServerDownSaysSoInTheListsWithoutABox)
+{
+    const QString Closed = QStringLiteral("http://127.0.0.1:%1").arg(feedstest::ClosedPort());
+    feedstest::WriteSettings(Closed, Closed);
+    Open();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    for (const char* Name : { "newsList", "bloglist", "tweetList" }) {
+        TListBox* L = List(Name);
+        EXPECT_EQ(L->Items()->Count(), 0) << Name;
+        ASSERT_TRUE(L->Footer()->Visible()) << Name;
+        const QString Said = L->Footer()->Caption();
+        EXPECT_TRUE(Said.contains("could not be reached")) << Name << ": " << Said.toStdString();
+        EXPECT_TRUE(Said.contains("Refresh")) << Name << ": " << Said.toStdString();
+        EXPECT_FALSE(Said.contains("127.0.0.1")) << Name << ": " << Said.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+struct TypedCase {
+    int Tab;
+    const char* List;
+    const char* Typed;
+    int Selected;
+};
+
+TEST_F(NewsWindow, TypingTheStartOfACaptionSelectsItsEntry)
+{
+    Open();
+    const TypedCase Cases[]
+        = { { 1, "bloglist", "an", 1 }, { 1, "bloglist", "a", 0 }, { 0, "newsList", "kelvo", 0 } };
+    for (const TypedCase& C : Cases) {
+        Tabs()->setCurrentIndex(C.Tab);
+        TListBox* L = List(C.List);
+        L->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([L] { return L->hasFocus(); }, 2000));
+        QTest::qWait(1100); // what was typed before is forgotten
+        QTest::keyClicks(L, C.Typed);
+        EXPECT_EQ(L->SelectedItemIndex(), C.Selected) << C.List << " " << C.Typed;
+    }
+}
+
+struct DetailKeyCase {
+    int Tab;
+    const char* List;
+    const char* Header;
+    const char* Back;
+    const char* Refresh;
+};
+
+// Space opens an entry's page and Space closes it: the header and the
+// buttons are those of the list again, as after the back button.
+TEST_F(NewsWindow, SpaceClosesAPageAndTheListsHeaderComesBack)
+{
+    Open();
+    const DetailKeyCase Cases[] = {
+        { 0, "newsList", "Newest Kelvo Product Releases", "LuxSmoothButton1", "LuxSmoothButton2" },
+        { 1, "bloglist", "Newest Kelvo Blog Posts", "LuxSmoothButton3", "LuxSmoothButton4" },
+    };
+    for (const DetailKeyCase& C : Cases) {
+        Tabs()->setCurrentIndex(C.Tab);
+        TListBox* L = List(C.List);
+        L->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([L] { return L->hasFocus(); }, 2000));
+        QTest::keyClick(L, Qt::Key_Down);
+        QTest::keyClick(L, Qt::Key_Space);
+        ASSERT_TRUE(
+            QTest::qWaitFor([L] { return !L->DetailAnimating() && L->CurrentDetailControl(); }, 5000));
+        ASSERT_TRUE(Idle());
+        EXPECT_TRUE(Button(C.Back)->isVisible()) << C.List;
+        L->setFocus();
+        QTest::keyClick(L, Qt::Key_Space);
+        EXPECT_TRUE(DetailGone(L)) << C.List;
+        EXPECT_EQ(L->Header()->Caption(), C.Header);
+        EXPECT_FALSE(Button(C.Back)->isVisible()) << C.List;
+        EXPECT_TRUE(Button(C.Refresh)->isVisible()) << C.List;
+        EXPECT_FALSE(Button("VorevAvuLuxSmoothButton1")->isVisible()) << C.List;
+    }
+}
+
+// ---------------------------------------------------------------- a floating window
+
+// A floating window comes to the front and takes the focus from the menu
+// entry, whether it was closed or only behind the main window.
+TEST_F(NewsWindow, TheMenuEntryBringsAFloatingWindowToTheFront)
+{
+    Open();
+    auto* Form = static_cast<TDockableForm*>(Window());
+    Form->SetFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->GetFloating(); }, 2000));
+    QDockWidget* Dock = Host->DockSite().DockOf(Form);
+    ASSERT_TRUE(Dock);
+    for (const bool CloseFirst : { true, false }) {
+        if (CloseFirst) {
+            Dock->close();
+            ASSERT_FALSE(Form->isVisible());
+        }
+        Host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Host.get(); }, 2000));
+        MenuEntry()->trigger();
+        EXPECT_TRUE(Form->isVisible()) << CloseFirst;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Dock; }, 2000))
+            << "closed first: " << CloseFirst;
+    }
+}
+
+// ---------------------------------------------------------------- looks
+
+// The selected row and the row under the mouse are each drawn apart from
+// the others, and differently from each other; texts keep a margin from the
+// left edge.
+TEST_F(NewsWindow, TheSelectedAndTheHoveredRowStandOutAndTextsKeepAMargin)
+{
+    Open();
+    Window()->resize(422, 507);
+    Tabs()->setCurrentIndex(1);
+    TListBox* Blog = List("bloglist");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Blog));
+    auto RowPixel = [&](const QImage& Shot, int Row) {
+        const TRect R = Blog->DisplayList().GetItem(Row)->ItemRect;
+        return Shot.pixelColor(Blog->width() - 40, (R.Top + R.Bottom) / 2 - Blog->GetPosition());
+    };
+    QTest::mouseMove(Blog, QPoint(Blog->width() / 2, Blog->height() - 5));
+    QTest::qWait(30);
+    const QImage Plain = kelvotest::renderWidget(Blog);
+
+    Blog->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([Blog] { return Blog->hasFocus(); }, 2000));
+    QTest::keyClick(Blog, Qt::Key_Down);
+    ASSERT_EQ(Blog->SelectedItemIndex(), 0);
+    QTest::mouseMove(Blog, RowPoint(Blog, 1));
+    QTest::qWait(30);
+    const QImage Marked = kelvotest::renderWidget(Blog);
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-selected-and-hovered");
+
+    const QColor Selected = RowPixel(Marked, 0), Hovered = RowPixel(Marked, 1);
+    EXPECT_NE(Selected, RowPixel(Plain, 0)) << "the selected row looks like any other";
+    EXPECT_NE(Hovered, RowPixel(Plain, 1)) << "the row under the mouse looks like any other";
+    EXPECT_NE(Selected, Hovered);
+
+    // The mouse leaves: the row is plain again.
+    QTest::mouseMove(Blog, QPoint(Blog->width() / 2, Blog->height() - 5));
+    QTest::qWait(30);
+    EXPECT_EQ(RowPixel(kelvotest::renderWidget(Blog), 1), RowPixel(Plain, 1));
+
+    // Header caption, captions and notes start at least 6 px in.
+    EXPECT_GE(Blog->GetHeaderFooterCaptionRect(Blog->Header(), true).Left, 6);
+    for (int Row = 0; Row < 2; ++Row) {
+        const auto* Item = Blog->Items()->Items(Row);
+        EXPECT_GE(Item->NotesR().Left, 6) << Row;
+        EXPECT_GE(int(Item->Captionr().X), 6) << Row;
+    }
+}
+
+// Made as narrow as it goes, floating: nothing overlaps, neither the blog's
+// buttons with a post open nor a header's caption and its refresh button.
+TEST_F(NewsWindow, AtItsNarrowestNothingOverlaps)
+{
+    Open();
+    auto* Form = static_cast<TDockableForm*>(Window());
+    Form->SetFloating(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->GetFloating(); }, 2000));
+    QDockWidget* Dock = Host->DockSite().DockOf(Form);
+    Dock->resize(120, Dock->height());
+    QTest::qWait(50);
+    EXPECT_GT(Window()->width(), 120);
+    const struct {
+        int Tab;
+        const char* List;
+        const char* Refresh;
+    } Tabs3[] = { { 0, "newsList", "LuxSmoothButton2" }, { 1, "bloglist", "LuxSmoothButton4" },
+        { 2, "tweetList", "LuxSmoothButton6" } };
+    for (const auto& T : Tabs3) {
+        Tabs()->setCurrentIndex(T.Tab);
+        QTest::qWait(30);
+        TListBox* L = List(T.List);
+        const TRect Caption = L->GetHeaderFooterCaptionRect(L->Header(), true);
+        EXPECT_LT(Caption.Right, Button(T.Refresh)->x()) << T.List << " at " << L->width();
+    }
+    Tabs()->setCurrentIndex(1);
+    OpenRow(List("bloglist"), 0);
+    QWidget* Back = Button("LuxSmoothButton3");
+    QWidget* View = Button("VorevAvuLuxSmoothButton1");
+    ASSERT_TRUE(Back->isVisible() && View->isVisible());
+    EXPECT_FALSE(Back->geometry().intersects(View->geometry()))
+        << Back->geometry().right() << " / " << View->geometry().left();
+    kelvotest::saveScreenshot(kelvotest::renderWidget(Window()), "news-narrowest");
+}
+
+// ---------------------------------------------------------------- screen readers
+
+// What a screen reader finds under an accessible interface, one line each:
+// role, name, description.
+void AccessibleTree(QAccessibleInterface* I, QStringList& Out, int Depth = 0)
+{
+    if (!I || Depth > 12)
+        return;
+    if (!I->state().invisible)
+        Out << QString("%1%2|%3|%4")
+                   .arg(QString(Depth * 2, ' '))
+                   .arg(int(I->role()))
+                   .arg(I->text(QAccessible::Name), I->text(QAccessible::Description));
+    for (int C = 0; C < I->childCount(); ++C)
+        AccessibleTree(I->child(C), Out, Depth + 1);
+}
+
+TEST_F(NewsWindow, AScreenReaderHearsEveryButtonTheNewEntriesAndEachTabOnce)
+{
+    Open();
+    for (const char* Name : { "LuxSmoothButton2", "LuxSmoothButton4", "LuxSmoothButton6", "LuxSmoothButton1",
+             "LuxSmoothButton3", "LuxSmoothButton5", "VorevAvuLuxSmoothButton1" }) {
+        QAccessibleInterface* B = QAccessible::queryAccessibleInterface(Button(Name));
+        ASSERT_TRUE(B) << Name;
+        EXPECT_FALSE(B->text(QAccessible::Name).trimmed().isEmpty()) << Name;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Button("LuxSmoothButton2"))->text(QAccessible::Name),
+        "Refresh the news");
+
+    // The new mark is said; an old entry says nothing of it.
+    for (const char* Name : { "newsList", "bloglist", "tweetList" }) {
+        QAccessibleInterface* L = QAccessible::queryAccessibleInterface(List(Name));
+        ASSERT_GE(L->childCount(), 2) << Name;
+        EXPECT_TRUE(L->child(0)->text(QAccessible::Description).startsWith("new")) << Name;
+        EXPECT_FALSE(L->child(1)->text(QAccessible::Description).startsWith("new")) << Name;
+    }
+
+    // The product page: each of its tabs' captions is heard once.
+    OpenRow(List("newsList"), 0);
+    ASSERT_TRUE(Idle());
+    QStringList Tree;
+    AccessibleTree(
+        QAccessible::queryAccessibleInterface(Window()->findChild<QWidget*>("LuxSmoothTabPager1")), Tree);
+    for (const char* Caption : { "Product Info", "What's New" })
+        EXPECT_EQ(Tree.filter(QString("|%1|").arg(Caption)).size(), 1) << Caption << "\n"
+                                                                       << Tree.join('\n').toStdString();
 }
 
 } // namespace

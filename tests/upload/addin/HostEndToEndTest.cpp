@@ -5,6 +5,7 @@
 #include "AddinTestSupport.h"
 #include "TestSupport.h"
 
+#include "HostErrors.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -501,6 +503,10 @@ TEST_F(AddinHostWindowTest, EachCommandSaysInTheStatusBarWhatItDid)
 // until left() holds.
 struct TLeaveRun {
     QString question;
+    // The question was above the always-on-top progress window, and the
+    // upload went on while it was open.
+    bool questionAboveProgress = false;
+    bool uploadWentOnWhileAsked = false;
     qint64 msAfterYes = -1;
     QByteArray uploaded; // what the server has under the archive's name
 };
@@ -524,12 +530,40 @@ protected:
         Store("FTPHost", "127.0.0.1");
         StoreInt("FTPPort", ftp.port());
 
-        QElapsedTimer sinceYes;
+        QElapsedTimer sinceYes, sinceAsked;
+        qint64 heldWhenAsked = 0;
+        auto held = [&] {
+            qint64 n = 0;
+            for (const QFileInfo& f : QDir(ftpRoot.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                n += f.size();
+            return n;
+        };
         bool leaving = false;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                run.question = box->text();
+                if (sinceYes.isValid())
+                    return;
+                if (!sinceAsked.isValid()) {
+                    // Read for a moment before answering.
+                    run.question = box->text();
+                    sinceAsked.start();
+                    heldWhenAsked = held();
+                    bool progressOnTop = false;
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        progressOnTop = progressOnTop
+                            || (w != box && w->isVisible()
+                                && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                    run.questionAboveProgress = progressOnTop
+                        && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                        && QApplication::activeWindow() == box;
+                    return;
+                }
+                // Answered once the server got more of the archive (at
+                // 64 kB/s, a block a second), or after 6 s without.
+                if (held() <= heldWhenAsked && sinceAsked.elapsed() < 6000)
+                    return;
+                run.uploadWentOnWhileAsked = held() > heldWhenAsked;
                 sinceYes.start();
                 box->button(QMessageBox::Yes)->click();
                 return;
@@ -577,10 +611,45 @@ TEST_F(AddinLeaveTest, ExitDuringASlowUploadAsksCancelsAndClosesWithinTwoSeconds
     EXPECT_LT(run.msAfterYes, 2000);
     RecordProperty("ms_from_yes_to_closed", int(run.msAfterYes));
     EXPECT_EQ(run.question, "\"Zip & Upload Project\" is still running.\nCancel it and exit?");
+    EXPECT_TRUE(run.questionAboveProgress);
+    EXPECT_TRUE(run.uploadWentOnWhileAsked);
     EXPECT_FALSE(window->Runner().Busy());
     EXPECT_FALSE(window->Packages().Packages().front()->Loaded) << "the host was shut down";
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w != window.get()) << qPrintable(w->windowTitle());
+    EXPECT_NE(run.uploaded, ReadFile(work + "/App.zip")) << "the upload was stopped";
+}
+
+// The user clicks Cancel in the transfer dialog while the upload runs: the
+// status bar says it was cancelled, no error box opens.
+TEST_F(AddinLeaveTest, CancellingTheUploadSaysSoInTheStatusBarWithoutAnErrorBox)
+{
+    QStringList boxes;
+    const auto previous = kelvo::host::HostErrors::SetRecorder([&](const QString& m) { boxes << m; });
+    auto cancelButton = []() -> QPushButton* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove('&') == "Cancel")
+                        return b;
+        return nullptr;
+    };
+    bool clicked = false;
+    const TLeaveRun run = LeaveDuringASlowUpload(
+        [&] {
+            if (QPushButton* b = cancelButton()) {
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                clicked = true;
+            }
+        },
+        [&] { return clicked && !window->Runner().Busy(); });
+    kelvo::host::HostErrors::SetRecorder(previous);
+    ASSERT_TRUE(clicked) << "no Cancel button in sight";
+    EXPECT_TRUE(run.question.isEmpty()) << qPrintable(run.question);
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+    const QString said = window->statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("was cancelled")) << qPrintable(said);
+    EXPECT_FALSE(said.contains("failed")) << qPrintable(said);
     EXPECT_NE(run.uploaded, ReadFile(work + "/App.zip")) << "the upload was stopped";
 }
 

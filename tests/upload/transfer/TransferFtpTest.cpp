@@ -3,6 +3,8 @@
 #include "TransferTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <utility>
 
 using namespace tt;
@@ -412,6 +415,46 @@ TEST_F(FtpTest, CancelStopsTheDownloadAndKeepsTheOldFile)
     EXPECT_FALSE(item->Success());
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("slow.bin"))), QByteArray("previous"));
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList { QStringLiteral("slow.bin") });
+}
+
+// Against a server that takes 200 kB/s, what the dialog says was uploaded
+// (and so its rate) keeps to what the server holds, not what went into the
+// socket's buffers ahead of it; Cancel then leaves the figure where it was.
+TEST_F(FtpTest, TheUploadFigureKeepsToWhatTheServerHolds)
+{
+    start({ QStringLiteral("--rate"), QStringLiteral("200000") });
+    WriteFile(local.filePath(QStringLiteral("big.bin")), Pattern(6000000));
+    auto* item = add(wpFtpUpload);
+    item->SetURL(local.filePath(QStringLiteral("big.bin")));
+    auto held = [&] {
+        qint64 n = 0;
+        for (const QFileInfo& f : QDir(server->root()).entryInfoList(QDir::Files | QDir::Hidden))
+            n += f.size();
+        return n;
+    };
+    qint64 ahead = 0, shown = 0;
+    bool clicked = false;
+    copy.OnCopyProgress = [&](TObject*, int, uint32_t done, uint32_t) {
+        if (clicked)
+            return;
+        shown = done;
+        ahead = std::max(ahead, qint64(done) - held());
+    };
+    // The click waits in the event queue: it lands while the engine
+    // processes events during the upload.
+    QTimer::singleShot(1500, [&] {
+        clicked = true;
+        QTest::mouseClick(copy.CancelButton(), Qt::LeftButton);
+    });
+    copy.Execute();
+    std::cout << "[ figure ] shown ahead of the server by at most " << ahead << " bytes; last shown " << shown
+              << ", server held " << held() << "\n";
+    EXPECT_TRUE(item->Cancelled());
+    EXPECT_GT(shown, 0);
+    // The server's own receive buffer (0.3 to 1.2 MB here, more on a busy
+    // machine) is all the figure may run ahead by; counting what was handed
+    // to the socket ran 4.7 MB ahead.
+    EXPECT_LT(ahead, 2500000);
 }
 
 TEST_F(FtpTest, MissingRemoteFileIsReportedAsNotFound)

@@ -59,12 +59,19 @@ TEST_F(PagerFixture, TabsArePageTabsNamedByCaptionAndPressShowsThePage)
     EXPECT_EQ(a->focusChild(), a->child(1));
     EXPECT_TRUE(a->child(1)->state().focused);
 
-    // The pages follow the tabs as property pages named by their captions.
+    // The pages follow the tabs as property pages labelled by their tabs;
+    // the caption is said once, with the tab.
     bool pageFound = false;
-    for (int i = 3; i < a->childCount(); ++i)
-        if (a->child(i)->role() == QAccessible::PropertyPage
-            && a->child(i)->text(QAccessible::Name) == "Blog")
-            pageFound = true;
+    for (int i = 3; i < a->childCount(); ++i) {
+        QAccessibleInterface* page = a->child(i);
+        if (page->role() != QAccessible::PropertyPage)
+            continue;
+        EXPECT_TRUE(page->text(QAccessible::Name).isEmpty()) << page->text(QAccessible::Name).toStdString();
+        for (const auto& [label, relation] : page->relations(QAccessible::Labelled))
+            if (relation == QAccessible::Labelled && label == a->child(1)
+                && label->text(QAccessible::Name) == "Blog")
+                pageFound = true;
+    }
     EXPECT_TRUE(pageFound);
 }
 
