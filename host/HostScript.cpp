@@ -53,8 +53,7 @@ QAction* FindMenuEntry(const QMenu* Tools, const QString& Text)
     if (!Tools)
         return nullptr;
     for (QAction* a : Tools->actions())
-        if (!a->isSeparator() && !a->menu()
-            && (a->text() == Text || DisplayCaption(a->text()) == Text || a->data().toString() == Text))
+        if (!a->isSeparator() && !a->menu() && (SameCaption(a->text(), Text) || a->data().toString() == Text))
             return a;
     return nullptr;
 }

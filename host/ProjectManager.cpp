@@ -75,7 +75,7 @@ std::vector<MenuEntry> nestEntries(std::vector<MenuEntry> flat)
 const MenuEntry* findEntry(const std::vector<MenuEntry>& entries, const QString& caption)
 {
     for (const MenuEntry& e : entries) {
-        if (e.Children.empty() && (e.Caption == caption || DisplayCaption(e.Caption) == caption))
+        if (e.Children.empty() && SameCaption(e.Caption, caption))
             return &e;
         if (const MenuEntry* c = findEntry(e.Children, caption))
             return c;
@@ -113,6 +113,14 @@ QString DisplayCaption(const QString& Caption)
         out += Caption[i];
     }
     return out;
+}
+
+bool SameCaption(const QString& Caption, const QString& Given)
+{
+    // Given as written in the menu's source ("Zip && &Upload"), without the
+    // access key ("Zip && Upload") or as shown ("Zip & Upload").
+    const QString shown = DisplayCaption(Caption);
+    return Given == Caption || Given == shown || DisplayCaption(Given) == shown;
 }
 
 const MenuEntry* ProjectMenu::Find(const QString& Caption) const

@@ -68,6 +68,9 @@ private:
 
 // "&&" shows as "&"; a single "&" marks the access key and is not shown.
 QString DisplayCaption(const QString& Caption);
+// True when Given names the command of Caption: with or without its access-key
+// marker, its "&" written as "&&" or as shown.
+bool SameCaption(const QString& Caption, const QString& Given);
 
 // The context menu of one click: the entries every creator added, in the
 // order the user sees them.

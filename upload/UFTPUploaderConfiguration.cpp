@@ -344,11 +344,9 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
 
 QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
 {
+    // No host is a choice (a user who only zips or mails); the upload says
+    // what is missing when it runs.
     const QString h = host->text().trimmed();
-    if (h.isEmpty()) {
-        *Field = host;
-        return tr("Enter the FTP server's host name or address: uploads need it.");
-    }
     if (h.contains(QLatin1Char(' ')) || h.contains(QLatin1Char('/'))) {
         *Field = host;
         return tr("Enter only the FTP server's host name or address (such as ftp.example.com), "
@@ -429,7 +427,11 @@ void TFTPUploaderConfigurationFrm::Button4Click(TObject*)
 void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
 {
     QWidget* field = nullptr;
-    const QString problem = Problem(&field);
+    QString problem = Problem(&field);
+    if (problem.isEmpty() && host->text().trimmed().isEmpty()) {
+        field = host;
+        problem = tr("Enter the FTP server's host name or address to test the connection.");
+    }
     if (!problem.isEmpty() && field != smtpportspin) {
         MessageDlg(problem, mtError, TMsgDlgButtons { mbOK });
         field->setFocus();

@@ -152,3 +152,32 @@ TEST_F(ProjectMenuTest, RemovedIndexesAreNeverReused)
 }
 
 } // namespace
+
+TEST_F(ProjectMenuTest, CommandIsFoundByItsCaptionWithOrWithoutItsAccessKeyAndEitherAmpersand)
+{
+    services->AddMenuItemCreatorNotifier(
+        new TCreator({ { "Zip && &Upload Project", 1, "", "" }, { "Zip &Project", 2, "", "" } }, false));
+    const ProjectMenu menu = BuildProjectMenu(*services, node, { node });
+    const struct {
+        const char* given;
+        const char* found; // nullptr: no command
+    } cases[] = {
+        { "Zip && &Upload Project", "Zip && &Upload Project" },
+        { "Zip && Upload Project", "Zip && &Upload Project" },
+        { "Zip & Upload Project", "Zip && &Upload Project" },
+        { "Zip &Project", "Zip &Project" },
+        { "Zip Project", "Zip &Project" },
+        { "Zip Upload Project", nullptr },
+        { "Zip && Upload", nullptr },
+        { "zip project", nullptr },
+    };
+    for (const auto& c : cases) {
+        const MenuEntry* e = menu.Find(QString::fromLatin1(c.given));
+        if (!c.found) {
+            EXPECT_EQ(e, nullptr) << c.given;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << c.given;
+        EXPECT_EQ(e->Caption, QString::fromLatin1(c.found)) << c.given;
+    }
+}

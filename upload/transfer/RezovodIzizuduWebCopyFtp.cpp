@@ -653,14 +653,25 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
     QDir dir(maskInfo.path());
     const QStringList files = dir.entryList(
         QStringList { maskInfo.fileName() }, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    const TDateTime itemDate = FileDate;
+    TDateTime newest = FileDate;
+    bool allSkipped = true;
     for (const QString& name : files) {
+        // Each file is compared with the item's own date, as on the download
+        // side, never with what the file before it found on the server.
+        TDateTime date = itemDate;
+        bool skipped = false;
         FtpPutFile(idx, UserID, Password, Host, Port, dir.filePath(name), TargetDir, name, CopyNewerOnly,
-            FileDate, NoNew, true);
+            date, skipped, true);
+        newest = std::max(newest, date);
+        allSkipped = allSkipped && skipped;
         if (FCancelled || !FFTPconnect)
             break;
         if (OnMultiFTPFileDone)
             OnMultiFTPFileDone(this, name);
     }
+    FileDate = newest;
+    NoNew = !files.isEmpty() && allSkipped;
     CloseFtp(owned, false);
     return true;
 }

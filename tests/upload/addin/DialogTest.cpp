@@ -111,23 +111,23 @@ TEST_F(OptionsDialogTest, FreshUserSeesDefaultsAndOkWritesEveryValue)
     EXPECT_TRUE(dlg->host->text().isEmpty());
     EXPECT_FALSE(dlg->CheckBox1->isChecked());
 
-    // Uploads need a server: Ok says so and saves nothing.
-    Click(dlg->Button1);
-    EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(messages, (QStringList { "Enter the FTP server's host name or address: uploads need it." }));
-    EXPECT_EQ(Stored("FTPHost"), QStringLiteral("<absent>"));
+    // A user who only zips or mails saves without a server; testing the
+    // connection still asks for one.
+    Click(dlg->Button5);
+    EXPECT_EQ(
+        messages, (QStringList { "Enter the FTP server's host name or address to test the connection." }));
     EXPECT_EQ(QApplication::focusWidget(), dlg->host);
+    messages.clear();
 
-    Type(dlg->host, "ftp.kelvo.test");
     Click(dlg->Button1);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('|'));
     EXPECT_EQ(dlg->ModalResult(), mrOk);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Stored("ZIPFilter"), QStringLiteral("*.PAS;*.DPK;*.DPR;*.RES;*.DFM"));
     EXPECT_EQ(StoredInt("FTPPort"), 21);
     EXPECT_EQ(Stored("FTPBaseUrl"), QStringLiteral("/"));
-    EXPECT_EQ(Stored("FTPHost"), QStringLiteral("ftp.kelvo.test"));
-    for (const char* name : { "FTPUserName", "FTPpwd", "FTPDirectory", "EMAILTo", "EMAILCC", "EMAILBCC",
-             "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
+    for (const char* name : { "FTPHost", "FTPUserName", "FTPpwd", "FTPDirectory", "EMAILTo", "EMAILCC",
+             "EMAILBCC", "EMAILSubject", "EMAILBody", "SMTPHost", "SMTPSender" })
         EXPECT_EQ(Stored(name), QString()) << name;
     EXPECT_EQ(StoredInt("FTPPassive"), 0);
     EXPECT_EQ(StoredInt("EMAILAuto"), 0);
@@ -308,7 +308,13 @@ TEST_F(OptionsDialogTest, WrongHostOrPortIsRefusedWithAMessageAndNothingIsSaved)
         const char* message;
     };
     const Case cases[] = {
-        { "", "21", "587", "Enter the FTP server's host name or address: uploads need it." },
+        { "ftp.kelvo.test/pub", "21", "587",
+            "Enter only the FTP server's host name or address (such as ftp.example.com), without blanks, "
+            "\"ftp://\" or a folder." },
+        { "ftp kelvo.test", "21", "587",
+            "Enter only the FTP server's host name or address (such as ftp.example.com), without blanks, "
+            "\"ftp://\" or a folder." },
+        { "", "0", "587", "The FTP port must be a number from 1 to 65535; 0 is not." },
         { "ftp://ftp.kelvo.test", "21", "587",
             "Enter only the FTP server's host name or address (such as ftp.example.com), without blanks, "
             "\"ftp://\" or a folder." },

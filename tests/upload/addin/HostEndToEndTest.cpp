@@ -672,14 +672,14 @@ TEST_F(AddinLeaveTest, UnloadDuringASlowUploadAsksCancelsAndUnloadsOnceItEnded)
     menu->close();
 }
 
-TEST_F(AddinHostWindowTest, OptionsDialogRefusesAMissingHostAndWrongPortsWithAMessage)
+TEST_F(AddinHostWindowTest, OptionsDialogRefusesAWrongHostAndWrongPortsWithAMessage)
 {
     QAction* options = OptionsAction();
     ASSERT_NE(options, nullptr);
     // What the user does in turn: each line fills the dialog and presses Ok;
     // the message box that answers is read and closed.
     const std::pair<QString, int> attempts[]
-        = { { "", 21 }, { "ftp.kelvo.test", 0 }, { "ftp.kelvo.test", 99999 } };
+        = { { "ftp://ftp.kelvo.test", 21 }, { "ftp.kelvo.test", 0 }, { "ftp.kelvo.test", 99999 } };
     size_t next = 0;
     bool waitingForAnswer = false;
     QStringList said;
@@ -724,7 +724,8 @@ TEST_F(AddinHostWindowTest, OptionsDialogRefusesAMissingHostAndWrongPortsWithAMe
     user.start(0);
     options->trigger();
     EXPECT_EQ(said,
-        (QStringList { "Enter the FTP server's host name or address: uploads need it.",
+        (QStringList { "Enter only the FTP server's host name or address (such as ftp.example.com), without "
+                       "blanks, \"ftp://\" or a folder.",
             "The FTP port must be a number from 1 to 65535; 0 is not.",
             "The FTP port must be a number from 1 to 65535; 99999 is not." }));
     TRegistry reg;

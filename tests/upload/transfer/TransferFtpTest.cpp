@@ -597,6 +597,43 @@ TEST_F(FtpTest, NewerOnlyMultiDownloadComparesEveryFileWithTheItemsDate)
     EXPECT_NEAR(item->NewFileDate(), EncodeDate(2024, 6, 1) + 0.5, 1e-6);
 }
 
+TEST_F(FtpTest, NewerOnlyMultiUploadComparesEveryFileWithTheItemsDate)
+{
+    start();
+    QDir(server->root()).mkdir(QStringLiteral("m"));
+    for (const char* name : { "a.log", "b.log", "c.log", "d.log" }) {
+        WriteFile(local.filePath(QLatin1String(name)), QByteArray("new ") + name);
+        WriteFile(server->root(QStringLiteral("m/") + QLatin1String(name)), QByteArray("old ") + name);
+    }
+    // In the order the upload meets the files, each server copy is newer
+    // than the one before; the first three are older than the item's date,
+    // the last is newer.
+    const QStringList order = QDir(local.path())
+                                  .entryList(QStringList { QStringLiteral("*.log") },
+                                      QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    ASSERT_EQ(order.size(), 4);
+    const int months[] = { 2, 3, 4, 9 };
+    for (int i = 0; i < 4; ++i) {
+        QFile f(server->root(QStringLiteral("m/") + order[i]));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(
+            QDateTime(QDate(2024, months[i], 1), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+    }
+    auto* item = add(wpMultiFtpUpload);
+    item->SetURL(local.filePath(QStringLiteral("*.log")));
+    item->SetTargetDir(QStringLiteral("m"));
+    item->SetCopyNewerOnly(true);
+    item->SetFileDate(EncodeDate(2024, 6, 1));
+    Recorder r(copy);
+    copy.Execute();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadFile(server->root(QStringLiteral("m/") + order[i])),
+            (i < 3 ? QByteArray("new ") : QByteArray("old ")) + order[i].toLatin1())
+            << qPrintable(order[i] + QLatin1Char('\n') + r.events.join(QLatin1Char('\n')));
+    EXPECT_FALSE(item->NoNewVersion());
+    EXPECT_NEAR(item->NewFileDate(), EncodeDate(2024, 9, 1) + 0.5, 1e-6);
+}
+
 TEST_F(FtpTest, UploadGoesToATemporaryNameAndIsRenamedIntoPlace)
 {
     start();
