@@ -545,11 +545,18 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     } else if (!FCancelled) {
         const TWcFailure failure = conn->LastFailure();
         if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther) {
-            // Refused by the server: the complete data stay under the
-            // temporary name, which the message names.
+            // Refused by the server (a drop box that takes stores only): the
+            // temporary file goes, or, where removing is refused as well,
+            // the message names what is left.
+            bool removed = false;
+            tidyBriefly(conn, [&] { removed = conn->DeleteFile(temporary, CleanupStepFn()); });
             DoError(wcErrWriteTarget,
-                wcmsg::WriteTarget + targetPath + QStringLiteral(" (the server refused to rename ")
-                    + conn->Resolve(temporary) + QStringLiteral(" into place; it was left there)"));
+                wcmsg::WriteTarget + targetPath
+                    + (removed
+                            ? QStringLiteral(" (the server refused to rename the uploaded data into place; "
+                                             "they were removed)")
+                            : QStringLiteral(" (the server refused to rename ") + conn->Resolve(temporary)
+                                + QStringLiteral(" into place and to remove it; it was left there)")));
             removeTemporary = false;
         } else {
             FtpUploadFailed(failure, Host, targetPath);

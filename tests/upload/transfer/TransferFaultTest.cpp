@@ -335,29 +335,43 @@ TEST(HttpSizeTest, AFileOfFiveGibibytesReportsFiveGibibytes)
 
 namespace {
 
-TEST(FtpRenameTest, ARefusedRenameSaysSoAndNamesTheTemporaryFile)
+TEST(FtpRenameTest, ARefusedRenameRemovesTheTemporaryFileOrNamesItWhereThatIsRefusedToo)
 {
-    const std::unique_ptr<Server> server = StartFaultFtp({ QStringLiteral("--refuse-rename") });
-    ASSERT_TRUE(server->ok()) << qPrintable(server->error());
-    QTemporaryDir local;
-    WriteFile(server->root(QStringLiteral("f.bin")), kOldRemote);
-    WriteFile(local.filePath(QStringLiteral("f.bin")), Pattern(100000));
-    TRezovodIzizuduWebCopy copy;
-    copy.SetFTPPassive(true);
-    auto* item = AddFtpItem(copy, wpFtpUpload, *server);
-    item->SetURL(local.filePath(QStringLiteral("f.bin")));
-    Recorder r(copy);
-    copy.Execute();
-    EXPECT_FALSE(item->Success());
-    EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), kOldRemote);
-    const QStringList left = Strays(server->root(), { QStringLiteral("f.bin") });
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(ReadFile(server->root(left[0])), Pattern(100000));
-    EXPECT_EQ(r.errors(),
-        (QStringList { QStringLiteral("Error 5"),
-            QStringLiteral("ErrorInfo 5 Error writing to destination file /f.bin (the server "
-                           "refused to rename /%1 into place; it was left there)")
-                .arg(left[0]) }));
+    for (const bool refuseDelete : { false, true }) {
+        QStringList args { QStringLiteral("--refuse-rename") };
+        if (refuseDelete)
+            args << QStringLiteral("--refuse-delete");
+        const std::unique_ptr<Server> server = StartFaultFtp(args);
+        ASSERT_TRUE(server->ok()) << qPrintable(server->error());
+        QTemporaryDir local;
+        WriteFile(server->root(QStringLiteral("f.bin")), kOldRemote);
+        WriteFile(local.filePath(QStringLiteral("f.bin")), Pattern(100000));
+        TRezovodIzizuduWebCopy copy;
+        copy.SetFTPPassive(true);
+        auto* item = AddFtpItem(copy, wpFtpUpload, *server);
+        item->SetURL(local.filePath(QStringLiteral("f.bin")));
+        Recorder r(copy);
+        copy.Execute();
+        EXPECT_FALSE(item->Success());
+        EXPECT_EQ(ReadFile(server->root(QStringLiteral("f.bin"))), kOldRemote);
+        const QStringList left = Strays(server->root(), { QStringLiteral("f.bin") });
+        if (!refuseDelete) {
+            EXPECT_EQ(left, QStringList {});
+            EXPECT_EQ(r.errors(),
+                (QStringList { QStringLiteral("Error 5"),
+                    QStringLiteral(
+                        "ErrorInfo 5 Error writing to destination file /f.bin (the server refused to "
+                        "rename the uploaded data into place; they were removed)") }));
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(ReadFile(server->root(left[0])), Pattern(100000));
+        EXPECT_EQ(r.errors(),
+            (QStringList { QStringLiteral("Error 5"),
+                QStringLiteral("ErrorInfo 5 Error writing to destination file /f.bin (the server "
+                               "refused to rename /%1 into place and to remove it; it was left there)")
+                    .arg(left[0]) }));
+    }
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+// Zip & Upload through the host's automation entry against the server
+// programs users meet (Debian's own, started for each case on loopback with
+// configuration of the test's own): the archive must arrive byte for byte
+// under the free name, the link must be the one the user is given, and
+// nothing else may be left on the server.
+
+#include "AddinTestSupport.h"
+#include "TestSupport.h"
+
+#include "classlib/Registry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace addintest;
+
+namespace {
+
+const QString KeyPath = QStringLiteral("\\Software\\KelvoSoftware\\ROZOrarurovIRURiziro");
+
+struct ServerCase {
+    const char* kind; // the launcher's name of the server and its set-up
+    const char* login; // user:password ("" for anonymous)
+    const char* stored; // the name the archive is expected under
+    std::vector<std::pair<const char*, const char*>> settings; // more options of the settings tool
+    int exitCode; // of the host
+    const char* said; // part of what the host says (stdout on success, stderr on failure)
+};
+
+void PrintTo(const ServerCase& c, std::ostream* os)
+{
+    *os << c.kind;
+}
+
+class RealServerTest : public ::testing::TestWithParam<ServerCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TRegistry().DeleteKey(KeyPath);
+        work = dir.path() + "/Work";
+        root = dir.path() + "/root";
+        project = work + "/App.dproj";
+        ASSERT_TRUE(WriteFile(project, "<Project/>"));
+        // Enough data for several blocks on the data connection.
+        QByteArray unit;
+        for (int i = 0; unit.size() < 300000; ++i)
+            unit += "unit line " + QByteArray::number(i * 7919 % 100003) + "\n";
+        ASSERT_TRUE(WriteFile(work + "/Unit1.pas", unit));
+        ASSERT_TRUE(WriteFile(root + "/App.zip", "an earlier upload"));
+        QFile::setPermissions(root + "/App.zip", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    void TearDown() override { TRegistry().DeleteKey(KeyPath); }
+
+    // Through the settings tool, as a script would set the add-in up.
+    void Configure(const ServerCase& c, int port)
+    {
+        const QString login
+            = *c.login ? QString::fromLatin1(c.login) : QStringLiteral("anonymous:kelvo@kelvo.test");
+        QStringList args { "--zip-filter", "*.PAS", "--ftp-host", "127.0.0.1", "--ftp-port",
+            QString::number(port), "--ftp-user", login.section(':', 0, 0), "--ftp-password",
+            login.section(':', 1), "--base-url", "http://dl.kelvo.test/builds/" };
+        for (const auto& [option, value] : c.settings)
+            args << QString::fromLatin1(option) << QString::fromLatin1(value);
+        QProcess tool;
+        tool.start(kelvotest::binaryPath("bin/cargobay-settings"), args);
+        ASSERT_TRUE(tool.waitForFinished(20000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    }
+
+    int RunHost(QString* out, QString* err)
+    {
+        QProcess host;
+        host.start(kelvotest::binaryPath("bin/idehost"),
+            { "--no-plugins", "--no-desktop", "--package",
+                QStringLiteral(KELVO_PLUGIN_DIR) + "/libcargobay.so", "--project", project, "--exec",
+                "Zip && Upload Project" });
+        EXPECT_TRUE(host.waitForFinished(90000));
+        *out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        *err = QString::fromLocal8Bit(host.readAllStandardError());
+        return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    }
+
+    QTemporaryDir dir;
+    QString work;
+    QString root;
+    QString project;
+};
+
+TEST_P(RealServerTest, ZipAndUploadStoresTheArchiveUnderAFreeNameAndLeavesNothingElse)
+{
+    const ServerCase& c = GetParam();
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/real_servers.py"),
+        { QString::fromLatin1(c.kind), "--root", root });
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    Configure(c, server.port());
+    QString out;
+    QString err;
+    const int code = RunHost(&out, &err);
+    EXPECT_EQ(code, c.exitCode) << qPrintable(out + err);
+    EXPECT_TRUE((code == 0 ? out : err).contains(QString::fromUtf8(c.said))) << qPrintable(out + err);
+    QStringList expected { "App.zip" };
+    if (*c.stored)
+        expected << QString::fromLatin1(c.stored);
+    expected.sort();
+    EXPECT_EQ(
+        QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected)
+        << "the server keeps the earlier upload and the new archive, nothing else";
+    EXPECT_EQ(ReadFile(root + "/App.zip"), QByteArray("an earlier upload"));
+    if (*c.stored) {
+        EXPECT_EQ(ReadFile(root + "/" + c.stored), ReadFile(work + "/App.zip")) << "byte for byte";
+        EXPECT_TRUE(out.contains(QStringLiteral("http://dl.kelvo.test/builds/") + c.stored))
+            << qPrintable(out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerTest,
+    ::testing::Values(ServerCase { "vsftpd", "", "App_1.zip", {}, 0, "its link is on the clipboard" },
+        ServerCase { "proftpd", "tester:secret", "App_1.zip", {}, 0, "its link is on the clipboard" },
+        ServerCase { "pure-ftpd", "tester:secret", "App_1.zip", {}, 0, "its link is on the clipboard" },
+        // The drop box: stored, but neither renamed nor removed.
+        ServerCase { "vsftpd-upload-only", "", "App_1.zip", {}, 0, "its link is on the clipboard" }),
+    [](const ::testing::TestParamInfo<ServerCase>& info) {
+        QString name = QString::fromLatin1(info.param.kind);
+        name.remove('-');
+        return name.toStdString();
+    });
+
+} // namespace
