@@ -3,6 +3,7 @@
 // to point the add-in at a server without clicking through the dialog).
 
 #include "RezovodIzizuduSettings.h"
+#include "RezovodIzizuduTrust.h"
 #include "UFTPUploaderConfiguration.h"
 
 #include "classlib/Registry.h"
@@ -96,6 +97,19 @@ int main(int argc, char** argv)
             parser.addOption(QCommandLineOption(QString::fromLatin1(o.option),
                 QCoreApplication::translate("CargobaySettings", o.help), QStringLiteral("VALUE")));
     }
+    // Trust in the FTP server: "Use TLS", the authorities, a certificate.
+    const QCommandLineOption tls(QStringLiteral("tls"),
+        QStringLiteral("Use TLS: when-offered (the default), always or never."), QStringLiteral("CHOICE"));
+    const QCommandLineOption caFile(QStringLiteral("ca-file"),
+        QStringLiteral(
+            "File of the authorities that vouch for the server's certificate (empty: the system's)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption trustFingerprint(QStringLiteral("trust-fingerprint"),
+        QStringLiteral(
+            "Trust the certificate with this SHA-256 fingerprint for the FTP host and port (as given "
+            "here or stored); empty: trust none."),
+        QStringLiteral("SHA256"));
+    parser.addOptions({ tls, caFile, trustFingerprint });
     parser.process(app);
 
     try {
@@ -153,6 +167,45 @@ int main(int argc, char** argv)
                 break;
             }
             }
+        }
+        if (parser.isSet(tls)) {
+            const int choice = TlsChoiceOf(parser.value(tls));
+            if (choice < 0) {
+                std::fprintf(stderr,
+                    "cargobay-settings: bad value for --tls: %s (when-offered, always or never)\n",
+                    qPrintable(parser.value(tls)));
+                return 2;
+            }
+            reg.WriteInteger(QStringLiteral("FTPTls"), choice);
+        }
+        if (parser.isSet(caFile))
+            reg.WriteString(QStringLiteral("FTPCAFile"), parser.value(caFile));
+        if (parser.isSet(trustFingerprint)) {
+            const QString given = parser.value(trustFingerprint);
+            const QString fingerprint = NormalFingerprint(given);
+            if (!given.trimmed().isEmpty() && fingerprint.isEmpty()) {
+                std::fprintf(stderr,
+                    "cargobay-settings: bad value for --trust-fingerprint: %s (32 bytes in hex, such as "
+                    "AB:CD:...)\n",
+                    qPrintable(given));
+                return 2;
+            }
+            // The values above are written already: the host and port are the stored ones.
+            auto stored = [&](const char* name) {
+                return reg.ValueExists(QString::fromLatin1(name)) ? reg.ReadString(QString::fromLatin1(name))
+                                                                  : QString();
+            };
+            const QString host = stored("FTPHost");
+            const int port = reg.ValueExists(QStringLiteral("FTPPort"))
+                ? reg.ReadInteger(QStringLiteral("FTPPort"))
+                : DefaultFTPPort;
+            if (host.trimmed().isEmpty()) {
+                std::fprintf(
+                    stderr, "cargobay-settings: --trust-fingerprint needs the FTP host (--ftp-host)\n");
+                return 2;
+            }
+            reg.WriteString(QStringLiteral("FTPTrusted"),
+                WithTrustedFingerprint(stored("FTPTrusted"), host, port, fingerprint));
         }
         reg.CloseKey();
     } catch (const Exception& e) {

@@ -120,6 +120,9 @@ public:
     QString GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile, const QStringList& alsoTaken);
     // Uploads AFile under a free name; true when it arrived.
     bool FTPUploadFile(const QString& AFile);
+    // Asks the user about the identity the server showed; true when it is
+    // trusted now (stored with the settings and set on wCopy).
+    bool TrustOnRequest(TRezovodIzizuduWebCopy* wCopy);
     // End of a transfer run: records whether the upload arrived (its link
     // goes on the clipboard once the stored file is checked).
     void CopyDone(TObject* Sender);

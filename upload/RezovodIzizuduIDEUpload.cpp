@@ -4,9 +4,12 @@
 #include "RezovodIzizuduIDE.h"
 
 #include "RezovodIzizuduFreeName.h"
+#include "RezovodIzizuduTrust.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
 #include "classlib/Clipbrd.h"
+#include "classlib/Dialogs.h"
+#include "classlib/Registry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +27,8 @@ namespace {
 struct TCopyFailure {
     int Code = -1;
     QString Info;
+    // The server's identity, when the connection stopped at it.
+    TWcPeerIdentity Peer;
 };
 
 void CollectErrors(TRezovodIzizuduWebCopy* wCopy, TCopyFailure* sink)
@@ -75,6 +80,8 @@ QString CopyFailureWords(const TCopyFailure& failure, const QString& remoteName)
     const QString reason = EngineReason(failure.Info);
     switch (failure.Code) {
     case wcErrConnect:
+        if (!failure.Peer.IsEmpty())
+            return UntrustedPeerWords(failure.Peer);
         if (!reason.isEmpty())
             return Sentence(QCoreApplication::translate("RezovodIzizuduIDE",
                 "%1 could not be used: %2. Check the server settings in Tools > Kelvo "
@@ -119,7 +126,32 @@ TRezovodIzizuduWebCopyItem* AddLoginItem(
     item->SetProtocol(protocol);
     return item;
 }
+
+// "Use TLS", the authorities and the certificate trusted for this server.
+void ApplyTlsSettings(TRezovodIzizuduWebCopy* wCopy)
+{
+    const TRezovodIzizuduSettings& s = UploadSettings();
+    wCopy->SetFTPTls(TRezovodIzizuduWebCopyFtpTls(qBound(0, s.FTPTls, 2)));
+    wCopy->SetCAFile(s.FTPCAFile);
+    wCopy->SetFTPTrustedFingerprint(TrustedFingerprintFor(s.FTPTrusted, s.FTPHt, s.FTPprt));
+}
 } // namespace
+
+bool TProjectContextMenu::TrustOnRequest(TRezovodIzizuduWebCopy* wCopy)
+{
+    // A scripted run never asks: it fails saying how to trust it.
+    const TWcPeerIdentity peer = wCopy->UntrustedPeer();
+    if (peer.IsEmpty() || IsUnattended() || FCancelRequested || !AskToTrust(peer, DialogParent()))
+        return false;
+    TRezovodIzizuduSettings& s = UploadSettings();
+    s.FTPTrusted = WithTrustedFingerprint(s.FTPTrusted, peer.Host, peer.Port, peer.Fingerprint);
+    TRegistry reg;
+    reg.OpenKey(RegistryKeyPath, true);
+    reg.WriteString(QStringLiteral("FTPTrusted"), s.FTPTrusted);
+    reg.CloseKey();
+    wCopy->SetFTPTrustedFingerprint(peer.Fingerprint);
+    return true;
+}
 
 QString TProjectContextMenu::GetFileName(TRezovodIzizuduWebCopy* wCopy, const QString& AFile)
 {
@@ -142,6 +174,7 @@ QString TProjectContextMenu::GetFileName(
     TCopyFailure failure;
     CollectErrors(wCopy, &failure);
     RunCopy(wCopy);
+    failure.Peer = wCopy->UntrustedPeer();
     const TStringList* list = item->FileList();
     if (!list || !item->Success()) {
         if (item->Cancelled() || FCancelRequested)
@@ -206,13 +239,18 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
     const TRezovodIzizuduSettings& s = UploadSettings();
     auto wCopy = std::make_unique<TRezovodIzizuduWebCopy>(nullptr);
     wCopy->SetFTPPassive(s.FTPPas);
+    ApplyTlsSettings(wCopy.get());
     const int64_t localSize = QFileInfo(AFile).size();
     // Names other clients took while this run was uploading: each attempt
     // takes the next free one.
     QStringList lost;
     constexpr int kAttempts = 5;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString remoteName = GetFileName(wCopy.get(), AFile, lost);
+        QString remoteName = GetFileName(wCopy.get(), AFile, lost);
+        // The listing is the first connection: a certificate the user
+        // trusts now lets it go on.
+        if (remoteName.isEmpty() && attempt == 0 && TrustOnRequest(wCopy.get()))
+            remoteName = GetFileName(wCopy.get(), AFile, lost);
         if (remoteName.isEmpty())
             return false;
         // Checked free just before the store: the listing above may be a
@@ -238,6 +276,7 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
         FUploadSucceeded = false;
         wCopy->OnCopyDone = [this](TObject* Sender) { CopyDone(Sender); };
         RunCopy(wCopy.get());
+        failure.Peer = wCopy->UntrustedPeer();
         wCopy->OnCopyDone = nullptr;
         wCopy->SetFTPStoreDirect(false);
         const bool cancelled = item->Cancelled() || FCancelRequested;

@@ -83,6 +83,10 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
     // Value names are case-insensitive: both spellings name one value.
     if (has("FTPBaseURL"))
         s.FTPBaseUrl = reg.ReadString(QStringLiteral("FTPBaseUrl"));
+    if (has("FTPTls"))
+        s.FTPTls = qBound(0, reg.ReadInteger(QStringLiteral("FTPTls")), 2);
+    text("FTPCAFile", s.FTPCAFile);
+    text("FTPTrusted", s.FTPTrusted);
     text("ZIPFilter", s.ZipStr);
     text("EMAILTo", s.EmailTo);
     text("EMAILCC", s.EmailCC);

@@ -42,6 +42,13 @@ struct TRezovodIzizuduSettings {
     QString FTPDir;
     bool FTPPas = false;
     QString FTPBaseUrl;
+    // "Use TLS": 0 never, 1 when the server offers it, 2 always (the
+    // engine's TRezovodIzizuduWebCopyFtpTls).
+    int32_t FTPTls = 1;
+    // Authorities that vouch for the server's certificate (empty: the system's).
+    QString FTPCAFile;
+    // Certificates the user trusted: "host:port=AB:CD:..", separated by ";".
+    QString FTPTrusted;
     QString ZipStr;
     QString EmailTo;
     QString EmailCC;

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ QString binaryPath(const QString& relative)
 
 QString systemPython()
 {
-    for (const char* p : {"/usr/bin/python3", "/bin/python3"})
+    for (const char* p : { "/usr/bin/python3", "/bin/python3" })
         if (QFileInfo::exists(QString::fromLatin1(p)))
             return QString::fromLatin1(p);
     return QStringLiteral("python3");
@@ -29,7 +31,7 @@ FixtureServer::FixtureServer(const QString& script, const QStringList& args)
     : m_proc(std::make_unique<QProcess>())
 {
     m_proc->setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList all{QStringLiteral("-u"), script};
+    QStringList all { QStringLiteral("-u"), script };
     all += args;
     m_proc->start(systemPython(), all);
     if (!m_proc->waitForStarted(10000)) {
@@ -53,8 +55,7 @@ FixtureServer::FixtureServer(const QString& script, const QStringList& args)
     }
     if (m_port <= 0)
         m_error = QStringLiteral("server %1 gave no port: %2 %3")
-                      .arg(script, QString::fromUtf8(buf),
-                           QString::fromUtf8(m_proc->readAllStandardError()));
+                      .arg(script, QString::fromUtf8(buf), QString::fromUtf8(m_proc->readAllStandardError()));
 }
 
 FixtureServer::~FixtureServer()
@@ -73,6 +74,23 @@ QString FixtureServer::output()
     m_log += QString::fromUtf8(m_proc->readAllStandardOutput());
     m_log += QString::fromUtf8(m_proc->readAllStandardError());
     return m_log;
+}
+
+QString certificateFingerprint(const QString& pemFile)
+{
+    QFile f(pemFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = f.readAll();
+    const QByteArray begin = "-----BEGIN CERTIFICATE-----";
+    const qsizetype from = pem.indexOf(begin);
+    const qsizetype to = pem.indexOf("-----END CERTIFICATE-----");
+    if (from < 0 || to < from)
+        return {};
+    const QByteArray der
+        = QByteArray::fromBase64(pem.mid(from + begin.size(), to - from - begin.size()).simplified());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
 QImage renderWidget(QWidget* w)

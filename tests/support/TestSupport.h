@@ -43,6 +43,10 @@ private:
     QString m_log;
 };
 
+// SHA-256 of the first certificate in a PEM file, "AB:CD:..." (empty when
+// there is none).
+QString certificateFingerprint(const QString& pemFile);
+
 // Renders a widget (and children) as it would be painted, at 1:1 scale.
 QImage renderWidget(QWidget* w);
 // Saves an image under <build>/screenshots/<name>.png for a person to look at.

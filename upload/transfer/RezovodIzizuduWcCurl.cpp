@@ -88,6 +88,9 @@ QString FailureText(TWcFailure failure, const QString& host)
         return QStringLiteral("the folder listing of %1 is larger than the limit for listings").arg(host);
     case TWcFailure::wfTooLong:
         return QStringLiteral("%1 took longer than the time limit for one step").arg(host);
+    case TWcFailure::wfTlsRequired:
+        return QStringLiteral(
+            "the server takes logins only over TLS, which \"Use TLS\" set to never turns off");
     case TWcFailure::wfNone:
     case TWcFailure::wfCancelled:
     case TWcFailure::wfOther:

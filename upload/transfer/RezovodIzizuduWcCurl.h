@@ -57,6 +57,8 @@ enum class TWcFailure : uint8_t {
     wfRefused,
     wfTlsUnavailable,
     wfTlsFailed,
+    // The server takes logins only over TLS, and the settings turn it off.
+    wfTlsRequired,
     wfOther,
     wfTooLarge, // a listing beyond its size bounds
     wfTooLong // a step beyond its overall time limit

@@ -111,6 +111,7 @@ bool hostIsPlain(const QString& host)
 TWcFtpConnection::TWcFtpConnection(const TWcFtpLogin& login)
     : FLogin(login)
 {
+    FCertificateCheck.Setup(login.Host, login.Port, login.TrustedFingerprint);
 }
 
 QString TWcFtpConnection::Resolve(const QString& path) const
@@ -159,6 +160,8 @@ void TWcFtpConnection::prepare()
     curl_easy_setopt(e, CURLOPT_USE_SSL, FLogin.UseTls);
     if (!FLogin.CAFile.isEmpty())
         curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(FLogin.CAFile).constData());
+    if (FLogin.UseTls != CURLUSESSL_NONE)
+        FCertificateCheck.Install(e);
     // Large hand-overs: fewer callbacks and fewer, larger writes.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
@@ -186,6 +189,16 @@ bool TWcFtpConnection::Connect(const StepFn& step)
         curl_easy_setopt(e, CURLOPT_URL, rootUrl.constData());
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
         rc = FSession.Perform(step);
+    }
+    if (rc == CURLE_LOGIN_DENIED && FLogin.UseTls == CURLUSESSL_NONE) {
+        // "530 Anonymous sessions must use encryption", "... TLS required":
+        // a refusal that no password mends.
+        for (const QString& line : FSession.HeaderLines())
+            if (line.startsWith(QLatin1Char('5'))
+                && (line.contains(QLatin1String("TLS"), Qt::CaseInsensitive)
+                    || line.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
+                    || line.contains(QLatin1String("encryption"), Qt::CaseInsensitive)))
+                FOwnFailure = TWcFailure::wfTlsRequired;
     }
     if (rc != CURLE_OK)
         return false;

@@ -7,6 +7,7 @@
 
 #include "RezovodIzizuduFtpList.h"
 #include "RezovodIzizuduWcCurl.h"
+#include "RezovodIzizuduWcTrust.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,8 @@ struct TWcFtpLogin {
     // CURLUSESSL_NONE, _TRY or _ALL.
     long UseTls = CURLUSESSL_NONE;
     QString CAFile;
+    // The certificate fingerprint the user trusted for this host ("AB:CD:..").
+    QString TrustedFingerprint;
 };
 
 class TWcFtpConnection {
@@ -83,6 +86,8 @@ public:
     }
     // During Upload (from its step): the bytes the server has acknowledged.
     int64_t UploadAcknowledged() const { return FSession.UploadAcknowledged(); }
+    // The certificate the last step refused (empty when none was).
+    TWcPeerIdentity UntrustedPeer() const { return FCertificateCheck.Refused(); }
 
 private:
     void prepare();
@@ -91,6 +96,7 @@ private:
 
     TWcFtpLogin FLogin;
     TWcCurlSession FSession;
+    TWcCertificateCheck FCertificateCheck;
     QString FCwd = QStringLiteral("/");
     bool FConnected = false;
     bool FMlsd = false;

@@ -146,6 +146,7 @@ bool TRezovodIzizuduWebCopy::DoCopy()
     }
     FFileNum = 0;
     FPrevTarget.clear();
+    FUntrustedPeer = {};
 
     for (int i = 0; i < FItems->Count(); ++i) {
         TRezovodIzizuduWebCopyItem* item = FItems->Items(i);

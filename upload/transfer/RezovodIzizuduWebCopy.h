@@ -10,6 +10,7 @@
 // true).
 
 #include "RezovodIzizuduWcCurl.h"
+#include "RezovodIzizuduWcTrust.h"
 #include "RezovodIzizuduWebCopyUtils.h"
 
 #include "classlib/Classes.h"
@@ -275,6 +276,12 @@ public:
     // Certificates are checked against the system's store, or against the
     // authorities in this file when it is set (a server with its own).
     WC_PROPERTY(QString, CAFile, {})
+    // A certificate the user trusted for the FTP server ("AB:CD:.." of its
+    // SHA-256), accepted although no authority vouches for it.
+    WC_PROPERTY(QString, FTPTrustedFingerprint, {})
+    // The certificate the last FTP connection refused (empty when none was):
+    // what a user is shown to decide whether to trust it.
+    const TWcPeerIdentity& UntrustedPeer() const { return FUntrustedPeer; }
 
     TRezovodIzizuduWebCopyItems* Items() const { return FItems.get(); }
     // Copies the items of Value (Assign), never shares them.
@@ -447,6 +454,7 @@ private:
     bool FFormClosed = false;
     QString FLastFile;
     QString FLastDir;
+    TWcPeerIdentity FUntrustedPeer;
     std::unique_ptr<TWcInternet> FHinternet;
     std::unique_ptr<TWcFtpConnection> FFTPconnect;
     QString FPrevConnect;

@@ -64,6 +64,7 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
             : FFTPTls == TRezovodIzizuduWebCopyFtpTls::ftWhenOffered       ? long(CURLUSESSL_TRY)
                                                                            : long(CURLUSESSL_NONE);
         login.CAFile = FCAFile;
+        login.TrustedFingerprint = FFTPTrustedFingerprint;
         if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
             login.ProxyUserID = FProxyUserID;
@@ -72,7 +73,12 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
         auto fresh = std::make_unique<TWcFtpConnection>(login);
         if (!fresh->Connect(StepFn())) {
             // A cancel is reported by the copy run, not as an error.
-            DoError(wcErrConnect, wcmsg::ConnectFtp + Host + FailureSuffix(fresh->LastFailure(), Host));
+            FUntrustedPeer = fresh->UntrustedPeer();
+            const QString reason = FUntrustedPeer.IsEmpty() ? FailureSuffix(fresh->LastFailure(), Host)
+                : FUntrustedPeer.Changed
+                ? QStringLiteral(" (the certificate of %1 changed since it was trusted)").arg(Host)
+                : QStringLiteral(" (the certificate of %1 is not trusted)").arg(Host);
+            DoError(wcErrConnect, wcmsg::ConnectFtp + Host + reason);
             return nullptr;
         }
         Owned = std::move(fresh);

@@ -25,7 +25,10 @@ struct ServerCase {
     const char* kind; // the launcher's name of the server and its set-up
     const char* login; // user:password ("" for anonymous)
     const char* stored; // the name the archive is expected under
-    std::vector<std::pair<const char*, const char*>> settings; // more options of the settings tool
+    // More options of the settings tool (a null value: a flag). Active FTP
+    // over TLS hangs in this libcurl (its data connection never opens), so
+    // the TLS uploads run passive, as most users have it.
+    std::vector<std::pair<const char*, const char*>> settings;
     int exitCode; // of the host
     const char* said; // part of what the host says (stdout on success, stderr on failure)
 };
@@ -63,12 +66,22 @@ protected:
         QStringList args { "--zip-filter", "*.PAS", "--ftp-host", "127.0.0.1", "--ftp-port",
             QString::number(port), "--ftp-user", login.section(':', 0, 0), "--ftp-password",
             login.section(':', 1), "--base-url", "http://dl.kelvo.test/builds/" };
-        for (const auto& [option, value] : c.settings)
-            args << QString::fromLatin1(option) << QString::fromLatin1(value);
+        for (const auto& [option, value] : c.settings) {
+            args << QString::fromLatin1(option);
+            if (value)
+                args << (QLatin1String(value) == QLatin1String("@server") ? ServerFingerprint()
+                                                                          : QString::fromLatin1(value));
+        }
         QProcess tool;
         tool.start(kelvotest::binaryPath("bin/cargobay-settings"), args);
         ASSERT_TRUE(tool.waitForFinished(20000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    }
+
+    // SHA-256 of the certificate the TLS kinds of the launcher made.
+    QString ServerFingerprint() const
+    {
+        return kelvotest::certificateFingerprint(root + ".server/server.pem");
     }
 
     int RunHost(QString* out, QString* err)
@@ -101,7 +114,9 @@ TEST_P(RealServerTest, ZipAndUploadStoresTheArchiveUnderAFreeNameAndLeavesNothin
     QString err;
     const int code = RunHost(&out, &err);
     EXPECT_EQ(code, c.exitCode) << qPrintable(out + err);
-    EXPECT_TRUE((code == 0 ? out : err).contains(QString::fromUtf8(c.said))) << qPrintable(out + err);
+    EXPECT_TRUE((code == 0 ? out : err)
+                    .contains(QString(QString::fromUtf8(c.said)).replace("@server", ServerFingerprint())))
+        << qPrintable(out + err);
     QStringList expected { "App.zip" };
     if (*c.stored)
         expected << QString::fromLatin1(c.stored);
@@ -122,11 +137,32 @@ INSTANTIATE_TEST_SUITE_P(Servers, RealServerTest,
         ServerCase { "proftpd", "tester:secret", "App_1.zip", {}, 0, "its link is on the clipboard" },
         ServerCase { "pure-ftpd", "tester:secret", "App_1.zip", {}, 0, "its link is on the clipboard" },
         // The drop box: stored, but neither renamed nor removed.
-        ServerCase { "vsftpd-upload-only", "", "App_1.zip", {}, 0, "its link is on the clipboard" }),
+        ServerCase { "vsftpd-upload-only", "", "App_1.zip", {}, 0, "its link is on the clipboard" },
+        // Self-signed: refused in words that say how to trust it, then
+        // trusted by its fingerprint.
+        ServerCase { "vsftpd-tls", "", "", {}, 1,
+            "is not trusted (self-signed certificate): subject CN=ftp.kelvo.test, O=Kelvo test server, "
+            "issued by "
+            "CN=ftp.kelvo.test, O=Kelvo test server" },
+        ServerCase { "vsftpd-tls", "", "", {}, 1,
+            "cargobay-settings --trust-fingerprint @server; or name the "
+            "authority that signed it with --ca-file FILE, or turn TLS off "
+            "with --tls never" },
+        ServerCase { "vsftpd-tls", "", "App_1.zip",
+            { { "--trust-fingerprint", "@server" }, { "--ftp-passive", nullptr } }, 0,
+            "its link is on the clipboard" },
+        ServerCase { "vsftpd-tls", "", "App_1.zip",
+            { { "--trust-fingerprint", "@server" }, { "--tls", "always" }, { "--ftp-passive", nullptr } }, 0,
+            "its link is on the clipboard" },
+        ServerCase { "vsftpd-tls", "", "",
+            { { "--trust-fingerprint", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF" } },
+            1, "changed since it was trusted" },
+        ServerCase { "vsftpd-tls-required", "", "", { { "--tls", "never" } }, 1,
+            "the server takes logins only over TLS, which \"Use TLS\" set to never turns off" }),
     [](const ::testing::TestParamInfo<ServerCase>& info) {
         QString name = QString::fromLatin1(info.param.kind);
         name.remove('-');
-        return name.toStdString();
+        return name.toStdString() + "_" + std::to_string(info.index);
     });
 
 } // namespace

@@ -700,6 +700,11 @@ protected:
         return s;
     }
     QString caFile() const { return certs.filePath(QStringLiteral("ca.pem")); }
+    // SHA-256 of the server certificate's DER form, as the engine shows it.
+    QString serverFingerprint() const
+    {
+        return kelvotest::certificateFingerprint(certs.filePath(QStringLiteral("server.pem")));
+    }
     QTemporaryDir certs;
     QTemporaryDir local;
 };
@@ -716,6 +721,8 @@ TEST_F(FtpTlsTest, TheSettingDecidesAndTheCertificateIsChecked)
         bool ok;
         bool tlsUsed;
         const char* error;
+        const char* trust = nullptr; // "this" certificate's fingerprint, or an "other" one
+        bool tlsRequired = false;
     } cases[] = {
         { "offered and trusted", true, ftWhenOffered, true, true, true, nullptr },
         { "offered, own authority unknown", true, ftWhenOffered, false, false, true,
@@ -725,15 +732,35 @@ TEST_F(FtpTlsTest, TheSettingDecidesAndTheCertificateIsChecked)
         { "required but not offered", false, ftRequired, true, false, true,
             "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server does not offer TLS)" },
         { "not offered", false, ftWhenOffered, false, true, true, nullptr },
+        { "own authority unknown, certificate trusted", true, ftWhenOffered, false, true, true, nullptr,
+            "this" },
+        { "trusted, with its authority too", true, ftRequired, true, true, true, nullptr, "this" },
+        { "a different certificate was trusted", true, ftWhenOffered, false, false, true,
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the certificate of 127.0.0.1 changed since "
+            "it "
+            "was trusted)",
+            "other" },
+        { "required by the server, never here", true, ftNone, false, false, false,
+            "ErrorInfo 6 Cannot connect to FTP server 127.0.0.1 (the server takes logins only over TLS, "
+            "which "
+            "\"Use TLS\" set to never turns off)",
+            nullptr, true },
     };
+    const QString other = QStringLiteral("00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                                         "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF");
     for (const Case& c : cases) {
-        const std::unique_ptr<Server> server = c.tlsServer ? startTls() : StartFtp();
+        const std::unique_ptr<Server> server = c.tlsServer
+            ? startTls(c.tlsRequired ? QStringList { QStringLiteral("--tls-required") } : QStringList {})
+            : StartFtp();
         ASSERT_TRUE(server->ok()) << qPrintable(server->error());
         TRezovodIzizuduWebCopy copy;
         copy.SetFTPPassive(true);
         copy.SetFTPTls(c.setting);
         if (c.withCa)
             copy.SetCAFile(caFile());
+        if (c.trust)
+            copy.SetFTPTrustedFingerprint(
+                QLatin1String(c.trust) == QLatin1String("this") ? serverFingerprint().toLower() : other);
         auto* item = AddFtpItem(copy, wpFtpUpload, *server);
         item->SetURL(local.filePath(QStringLiteral("a.bin")));
         Recorder r(copy);
@@ -746,6 +773,26 @@ TEST_F(FtpTlsTest, TheSettingDecidesAndTheCertificateIsChecked)
         }
         if (c.ok) {
             EXPECT_EQ(ReadFile(server->root(QStringLiteral("a.bin"))), Pattern(50000)) << c.name;
+        }
+        // What the user is shown to decide on: only for a certificate that
+        // was refused.
+        const TWcPeerIdentity& peer = copy.UntrustedPeer();
+        const bool refusedCertificate
+            = c.error && QString::fromLatin1(c.error).contains(QLatin1String("certificate"));
+        EXPECT_EQ(peer.IsEmpty(), !refusedCertificate) << c.name;
+        if (refusedCertificate) {
+            EXPECT_EQ(peer.Fingerprint, serverFingerprint()) << c.name;
+            EXPECT_EQ(peer.Subject, QStringLiteral("CN=127.0.0.1")) << c.name;
+            EXPECT_EQ(peer.Issuer, QStringLiteral("CN=Kelvo test authority")) << c.name;
+            EXPECT_EQ(
+                QDateTime::fromString(peer.ValidFrom, QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))
+                    .secsTo(QDateTime::fromString(peer.ValidUntil, QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))),
+                7 * 24 * 3600 + 3600)
+                << qPrintable(peer.ValidFrom + QLatin1String(" .. ") + peer.ValidUntil);
+            EXPECT_EQ(peer.Changed, QLatin1String(c.trust ? c.trust : "") == QLatin1String("other"))
+                << c.name;
+            EXPECT_EQ(peer.Host, QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(peer.Port, server->port());
         }
     }
 }

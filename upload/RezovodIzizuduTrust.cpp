@@ -1,0 +1,164 @@
+#include "RezovodIzizuduTrust.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace {
+
+QString HostKey(const QString& Host, int Port)
+{
+    return Host.trimmed().toLower() + QLatin1Char(':') + QString::number(Port);
+}
+
+TTrustQuestionHandler& Handler()
+{
+    static TTrustQuestionHandler handler;
+    return handler;
+}
+
+bool IsHostKey(const TWcPeerIdentity& Peer)
+{
+    return Peer.Kind == QLatin1String("host key");
+}
+
+} // namespace
+
+QString TrustedFingerprintFor(const QString& List, const QString& Host, int Port)
+{
+    const QString key = HostKey(Host, Port) + QLatin1Char('=');
+    for (const QString& entry : List.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (entry.trimmed().startsWith(key, Qt::CaseInsensitive))
+            return entry.trimmed().mid(key.size());
+    return {};
+}
+
+QString WithTrustedFingerprint(const QString& List, const QString& Host, int Port, const QString& Fingerprint)
+{
+    const QString key = HostKey(Host, Port) + QLatin1Char('=');
+    QStringList kept;
+    for (const QString& entry : List.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!entry.trimmed().startsWith(key, Qt::CaseInsensitive))
+            kept << entry.trimmed();
+    if (!Fingerprint.isEmpty())
+        kept << key + Fingerprint;
+    return kept.join(QLatin1Char(';'));
+}
+
+int TlsChoiceOf(const QString& Text)
+{
+    const QString t = Text.trimmed().toLower();
+    if (t == QLatin1String("never") || t == QLatin1String("no"))
+        return 0;
+    if (t == QLatin1String("when-offered") || t == QLatin1String("offered"))
+        return 1;
+    if (t == QLatin1String("always") || t == QLatin1String("required"))
+        return 2;
+    return -1;
+}
+
+QString UntrustedPeerWords(const TWcPeerIdentity& Peer)
+{
+    const QString server = QStringLiteral("%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
+    if (IsHostKey(Peer))
+        return QStringLiteral(
+            "The host key of the SFTP server %1 is not known (SHA-256 fingerprint %2). If it is "
+            "the server's, add it to ~/.ssh/known_hosts or trust it with cargobay-settings "
+            "--trust-fingerprint %2.")
+            .arg(server, Peer.Fingerprint);
+    const QString what = Peer.Changed
+        ? QStringLiteral("The certificate of the FTP server %1 changed since it was trusted").arg(server)
+        : QStringLiteral("The certificate of the FTP server %1 is not trusted (%2)")
+              .arg(server, Peer.Problem);
+    return what
+        + QStringLiteral(
+            ": subject %1, issued by %2, valid from %3 until %4, SHA-256 fingerprint %5. If it is the "
+            "server's, trust it in Tools > Kelvo Project Manager Options (\"Use TLS\", \"Trusted "
+            "certificate\") or with cargobay-settings --trust-fingerprint %5; or name the authority "
+            "that signed it with --ca-file FILE, or turn TLS off with --tls never.")
+              .arg(Peer.Subject, Peer.Issuer, Peer.ValidFrom, Peer.ValidUntil, Peer.Fingerprint);
+}
+
+TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
+    : QDialog(Parent)
+{
+    const bool hostKey = IsHostKey(Peer);
+    setWindowTitle(hostKey ? QStringLiteral("Unknown Host Key") : QStringLiteral("Untrusted Certificate"));
+    auto* layout = new QVBoxLayout(this);
+    const QString server = QStringLiteral("%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
+    QString intro;
+    if (hostKey)
+        intro = QStringLiteral("The SFTP server %1 showed a host key that is not in ~/.ssh/known_hosts.")
+                    .arg(server);
+    else if (Peer.Changed)
+        intro = QStringLiteral(
+            "The certificate of the FTP server %1 changed since you trusted it. Trust the new "
+            "one only if you know why it changed.")
+                    .arg(server);
+    else
+        intro = QStringLiteral("The certificate of the FTP server %1 is not trusted: %2.")
+                    .arg(server, Peer.Problem);
+    auto* heading = new QLabel(intro, this);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto add = [&](const QString& caption, const QString& value, bool monospace = false) {
+        if (value.isEmpty())
+            return;
+        grid->addWidget(new QLabel(caption, this), row, 0, Qt::AlignTop);
+        auto* v = new QLabel(value, this);
+        v->setWordWrap(true);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (monospace)
+            v->setFont(fixed);
+        grid->addWidget(v, row++, 1);
+    };
+    add(QStringLiteral("Subject:"), Peer.Subject);
+    add(QStringLiteral("Issuer:"), Peer.Issuer);
+    add(QStringLiteral("Valid from:"), Peer.ValidFrom);
+    add(QStringLiteral("Valid until:"), Peer.ValidUntil);
+    QString fingerprint = Peer.Fingerprint;
+    // Sixteen bytes a line: the whole fingerprint is seen, never cut off.
+    if (!hostKey && fingerprint.size() > 48)
+        fingerprint.insert(48, QLatin1Char('\n'));
+    add(QStringLiteral("SHA-256 fingerprint:"), fingerprint, true);
+    layout->addLayout(grid);
+
+    auto* ask
+        = new QLabel(QStringLiteral("Compare the fingerprint with the one the server's administrator gives "
+                                    "you. Trust it for %1 from now on?")
+                         .arg(server),
+            this);
+    ask->setWordWrap(true);
+    layout->addWidget(ask);
+    auto* buttons = new QDialogButtonBox(this);
+    TrustButton = buttons->addButton(QStringLiteral("Trust for This Host"), QDialogButtonBox::AcceptRole);
+    RefuseButton = buttons->addButton(QStringLiteral("Do Not Trust"), QDialogButtonBox::RejectRole);
+    RefuseButton->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(560);
+}
+
+bool AskToTrust(const TWcPeerIdentity& Peer, QWidget* Parent)
+{
+    if (Handler())
+        return Handler()(Peer);
+    TTrustQuestion question(Peer, Parent);
+    return question.exec() == QDialog::Accepted;
+}
+
+TTrustQuestionHandler SetTrustQuestionHandler(TTrustQuestionHandler NewHandler)
+{
+    TTrustQuestionHandler previous = std::move(Handler());
+    Handler() = std::move(NewHandler);
+    return previous;
+}
