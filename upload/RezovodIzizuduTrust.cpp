@@ -114,7 +114,9 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
             return;
         grid->addWidget(new QLabel(caption, this), row, 0, Qt::AlignTop);
         auto* v = new QLabel(value, this);
-        v->setWordWrap(true);
+        // A fingerprint keeps its lines as they are: breaks of its own would
+        // hide where a byte ends.
+        v->setWordWrap(!monospace);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (monospace)
             v->setFont(fixed);
@@ -129,6 +131,7 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
     if (!hostKey && fingerprint.size() > 48)
         fingerprint.insert(48, QLatin1Char('\n'));
     add(QStringLiteral("SHA-256 fingerprint:"), fingerprint, true);
+    grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
     auto* ask

@@ -2,6 +2,7 @@
 
 #include "RezovodIzizuduMail.h"
 #include "RezovodIzizuduSettings.h"
+#include "RezovodIzizuduTrust.h"
 #include "transfer/RezovodIzizuduWebCopy.h"
 
 #include "classlib/Dialogs.h"
@@ -116,7 +117,7 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     font.SetName(QStringLiteral("Tahoma"));
     font.SetSize(8);
     setFont(font.ToQFont());
-    setFixedSize(673, 536);
+    setFixedSize(673, 622);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(false);
 
@@ -192,9 +193,27 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     smtpsecurity->addItems({ tr("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
     smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
 
-    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 505, 75, 25);
+    GroupBox5 = Place(new QGroupBox(tr("FTP Security"), this), 8, 501, 657, 78);
+    Label17 = MakeLabel(GroupBox5, tr("Use TLS :"), 12, 22, 95);
+    ftptls = Place(new QComboBox(GroupBox5), 95, 19, 210, 21,
+        tr("Whether the connection to the FTP server is encrypted"));
+    // In the order of the stored values.
+    ftptls->addItems(
+        { tr("Never"), tr("When the server offers it"), tr("Always") });
+    ftptls->setCurrentIndex(1);
+    Label18 = MakeLabel(GroupBox5, tr("CA file :"), 338, 22, 428);
+    ftpcafile = Place(new QLineEdit(GroupBox5), 428, 19, 210, 21,
+        tr(
+            "A file of the authorities that vouch for the server's certificate (empty: the system's)"));
+    Label19 = MakeLabel(GroupBox5, tr("Trusted :"), 12, 49, 95);
+    ftptrusted = Place(new QLineEdit(GroupBox5), 95, 46, 543, 21,
+        tr(
+            "The SHA-256 fingerprint of the certificate trusted for this host and port, although no "
+            "authority vouches for it"));
+
+    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 591, 75, 25);
     Button1->setDefault(true);
-    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 505, 75, 25);
+    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 591, 75, 25);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(this); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(this); });
@@ -276,6 +295,8 @@ void TFTPUploaderConfigurationFrm::CollectValues(TDialogValues& reg) const
     WriteScrambled(reg, QStringLiteral("SMTPUserName"), smtpuser->text());
     WriteScrambled(reg, QStringLiteral("SMTPpwd"), smtppasswd->text());
     reg.WriteString(QStringLiteral("SMTPSender"), smtpsender->text());
+    reg.WriteInteger(QStringLiteral("FTPTls"), ftptls->currentIndex());
+    reg.WriteString(QStringLiteral("FTPCAFile"), ftpcafile->text().trimmed());
 }
 
 void TFTPUploaderConfigurationFrm::FormShow(TObject*)
@@ -325,6 +346,12 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
         if (has("SMTPpwd"))
             smtppasswd->setText(ReadScrambled(reg, QStringLiteral("SMTPpwd")));
         text("SMTPSender", smtpsender);
+        if (has("FTPTls"))
+            ftptls->setCurrentIndex(qBound(0, reg.ReadInteger(QStringLiteral("FTPTls")), 2));
+        text("FTPCAFile", ftpcafile);
+        if (has("FTPTrusted"))
+            ftptrusted->setText(TrustedFingerprintFor(
+                reg.ReadString(QStringLiteral("FTPTrusted")), host->text(), ftpportspin->value()));
         reg.CloseKey();
     } catch (const Exception& e) {
         ShowException(e);
@@ -351,6 +378,11 @@ QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
         *Field = host;
         return tr("Enter only the FTP server's host name or address (such as ftp.example.com), "
                   "without blanks, \"ftp://\" or a folder.");
+    }
+    if (!ftptrusted->text().trimmed().isEmpty() && NormalFingerprint(ftptrusted->text()).isEmpty()) {
+        *Field = ftptrusted;
+        return tr("The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as "
+                              "AB:CD:EF:...; leave it empty to trust none.");
     }
     const struct {
         QSpinBox* spin;
@@ -396,6 +428,15 @@ void TFTPUploaderConfigurationFrm::Button1Click(TObject*)
             if (changed || (!shown->Stored && !reg.ValueExists(v.Name)))
                 v.WriteTo(reg);
         }
+        // The certificate trusted for this host and port; other hosts keep
+        // what was trusted for them.
+        const QString trusted = reg.ValueExists(QStringLiteral("FTPTrusted"))
+            ? reg.ReadString(QStringLiteral("FTPTrusted"))
+            : QString();
+        const QString fingerprint = NormalFingerprint(ftptrusted->text());
+        if (TrustedFingerprintFor(trusted, host->text(), ftpportspin->value()) != fingerprint)
+            reg.WriteString(QStringLiteral("FTPTrusted"),
+                WithTrustedFingerprint(trusted, host->text(), ftpportspin->value(), fingerprint));
         reg.CloseKey();
     } catch (const Exception& e) {
         // Nothing was lost: the dialog stays open with what the user typed.
@@ -447,7 +488,16 @@ void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
     item->SetFTPUserID(userid->text());
     item->SetFTPPassword(passwd->text());
     item->SetFTPPort(ftpportspin->value());
+    wCopy.SetFTPTls(TRezovodIzizuduWebCopyFtpTls(ftptls->currentIndex()));
+    wCopy.SetCAFile(ftpcafile->text().trimmed());
+    wCopy.SetFTPTrustedFingerprint(NormalFingerprint(ftptrusted->text()));
     wCopy.Execute();
-    ShowMessage(
-        item->Success() ? tr("Connection succeeded") : tr("Connection failed, please verify FTP settings"));
+    // A certificate the user trusts here goes into the field, saved with Ok.
+    if (!item->Success() && !wCopy.UntrustedPeer().IsEmpty() && AskToTrust(wCopy.UntrustedPeer(), this)) {
+        ftptrusted->setText(wCopy.UntrustedPeer().Fingerprint);
+        wCopy.SetFTPTrustedFingerprint(ftptrusted->text());
+        wCopy.Execute();
+    }
+    ShowMessage(item->Success() ? tr("Connection succeeded")
+                                : tr("Connection failed, please verify FTP settings"));
 }

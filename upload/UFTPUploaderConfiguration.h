@@ -88,6 +88,16 @@ public:
     QLabel* Label16;
     QComboBox* smtpsecurity;
 
+    // Trust in the FTP server: "Use TLS", the authorities, the certificate
+    // trusted for the host and port above.
+    QGroupBox* GroupBox5;
+    QLabel* Label17;
+    QComboBox* ftptls;
+    QLabel* Label18;
+    QLineEdit* ftpcafile;
+    QLabel* Label19;
+    QLineEdit* ftptrusted;
+
     QPushButton* Button1;
     QPushButton* Button2;
 

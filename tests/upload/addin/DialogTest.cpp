@@ -2,6 +2,7 @@
 
 #include "AddinTestSupport.h"
 #include "RezovodIzizuduSettings.h"
+#include "RezovodIzizuduTrust.h"
 #include "TestSupport.h"
 #include "UFTPUploaderConfiguration.h"
 
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -368,11 +370,13 @@ TEST_F(OptionsDialogTest, LayoutAsDesigned)
 {
     auto dlg = Open();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Project Manager Options"));
-    EXPECT_EQ(dlg->size(), QSize(673, 536));
+    EXPECT_EQ(dlg->size(), QSize(673, 622));
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize()) << "no resizing";
     EXPECT_EQ(dlg->GroupBox1->geometry(), QRect(8, 8, 320, 233));
     EXPECT_EQ(dlg->GroupBox2->geometry(), QRect(8, 247, 320, 138));
     EXPECT_EQ(dlg->GroupBox3->geometry(), QRect(334, 8, 331, 377));
+    EXPECT_EQ(dlg->GroupBox5->geometry(), QRect(8, 501, 657, 78));
+    EXPECT_EQ(dlg->ftptls->currentText(), QStringLiteral("When the server offers it"));
     EXPECT_EQ(dlg->host->geometry(), QRect(95, 19, 210, 21));
     EXPECT_EQ(dlg->ListBox1->geometry(), QRect(95, 24, 210, 97));
     EXPECT_EQ(dlg->Memo1->geometry(), QRect(102, 128, 210, 153));
@@ -451,6 +455,74 @@ TEST_F(OptionsDialogTest, TestConnectionUsesTheValuesInTheDialog)
     EXPECT_EQ(messages,
         (QStringList { "Connection succeeded", "Connection failed, please verify FTP settings",
             "Connection failed, please verify FTP settings" }));
+}
+
+TEST_F(OptionsDialogTest, TestConnectionShowsAnUntrustedCertificateAndOkKeepsTheTrustForThatHost)
+{
+    QTemporaryDir root;
+    QTemporaryDir certs;
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/transfer_fault_ftp.py"),
+        { "--root", root.path(), "--user", "tester:secret", "--tls-dir", certs.path() });
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    const QString fingerprint = kelvotest::certificateFingerprint(certs.filePath("server.pem"));
+    ASSERT_FALSE(fingerprint.isEmpty());
+    {
+        // Trust given earlier for another server stays as it is.
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        reg.WriteString("FTPTrusted", "ftp.other.test:21=" + QString(fingerprint).replace("A", "B"));
+    }
+    auto dlg = Open();
+    Type(dlg->host, "127.0.0.1");
+    dlg->ftpportspin->setValue(server.port());
+    Type(dlg->userid, "tester");
+    Type(dlg->passwd, "secret");
+    // The real question, answered with a click on its button.
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<TTrustQuestion*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        QStringList texts;
+        for (QLabel* l : question->findChildren<QLabel*>())
+            texts << l->text();
+        asked << question->windowTitle() + "|" + texts.join("|");
+        kelvotest::saveScreenshot(kelvotest::renderWidget(question), "upload_certificate_question");
+        QTest::mouseClick(asked.size() == 1 ? question->RefuseButton : question->TrustButton, Qt::LeftButton);
+    });
+    answer.start(20);
+    Click(dlg->Button5); // refused: nothing is trusted
+    EXPECT_TRUE(dlg->ftptrusted->text().isEmpty());
+    Click(dlg->Button5); // trusted: the field holds it and the test passes
+    answer.stop();
+    EXPECT_EQ(
+        messages, (QStringList { "Connection failed, please verify FTP settings", "Connection succeeded" }));
+    ASSERT_EQ(asked.size(), 2);
+    const QString port = QString::number(server.port());
+    for (const char* shown : { "Untrusted Certificate|", "The certificate of the FTP server 127.0.0.1 (port ",
+             "CN=127.0.0.1", "CN=Kelvo test authority", "Valid until:", "SHA-256 fingerprint:" })
+        EXPECT_TRUE(asked[0].contains(QString::fromLatin1(shown))) << shown << " in " << qPrintable(asked[0]);
+    EXPECT_TRUE(QString(asked[0]).remove('\n').contains(fingerprint)) << qPrintable(asked[0]);
+    EXPECT_EQ(dlg->ftptrusted->text(), fingerprint);
+
+    Click(dlg->Button1);
+    EXPECT_EQ(Stored("FTPTrusted"),
+        "ftp.other.test:21=" + QString(fingerprint).replace("A", "B") + ";127.0.0.1:" + port + "="
+            + fingerprint);
+    EXPECT_EQ(StoredInt("FTPTls"), 1);
+    // Shown again for this host and port; what is typed there is checked.
+    dlg = Open();
+    EXPECT_EQ(dlg->ftptrusted->text(), fingerprint);
+    messages.clear();
+    Type(dlg->ftptrusted, "AB:CD");
+    Click(dlg->Button1);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(messages,
+        QStringList {
+            "The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as AB:CD:EF:...; "
+            "leave it empty to trust none." });
+    EXPECT_EQ(QApplication::focusWidget(), dlg->ftptrusted);
 }
 
 } // namespace
