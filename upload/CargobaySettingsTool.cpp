@@ -109,7 +109,13 @@ int main(int argc, char** argv)
             "Trust the certificate with this SHA-256 fingerprint for the FTP host and port (as given "
             "here or stored); empty: trust none."),
         QStringLiteral("SHA256"));
-    parser.addOptions({ tls, caFile, trustFingerprint });
+    const QCommandLineOption protocol(QStringLiteral("protocol"),
+        QStringLiteral("How uploads reach the server: ftp (the default) or sftp."),
+        QStringLiteral("PROTOCOL"));
+    const QCommandLineOption sshKey(QStringLiteral("ssh-key"),
+        QStringLiteral("SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({ tls, caFile, trustFingerprint, protocol, sshKey });
     parser.process(app);
 
     try {
@@ -178,6 +184,17 @@ int main(int argc, char** argv)
             }
             reg.WriteInteger(QStringLiteral("FTPTls"), choice);
         }
+        if (parser.isSet(protocol)) {
+            const QString p = parser.value(protocol).trimmed().toLower();
+            if (p != QLatin1String("ftp") && p != QLatin1String("sftp")) {
+                std::fprintf(stderr, "cargobay-settings: bad value for --protocol: %s (ftp or sftp)\n",
+                    qPrintable(parser.value(protocol)));
+                return 2;
+            }
+            reg.WriteInteger(QStringLiteral("FTPProtocol"), p == QLatin1String("sftp") ? 1 : 0);
+        }
+        if (parser.isSet(sshKey))
+            reg.WriteString(QStringLiteral("SSHKeyFile"), parser.value(sshKey));
         if (parser.isSet(caFile))
             reg.WriteString(QStringLiteral("FTPCAFile"), parser.value(caFile));
         if (parser.isSet(trustFingerprint)) {
@@ -185,8 +202,8 @@ int main(int argc, char** argv)
             const QString fingerprint = NormalFingerprint(given);
             if (!given.trimmed().isEmpty() && fingerprint.isEmpty()) {
                 std::fprintf(stderr,
-                    "cargobay-settings: bad value for --trust-fingerprint: %s (32 bytes in hex, such as "
-                    "AB:CD:...)\n",
+                    "cargobay-settings: bad value for --trust-fingerprint: %s (a certificate's 32 bytes in "
+                    "hex, such as AB:CD:..., or a host key's SHA256:...)\n",
                     qPrintable(given));
                 return 2;
             }

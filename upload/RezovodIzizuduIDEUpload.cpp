@@ -51,8 +51,8 @@ QString Sentence(QString text)
 QString ServerWords()
 {
     const TRezovodIzizuduSettings& s = UploadSettings();
-    return QCoreApplication::translate("RezovodIzizuduIDE", "the FTP server %1 (port %2)")
-        .arg(s.FTPHt)
+    return QCoreApplication::translate("RezovodIzizuduIDE", "the %1 server %2 (port %3)")
+        .arg(s.FTPProtocol == 1 ? QStringLiteral("SFTP") : QStringLiteral("FTP"), s.FTPHt)
         .arg(s.FTPprt);
 }
 
@@ -134,6 +134,8 @@ void ApplyTlsSettings(TRezovodIzizuduWebCopy* wCopy)
     wCopy->SetFTPTls(TRezovodIzizuduWebCopyFtpTls(qBound(0, s.FTPTls, 2)));
     wCopy->SetCAFile(s.FTPCAFile);
     wCopy->SetFTPTrustedFingerprint(TrustedFingerprintFor(s.FTPTrusted, s.FTPHt, s.FTPprt));
+    wCopy->SetSFTP(s.FTPProtocol == 1);
+    wCopy->SetSSHKeyFile(s.SSHKeyFile);
 }
 } // namespace
 

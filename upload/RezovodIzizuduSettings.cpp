@@ -87,6 +87,9 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
         s.FTPTls = qBound(0, reg.ReadInteger(QStringLiteral("FTPTls")), 2);
     text("FTPCAFile", s.FTPCAFile);
     text("FTPTrusted", s.FTPTrusted);
+    if (has("FTPProtocol"))
+        s.FTPProtocol = qBound(0, reg.ReadInteger(QStringLiteral("FTPProtocol")), 1);
+    text("SSHKeyFile", s.SSHKeyFile);
     text("ZIPFilter", s.ZipStr);
     text("EMAILTo", s.EmailTo);
     text("EMAILCC", s.EmailCC);

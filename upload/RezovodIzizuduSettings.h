@@ -47,8 +47,12 @@ struct TRezovodIzizuduSettings {
     int32_t FTPTls = 1;
     // Authorities that vouch for the server's certificate (empty: the system's).
     QString FTPCAFile;
-    // Certificates the user trusted: "host:port=AB:CD:..", separated by ";".
+    // Certificates and host keys the user trusted: "host:port=AB:CD:.." or
+    // "host:port=SHA256:...", separated by ";".
     QString FTPTrusted;
+    // 0 FTP, 1 SFTP (login by password, by this key file or the ssh-agent).
+    int32_t FTPProtocol = 0;
+    QString SSHKeyFile;
     QString ZipStr;
     QString EmailTo;
     QString EmailCC;

@@ -122,7 +122,7 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
             v->setFont(fixed);
         grid->addWidget(v, row++, 1);
     };
-    add(QStringLiteral("Subject:"), Peer.Subject);
+    add(hostKey ? QStringLiteral("Key type:") : QStringLiteral("Subject:"), Peer.Subject);
     add(QStringLiteral("Issuer:"), Peer.Issuer);
     add(QStringLiteral("Valid from:"), Peer.ValidFrom);
     add(QStringLiteral("Valid until:"), Peer.ValidUntil);

@@ -117,7 +117,7 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     font.SetName(QStringLiteral("Tahoma"));
     font.SetSize(8);
     setFont(font.ToQFont());
-    setFixedSize(673, 622);
+    setFixedSize(673, 649);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(false);
 
@@ -193,27 +193,41 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     smtpsecurity->addItems({ tr("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
     smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
 
-    GroupBox5 = Place(new QGroupBox(tr("FTP Security"), this), 8, 501, 657, 78);
-    Label17 = MakeLabel(GroupBox5, tr("Use TLS :"), 12, 22, 95);
-    ftptls = Place(new QComboBox(GroupBox5), 95, 19, 210, 21,
+    GroupBox5 = Place(new QGroupBox(tr("FTP Security"), this), 8, 501, 657, 105);
+    Label20 = MakeLabel(GroupBox5, tr("Protocol :"), 12, 22, 95);
+    ftpprotocol = Place(new QComboBox(GroupBox5), 95, 19, 210, 21,
+        tr("FTP, or SFTP for servers reached over SSH"));
+    ftpprotocol->addItems({ QStringLiteral("FTP"), QStringLiteral("SFTP") });
+    Label17 = MakeLabel(GroupBox5, tr("Use TLS :"), 338, 22, 428);
+    ftptls = Place(new QComboBox(GroupBox5), 428, 19, 210, 21,
         tr("Whether the connection to the FTP server is encrypted"));
     // In the order of the stored values.
     ftptls->addItems(
         { tr("Never"), tr("When the server offers it"), tr("Always") });
     ftptls->setCurrentIndex(1);
-    Label18 = MakeLabel(GroupBox5, tr("CA file :"), 338, 22, 428);
-    ftpcafile = Place(new QLineEdit(GroupBox5), 428, 19, 210, 21,
+    Label18 = MakeLabel(GroupBox5, tr("CA file :"), 12, 49, 95);
+    ftpcafile = Place(new QLineEdit(GroupBox5), 95, 46, 210, 21,
         tr(
             "A file of the authorities that vouch for the server's certificate (empty: the system's)"));
-    Label19 = MakeLabel(GroupBox5, tr("Trusted :"), 12, 49, 95);
-    ftptrusted = Place(new QLineEdit(GroupBox5), 95, 46, 543, 21,
+    Label21 = MakeLabel(GroupBox5, tr("Key file :"), 338, 49, 428);
+    sshkeyfile = Place(new QLineEdit(GroupBox5), 428, 46, 210, 21,
+        tr("SFTP: the private key to log in with (empty: the password or the ssh-agent)"));
+    Label19 = MakeLabel(GroupBox5, tr("Trusted :"), 12, 76, 95);
+    ftptrusted = Place(new QLineEdit(GroupBox5), 95, 73, 543, 21,
         tr(
-            "The SHA-256 fingerprint of the certificate trusted for this host and port, although no "
-            "authority vouches for it"));
+            "The SHA-256 fingerprint of the certificate or host key trusted for this host and port"));
+    // TLS is FTP's; the key file is SFTP's.
+    auto protocolShown = [this](int index) {
+        ftptls->setEnabled(index == 0);
+        ftpcafile->setEnabled(index == 0);
+        sshkeyfile->setEnabled(index == 1);
+    };
+    connect(ftpprotocol, &QComboBox::currentIndexChanged, this, protocolShown);
+    protocolShown(0);
 
-    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 591, 75, 25);
+    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 618, 75, 25);
     Button1->setDefault(true);
-    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 591, 75, 25);
+    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 618, 75, 25);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(this); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(this); });
@@ -297,6 +311,8 @@ void TFTPUploaderConfigurationFrm::CollectValues(TDialogValues& reg) const
     reg.WriteString(QStringLiteral("SMTPSender"), smtpsender->text());
     reg.WriteInteger(QStringLiteral("FTPTls"), ftptls->currentIndex());
     reg.WriteString(QStringLiteral("FTPCAFile"), ftpcafile->text().trimmed());
+    reg.WriteInteger(QStringLiteral("FTPProtocol"), ftpprotocol->currentIndex());
+    reg.WriteString(QStringLiteral("SSHKeyFile"), sshkeyfile->text().trimmed());
 }
 
 void TFTPUploaderConfigurationFrm::FormShow(TObject*)
@@ -349,6 +365,9 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
         if (has("FTPTls"))
             ftptls->setCurrentIndex(qBound(0, reg.ReadInteger(QStringLiteral("FTPTls")), 2));
         text("FTPCAFile", ftpcafile);
+        if (has("FTPProtocol"))
+            ftpprotocol->setCurrentIndex(qBound(0, reg.ReadInteger(QStringLiteral("FTPProtocol")), 1));
+        text("SSHKeyFile", sshkeyfile);
         if (has("FTPTrusted"))
             ftptrusted->setText(TrustedFingerprintFor(
                 reg.ReadString(QStringLiteral("FTPTrusted")), host->text(), ftpportspin->value()));
@@ -382,7 +401,7 @@ QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
     if (!ftptrusted->text().trimmed().isEmpty() && NormalFingerprint(ftptrusted->text()).isEmpty()) {
         *Field = ftptrusted;
         return tr("The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as "
-                              "AB:CD:EF:...; leave it empty to trust none.");
+                              "AB:CD:EF:... (a host key's: SHA256:...); leave it empty to trust none.");
     }
     const struct {
         QSpinBox* spin;
@@ -491,6 +510,8 @@ void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
     wCopy.SetFTPTls(TRezovodIzizuduWebCopyFtpTls(ftptls->currentIndex()));
     wCopy.SetCAFile(ftpcafile->text().trimmed());
     wCopy.SetFTPTrustedFingerprint(NormalFingerprint(ftptrusted->text()));
+    wCopy.SetSFTP(ftpprotocol->currentIndex() == 1);
+    wCopy.SetSSHKeyFile(sshkeyfile->text().trimmed());
     wCopy.Execute();
     // A certificate the user trusts here goes into the field, saved with Ok.
     if (!item->Success() && !wCopy.UntrustedPeer().IsEmpty() && AskToTrust(wCopy.UntrustedPeer(), this)) {

@@ -91,6 +91,10 @@ public:
     // Trust in the FTP server: "Use TLS", the authorities, the certificate
     // trusted for the host and port above.
     QGroupBox* GroupBox5;
+    QLabel* Label20;
+    QComboBox* ftpprotocol;
+    QLabel* Label21;
+    QLineEdit* sshkeyfile;
     QLabel* Label17;
     QComboBox* ftptls;
     QLabel* Label18;

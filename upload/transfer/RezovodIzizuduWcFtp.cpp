@@ -112,6 +112,7 @@ TWcFtpConnection::TWcFtpConnection(const TWcFtpLogin& login)
     : FLogin(login)
 {
     FCertificateCheck.Setup(login.Host, login.Port, login.TrustedFingerprint);
+    FHostKeyCheck.Setup(login.Host, login.Port, login.TrustedFingerprint, login.KnownHostsFile);
 }
 
 QString TWcFtpConnection::Resolve(const QString& path) const
@@ -125,7 +126,11 @@ QString TWcFtpConnection::urlFor(const QString& absPath, bool isDir) const
 {
     const QString host = urlHostPart(FLogin.Host);
     // "%2F" makes the path absolute (and must not meet QString::arg).
-    QString url = QStringLiteral("ftp://%1:%2/").arg(host).arg(FLogin.Port) + QLatin1String("%2F");
+    QString url = FLogin.Sftp
+        ? QStringLiteral("sftp://%1:%2").arg(host).arg(FLogin.Port)
+        : QStringLiteral("ftp://%1:%2/").arg(host).arg(FLogin.Port) + QLatin1String("%2F");
+    if (FLogin.Sftp)
+        url += QLatin1Char('/');
     QStringList parts;
     for (const QString& part : absPath.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         parts.append(QString::fromLatin1(QUrl::toPercentEncoding(part)));
@@ -144,6 +149,23 @@ void TWcFtpConnection::prepare()
     if (!FLogin.UserID.isEmpty() && !FLogin.Password.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_USERNAME, FLogin.UserID.toUtf8().constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, FLogin.Password.toUtf8().constData());
+    }
+    if (FLogin.Sftp) {
+        long auth = CURLSSH_AUTH_AGENT | CURLSSH_AUTH_PUBLICKEY;
+        if (!FLogin.Password.isEmpty())
+            auth |= CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+        curl_easy_setopt(e, CURLOPT_SSH_AUTH_TYPES, auth);
+        if (!FLogin.PrivateKeyFile.isEmpty()) {
+            curl_easy_setopt(
+                e, CURLOPT_SSH_PRIVATE_KEYFILE, QFile::encodeName(FLogin.PrivateKeyFile).constData());
+            curl_easy_setopt(e, CURLOPT_KEYPASSWD, FLogin.KeyPassphrase.toUtf8().constData());
+        }
+        if (FLogin.UserID.isEmpty() == false && FLogin.Password.isEmpty())
+            curl_easy_setopt(e, CURLOPT_USERNAME, FLogin.UserID.toUtf8().constData());
+        FHostKeyCheck.Install(e);
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
+        curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
+        return;
     }
     if (!FLogin.Passive)
         curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
@@ -173,6 +195,8 @@ bool TWcFtpConnection::Connect(const StepFn& step)
         return false;
     prepare();
     CURL* e = FSession.Easy();
+    if (FLogin.Sftp)
+        return connectSftp(step);
     // Log in and stay in the start folder: a request for the server root
     // with no body, asking for the feature list on the way.
     const QString host = urlHostPart(FLogin.Host);
@@ -213,16 +237,59 @@ bool TWcFtpConnection::Connect(const StepFn& step)
     return true;
 }
 
+bool TWcFtpConnection::connectSftp(const StepFn& step)
+{
+    // The login folder, as the server names it: every later path is
+    // absolute, as for FTP.
+    CURL* e = FSession.Easy();
+    const QByteArray url
+        = QStringLiteral("sftp://%1:%2/~/").arg(urlHostPart(FLogin.Host)).arg(FLogin.Port).toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl_slist* cmds = curl_slist_append(nullptr, "pwd");
+    curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
+    const CURLcode rc = FSession.Perform(step);
+    curl_slist_free_all(cmds);
+    if (rc != CURLE_OK)
+        return false;
+    FCwd = QStringLiteral("/");
+    for (const QString& line : FSession.HeaderLines()) {
+        // 257 "/home/user" is current directory.
+        const qsizetype open = line.indexOf(QLatin1Char('"'));
+        const qsizetype close = line.lastIndexOf(QLatin1Char('"'));
+        if (line.startsWith(QLatin1String("257")) && open >= 0 && close > open)
+            FCwd = normalize(line.mid(open + 1, close - open - 1));
+    }
+    FMlsd = false;
+    FConnected = true;
+    return true;
+}
+
+QString TWcFtpConnection::command(const char* ftp, const char* sftp, const QString& path) const
+{
+    // libcurl reads SFTP arguments as quoted words: a path may hold blanks.
+    if (FLogin.Sftp)
+        return QLatin1String(sftp) + QLatin1String(" \"") + path + QLatin1Char('"');
+    return QLatin1String(ftp) + QLatin1Char(' ') + path;
+}
+
 bool TWcFtpConnection::SetCurrentDirectory(const QString& dir, const StepFn& step)
 {
-    if (!IsSafeFtpArgument(dir))
+    if (!IsSafeFtpArgument(dir) || (FLogin.Sftp && dir.contains(QLatin1Char('"'))))
         return false;
     const QString target = Resolve(dir);
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(target, true).toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    // SFTP has no folder to change to: a listing shows that it is there.
+    if (FLogin.Sftp) {
+        curl_easy_setopt(e, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(
+            e, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    } else {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    }
     if (FSession.Perform(step) != CURLE_OK)
         return false;
     FCwd = target;
@@ -231,6 +298,11 @@ bool TWcFtpConnection::SetCurrentDirectory(const QString& dir, const StepFn& ste
 
 CURLcode TWcFtpConnection::quote(const QStringList& commands, const StepFn& step)
 {
+    // A quote inside a quoted SFTP argument would end it early.
+    if (FLogin.Sftp)
+        for (const QString& c : commands)
+            if (c.count(QLatin1Char('"')) != 2 * c.count(QLatin1String(" \"")))
+                return CURLE_QUOTE_ERROR;
     prepare();
     CURL* e = FSession.Easy();
     const QByteArray url = urlFor(FCwd, true).toUtf8();
@@ -249,20 +321,25 @@ bool TWcFtpConnection::CreateDirectory(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote({ QStringLiteral("MKD ") + Resolve(name) }, step) == CURLE_OK;
+    return quote({ command("MKD", "mkdir", Resolve(name)) }, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::DeleteFile(const QString& name, const StepFn& step)
 {
     if (!IsSafeFtpArgument(name) || name.isEmpty())
         return false;
-    return quote({ QStringLiteral("DELE ") + Resolve(name) }, step) == CURLE_OK;
+    return quote({ command("DELE", "rm", Resolve(name)) }, step) == CURLE_OK;
 }
 
 bool TWcFtpConnection::Rename(const QString& from, const QString& to, const StepFn& step)
 {
     if (!IsSafeFtpArgument(from) || !IsSafeFtpArgument(to) || from.isEmpty() || to.isEmpty())
         return false;
+    if (FLogin.Sftp)
+        return quote({ command("", "rename", Resolve(from)) + QStringLiteral(" \"") + Resolve(to)
+                         + QLatin1Char('"') },
+                   step)
+            == CURLE_OK;
     return quote({ QStringLiteral("RNFR ") + Resolve(from), QStringLiteral("RNTO ") + Resolve(to) }, step)
         == CURLE_OK;
 }
@@ -285,7 +362,7 @@ bool TWcFtpConnection::FindFiles(
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &listing);
     if (FMlsd)
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "MLSD");
-    else if (hidden)
+    else if (hidden && !FLogin.Sftp)
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "LIST -a");
     const CURLcode rc = FSession.Perform(step);
     if (listing.TooLarge)

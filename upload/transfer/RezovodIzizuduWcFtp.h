@@ -30,8 +30,16 @@ struct TWcFtpLogin {
     // CURLUSESSL_NONE, _TRY or _ALL.
     long UseTls = CURLUSESSL_NONE;
     QString CAFile;
-    // The certificate fingerprint the user trusted for this host ("AB:CD:..").
+    // The certificate fingerprint the user trusted for this host ("AB:CD:..",
+    // or "SHA256:base64" of an SFTP server's host key).
     QString TrustedFingerprint;
+    // SFTP instead of FTP: the same operations over SSH. The login is the
+    // password, the key file (with its passphrase) or the user's ssh-agent;
+    // the host key is checked against KnownHostsFile.
+    bool Sftp = false;
+    QString PrivateKeyFile;
+    QString KeyPassphrase;
+    QString KnownHostsFile;
 };
 
 class TWcFtpConnection {
@@ -87,16 +95,23 @@ public:
     // During Upload (from its step): the bytes the server has acknowledged.
     int64_t UploadAcknowledged() const { return FSession.UploadAcknowledged(); }
     // The certificate the last step refused (empty when none was).
-    TWcPeerIdentity UntrustedPeer() const { return FCertificateCheck.Refused(); }
+    TWcPeerIdentity UntrustedPeer() const
+    {
+        return FLogin.Sftp ? FHostKeyCheck.Refused() : FCertificateCheck.Refused();
+    }
 
 private:
     void prepare();
+    bool connectSftp(const StepFn& step);
+    // The FTP command or its SFTP counterpart, with its path.
+    QString command(const char* ftp, const char* sftp, const QString& path) const;
     QString urlFor(const QString& absPath, bool isDir) const;
     CURLcode quote(const QStringList& commands, const StepFn& step);
 
     TWcFtpLogin FLogin;
     TWcCurlSession FSession;
     TWcCertificateCheck FCertificateCheck;
+    TWcHostKeyCheck FHostKeyCheck;
     QString FCwd = QStringLiteral("/");
     bool FConnected = false;
     bool FMlsd = false;

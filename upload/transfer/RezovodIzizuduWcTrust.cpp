@@ -1,7 +1,9 @@
 #include "RezovodIzizuduWcTrust.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -106,7 +108,14 @@ QString timeText(const TOpenSsl& api, const ASN1_TIME* t)
 
 QString NormalFingerprint(const QString& text)
 {
-    QString hex = text.trimmed();
+    const QString given = text.trimmed();
+    if (given.startsWith(QLatin1String("SHA256:"), Qt::CaseInsensitive) && given.size() == 7 + 43) {
+        const QByteArray b64 = given.mid(7).toLatin1();
+        const QByteArray key = QByteArray::fromBase64(b64 + '=', QByteArray::OmitTrailingEquals);
+        if (key.size() == 32 && key.toBase64(QByteArray::OmitTrailingEquals) == b64)
+            return QStringLiteral("SHA256:") + QString::fromLatin1(b64);
+    }
+    QString hex = given;
     if (hex.startsWith(QLatin1String("SHA256:"), Qt::CaseInsensitive)
         || hex.startsWith(QLatin1String("SHA-256:"), Qt::CaseInsensitive))
         hex = hex.mid(hex.indexOf(QLatin1Char(':')) + 1);
@@ -204,5 +213,72 @@ int TWcCertificateCheck::verify(void* storeCtx, void* self)
         return 0;
     } catch (...) {
         return 0;
+    }
+}
+
+void TWcHostKeyCheck::Setup(
+    const QString& host, int port, const QString& trustedFingerprint, const QString& knownHosts)
+{
+    FHost = host;
+    FPort = port;
+    FTrusted = NormalFingerprint(trustedFingerprint);
+    FKnownHosts = QFile::encodeName(knownHosts);
+}
+
+void TWcHostKeyCheck::Install(CURL* easy)
+{
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FRefused = {};
+    }
+    // libcurl reads the file; a host it does not know comes to keyCallback.
+    curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, FKnownHosts.constData());
+    curl_easy_setopt(easy, CURLOPT_SSH_KEYFUNCTION, &TWcHostKeyCheck::keyCallback);
+    curl_easy_setopt(easy, CURLOPT_SSH_KEYDATA, this);
+}
+
+TWcPeerIdentity TWcHostKeyCheck::Refused() const
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    return FRefused;
+}
+
+int TWcHostKeyCheck::keyCallback(
+    CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* self)
+{
+    // On libcurl's thread, inside libssh2: nothing may throw out of it.
+    try {
+        auto* check = static_cast<TWcHostKeyCheck*>(self);
+        if (match == CURLKHMATCH_OK)
+            return CURLKHSTAT_FINE;
+        if (!found || !found->key)
+            return CURLKHSTAT_REJECT;
+        const QByteArray raw = found->len ? QByteArray(found->key, int(found->len))
+                                          : QByteArray::fromBase64(QByteArray(found->key));
+        const QString fingerprint = QStringLiteral("SHA256:")
+            + QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256)
+                                      .toBase64(QByteArray::OmitTrailingEquals));
+        if (!check->FTrusted.isEmpty() && fingerprint == check->FTrusted)
+            return CURLKHSTAT_FINE;
+        TWcPeerIdentity seen;
+        seen.Host = check->FHost;
+        seen.Port = check->FPort;
+        seen.Kind = QStringLiteral("host key");
+        // The key's type is the first string of its blob ("ssh-ed25519").
+        if (raw.size() > 4) {
+            const int n
+                = (uchar(raw[0]) << 24) | (uchar(raw[1]) << 16) | (uchar(raw[2]) << 8) | uchar(raw[3]);
+            if (n > 0 && n <= raw.size() - 4)
+                seen.Subject = QString::fromLatin1(raw.mid(4, n));
+        }
+        seen.Fingerprint = fingerprint;
+        seen.Changed = match == CURLKHMATCH_MISMATCH || !check->FTrusted.isEmpty();
+        seen.Problem
+            = seen.Changed ? QStringLiteral("the host key changed") : QStringLiteral("unknown host key");
+        const std::lock_guard<std::mutex> lock(check->FLock);
+        check->FRefused = seen;
+        return CURLKHSTAT_REJECT;
+    } catch (...) {
+        return CURLKHSTAT_REJECT;
     }
 }

@@ -30,9 +30,10 @@ struct TWcPeerIdentity {
     bool IsEmpty() const { return Fingerprint.isEmpty(); }
 };
 
-// The colon-separated upper-case hex form, the way fingerprints are shown
-// and stored ("AB:CD:..."); input may be written in any case, with or
-// without colons and a "SHA256:" prefix. Empty when it is not 32 bytes.
+// The form fingerprints are shown and stored in: a certificate's as
+// colon-separated upper-case hex ("AB:CD:..."; input in any case, with or
+// without colons and a "SHA256:" prefix), a host key's as "SHA256:" and
+// unpadded base64, as OpenSSH shows it. Empty when it is not 32 bytes.
 QString NormalFingerprint(const QString& text);
 
 // The certificate check of one connection's TLS handshakes, installed on a
@@ -53,6 +54,26 @@ private:
     QString FHost;
     int FPort = 0;
     QString FTrusted;
+    mutable std::mutex FLock;
+    TWcPeerIdentity FRefused;
+};
+
+// The host key check of an SFTP connection: known to ~/.ssh/known_hosts (or
+// the file given), or trusted by its fingerprint for this host.
+class TWcHostKeyCheck {
+public:
+    void Setup(const QString& host, int port, const QString& trustedFingerprint, const QString& knownHosts);
+    void Install(CURL* easy);
+    TWcPeerIdentity Refused() const;
+
+private:
+    static int keyCallback(
+        CURL* easy, const curl_khkey* known, const curl_khkey* found, curl_khmatch match, void* self);
+
+    QString FHost;
+    int FPort = 0;
+    QString FTrusted;
+    QByteArray FKnownHosts;
     mutable std::mutex FLock;
     TWcPeerIdentity FRefused;
 };

@@ -279,6 +279,14 @@ public:
     // A certificate the user trusted for the FTP server ("AB:CD:.." of its
     // SHA-256), accepted although no authority vouches for it.
     WC_PROPERTY(QString, FTPTrustedFingerprint, {})
+    // The FTP items over SFTP: login by password, by a key file (with its
+    // passphrase) or through the user's ssh-agent; the server's host key
+    // must be in KnownHostsFile (empty: ~/.ssh/known_hosts) or be the one
+    // FTPTrustedFingerprint names ("SHA256:...").
+    WC_PROPERTY(bool, SFTP, false)
+    WC_PROPERTY(QString, SSHKeyFile, {})
+    WC_PROPERTY(QString, SSHKeyPassphrase, {})
+    WC_PROPERTY(QString, KnownHostsFile, {})
     // The certificate the last FTP connection refused (empty when none was):
     // what a user is shown to decide whether to trust it.
     const TWcPeerIdentity& UntrustedPeer() const { return FUntrustedPeer; }

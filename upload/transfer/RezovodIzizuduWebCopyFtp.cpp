@@ -65,6 +65,12 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
                                                                            : long(CURLUSESSL_NONE);
         login.CAFile = FCAFile;
         login.TrustedFingerprint = FFTPTrustedFingerprint;
+        login.Sftp = FSFTP;
+        login.PrivateKeyFile = FSSHKeyFile;
+        login.KeyPassphrase = FSSHKeyPassphrase;
+        login.KnownHostsFile = FKnownHostsFile.isEmpty()
+            ? QDir::homePath() + QStringLiteral("/.ssh/known_hosts")
+            : FKnownHostsFile;
         if (FHinternet) {
             login.Proxy = FHinternet->Proxy;
             login.ProxyUserID = FProxyUserID;
@@ -75,9 +81,10 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
             // A cancel is reported by the copy run, not as an error.
             FUntrustedPeer = fresh->UntrustedPeer();
             const QString reason = FUntrustedPeer.IsEmpty() ? FailureSuffix(fresh->LastFailure(), Host)
-                : FUntrustedPeer.Changed
-                ? QStringLiteral(" (the certificate of %1 changed since it was trusted)").arg(Host)
-                : QStringLiteral(" (the certificate of %1 is not trusted)").arg(Host);
+                : FUntrustedPeer.Changed ? QStringLiteral(" (the %1 of %2 changed since it was trusted)")
+                                               .arg(FUntrustedPeer.Kind, Host)
+                : FSFTP ? QStringLiteral(" (the host key of %1 is not known)").arg(Host)
+                        : QStringLiteral(" (the certificate of %1 is not trusted)").arg(Host);
             DoError(wcErrConnect, wcmsg::ConnectFtp + Host + reason);
             return nullptr;
         }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,12 +371,14 @@ TEST_F(OptionsDialogTest, LayoutAsDesigned)
 {
     auto dlg = Open();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Project Manager Options"));
-    EXPECT_EQ(dlg->size(), QSize(673, 622));
+    EXPECT_EQ(dlg->size(), QSize(673, 649));
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize()) << "no resizing";
     EXPECT_EQ(dlg->GroupBox1->geometry(), QRect(8, 8, 320, 233));
     EXPECT_EQ(dlg->GroupBox2->geometry(), QRect(8, 247, 320, 138));
     EXPECT_EQ(dlg->GroupBox3->geometry(), QRect(334, 8, 331, 377));
-    EXPECT_EQ(dlg->GroupBox5->geometry(), QRect(8, 501, 657, 78));
+    EXPECT_EQ(dlg->GroupBox5->geometry(), QRect(8, 501, 657, 105));
+    EXPECT_EQ(dlg->ftpprotocol->currentText(), QStringLiteral("FTP"));
+    EXPECT_FALSE(dlg->sshkeyfile->isEnabled()) << "the key file is SFTP's";
     EXPECT_EQ(dlg->ftptls->currentText(), QStringLiteral("When the server offers it"));
     EXPECT_EQ(dlg->host->geometry(), QRect(95, 19, 210, 21));
     EXPECT_EQ(dlg->ListBox1->geometry(), QRect(95, 24, 210, 97));
@@ -457,6 +460,32 @@ TEST_F(OptionsDialogTest, TestConnectionUsesTheValuesInTheDialog)
             "Connection failed, please verify FTP settings" }));
 }
 
+// Answers the real trust question with a click: "Do Not Trust" the first
+// time, "Trust for This Host" after that; records what it showed and keeps
+// a picture of it.
+class QuestionAnswerer {
+public:
+    QuestionAnswerer(QStringList& asked, const char* picture)
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [&asked, picture] {
+            auto* question = qobject_cast<TTrustQuestion*>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            QStringList texts;
+            for (QLabel* l : question->findChildren<QLabel*>())
+                texts << l->text();
+            asked << question->windowTitle() + "|" + texts.join("|");
+            kelvotest::saveScreenshot(kelvotest::renderWidget(question), picture);
+            QTest::mouseClick(
+                asked.size() == 1 ? question->RefuseButton : question->TrustButton, Qt::LeftButton);
+        });
+        FTimer.start(20);
+    }
+
+private:
+    QTimer FTimer;
+};
+
 TEST_F(OptionsDialogTest, TestConnectionShowsAnUntrustedCertificateAndOkKeepsTheTrustForThatHost)
 {
     QTemporaryDir root;
@@ -477,25 +506,13 @@ TEST_F(OptionsDialogTest, TestConnectionShowsAnUntrustedCertificateAndOkKeepsThe
     dlg->ftpportspin->setValue(server.port());
     Type(dlg->userid, "tester");
     Type(dlg->passwd, "secret");
-    // The real question, answered with a click on its button.
     QStringList asked;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* question = qobject_cast<TTrustQuestion*>(QApplication::activeModalWidget());
-        if (!question)
-            return;
-        QStringList texts;
-        for (QLabel* l : question->findChildren<QLabel*>())
-            texts << l->text();
-        asked << question->windowTitle() + "|" + texts.join("|");
-        kelvotest::saveScreenshot(kelvotest::renderWidget(question), "upload_certificate_question");
-        QTest::mouseClick(asked.size() == 1 ? question->RefuseButton : question->TrustButton, Qt::LeftButton);
-    });
-    answer.start(20);
-    Click(dlg->Button5); // refused: nothing is trusted
-    EXPECT_TRUE(dlg->ftptrusted->text().isEmpty());
-    Click(dlg->Button5); // trusted: the field holds it and the test passes
-    answer.stop();
+    {
+        QuestionAnswerer answer(asked, "upload_certificate_question");
+        Click(dlg->Button5); // refused: nothing is trusted
+        EXPECT_TRUE(dlg->ftptrusted->text().isEmpty());
+        Click(dlg->Button5); // trusted: the field holds it and the test passes
+    }
     EXPECT_EQ(
         messages, (QStringList { "Connection failed, please verify FTP settings", "Connection succeeded" }));
     ASSERT_EQ(asked.size(), 2);
@@ -520,9 +537,57 @@ TEST_F(OptionsDialogTest, TestConnectionShowsAnUntrustedCertificateAndOkKeepsThe
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(messages,
         QStringList {
-            "The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as AB:CD:EF:...; "
-            "leave it empty to trust none." });
+            "The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as AB:CD:EF:... (a "
+            "host key's: SHA256:...); leave it empty to trust none." });
     EXPECT_EQ(QApplication::focusWidget(), dlg->ftptrusted);
+}
+
+TEST_F(OptionsDialogTest, TestConnectionOverSftpShowsAnUnknownHostKeyAndOkKeepsItsTrust)
+{
+    QTemporaryDir work;
+    const QString root = work.filePath("root");
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString key = work.filePath("key");
+    QProcess keygen;
+    keygen.start("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", key });
+    ASSERT_TRUE(keygen.waitForFinished(20000));
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/real_servers.py"),
+        { "sshd", "--root", root, "--authorized-key", key + ".pub" });
+    ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
+    QProcess show;
+    show.start("ssh-keygen", { "-lf", root + ".server/host_key.pub" });
+    ASSERT_TRUE(show.waitForFinished(20000));
+    const QString fingerprint = QString::fromUtf8(show.readAllStandardOutput()).section(' ', 1, 1);
+    ASSERT_TRUE(fingerprint.startsWith("SHA256:")) << qPrintable(fingerprint);
+
+    auto dlg = Open();
+    Type(dlg->host, "127.0.0.1");
+    dlg->ftpportspin->setValue(server.port());
+    Type(dlg->userid, QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER")));
+    dlg->ftpprotocol->setCurrentIndex(1);
+    EXPECT_TRUE(dlg->sshkeyfile->isEnabled());
+    EXPECT_FALSE(dlg->ftptls->isEnabled()) << "TLS is FTP's";
+    Type(dlg->sshkeyfile, key);
+    QStringList asked;
+    {
+        QuestionAnswerer answer(asked, "upload_host_key_question");
+        Click(dlg->Button5);
+        Click(dlg->Button5);
+    }
+    EXPECT_EQ(
+        messages, (QStringList { "Connection failed, please verify FTP settings", "Connection succeeded" }));
+    ASSERT_EQ(asked.size(), 2);
+    for (const QString& shown : { QStringLiteral("Unknown Host Key|"),
+             QStringLiteral(
+                 "The SFTP server 127.0.0.1 (port %1) showed a host key that is not in ~/.ssh/known_hosts")
+                 .arg(server.port()),
+             fingerprint })
+        EXPECT_TRUE(asked[0].contains(shown)) << qPrintable(shown + " in " + asked[0]);
+    EXPECT_EQ(dlg->ftptrusted->text(), fingerprint);
+    Click(dlg->Button1);
+    EXPECT_EQ(StoredInt("FTPProtocol"), 1);
+    EXPECT_EQ(Stored("SSHKeyFile"), key);
+    EXPECT_EQ(Stored("FTPTrusted"), QStringLiteral("127.0.0.1:%1=").arg(server.port()) + fingerprint);
 }
 
 } // namespace

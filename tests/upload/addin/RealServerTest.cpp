@@ -62,15 +62,14 @@ protected:
     void Configure(const ServerCase& c, int port)
     {
         const QString login
-            = *c.login ? QString::fromLatin1(c.login) : QStringLiteral("anonymous:kelvo@kelvo.test");
+            = *c.login ? Placed(QString::fromLatin1(c.login)) : QStringLiteral("anonymous:kelvo@kelvo.test");
         QStringList args { "--zip-filter", "*.PAS", "--ftp-host", "127.0.0.1", "--ftp-port",
             QString::number(port), "--ftp-user", login.section(':', 0, 0), "--ftp-password",
             login.section(':', 1), "--base-url", "http://dl.kelvo.test/builds/" };
         for (const auto& [option, value] : c.settings) {
             args << QString::fromLatin1(option);
             if (value)
-                args << (QLatin1String(value) == QLatin1String("@server") ? ServerFingerprint()
-                                                                          : QString::fromLatin1(value));
+                args << Placed(QString::fromLatin1(value));
         }
         QProcess tool;
         tool.start(kelvotest::binaryPath("bin/cargobay-settings"), args);
@@ -78,10 +77,24 @@ protected:
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
     }
 
-    // SHA-256 of the certificate the TLS kinds of the launcher made.
+    // SHA-256 of the certificate the TLS kinds of the launcher made, or of
+    // the host key sshd was given, as OpenSSH shows it.
     QString ServerFingerprint() const
     {
-        return kelvotest::certificateFingerprint(root + ".server/server.pem");
+        if (QFile::exists(root + ".server/server.pem"))
+            return kelvotest::certificateFingerprint(root + ".server/server.pem");
+        QProcess show;
+        show.start("ssh-keygen", { "-lf", root + ".server/host_key.pub" });
+        show.waitForFinished(20000);
+        return QString::fromUtf8(show.readAllStandardOutput()).section(' ', 1, 1);
+    }
+    // A value with the names of what the test made put in.
+    QString Placed(QString value) const
+    {
+        value.replace("@server", ServerFingerprint());
+        value.replace("@key", dir.path() + "/key");
+        value.replace("@user", QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER")));
+        return value;
     }
 
     int RunHost(QString* out, QString* err)
@@ -106,17 +119,21 @@ protected:
 TEST_P(RealServerTest, ZipAndUploadStoresTheArchiveUnderAFreeNameAndLeavesNothingElse)
 {
     const ServerCase& c = GetParam();
-    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/real_servers.py"),
-        { QString::fromLatin1(c.kind), "--root", root });
+    QStringList launch { QString::fromLatin1(c.kind), "--root", root };
+    if (QLatin1String(c.kind) == QLatin1String("sshd")) {
+        QProcess keygen;
+        keygen.start("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", dir.path() + "/key" });
+        ASSERT_TRUE(keygen.waitForFinished(20000));
+        launch << "--authorized-key" << dir.path() + "/key.pub";
+    }
+    kelvotest::FixtureServer server(kelvotest::sourcePath("tests/fixtures/real_servers.py"), launch);
     ASSERT_TRUE(server.ok()) << qPrintable(server.errorText());
     Configure(c, server.port());
     QString out;
     QString err;
     const int code = RunHost(&out, &err);
     EXPECT_EQ(code, c.exitCode) << qPrintable(out + err);
-    EXPECT_TRUE((code == 0 ? out : err)
-                    .contains(QString(QString::fromUtf8(c.said)).replace("@server", ServerFingerprint())))
-        << qPrintable(out + err);
+    EXPECT_TRUE((code == 0 ? out : err).contains(Placed(QString::fromUtf8(c.said)))) << qPrintable(out + err);
     QStringList expected { "App.zip" };
     if (*c.stored)
         expected << QString::fromLatin1(c.stored);
@@ -157,6 +174,17 @@ INSTANTIATE_TEST_SUITE_P(Servers, RealServerTest,
         ServerCase { "vsftpd-tls", "", "",
             { { "--trust-fingerprint", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF" } },
             1, "changed since it was trusted" },
+        // SFTP with a key: an unknown host key is refused saying how to trust
+        // it, then trusted by its fingerprint.
+        ServerCase { "sshd", "@user:", "", { { "--protocol", "sftp" }, { "--ssh-key", "@key" } }, 1,
+            "The host key of the SFTP server 127.0.0.1 (port " },
+        ServerCase { "sshd", "@user:", "", { { "--protocol", "sftp" }, { "--ssh-key", "@key" } }, 1,
+            "is not known (SHA-256 fingerprint @server). If it is the server's, add it to ~/.ssh/known_hosts "
+            "or "
+            "trust it with cargobay-settings --trust-fingerprint @server." },
+        ServerCase { "sshd", "@user:", "App_1.zip",
+            { { "--protocol", "sftp" }, { "--ssh-key", "@key" }, { "--trust-fingerprint", "@server" } }, 0,
+            "its link is on the clipboard" },
         ServerCase { "vsftpd-tls-required", "", "", { { "--tls", "never" } }, 1,
             "the server takes logins only over TLS, which \"Use TLS\" set to never turns off" }),
     [](const ::testing::TestParamInfo<ServerCase>& info) {
