@@ -115,7 +115,12 @@ int main(int argc, char** argv)
     const QCommandLineOption sshKey(QStringLiteral("ssh-key"),
         QStringLiteral("SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
         QStringLiteral("FILE"));
-    parser.addOptions({ tls, caFile, trustFingerprint, protocol, sshKey });
+    const QCommandLineOption subfolders(QStringLiteral("zip-subfolders"),
+        QStringLiteral(
+            "Include subfolders: yes packs matching files of every subfolder (but .git, build folders "
+            "and what .gitignore lists), no only those of the project folder (the default)."),
+        QStringLiteral("yes|no"));
+    parser.addOptions({ tls, caFile, trustFingerprint, protocol, sshKey, subfolders });
     parser.process(app);
 
     try {
@@ -174,24 +179,31 @@ int main(int argc, char** argv)
             }
             }
         }
-        if (parser.isSet(tls)) {
-            const int choice = TlsChoiceOf(parser.value(tls));
-            if (choice < 0) {
-                std::fprintf(stderr,
-                    "cargobay-settings: bad value for --tls: %s (when-offered, always or never)\n",
-                    qPrintable(parser.value(tls)));
+        // A setting written as one of a few words: the word's place is the
+        // stored value ("when-offered" also for "Use TLS" 1, its default).
+        struct TChoice {
+            const QCommandLineOption& Option;
+            const char* ValueName;
+            QStringList Words;
+        };
+        const TChoice choices[] = {
+            { tls, "FTPTls",
+                { QStringLiteral("never"), QStringLiteral("when-offered"), QStringLiteral("always") } },
+            { protocol, "FTPProtocol", { QStringLiteral("ftp"), QStringLiteral("sftp") } },
+            { subfolders, "ZIPSubfolders", { QStringLiteral("no"), QStringLiteral("yes") } },
+        };
+        for (const TChoice& c : choices) {
+            if (!parser.isSet(c.Option))
+                continue;
+            const QString given = parser.value(c.Option);
+            const int value = c.Words.indexOf(given.trimmed().toLower());
+            if (value < 0) {
+                std::fprintf(stderr, "cargobay-settings: bad value for --%s: %s (%s)\n",
+                    qPrintable(c.Option.names().constFirst()), qPrintable(given),
+                    qPrintable(c.Words.join(QStringLiteral(", "))));
                 return 2;
             }
-            reg.WriteInteger(QStringLiteral("FTPTls"), choice);
-        }
-        if (parser.isSet(protocol)) {
-            const QString p = parser.value(protocol).trimmed().toLower();
-            if (p != QLatin1String("ftp") && p != QLatin1String("sftp")) {
-                std::fprintf(stderr, "cargobay-settings: bad value for --protocol: %s (ftp or sftp)\n",
-                    qPrintable(parser.value(protocol)));
-                return 2;
-            }
-            reg.WriteInteger(QStringLiteral("FTPProtocol"), p == QLatin1String("sftp") ? 1 : 0);
+            reg.WriteInteger(QString::fromLatin1(c.ValueName), value);
         }
         if (parser.isSet(sshKey))
             reg.WriteString(QStringLiteral("SSHKeyFile"), parser.value(sshKey));

@@ -299,7 +299,7 @@ bool TProjectContextMenu::ProcessProject(IOTAProject* Project, int ZipMode)
             return Fail(lockError);
         TZipProgress zipProgress;
         FZipProgress = &zipProgress;
-        const TZipReport zipped = ZipProject(paths, maskList, &zipProgress);
+        const TZipReport zipped = ZipProject(paths, maskList, &zipProgress, settings.ZipSubfolders);
         FZipProgress = nullptr;
         FLastNotes = zipped.LeftOut;
         if (!zipped.Error.isEmpty())

@@ -91,6 +91,7 @@ void ReadRegistryValues(TRezovodIzizuduSettings& s)
         s.FTPProtocol = qBound(0, reg.ReadInteger(QStringLiteral("FTPProtocol")), 1);
     text("SSHKeyFile", s.SSHKeyFile);
     text("ZIPFilter", s.ZipStr);
+    flag("ZIPSubfolders", s.ZipSubfolders);
     text("EMAILTo", s.EmailTo);
     text("EMAILCC", s.EmailCC);
     text("EMAILBCC", s.EmailBCC);

@@ -54,6 +54,8 @@ struct TRezovodIzizuduSettings {
     int32_t FTPProtocol = 0;
     QString SSHKeyFile;
     QString ZipStr;
+    // "Include subfolders": the filters apply in the project's subfolders too.
+    bool ZipSubfolders = false;
     QString EmailTo;
     QString EmailCC;
     QString EmailBCC;

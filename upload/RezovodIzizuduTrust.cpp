@@ -49,18 +49,6 @@ QString WithTrustedFingerprint(const QString& List, const QString& Host, int Por
     return kept.join(QLatin1Char(';'));
 }
 
-int TlsChoiceOf(const QString& Text)
-{
-    const QString t = Text.trimmed().toLower();
-    if (t == QLatin1String("never") || t == QLatin1String("no"))
-        return 0;
-    if (t == QLatin1String("when-offered") || t == QLatin1String("offered"))
-        return 1;
-    if (t == QLatin1String("always") || t == QLatin1String("required"))
-        return 2;
-    return -1;
-}
-
 QString UntrustedPeerWords(const TWcPeerIdentity& Peer)
 {
     const QString server = QStringLiteral("%1 (port %2)").arg(Peer.Host).arg(Peer.Port);

@@ -19,10 +19,6 @@ QString TrustedFingerprintFor(const QString& List, const QString& Host, int Port
 QString WithTrustedFingerprint(
     const QString& List, const QString& Host, int Port, const QString& Fingerprint);
 
-// "Use TLS" as written on the command line and in the dialog.
-// -1 when Text names no choice.
-int TlsChoiceOf(const QString& Text);
-
 // Why a run stopped at an identity nobody trusted, and how to trust it
 // without the dialog (the settings and the settings tool's options).
 QString UntrustedPeerWords(const TWcPeerIdentity& Peer);

@@ -1,5 +1,7 @@
 #include "RezovodIzizuduZip.h"
 
+#include "RezovodIzizuduSubfolders.h"
+
 #include "RezovodIzizuduBackground.h"
 #include "RezovodIzizuduProjectLock.h"
 #include "RezovodIzizuduZipProgress.h"
@@ -354,13 +356,17 @@ bool EmptyFolderAt(int fd)
     return ok;
 }
 
-// Stages into the folder open as stagingFd; see StageProjectFiles.
+// Stages into the folder open as stagingFd; see StageProjectFiles. For a
+// subfolder, rel ("src/") goes before the names it records and is what
+// ignore is asked about; links must stay inside linkRoot (folder when
+// empty).
 QStringList StageInto(const QString& folder, const QStringList& masks, int stagingFd,
-    const QStringList& excludeFiles, TZipReport* report, std::vector<QByteArray>* rawStaged = nullptr)
+    const QStringList& excludeFiles, TZipReport* report, std::vector<QByteArray>* rawStaged = nullptr,
+    const QByteArray& rel = {}, const TIgnoreList* ignore = nullptr, const QString& linkRoot = {})
 {
     QStringList staged;
     const QByteArray dir = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    const QByteArray root = CanonicalPath(folder);
+    const QByteArray root = CanonicalPath(linkRoot.isEmpty() ? folder : linkRoot);
     std::vector<QByteArray> excluded;
     for (const QString& file : excludeFiles)
         if (!file.isEmpty())
@@ -371,10 +377,11 @@ QStringList StageInto(const QString& folder, const QStringList& masks, int stagi
             continue;
         const QRegularExpression rx = MaskExpression(mask);
         for (const QByteArray& name : names) {
-            const QString text = NameText(name);
+            const QString text = NameText(rel + name);
             const QByteArray path = dir + '/' + name;
-            if (!rx.match(text).hasMatch()
-                || std::find(excluded.begin(), excluded.end(), path) != excluded.end())
+            if (!rx.match(NameText(name)).hasMatch()
+                || std::find(excluded.begin(), excluded.end(), path) != excluded.end()
+                || (ignore && ignore->Ignored(text, false)))
                 continue;
             const TEntry e = Classify(path, root);
             if (LeftOut(e, text, report))
@@ -387,8 +394,8 @@ QStringList StageInto(const QString& folder, const QStringList& masks, int stagi
                 return staged;
             }
             staged << text;
-            if (rawStaged && std::find(rawStaged->begin(), rawStaged->end(), name) == rawStaged->end())
-                rawStaged->push_back(name);
+            if (rawStaged && std::find(rawStaged->begin(), rawStaged->end(), rel + name) == rawStaged->end())
+                rawStaged->push_back(rel + name);
         }
     }
     return staged;
@@ -500,7 +507,15 @@ static std::vector<TZipSourceFile> StagedFiles(
 {
     std::sort(names.begin(), names.end());
     std::vector<TZipSourceFile> files;
-    if (RawNamesAt(staging.Fd) != names) {
+    // At the top: the files staged there and the first folder of each path.
+    std::vector<QByteArray> top;
+    for (const QByteArray& name : names) {
+        const QByteArray first = name.left(name.indexOf('/') < 0 ? name.size() : name.indexOf('/'));
+        if (std::find(top.begin(), top.end(), first) == top.end())
+            top.push_back(first);
+    }
+    std::sort(top.begin(), top.end());
+    if (RawNamesAt(staging.Fd) != top) {
         *error = QCoreApplication::translate(
             "RezovodIzizuduZip", "The staging folder %1 changed while the project was zipped.")
                      .arg(QDir::toNativeSeparators(staging.Path));
@@ -521,7 +536,41 @@ static std::vector<TZipSourceFile> StagedFiles(
     return files;
 }
 
-TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* external)
+namespace {
+// "Include subfolders": the subfolders ProjectSubfolders enters, each
+// staged into a folder of the same relative path inside the staging
+// folder. Folders that got nothing are removed again, deepest first.
+void StageSubfolders(const TProjectPaths& paths, const QStringList& masks, const TStaging& staging,
+    const QStringList& excludeFiles, TZipReport* report, std::vector<QByteArray>* staged)
+{
+    const TIgnoreList ignore = TIgnoreList::Read(paths.ProjectFolder);
+    const QStringList folders = ProjectSubfolders(paths.ProjectFolder, staging.Path);
+    for (const QString& rel : folders) {
+        const QByteArray relBytes = QFile::encodeName(rel);
+        if (::mkdirat(staging.Fd, relBytes.constData(), 0700) != 0) {
+            report->Error = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
+                                .arg(rel, ErrnoText(errno));
+            return;
+        }
+        const int fd = ::openat(staging.Fd, relBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            report->Error = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
+                                .arg(rel, ErrnoText(errno));
+            return;
+        }
+        StageInto(paths.ProjectFolder + QLatin1Char('/') + rel, masks, fd, excludeFiles, report, staged,
+            relBytes + '/', &ignore, paths.ProjectFolder);
+        ::close(fd);
+        if (!report->Error.isEmpty())
+            return;
+    }
+    for (qsizetype i = folders.size() - 1; i >= 0; --i)
+        ::unlinkat(staging.Fd, QFile::encodeName(folders[i]).constData(), AT_REMOVEDIR);
+}
+} // namespace
+
+TZipReport ZipProject(
+    const TProjectPaths& paths, const QStringList& masks, TZipProgress* external, bool subfolders)
 {
     TZipReport report;
     // Never the folder of the Part's name: one the user has is theirs, and
@@ -539,9 +588,11 @@ TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZip
         // the window keeps working meanwhile.
         std::vector<QByteArray> staged;
         RunKeepingUiAlive([&] {
-            StageInto(paths.ProjectFolder, masks, staging.Fd,
-                { paths.ArchivePath, TProjectLock::LockPath(paths.ProjectFolder, paths.ArchiveName) },
-                &report, &staged);
+            const QStringList excluded { paths.ArchivePath,
+                TProjectLock::LockPath(paths.ProjectFolder, paths.ArchiveName) };
+            StageInto(paths.ProjectFolder, masks, staging.Fd, excluded, &report, &staged);
+            if (subfolders && report.Error.isEmpty())
+                StageSubfolders(paths, masks, staging, excluded, &report, &staged);
         });
         if (report.Error.isEmpty() && progress.CancelRequested)
             report.Cancelled = true;

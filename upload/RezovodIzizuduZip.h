@@ -75,8 +75,11 @@ bool ZipFolder(const QString& archive, const QString& folder, const QString& mas
 // removes the staging folder by its raw names. Nothing is opened through a
 // link it did not check. The previous archive is kept unless the new one is
 // complete. progress (optional) lets the caller cancel too, as the host's
-// Exit does.
-TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* progress = nullptr);
+// Exit does. With subfolders ("Include subfolders") the masks apply in the
+// subfolders ProjectSubfolders enters too: their files go in under their
+// relative paths, leaving out what the project's .gitignore lists.
+TZipReport ZipProject(const TProjectPaths& paths, const QStringList& masks, TZipProgress* progress = nullptr,
+    bool subfolders = false);
 
 // Moves a folder to the desktop's trash. Where there is no trash, the folder
 // is deleted only when removeIfNoTrash is set (a folder the command made

@@ -156,6 +156,10 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
         QStringLiteral("*.res"), QStringLiteral("*.dfm") });
     Button3 = Place(new QPushButton(tr("New"), GroupBox2), 12, 48, 70, 25);
     Button4 = Place(new QPushButton(tr("Remove"), GroupBox2), 12, 79, 70, 25);
+    zipsubfolders = MakeLeftCheckBox(GroupBox2, tr("Include subfolders"), 6, 112, 86, 17);
+    zipsubfolders->setToolTip(
+        tr("Pack the matching files of every subfolder too, under their "
+                       "relative paths (not .git, build folders or what .gitignore lists)"));
 
     const QString enter = tr("Enter");
     GroupBox3 = Place(new QGroupBox(tr("Default Email Options"), this), 334, 8, 331, 377);
@@ -313,6 +317,7 @@ void TFTPUploaderConfigurationFrm::CollectValues(TDialogValues& reg) const
     reg.WriteString(QStringLiteral("FTPCAFile"), ftpcafile->text().trimmed());
     reg.WriteInteger(QStringLiteral("FTPProtocol"), ftpprotocol->currentIndex());
     reg.WriteString(QStringLiteral("SSHKeyFile"), sshkeyfile->text().trimmed());
+    reg.WriteInteger(QStringLiteral("ZIPSubfolders"), zipsubfolders->isChecked() ? 1 : 0);
 }
 
 void TFTPUploaderConfigurationFrm::FormShow(TObject*)
@@ -341,6 +346,7 @@ void TFTPUploaderConfigurationFrm::FormShow(TObject*)
         text("FTPHost", host);
         text("FTPDirectory", ftpdir);
         flag("FTPPassive", CheckBox1);
+        flag("ZIPSubfolders", zipsubfolders);
         text("FTPBaseURL", baseurl);
         if (has("ZIPFilter")) {
             ListBox1->clear();

@@ -59,6 +59,7 @@ public:
     QListWidget* ListBox1;
     QPushButton* Button3;
     QPushButton* Button4;
+    QCheckBox* zipsubfolders;
 
     QGroupBox* GroupBox3;
     QLabel* Label2;

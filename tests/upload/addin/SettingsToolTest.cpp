@@ -64,4 +64,47 @@ TEST(SettingsTool, BadNumbersAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(reg.ValueExists("SMTPSecurity"));
 }
 
+TEST(SettingsTool, TrustProtocolAndSubfoldersReadBackAndBadWordsAreRefused)
+{
+    TRegistry().DeleteKey(RegistryKeyPath);
+    const QString hex = "d1bede3285d81a345035014b79f386d90165492b3c72a065019a3d60689b54b0";
+    ASSERT_EQ(RunTool({ "--ftp-host", "ftp.kelvo.test", "--ftp-port", "2121", "--tls", "always", "--ca-file",
+                  "/etc/kelvo/ca.pem", "--trust-fingerprint", hex, "--protocol", "sftp", "--ssh-key",
+                  "/home/u/.ssh/id_ed25519", "--zip-subfolders", "yes" }),
+        0);
+    TRezovodIzizuduSettings s;
+    ReadRegistryValues(s);
+    EXPECT_EQ(s.FTPTls, 2);
+    EXPECT_EQ(s.FTPCAFile, "/etc/kelvo/ca.pem");
+    EXPECT_EQ(s.FTPTrusted,
+        "ftp.kelvo.test:2121=D1:BE:DE:32:85:D8:1A:34:50:35:01:4B:79:F3:86:D9:01:65:49:2B:3C:72:A0:65:01:9A:"
+        "3D:60:"
+        "68:9B:54:B0");
+    EXPECT_EQ(s.FTPProtocol, 1);
+    EXPECT_EQ(s.SSHKeyFile, "/home/u/.ssh/id_ed25519");
+    EXPECT_TRUE(s.ZipSubfolders);
+
+    // A host key's fingerprint for another port sits beside it; the same
+    // host and port again replaces what was trusted there.
+    const QString hostKey = "SHA256:jBWywKM9WSFCvU1RGWOdBQjAVaNwZCrrrV1GOTvE2xw";
+    ASSERT_EQ(RunTool({ "--ftp-port", "22", "--trust-fingerprint", hostKey, "--tls", "never",
+                  "--zip-subfolders", "no" }),
+        0);
+    ASSERT_EQ(RunTool({ "--ftp-port", "22", "--trust-fingerprint", hostKey }), 0);
+    TRezovodIzizuduSettings again;
+    ReadRegistryValues(again);
+    EXPECT_EQ(again.FTPTrusted, s.FTPTrusted + ";ftp.kelvo.test:22=" + hostKey);
+    EXPECT_EQ(again.FTPTls, 0);
+    EXPECT_FALSE(again.ZipSubfolders);
+
+    for (const QStringList& args :
+        { QStringList { "--tls", "sometimes" }, QStringList { "--protocol", "ftps" },
+            QStringList { "--zip-subfolders", "maybe" }, QStringList { "--trust-fingerprint", "AB:CD" },
+            QStringList { "--trust-fingerprint", "SHA256:short" } }) {
+        QString err;
+        EXPECT_EQ(RunTool(args, &err), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(err.contains("bad value for " + args[0])) << err.toStdString();
+    }
+}
+
 } // namespace
