@@ -5,6 +5,7 @@
 #include "RezovodIzizuduFreeName.h"
 #include "RezovodIzizuduIDE.h"
 #include "RezovodIzizuduProjectLock.h"
+#include "RezovodIzizuduTrust.h"
 #include "RezovodIzizuduZip.h"
 #include "TestSupport.h"
 #include "UFTPUploaderConfiguration.h"
@@ -481,11 +482,11 @@ TEST_F(ProjectCommandTest, EmailModeSendsTheArchive)
 // Starts the FTP fixture on root with one user and stores its login.
 class ProjectUploadTest : public ProjectCommandTest {
 protected:
-    std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root)
+    std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root, const QStringList& extra = {},
+        const QString& script = QStringLiteral("tests/fixtures/ftp_server.py"))
     {
         auto server = std::make_unique<kelvotest::FixtureServer>(
-            kelvotest::sourcePath("tests/fixtures/ftp_server.py"),
-            QStringList { "--root", root, "--user", "kelvo:pw;1" });
+            kelvotest::sourcePath(script), QStringList { "--root", root, "--user", "kelvo:pw;1" } + extra);
         EXPECT_TRUE(server->ok()) << qPrintable(server->errorText());
         TRegistry reg;
         reg.OpenKey(RegistryKeyPath, true);
@@ -680,6 +681,46 @@ TEST(FreeRemoteNameTest, FirstNameNotTakenCountingFromOne)
     for (const Case& c : cases)
         EXPECT_EQ(FreeRemoteName(c.Name, c.Taken), c.Expected)
             << qPrintable(c.Name) << " with " << qPrintable(c.Taken.join(", "));
+}
+
+TEST_F(ProjectUploadTest, ACertificateTrustedWhenAskedLetsTheUploadGoOnAndIsKeptForThatServer)
+{
+    QTemporaryDir root;
+    QTemporaryDir certs;
+    auto server
+        = StartServer(root.path(), { "--tls-dir", certs.path() }, "tests/fixtures/transfer_fault_ftp.py");
+    const QString fingerprint = kelvotest::certificateFingerprint(certs.filePath("server.pem"));
+    QList<TWcPeerIdentity> asked;
+    const struct {
+        bool answer;
+        bool uploaded;
+        int askedAfter;
+    } runs[] = { { false, false, 1 }, { true, true, 2 }, { false, true, 2 } };
+    for (const auto& run : runs) {
+        const TTrustQuestionHandler previous = SetTrustQuestionHandler([&](const TWcPeerIdentity& peer) {
+            asked << peer;
+            return run.answer;
+        });
+        results.Results.clear();
+        Click(1);
+        SetTrustQuestionHandler(previous);
+        ASSERT_EQ(results.Results.size(), 1);
+        EXPECT_EQ(results.Results[0].first, run.uploaded) << qPrintable(results.Results[0].second);
+        EXPECT_EQ(asked.size(), run.askedAfter) << "a trusted certificate is not asked about again";
+        if (!run.uploaded)
+            EXPECT_TRUE(
+                results.Results[0].second.contains("is not trusted (unable to get local issuer certificate)"))
+                << qPrintable(results.Results[0].second);
+    }
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0].Fingerprint, fingerprint);
+    EXPECT_EQ(asked[0].Issuer, "CN=Kelvo test authority");
+    EXPECT_EQ(ReadFile(root.filePath("App.zip")), ReadFile(work + "/App.zip"));
+    EXPECT_EQ(ReadFile(root.filePath("App_1.zip")), ReadFile(work + "/App.zip"));
+    TRegistry reg;
+    reg.OpenKey(RegistryKeyPath, false);
+    EXPECT_EQ(
+        reg.ReadString("FTPTrusted"), QStringLiteral("127.0.0.1:%1=").arg(server->port()) + fingerprint);
 }
 
 } // namespace
