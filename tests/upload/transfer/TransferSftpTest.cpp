@@ -142,4 +142,30 @@ TEST_F(SftpTest, TheHostKeyIsKnownOrTrustedOrTheConnectionIsRefusedSayingWhy)
     }
 }
 
+TEST_F(SftpTest, CancelDuringTheUploadLeavesTheServerAsItWas)
+{
+    QDir(root).mkdir("in");
+    WriteFile(root + "/in/up.bin", "the good copy");
+    WriteFile(dir.filePath("up.bin"), Pattern(64 << 20));
+    TRezovodIzizuduWebCopy copy;
+    copy.SetFTPTrustedFingerprint(fingerprint);
+    auto* up = Add(copy, wpFtpUpload);
+    up->SetURL(dir.filePath("up.bin"));
+    up->SetTargetDir("in");
+    uint64_t sentAtCancel = 0;
+    copy.OnCopyProgress = [&](TObject*, int, uint64_t size, uint64_t) {
+        if (size > 0 && !sentAtCancel) {
+            sentAtCancel = size;
+            copy.CancelCopy();
+        }
+    };
+    copy.Execute();
+    EXPECT_GT(sentAtCancel, 0u);
+    EXPECT_TRUE(up->Cancelled());
+    EXPECT_FALSE(up->Success());
+    EXPECT_EQ(ReadFile(root + "/in/up.bin"), QByteArray("the good copy"));
+    EXPECT_EQ(QDir(root + "/in").entryList(QDir::Files | QDir::Hidden), QStringList { "up.bin" })
+        << "the temporary file is removed";
+}
+
 } // namespace
