@@ -1,8 +1,10 @@
 #include "RezovodIzizuduTrust.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -18,6 +20,12 @@ QString HostKey(const QString& Host, int Port)
 TTrustQuestionHandler& Handler()
 {
     static TTrustQuestionHandler handler;
+    return handler;
+}
+
+TPassphraseHandler& PassphraseHandler()
+{
+    static TPassphraseHandler handler;
     return handler;
 }
 
@@ -137,6 +145,48 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+}
+
+bool KeyFileIsEncrypted(const QString& File)
+{
+    QFile f(File);
+    // A private key is a few kilobytes; more is not a key.
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = f.read(64 * 1024);
+    if (text.contains("ENCRYPTED"))
+        return true;
+    const QByteArray begin = "-----BEGIN OPENSSH PRIVATE KEY-----";
+    const qsizetype from = text.indexOf(begin);
+    const qsizetype to = text.indexOf("-----END OPENSSH PRIVATE KEY-----");
+    if (from < 0 || to < from)
+        return false;
+    // "openssh-key-v1\0", then the cipher's name as a length and its bytes.
+    const QByteArray blob
+        = QByteArray::fromBase64(text.mid(from + begin.size(), to - from - begin.size()).simplified());
+    const QByteArray magic("openssh-key-v1\0", 15);
+    if (!blob.startsWith(magic) || blob.size() < 19)
+        return false;
+    const int n
+        = (uchar(blob[15]) << 24) | (uchar(blob[16]) << 16) | (uchar(blob[17]) << 8) | uchar(blob[18]);
+    return n > 0 && blob.mid(19, n) != "none";
+}
+
+bool AskPassphrase(const QString& KeyFile, QString& Passphrase, QWidget* Parent)
+{
+    if (PassphraseHandler())
+        return PassphraseHandler()(KeyFile, Passphrase);
+    bool ok = false;
+    Passphrase = QInputDialog::getText(Parent, QStringLiteral("Key Passphrase"),
+        QStringLiteral("The passphrase of the key %1:").arg(KeyFile), QLineEdit::Password, QString(), &ok);
+    return ok;
+}
+
+TPassphraseHandler SetPassphraseHandler(TPassphraseHandler NewHandler)
+{
+    TPassphraseHandler previous = std::move(PassphraseHandler());
+    PassphraseHandler() = std::move(NewHandler);
+    return previous;
 }
 
 bool AskToTrust(const TWcPeerIdentity& Peer, QWidget* Parent)

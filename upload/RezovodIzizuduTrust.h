@@ -32,6 +32,15 @@ public:
     QPushButton* RefuseButton;
 };
 
+// True when the private key in File is protected by a passphrase (PEM with
+// an encryption header, or OpenSSH's own format with a cipher).
+bool KeyFileIsEncrypted(const QString& File);
+// Asks for the passphrase of a key file, masked; false when cancelled.
+// Tests answer through the handler.
+bool AskPassphrase(const QString& KeyFile, QString& Passphrase, QWidget* Parent);
+using TPassphraseHandler = std::function<bool(const QString& KeyFile, QString& Passphrase)>;
+TPassphraseHandler SetPassphraseHandler(TPassphraseHandler Handler);
+
 // Shows the question; true when the user trusts the identity. Tests answer
 // through the handler (none: the dialog is shown).
 bool AskToTrust(const TWcPeerIdentity& Peer, QWidget* Parent);

@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -485,8 +487,13 @@ protected:
     std::unique_ptr<kelvotest::FixtureServer> StartServer(const QString& root, const QStringList& extra = {},
         const QString& script = QStringLiteral("tests/fixtures/ftp_server.py"))
     {
-        auto server = std::make_unique<kelvotest::FixtureServer>(
+        return Serve(
             kelvotest::sourcePath(script), QStringList { "--root", root, "--user", "kelvo:pw;1" } + extra);
+    }
+    // Any fixture server, its login stored as the add-in's.
+    std::unique_ptr<kelvotest::FixtureServer> Serve(const QString& script, const QStringList& args)
+    {
+        auto server = std::make_unique<kelvotest::FixtureServer>(script, args);
         EXPECT_TRUE(server->ok()) << qPrintable(server->errorText());
         TRegistry reg;
         reg.OpenKey(RegistryKeyPath, true);
@@ -721,6 +728,60 @@ TEST_F(ProjectUploadTest, ACertificateTrustedWhenAskedLetsTheUploadGoOnAndIsKept
     reg.OpenKey(RegistryKeyPath, false);
     EXPECT_EQ(
         reg.ReadString("FTPTrusted"), QStringLiteral("127.0.0.1:%1=").arg(server->port()) + fingerprint);
+}
+
+TEST_F(ProjectUploadTest, SftpWithAKeyAsksItsPassphraseForTheRunAndNeverStoresIt)
+{
+    QTemporaryDir scratch; // the served folder, the key and the server's own files
+    const QString root = scratch.path() + "/root";
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString key = scratch.path() + "/key";
+    QProcess tool;
+    tool.start("ssh-keygen", { "-q", "-t", "ed25519", "-N", "kelvo pass", "-f", key });
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    ASSERT_TRUE(KeyFileIsEncrypted(key));
+    ASSERT_FALSE(KeyFileIsEncrypted(key + ".pub"));
+    auto server = Serve(kelvotest::sourcePath("tests/fixtures/real_servers.py"),
+        { "sshd", "--root", root, "--authorized-key", key + ".pub" });
+    tool.start("ssh-keygen", { "-lf", root + ".server/host_key.pub" });
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    const QString fingerprint = QString::fromUtf8(tool.readAllStandardOutput()).section(' ', 1, 1);
+    {
+        TRegistry reg;
+        reg.OpenKey(RegistryKeyPath, true);
+        WriteScrambled(reg, "FTPUserName", qEnvironmentVariable("USER", "root"));
+        WriteScrambled(reg, "FTPpwd", "");
+        reg.WriteInteger("FTPProtocol", 1);
+        reg.WriteString("SSHKeyFile", key);
+        reg.WriteString("FTPTrusted", QStringLiteral("127.0.0.1:%1=").arg(server->port()) + fingerprint);
+    }
+    const struct {
+        bool given;
+        bool uploaded;
+        const char* said;
+    } runs[] = { { false, false, "The upload was cancelled; nothing was uploaded." },
+        { true, true, "App.zip was uploaded to 127.0.0.1; its link is on the clipboard" } };
+    QStringList askedFor;
+    for (const auto& run : runs) {
+        const TPassphraseHandler previous
+            = SetPassphraseHandler([&](const QString& file, QString& passphrase) {
+                  askedFor << file;
+                  passphrase = "kelvo pass";
+                  return run.given;
+              });
+        results.Results.clear();
+        Click(1);
+        SetPassphraseHandler(previous);
+        ASSERT_EQ(results.Results.size(), 1);
+        EXPECT_EQ(results.Results[0].first, run.uploaded) << qPrintable(results.Results[0].second);
+        EXPECT_TRUE(results.Results[0].second.contains(run.said)) << qPrintable(results.Results[0].second);
+    }
+    EXPECT_EQ(askedFor, (QStringList { key, key }));
+    EXPECT_EQ(ReadFile(root + "/App.zip"), ReadFile(work + "/App.zip"));
+    for (QDirIterator it(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::Files | QDir::Hidden,
+             QDirIterator::Subdirectories);
+         it.hasNext();)
+        EXPECT_FALSE(ReadFile(it.next()).contains("kelvo pass")) << qPrintable(it.filePath());
 }
 
 } // namespace
