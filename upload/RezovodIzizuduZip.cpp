@@ -552,7 +552,8 @@ void StageSubfolders(const TProjectPaths& paths, const QStringList& masks, const
                                 .arg(rel, ErrnoText(errno));
             return;
         }
-        const int fd = ::openat(staging.Fd, relBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd
+            = ::openat(staging.Fd, relBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             report->Error = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
                                 .arg(rel, ErrnoText(errno));
