@@ -156,10 +156,12 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
         QStringLiteral("*.res"), QStringLiteral("*.dfm") });
     Button3 = Place(new QPushButton(tr("New"), GroupBox2), 12, 48, 70, 25);
     Button4 = Place(new QPushButton(tr("Remove"), GroupBox2), 12, 79, 70, 25);
-    zipsubfolders = MakeLeftCheckBox(GroupBox2, tr("Include subfolders"), 6, 112, 86, 17);
+    // "Include subfolders", in the room the list leaves beside it.
+    zipsubfolders = MakeLeftCheckBox(GroupBox2, tr("Subfolders"), 6, 112, 86, 17);
     zipsubfolders->setToolTip(
-        tr("Pack the matching files of every subfolder too, under their "
-                       "relative paths (not .git, build folders or what .gitignore lists)"));
+        tr("Include subfolders: pack the matching files of every subfolder too, "
+                       "under their relative paths (not .git, build folders or what "
+                       ".gitignore lists)"));
 
     const QString enter = tr("Enter");
     GroupBox3 = Place(new QGroupBox(tr("Default Email Options"), this), 334, 8, 331, 377);

@@ -211,6 +211,7 @@ TEST_F(OptionsDialogTest, FieldsRoundTripThroughTheStore)
         QTest::keyClick(dlg->Memo1, Qt::Key_Return);
         QTest::keyClicks(dlg->Memo1, "second");
         dlg->CheckBox2->setChecked(true);
+        QTest::mouseClick(dlg->zipsubfolders, Qt::LeftButton, {}, QPoint(dlg->zipsubfolders->width() - 8, 8));
         Type(dlg->smtphost, "mail.kelvo.test");
         dlg->smtpsecurity->setCurrentIndex(2);
         Type(dlg->smtpuser, "mailer");
@@ -234,6 +235,7 @@ TEST_F(OptionsDialogTest, FieldsRoundTripThroughTheStore)
     EXPECT_EQ(dlg->Edit1->text(), QStringLiteral("a@x; b@y"));
     EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("first\nsecond"));
     EXPECT_TRUE(dlg->CheckBox2->isChecked());
+    EXPECT_TRUE(dlg->zipsubfolders->isChecked()) << "Include subfolders";
     EXPECT_EQ(dlg->smtpsecurity->currentIndex(), 2);
     EXPECT_EQ(dlg->smtpuser->text(), QStringLiteral("mailer"));
     EXPECT_EQ(dlg->smtppasswd->text(), QStringLiteral("mailpw"));
@@ -243,6 +245,7 @@ TEST_F(OptionsDialogTest, FieldsRoundTripThroughTheStore)
     EXPECT_EQ(s.FTPUserName, user);
     EXPECT_EQ(s.FTPPwd, pwd);
     EXPECT_EQ(s.SMTPSecurity, TSmtpSecurity::ssTls);
+    EXPECT_TRUE(s.ZipSubfolders);
 }
 
 TEST_F(OptionsDialogTest, CancelWritesNothing)
