@@ -182,8 +182,15 @@ void TWcFtpConnection::prepare()
     curl_easy_setopt(e, CURLOPT_USE_SSL, FLogin.UseTls);
     if (!FLogin.CAFile.isEmpty())
         curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(FLogin.CAFile).constData());
-    if (FLogin.UseTls != CURLUSESSL_NONE)
+    if (FLogin.UseTls != CURLUSESSL_NONE) {
+        // Without the system's bundle libcurl would stop before the
+        // handshake, and a trusted certificate could never be shown.
+        char* bundle = nullptr;
+        if (FLogin.CAFile.isEmpty() && curl_easy_getinfo(e, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle
+            && !QFile::exists(QFile::decodeName(bundle)))
+            curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
         FCertificateCheck.Install(e);
+    }
     // Large hand-overs: fewer callbacks and fewer, larger writes.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024);
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
