@@ -171,10 +171,6 @@
         <translation>Der Befehl wurde beendet: %1</translation>
     </message>
     <message>
-        <source>the FTP server %1 (port %2)</source>
-        <translation>der FTP-Server %1 (Port %2)</translation>
-    </message>
-    <message>
         <source>its login folder</source>
         <translation>sein Anmeldeordner</translation>
     </message>
@@ -273,6 +269,10 @@
     <message>
         <source>Other clients took %1 on %2 while this archive was uploaded, so no link was made.</source>
         <translation>Andere Clients haben %1 belegt, während dieses Archiv hochgeladen wurde (%2), daher wurde kein Link erstellt.</translation>
+    </message>
+    <message>
+        <source>the %1 server %2 (port %3)</source>
+        <translation>der %1-Server %2 (Port %3)</translation>
     </message>
 </context>
 <context>
@@ -453,6 +453,10 @@
     <message>
         <source>The staged file %1 is gone or is no longer a regular file.</source>
         <translation>Die bereitgestellte Datei %1 ist verschwunden oder keine reguläre Datei mehr.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be staged: %2.</source>
+        <translation>Der Ordner %1 kann nicht bereitgestellt werden: %2.</translation>
     </message>
 </context>
 <context>
@@ -661,10 +665,6 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>Enter the FTP server&apos;s host name or address: uploads need it.</source>
-        <translation>Geben Sie den Hostnamen oder die Adresse des FTP-Servers ein: Das Hochladen braucht sie.</translation>
-    </message>
-    <message>
         <source>Enter only the FTP server&apos;s host name or address (such as ftp.example.com), without blanks, &quot;ftp://&quot; or a folder.</source>
         <translation>Geben Sie nur den Hostnamen oder die Adresse des FTP-Servers ein (etwa ftp.example.com), ohne Leerzeichen, „ftp://“ oder Ordner.</translation>
     </message>
@@ -699,6 +699,78 @@
     <message>
         <source>Cannot open registry store: %1</source>
         <translation>Der Einstellungsspeicher kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>Subfolders</source>
+        <translation>Unterordner</translation>
+    </message>
+    <message>
+        <source>Include subfolders: pack the matching files of every subfolder too, under their relative paths (not .git, build folders or what .gitignore lists)</source>
+        <translation>Unterordner einbeziehen: die passenden Dateien jedes Unterordners mit ihren relativen Pfaden mitpacken (nicht .git, Build-Ordner oder was .gitignore aufführt)</translation>
+    </message>
+    <message>
+        <source>FTP Security</source>
+        <translation>FTP-Sicherheit</translation>
+    </message>
+    <message>
+        <source>Protocol :</source>
+        <translation>Protokoll :</translation>
+    </message>
+    <message>
+        <source>FTP, or SFTP for servers reached over SSH</source>
+        <translation>FTP, oder SFTP für Server, die über SSH erreicht werden</translation>
+    </message>
+    <message>
+        <source>Use TLS :</source>
+        <translation>TLS verwenden :</translation>
+    </message>
+    <message>
+        <source>Whether the connection to the FTP server is encrypted</source>
+        <translation>Ob die Verbindung zum FTP-Server verschlüsselt wird</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>When the server offers it</source>
+        <translation>Wenn der Server es anbietet</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>CA file :</source>
+        <translation>CA-Datei :</translation>
+    </message>
+    <message>
+        <source>A file of the authorities that vouch for the server&apos;s certificate (empty: the system&apos;s)</source>
+        <translation>Eine Datei der Zertifizierungsstellen, die für das Zertifikat des Servers bürgen (leer: die des Systems)</translation>
+    </message>
+    <message>
+        <source>Key file :</source>
+        <translation>Schlüsseldatei :</translation>
+    </message>
+    <message>
+        <source>SFTP: the private key to log in with (empty: the password or the ssh-agent)</source>
+        <translation>SFTP: der private Schlüssel für die Anmeldung (leer: das Passwort oder der ssh-agent)</translation>
+    </message>
+    <message>
+        <source>Trusted :</source>
+        <translation>Vertraut :</translation>
+    </message>
+    <message>
+        <source>The SHA-256 fingerprint of the certificate or host key trusted for this host and port</source>
+        <translation>Der SHA-256-Fingerabdruck des Zertifikats oder Host-Schlüssels, dem für diesen Host und Port vertraut wird</translation>
+    </message>
+    <message>
+        <source>The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as AB:CD:EF:... (a host key&apos;s: SHA256:...); leave it empty to trust none.</source>
+        <translation>Das vertraute Zertifikat ist sein SHA-256-Fingerabdruck: 32 Bytes hexadezimal, etwa AB:CD:EF:... (bei einem Host-Schlüssel: SHA256:...); leer lassen, um keinem zu vertrauen.</translation>
+    </message>
+    <message>
+        <source>Enter the FTP server&apos;s host name or address to test the connection.</source>
+        <translation>Geben Sie den Hostnamen oder die Adresse des FTP-Servers ein, um die Verbindung zu testen.</translation>
     </message>
 </context>
 <context>

@@ -548,15 +548,17 @@ void StageSubfolders(const TProjectPaths& paths, const QStringList& masks, const
     for (const QString& rel : folders) {
         const QByteArray relBytes = QFile::encodeName(rel);
         if (::mkdirat(staging.Fd, relBytes.constData(), 0700) != 0) {
-            report->Error = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
-                                .arg(rel, ErrnoText(errno));
+            report->Error
+                = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
+                      .arg(rel, ErrnoText(errno));
             return;
         }
         const int fd
             = ::openat(staging.Fd, relBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            report->Error = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
-                                .arg(rel, ErrnoText(errno));
+            report->Error
+                = QCoreApplication::translate("RezovodIzizuduZip", "The folder %1 cannot be staged: %2.")
+                      .arg(rel, ErrnoText(errno));
             return;
         }
         StageInto(paths.ProjectFolder + QLatin1Char('/') + rel, masks, fd, excludeFiles, report, staged,

@@ -158,10 +158,9 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     Button4 = Place(new QPushButton(tr("Remove"), GroupBox2), 12, 79, 70, 25);
     // "Include subfolders", in the room the list leaves beside it.
     zipsubfolders = MakeLeftCheckBox(GroupBox2, tr("Subfolders"), 6, 112, 86, 17);
-    zipsubfolders->setToolTip(
-        tr("Include subfolders: pack the matching files of every subfolder too, "
-                       "under their relative paths (not .git, build folders or what "
-                       ".gitignore lists)"));
+    zipsubfolders->setToolTip(tr("Include subfolders: pack the matching files of every subfolder too, "
+                                 "under their relative paths (not .git, build folders or what "
+                                 ".gitignore lists)"));
 
     const QString enter = tr("Enter");
     GroupBox3 = Place(new QGroupBox(tr("Default Email Options"), this), 334, 8, 331, 377);
@@ -201,27 +200,24 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
 
     GroupBox5 = Place(new QGroupBox(tr("FTP Security"), this), 8, 501, 657, 105);
     Label20 = MakeLabel(GroupBox5, tr("Protocol :"), 12, 22, 95);
-    ftpprotocol = Place(new QComboBox(GroupBox5), 95, 19, 210, 21,
-        tr("FTP, or SFTP for servers reached over SSH"));
+    ftpprotocol
+        = Place(new QComboBox(GroupBox5), 95, 19, 210, 21, tr("FTP, or SFTP for servers reached over SSH"));
     ftpprotocol->addItems({ QStringLiteral("FTP"), QStringLiteral("SFTP") });
     Label17 = MakeLabel(GroupBox5, tr("Use TLS :"), 338, 22, 428);
     ftptls = Place(new QComboBox(GroupBox5), 428, 19, 210, 21,
         tr("Whether the connection to the FTP server is encrypted"));
     // In the order of the stored values.
-    ftptls->addItems(
-        { tr("Never"), tr("When the server offers it"), tr("Always") });
+    ftptls->addItems({ tr("Never"), tr("When the server offers it"), tr("Always") });
     ftptls->setCurrentIndex(1);
     Label18 = MakeLabel(GroupBox5, tr("CA file :"), 12, 49, 95);
     ftpcafile = Place(new QLineEdit(GroupBox5), 95, 46, 210, 21,
-        tr(
-            "A file of the authorities that vouch for the server's certificate (empty: the system's)"));
+        tr("A file of the authorities that vouch for the server's certificate (empty: the system's)"));
     Label21 = MakeLabel(GroupBox5, tr("Key file :"), 338, 49, 428);
     sshkeyfile = Place(new QLineEdit(GroupBox5), 428, 46, 210, 21,
         tr("SFTP: the private key to log in with (empty: the password or the ssh-agent)"));
     Label19 = MakeLabel(GroupBox5, tr("Trusted :"), 12, 76, 95);
     ftptrusted = Place(new QLineEdit(GroupBox5), 95, 73, 543, 21,
-        tr(
-            "The SHA-256 fingerprint of the certificate or host key trusted for this host and port"));
+        tr("The SHA-256 fingerprint of the certificate or host key trusted for this host and port"));
     // TLS is FTP's; the key file is SFTP's.
     auto protocolShown = [this](int index) {
         ftptls->setEnabled(index == 0);
@@ -409,7 +405,7 @@ QString TFTPUploaderConfigurationFrm::Problem(QWidget** Field) const
     if (!ftptrusted->text().trimmed().isEmpty() && NormalFingerprint(ftptrusted->text()).isEmpty()) {
         *Field = ftptrusted;
         return tr("The trusted certificate is its SHA-256 fingerprint: 32 bytes in hex, such as "
-                              "AB:CD:EF:... (a host key's: SHA256:...); leave it empty to trust none.");
+                  "AB:CD:EF:... (a host key's: SHA256:...); leave it empty to trust none.");
     }
     const struct {
         QSpinBox* spin;
@@ -527,6 +523,6 @@ void TFTPUploaderConfigurationFrm::Button5Click(TObject*)
         wCopy.SetFTPTrustedFingerprint(ftptrusted->text());
         wCopy.Execute();
     }
-    ShowMessage(item->Success() ? tr("Connection succeeded")
-                                : tr("Connection failed, please verify FTP settings"));
+    ShowMessage(
+        item->Success() ? tr("Connection succeeded") : tr("Connection failed, please verify FTP settings"));
 }
