@@ -75,7 +75,8 @@ std::vector<MenuEntry> nestEntries(std::vector<MenuEntry> flat)
 const MenuEntry* findEntry(const std::vector<MenuEntry>& entries, const QString& caption)
 {
     for (const MenuEntry& e : entries) {
-        if (e.Children.empty() && SameCaption(e.Caption, caption))
+        if (e.Children.empty()
+            && (SameCaption(e.Caption, caption) || (!e.Verb.isEmpty() && SameCaption(e.Verb, caption))))
             return &e;
         if (const MenuEntry* c = findEntry(e.Children, caption))
             return c;
@@ -167,6 +168,7 @@ ProjectMenu BuildProjectMenu(
                 [&] {
                     e.Caption = item->GetCaption();
                     e.Name = item->GetName();
+                    e.Verb = item->GetVerb();
                     e.Parent = item->GetParent();
                     e.Position = item->GetPosition();
                     e.Enabled = item->GetEnabled();

@@ -78,6 +78,9 @@ struct MenuEntry {
     ComPtr<IOTARezovodIzizuduMenu> Item;
     QString Caption;
     QString Name;
+    // What scripts may also call the entry by: the add-in's untranslated
+    // caption, when it gives one.
+    QString Verb;
     QString Parent;
     int Position = 0;
     bool Enabled = true;

@@ -26,19 +26,28 @@
 #include <QCoreApplication>
 #include <memory>
 
-QString LoadResString(int Ident)
+namespace {
+// The captions in English; "&" marks each entry's access key, "&&" shows as
+// one "&".
+const char* SourceCaption(int Ident)
 {
     switch (Ident) {
-    // "&" marks each entry's access key; "&&" shows as one "&".
     case SZipProject:
-        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip &Project");
+        return QT_TRANSLATE_NOOP("RezovodIzizuduIDE", "Zip &Project");
     case SZipUploadProject:
-        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip && &Upload Project");
+        return QT_TRANSLATE_NOOP("RezovodIzizuduIDE", "Zip && &Upload Project");
     case SZipEmailProject:
-        return QCoreApplication::translate("RezovodIzizuduIDE", "Zip && &Email Project");
+        return QT_TRANSLATE_NOOP("RezovodIzizuduIDE", "Zip && &Email Project");
     default:
-        return {};
+        return nullptr;
     }
+}
+} // namespace
+
+QString LoadResString(int Ident)
+{
+    const char* source = SourceCaption(Ident);
+    return source ? QCoreApplication::translate("RezovodIzizuduIDE", source) : QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -73,6 +82,9 @@ void TProjectContextMenu::AddMenu(IOTAProject* Project, const QStringList& Ident
         ComPtr<TProjectContextMenuItem> item(new TProjectContextMenuItem(
             [self, handler = e.Handler](IInterfaceList* list) { ((*self).*handler)(list); }));
         item->SetCaption(LoadResString(e.Caption));
+        // The English caption as the entry's verb, so that scripts name the
+        // command the same way in every language (idehost --exec).
+        item->SetVerb(QString::fromLatin1(SourceCaption(e.Caption)));
         item->SetPosition(e.Position);
         item->SetEnabled(true);
         item->SetIsMultiSelectable(false);

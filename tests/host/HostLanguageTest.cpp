@@ -152,4 +152,20 @@ INSTANTIATE_TEST_SUITE_P(Host, HostLanguageProcessTest,
             "The project App.dproj has no command \"No Such Command\". Its commands: \"Zip Project\"" }),
     [](const ::testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
 
+// A script names a command the same way in every language: in English, or
+// as the user's menu shows it.
+TEST_F(HostFixture, ScriptsNameCommandsInEnglishOrInTheUsersLanguage)
+{
+    const QList<QPair<QString, QString>> german
+        = kNoLocale + QList<QPair<QString, QString>> { { "LANG", "de_DE.UTF-8" } };
+    for (const char* command : { "Zip Project", "Zip &Project", "Projekt zippen" }) {
+        SCOPED_TRACE(command);
+        QString err;
+        EXPECT_EQ(runHost({ "--project", projectFile, "--exec", QString::fromUtf8(command) }, &err,
+                      { QStringLiteral(KELVO_UPLOAD_PLUGIN) }, german),
+            0)
+            << err.toStdString();
+    }
+}
+
 } // namespace
