@@ -8,7 +8,9 @@
 // whichever case runs next. The contestants of a size take turns over
 // several rounds (--rounds=N, 5 by default), and at the end a table gives
 // their medians and the ratios of the medians; counters carry throughput and
-// the process's peak resident memory, which must stay flat as the files grow.
+// the peak resident memory of the process that moved the data (this one for
+// the engine and the socket copy, curl's own for curl), which must stay flat
+// as the files grow.
 //
 // On a machine shared with other work, pin it (and the servers it starts,
 // which inherit the mask) to cores of its own:
@@ -39,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,11 +181,32 @@ World& world()
     return w;
 }
 
-double peakRssMiB()
+// The peak resident memory of the process that moved the data, per case:
+// this process's since the case began (the kernel's high-water mark is
+// reset at its start), or the curl process's own (read from its status
+// while it runs: a forked child's resource usage counts the parent's pages).
+void resetPeakRss()
 {
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double highWaterMiB(const QString& Process)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Process));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double gCurlPeakMiB = 0;
+
+double peakRssMiB(bool OfCurl)
+{
+    return OfCurl ? std::exchange(gCurlPeakMiB, 0) : highWaterMiB(QStringLiteral("self"));
 }
 
 // Processor time of this process (all its threads) and of its ended
@@ -200,10 +224,10 @@ double cpuMs()
     return total;
 }
 
-void finish(benchmark::State& state, int64_t mib, double cpu)
+void finish(benchmark::State& state, int64_t mib, double cpu, bool inChildren)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * mib * kMiB);
-    state.counters["peak_rss_mib"] = peakRssMiB();
+    state.counters["peak_rss_mib"] = peakRssMiB(inChildren);
     // What the contestant's threads or process spent, per transfer.
     state.counters["cpu_ms"] = cpu / double(std::max<int64_t>(1, int64_t(state.iterations())));
 }
@@ -267,7 +291,10 @@ bool runCurl(Job job, int64_t mib)
     }
     QProcess p;
     p.start(QStringLiteral("curl"), args);
-    p.waitForFinished(-1);
+    const QString pid = QString::number(p.processId());
+    do
+        gCurlPeakMiB = std::max(gCurlPeakMiB, highWaterMiB(pid));
+    while (!p.waitForFinished(2));
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -439,13 +466,14 @@ void runCase(benchmark::State& state, Job job, Runner run, int64_t mib)
             .filePath(job == Job::FtpUpload ? QStringLiteral("up-out.bin") : QStringLiteral("out.bin")),
         mib);
     double cpu = 0;
+    resetPeakRss();
     for (auto _ : state) {
         const double before = cpuMs();
         if (!run(job, mib))
             state.SkipWithError("transfer failed");
         cpu += cpuMs() - before;
     }
-    finish(state, mib, cpu);
+    finish(state, mib, cpu, run == runCurl);
 }
 
 // One transfer per case. A machine shared with other work drifts over a
