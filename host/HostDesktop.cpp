@@ -133,8 +133,11 @@ TDockableForm* THostDesktop::RestoreForm(const RegisteredFormClass& FormClass)
 
 void THostDesktop::RestoreMainWindow()
 {
-    if (!FWindowGeometry.isEmpty())
-        FWindow->restoreGeometry(FWindowGeometry);
+    // A file written on another set of screens, or a damaged one, may put
+    // the window off every screen or make it larger than any.
+    if (!FWindowGeometry.isEmpty() && FWindow->restoreGeometry(FWindowGeometry)
+        && !(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        FWindow->setGeometry(WithinReach(FWindow->geometry()));
     if (!FWindowState.isEmpty())
         FWindow->restoreState(FWindowState, kFormatVersion);
 }

@@ -1,11 +1,11 @@
 // Arbitrary bytes as markup, measured, hit-tested and drawn. The first two
 // bytes pick the flags and the hit point; the rest is the text (UTF-8).
 
+#include "FuzzApplication.h"
 #include "drawing/VorevAvuGDIPPictureContainer.h"
 #include "drawing/VorevAvuLuxSmoothGDIP.h"
 #include "markup/VorevAvuLuxSmoothMarkup.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 
@@ -13,28 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-// Never destroyed: the fuzzer ends the process from its exit handlers,
-// after Qt's own globals may be gone.
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_markup";
-    static char* argv[] = { name, nullptr };
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    App();
+    FuzzApplication();
     static TCustomImageList images = [] {
         TCustomImageList l(16, 16);
         QImage img(16, 16, QImage::Format_ARGB32);

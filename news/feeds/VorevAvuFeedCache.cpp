@@ -82,6 +82,58 @@ TFeedCacheEntry EntryFromJson(const QJsonObject& O)
 
 } // namespace
 
+bool ReadFeedCache(const QByteArray& Data, const QString& File, TFeedSnapshots& Feeds, QString* Error)
+{
+    Feeds = {};
+    QJsonParseError Parse;
+    const QJsonDocument Doc = QJsonDocument::fromJson(Data, &Parse);
+    if (Doc.isNull() || !Doc.isObject())
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 holds no saved feeds: %2")
+                .arg(File, Parse.errorString()));
+    const QJsonObject Root = Doc.object();
+    if (Root.value("version").toInt() != FormatVersion)
+        return Fail(Error,
+            QCoreApplication::translate("VorevAvuFeedCache", "%1 was written in another format.").arg(File));
+    const QJsonObject Stored = Root.value("feeds").toObject();
+    for (size_t I = 0; I < Feeds.size(); ++I) {
+        const QJsonValue V = Stored.value(QLatin1String(FeedKeys[I]));
+        if (!V.isObject())
+            continue;
+        const QJsonObject F = V.toObject();
+        TFeedSnapshot Snap;
+        Snap.ReadAt = QDateTime::fromString(F.value("read").toString(), Qt::ISODate);
+        if (!Snap.ReadAt.isValid() || !F.value("entries").isArray())
+            continue;
+        for (const QJsonValue& E : F.value("entries").toArray()) {
+            if (int(Snap.Entries.size()) >= TVorevAvuFeedCache::MaxEntries)
+                break;
+            if (E.isObject())
+                Snap.Entries.push_back(EntryFromJson(E.toObject()));
+        }
+        Snap.Valid = true;
+        Feeds[I] = std::move(Snap);
+    }
+    return true;
+}
+
+QByteArray WriteFeedCache(const TFeedSnapshots& Feeds)
+{
+    QJsonObject Stored;
+    for (size_t I = 0; I < Feeds.size(); ++I) {
+        const TFeedSnapshot& Snap = Feeds[I];
+        if (!Snap.Valid)
+            continue;
+        QJsonArray Entries;
+        for (const TFeedCacheEntry& E : Snap.Entries)
+            Entries.append(EntryToJson(E));
+        Stored.insert(QLatin1String(FeedKeys[I]),
+            QJsonObject { { "read", Snap.ReadAt.toString(Qt::ISODateWithMs) }, { "entries", Entries } });
+    }
+    return QJsonDocument(QJsonObject { { "version", FormatVersion }, { "feeds", Stored } })
+        .toJson(QJsonDocument::Compact);
+}
+
 TFeedCacheEntry TFeedCacheEntry::FromEntry(const TNewsListEntry& Entry)
 {
     TFeedCacheEntry E;
@@ -138,36 +190,7 @@ bool TVorevAvuFeedCache::Load(const QString& File, QString* Error)
         return Fail(Error,
             QCoreApplication::translate("VorevAvuFeedCache", "%1 cannot be read: %2")
                 .arg(File, In.errorString()));
-    QJsonParseError Parse;
-    const QJsonDocument Doc = QJsonDocument::fromJson(In.read(MaxFileSize + 1), &Parse);
-    if (Doc.isNull() || !Doc.isObject())
-        return Fail(Error,
-            QCoreApplication::translate("VorevAvuFeedCache", "%1 holds no saved feeds: %2")
-                .arg(File, Parse.errorString()));
-    const QJsonObject Root = Doc.object();
-    if (Root.value("version").toInt() != FormatVersion)
-        return Fail(Error,
-            QCoreApplication::translate("VorevAvuFeedCache", "%1 was written in another format.").arg(File));
-    const QJsonObject Feeds = Root.value("feeds").toObject();
-    for (size_t I = 0; I < FFeeds.size(); ++I) {
-        const QJsonValue V = Feeds.value(QLatin1String(FeedKeys[I]));
-        if (!V.isObject())
-            continue;
-        const QJsonObject F = V.toObject();
-        TFeedSnapshot Snap;
-        Snap.ReadAt = QDateTime::fromString(F.value("read").toString(), Qt::ISODate);
-        if (!Snap.ReadAt.isValid() || !F.value("entries").isArray())
-            continue;
-        for (const QJsonValue& E : F.value("entries").toArray()) {
-            if (int(Snap.Entries.size()) >= MaxEntries)
-                break;
-            if (E.isObject())
-                Snap.Entries.push_back(EntryFromJson(E.toObject()));
-        }
-        Snap.Valid = true;
-        FFeeds[I] = std::move(Snap);
-    }
-    return true;
+    return ReadFeedCache(In.read(MaxFileSize + 1), File, FFeeds, Error);
 }
 
 bool TVorevAvuFeedCache::Save(QString* Error) const
@@ -183,19 +206,7 @@ bool TVorevAvuFeedCache::Save(const QString& File, QString* Error) const
         return Fail(Error,
             QCoreApplication::translate("VorevAvuFeedCache", "The folder of %1 cannot be created.")
                 .arg(File));
-    QJsonObject Feeds;
-    for (size_t I = 0; I < FFeeds.size(); ++I) {
-        const TFeedSnapshot& Snap = FFeeds[I];
-        if (!Snap.Valid)
-            continue;
-        QJsonArray Entries;
-        for (const TFeedCacheEntry& E : Snap.Entries)
-            Entries.append(EntryToJson(E));
-        Feeds.insert(QLatin1String(FeedKeys[I]),
-            QJsonObject { { "read", Snap.ReadAt.toString(Qt::ISODate) }, { "entries", Entries } });
-    }
-    const QByteArray Data = QJsonDocument(QJsonObject { { "version", FormatVersion }, { "feeds", Feeds } })
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray Data = WriteFeedCache(FFeeds);
     QSaveFile Out(File);
     if (!Out.open(QIODevice::WriteOnly) || Out.write(Data) != Data.size() || !Out.commit())
         return Fail(Error,

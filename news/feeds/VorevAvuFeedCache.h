@@ -39,6 +39,14 @@ struct TFeedSnapshot {
 
 enum class TCachedFeed : int { cfProducts, cfBlog, cfTweets };
 
+using TFeedSnapshots = std::array<TFeedSnapshot, 3>;
+
+// The saved feeds in the file's JSON form, and back. Reading gives false
+// with the reason in Error (naming File) when Data holds no saved feeds of
+// this format; Feeds holds what was read, every feed invalid on failure.
+bool ReadFeedCache(const QByteArray& Data, const QString& File, TFeedSnapshots& Feeds, QString* Error);
+QByteArray WriteFeedCache(const TFeedSnapshots& Feeds);
+
 class TVorevAvuFeedCache {
 public:
     // Larger files are not read (a damaged or foreign file).
@@ -60,5 +68,5 @@ public:
     bool Save(const QString& File, QString* Error = nullptr) const;
 
 private:
-    std::array<TFeedSnapshot, 3> FFeeds;
+    TFeedSnapshots FFeeds;
 };

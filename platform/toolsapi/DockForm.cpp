@@ -30,7 +30,35 @@ Qt::DockWidgetArea areaFromName(const QString& s)
         return Qt::BottomDockWidgetArea;
     return Qt::RightDockWidgetArea;
 }
+
+// Places and sizes from a desktop file, within what a window can have
+// (so no arithmetic on them overflows).
+int readCoordinate(const TDesktopSection& Desktop, const QString& Key)
+{
+    return qBound(-QWIDGETSIZE_MAX, Desktop.ReadInteger(Key, 0), QWIDGETSIZE_MAX);
+}
+
+int readExtent(const TDesktopSection& Desktop, const QString& Key)
+{
+    return qBound(0, Desktop.ReadInteger(Key, 0), QWIDGETSIZE_MAX);
+}
 } // namespace
+
+QRect WithinReach(QRect g)
+{
+    const QScreen* screen = QGuiApplication::screenAt(g.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+        g.moveTopLeft(QPoint(0, 0));
+    }
+    if (!screen)
+        return g;
+    const QRect room = screen->availableGeometry();
+    g.setSize(g.size().boundedTo(room.size()));
+    g.moveLeft(qBound(room.left(), g.left(), room.right() - g.width() + 1));
+    g.moveTop(qBound(room.top(), g.top(), room.bottom() - g.height() + 1));
+    return g;
+}
 
 QString TDesktopSection::ReadString(const QString& Key, const QString& Default) const
 {
@@ -112,16 +140,13 @@ void TDockableForm::LoadWindowState(const TDesktopSection& Desktop)
     st.Floating = Desktop.ReadBool(QStringLiteral("Floating"), st.Floating);
     if (Desktop.ValueExists(QStringLiteral("DockArea")))
         st.Area = areaFromName(Desktop.ReadString(QStringLiteral("DockArea")));
-    const QRect g(Desktop.ReadInteger(QStringLiteral("Left"), 0),
-        Desktop.ReadInteger(QStringLiteral("Top"), 0), Desktop.ReadInteger(QStringLiteral("Width"), 0),
-        Desktop.ReadInteger(QStringLiteral("Height"), 0));
-    // A window saved on a screen that is gone would be out of reach.
-    if (g.width() > 0 && g.height() > 0) {
-        const QScreen* screen = QGuiApplication::screenAt(g.center());
-        st.FloatingGeometry = screen ? g : QRect(QPoint(0, 0), g.size());
-    }
-    const QSize docked(Desktop.ReadInteger(QStringLiteral("DockedWidth"), 0),
-        Desktop.ReadInteger(QStringLiteral("DockedHeight"), 0));
+    const QRect g(readCoordinate(Desktop, QStringLiteral("Left")),
+        readCoordinate(Desktop, QStringLiteral("Top")), readExtent(Desktop, QStringLiteral("Width")),
+        readExtent(Desktop, QStringLiteral("Height")));
+    if (g.width() > 0 && g.height() > 0)
+        st.FloatingGeometry = WithinReach(g);
+    const QSize docked(readExtent(Desktop, QStringLiteral("DockedWidth")),
+        readExtent(Desktop, QStringLiteral("DockedHeight")));
     if (docked.isValid() && !docked.isEmpty())
         st.DockedSize = docked;
     if (g_dockHost) {

@@ -4,6 +4,7 @@
 #include "HostTestFixture.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -180,6 +181,36 @@ TEST_F(DesktopTest, DamagedDesktopFileStartsWithTheDefaultPlaces)
     EXPECT_FALSE(form()->isVisible());
     findAction(host->ToolsMenu(), "Show Test Form")->trigger();
     EXPECT_FALSE(form()->GetFloating());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A main window place as saveGeometry writes it (its version 3), whose
+// last rectangle, the one restored, is damaged.
+QByteArray DamagedWindowGeometry()
+{
+    QByteArray Data;
+    QDataStream Out(&Data, QIODevice::WriteOnly);
+    Out.setVersion(QDataStream::Qt_4_0);
+    const QRect Frame(0, 27, 640, 453);
+    Out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << Frame << Frame << qint32(0) << quint8(0)
+        << quint8(0) << qint32(640) << QRect(QPoint(320, 419437120), QPoint(486546368, 478167040));
+    return Data;
+}
+
+TEST_F(DesktopTest, AMainWindowPlaceOffEveryScreenIsBroughtOntoTheScreen)
+{
+    QDir().mkpath(QFileInfo(desktopFile).absolutePath());
+    {
+        QSettings ini(desktopFile, QSettings::IniFormat);
+        ini.setValue("MainWindow/Version", 1);
+        ini.setValue("MainWindow/Geometry", DamagedWindowGeometry().toBase64());
+    }
+    startHost();
+    const QRect Room = host->screen()->availableGeometry();
+    const QRect Window = host->geometry();
+    EXPECT_TRUE(Room.contains(Window.topLeft())) << Window.x() << "," << Window.y();
+    EXPECT_LE(Window.width(), Room.width());
+    EXPECT_LE(Window.height(), Room.height());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

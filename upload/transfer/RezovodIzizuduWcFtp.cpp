@@ -108,6 +108,35 @@ bool hostIsPlain(const QString& host)
 
 } // namespace
 
+bool FtpFeaturesOfferMlst(const QStringList& ReplyLines)
+{
+    // The features are the inner lines of the multi-line 211 reply; the
+    // banner or another reply may say anything in its own inner lines.
+    QString open; // "211 " while inside a multi-line 211 reply
+    for (const QString& line : ReplyLines) {
+        if (open.isEmpty()) {
+            const bool replyStart = line.size() >= 4 && line[0].isDigit() && line[1].isDigit()
+                && line[2].isDigit() && line[3] == QLatin1Char('-');
+            if (replyStart)
+                open = line.left(3) + QLatin1Char(' ');
+        } else if (line.startsWith(open)) {
+            open.clear();
+        } else if (open.startsWith(QLatin1String("211"))
+            && line.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString FtpStartFolder(const QString& EntryPath)
+{
+    // The folder goes into every later command: one that cannot is not used.
+    if (EntryPath.isEmpty() || !IsSafeFtpArgument(EntryPath))
+        return QStringLiteral("/");
+    return normalize(EntryPath);
+}
+
 TWcFtpConnection::TWcFtpConnection(const TWcFtpLogin& login)
     : FLogin(login)
 {
@@ -233,13 +262,10 @@ bool TWcFtpConnection::Connect(const StepFn& step)
     }
     if (rc != CURLE_OK)
         return false;
-    FMlsd = false;
-    for (const QString& line : FSession.HeaderLines())
-        if (line.trimmed().startsWith(QLatin1String("MLST"), Qt::CaseInsensitive))
-            FMlsd = true;
+    FMlsd = FtpFeaturesOfferMlst(FSession.HeaderLines());
     char* entry = nullptr;
     curl_easy_getinfo(e, CURLINFO_FTP_ENTRY_PATH, &entry);
-    FCwd = entry && *entry ? normalize(QString::fromUtf8(entry)) : QStringLiteral("/");
+    FCwd = FtpStartFolder(entry ? QString::fromUtf8(entry) : QString());
     FConnected = true;
     return true;
 }

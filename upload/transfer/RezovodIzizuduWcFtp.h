@@ -16,6 +16,15 @@
 #include <cstdint>
 #include <functional>
 
+// Whether the server's replies to a login with FEAT list MLST among the
+// features of the FEAT reply, so folders are read with MLSD. ReplyLines are
+// the reply lines as received.
+bool FtpFeaturesOfferMlst(const QStringList& ReplyLines);
+// The folder a session starts in, from the path of the server's PWD reply:
+// absolute, without "." or ".." parts; "/" when the reply gives none or one
+// that cannot go into a command (a line break or a zero).
+QString FtpStartFolder(const QString& EntryPath);
+
 struct TWcFtpLogin {
     QString Host;
     uint16_t Port = 21;

@@ -350,15 +350,27 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
 
 // ---------------------------------------------------------------- upload
 
-namespace {
-// A hidden name beside the target, unlikely to meet anything else there.
-QString temporaryRemoteName(const QString& name)
+QString TemporaryRemoteName(const QString& name)
 {
     // Both parts at once: a "%2" in the name stays as it is.
     return QStringLiteral(".%1.%2.part")
         .arg(name, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
+bool IsTemporaryOf(const QString& entry, const QString& name)
+{
+    const QString head = QLatin1Char('.') + name + QLatin1Char('.');
+    const QLatin1String tail(".part");
+    constexpr qsizetype kDigits = 8;
+    if (entry.size() != head.size() + kDigits + tail.size() || !entry.startsWith(head)
+        || !entry.endsWith(tail))
+        return false;
+    const QStringView digits = QStringView(entry).mid(head.size(), kDigits);
+    return std::all_of(digits.begin(), digits.end(),
+        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+namespace {
 // How long tidying up may take at most: it must not make a cancel wait.
 constexpr int kCleanupTimeoutMs = 3000;
 
@@ -373,20 +385,6 @@ template <typename Fn> void tidyBriefly(TWcFtpConnection* conn, Fn tidy)
     conn->SetLimits(limits);
 }
 
-// A temporary name that an upload of `name` made (see temporaryRemoteName).
-bool isTemporaryOf(const QString& entry, const QString& name)
-{
-    const QString head = QLatin1Char('.') + name + QLatin1Char('.');
-    const QLatin1String tail(".part");
-    constexpr qsizetype kDigits = 8;
-    if (entry.size() != head.size() + kDigits + tail.size() || !entry.startsWith(head)
-        || !entry.endsWith(tail))
-        return false;
-    const QStringView digits = QStringView(entry).mid(head.size(), kDigits);
-    return std::all_of(digits.begin(), digits.end(),
-        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
 // An upload whose server died leaves its temporary file behind, and nobody
 // can remove it then. The next upload of the same name to that folder does,
 // once the file has clearly been abandoned: a live upload writes to its file
@@ -395,22 +393,33 @@ bool isTemporaryOf(const QString& entry, const QString& name)
 // clock, from the target just written, in the same listing: the two dates
 // share their form and time zone whatever the server uses.
 constexpr qint64 kAbandonedAfterSecs = 3600;
+} // namespace
 
+QStringList AbandonedTemporaries(const QList<TFtpListEntry>& entries, const QString& name)
+{
+    QStringList names;
+    const TFtpListEntry* target = findExact(entries, name);
+    if (!target || !target->Modified.isValid())
+        return names;
+    for (const TFtpListEntry& e : entries) {
+        if (e.IsDir || !IsTemporaryOf(e.Name, name) || !e.Modified.isValid()
+            || e.Modified.secsTo(target->Modified) <= kAbandonedAfterSecs)
+            continue;
+        names.append(e.Name);
+    }
+    return names;
+}
+
+namespace {
 void removeAbandonedTemporaries(
     TWcFtpConnection* conn, const QString& name, const TWcFtpConnection::StepFn& step)
 {
     QList<TFtpListEntry> entries;
     if (!conn->FindFiles(QStringLiteral("*"), entries, step, true))
         return;
-    const TFtpListEntry* target = findExact(entries, name);
-    if (!target || !target->Modified.isValid())
-        return;
-    for (const TFtpListEntry& e : entries) {
-        if (e.IsDir || !isTemporaryOf(e.Name, name) || !e.Modified.isValid()
-            || e.Modified.secsTo(target->Modified) <= kAbandonedAfterSecs)
-            continue;
+    for (const QString& abandoned : AbandonedTemporaries(entries, name)) {
         // A refusal leaves that one; a cancel or a lost server ends it all.
-        const bool removed = conn->DeleteFile(e.Name, step);
+        const bool removed = conn->DeleteFile(abandoned, step);
         const TWcFailure failure = conn->LastFailure();
         if (!removed && failure != TWcFailure::wfNone && failure != TWcFailure::wfOther)
             return;
@@ -495,7 +504,7 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 
     // The data go to a temporary name beside the target and are renamed over
     // it only when complete: the server keeps its good file until then.
-    const QString temporary = FFTPStoreDirect ? remoteName : temporaryRemoteName(remoteName);
+    const QString temporary = FFTPStoreDirect ? remoteName : TemporaryRemoteName(remoteName);
     const qint64 start = TickMs();
     std::atomic<uint64_t> bytes { 0 };
     uint64_t reported = UINT64_MAX;
@@ -583,6 +592,15 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
 
 // ---------------------------------------------------------------- multi-file
 
+QStringList DownloadableNames(const QList<TFtpListEntry>& found)
+{
+    QStringList names;
+    for (const TFtpListEntry& e : found)
+        if (!e.IsDir && IsSafeLocalName(e.Name))
+            names.append(e.Name);
+    return names;
+}
+
 bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, const QString& Password,
     const QString& Host, int32_t Port, const QString& URL, const QString& TargetDir, const QString&,
     bool CopyNewerOnly, TDateTime& FileDate, bool& NoNew, bool)
@@ -602,10 +620,7 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetFile(int idx, const QString& UserID, con
         CloseFtp(owned, false);
         return false;
     }
-    QStringList names;
-    for (const TFtpListEntry& e : found)
-        if (!e.IsDir && IsSafeLocalName(e.Name))
-            names.append(e.Name);
+    const QStringList names = DownloadableNames(found);
 
     const TDateTime itemDate = FileDate;
     TDateTime newest = FileDate;

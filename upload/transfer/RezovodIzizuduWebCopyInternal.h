@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the component shared by its implementation files only.
 
+#include "RezovodIzizuduFtpList.h"
 #include "RezovodIzizuduWebCopy.h"
 
 #include "classlib/Controls.h"
@@ -13,6 +14,21 @@ struct TRezovodIzizuduWebCopy::TWcInternet {
     QString Agent;
     QString Proxy;
 };
+
+// Names an FTP folder's listing gives, as the uploads and downloads use
+// them afterwards.
+// A hidden name beside the target an upload of `name` writes to first,
+// unlikely to meet anything else there.
+QString TemporaryRemoteName(const QString& name);
+// Whether `entry` is a name TemporaryRemoteName(name) gives.
+bool IsTemporaryOf(const QString& entry, const QString& name);
+// The temporary files of uploads of `name` that were left behind in the
+// listed folder: untouched for over an hour before `name` itself was
+// written (an empty list when the listing does not hold `name`).
+QStringList AbandonedTemporaries(const QList<TFtpListEntry>& entries, const QString& name);
+// The files of a listing a download of several files fetches: those whose
+// names are safe as local file names.
+QStringList DownloadableNames(const QList<TFtpListEntry>& found);
 
 // Hands DoCopy to the GUI thread and waits until it ran; frees itself.
 class TWCopyThread : public QThread {

@@ -37,7 +37,9 @@ TEST(FeedCache, WhatIsSavedReadsBackAndUnsavedFeedsStayInvalid)
     TVorevAvuFeedCache Out;
     auto& Products = Out.Feed(TCachedFeed::cfProducts);
     Products.Valid = true;
-    Products.ReadAt = QDateTime(QDate(2026, 12, 24), QTime(7, 30, 5));
+    // A read's time has milliseconds, like the clock it is taken from; the
+    // window tells a shown feed from a newer one by comparing them.
+    Products.ReadAt = QDateTime(QDate(2026, 12, 24), QTime(7, 30, 5, 250));
     Products.Entries = { Product() };
     auto& Tweets = Out.Feed(TCachedFeed::cfTweets);
     Tweets.Valid = true;
