@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             CheckReachable("a floating form", state.FloatingGeometry);
     }
     desktop.RestoreMainWindow();
-    CheckReachable("the main window", window.geometry());
+    // A maximized or full-screen window fills its screen when shown.
+    if (!(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        CheckReachable("the main window", window.geometry());
 
     delete editor;
     delete messages;
