@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -15,6 +16,14 @@ namespace kelvo::host {
 namespace {
 const QString kMainSection = QStringLiteral("MainWindow");
 constexpr int kFormatVersion = 1;
+
+// Qt restores a main window's dock layout without checking it: damaged
+// layout bytes can crash it. The layout is kept with the hash of its bytes
+// and restored only when they are the ones this host wrote.
+QString layoutCheck(const QByteArray& State)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(State, QCryptographicHash::Sha256).toHex());
+}
 } // namespace
 
 THostDesktop::THostDesktop(QMainWindow* Window, THostServices& Services, THostDockSite& Docks)
@@ -43,6 +52,8 @@ bool THostDesktop::Load(const QString& FileName)
         if (group == kMainSection) {
             FWindowGeometry = QByteArray::fromBase64(ini.value(QStringLiteral("Geometry")).toByteArray());
             FWindowState = QByteArray::fromBase64(ini.value(QStringLiteral("State")).toByteArray());
+            if (ini.value(QStringLiteral("StateCheck")).toString() != layoutCheck(FWindowState))
+                FWindowState.clear();
         } else {
             TDesktopSection section;
             for (const QString& key : ini.childKeys())
@@ -66,7 +77,9 @@ bool THostDesktop::Save(const QString& FileName)
         ini.beginGroup(kMainSection);
         ini.setValue(QStringLiteral("Version"), kFormatVersion);
         ini.setValue(QStringLiteral("Geometry"), FWindow->saveGeometry().toBase64());
-        ini.setValue(QStringLiteral("State"), FWindow->saveState(kFormatVersion).toBase64());
+        const QByteArray state = FWindow->saveState(kFormatVersion);
+        ini.setValue(QStringLiteral("State"), state.toBase64());
+        ini.setValue(QStringLiteral("StateCheck"), layoutCheck(state));
         ini.endGroup();
         for (auto it = FSections.cbegin(); it != FSections.cend(); ++it) {
             ini.beginGroup(it.key());
