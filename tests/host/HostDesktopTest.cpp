@@ -184,6 +184,24 @@ TEST_F(DesktopTest, DamagedDesktopFileStartsWithTheDefaultPlaces)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(DesktopTest, TheHostsOwnDockKeepsItsPlaceAfterRestart)
+{
+    startHost();
+    auto* projects = host->findChild<QDockWidget*>("ProjectManagerDock");
+    ASSERT_NE(projects, nullptr);
+    const Qt::DockWidgetArea moved = host->dockWidgetArea(projects) == Qt::BottomDockWidgetArea
+        ? Qt::TopDockWidgetArea
+        : Qt::BottomDockWidgetArea;
+    host->addDockWidget(moved, projects);
+    host.reset(); // saves the desktop on the way out
+
+    startHost();
+    projects = host->findChild<QDockWidget*>("ProjectManagerDock");
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(host->dockWidgetArea(projects), moved);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // A main window place as saveGeometry writes it (its version 3), whose
 // last rectangle, the one restored, is damaged.
 QByteArray DamagedWindowGeometry()
