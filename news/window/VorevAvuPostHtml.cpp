@@ -350,7 +350,7 @@ private:
                 Open.push_back({ QStringLiteral("table"), kTable | kBlock, false });
             }
         }
-        const bool isVoid = (kind & kVoid) || SelfClosing;
+        const bool isVoid = kind & kVoid;
         bool keep = Elements < L::MaxElements && Depth < L::MaxDepth;
         if (kind & kTable)
             keep = keep && Tables < L::MaxTableDepth;
@@ -378,6 +378,14 @@ private:
         }
         if (isVoid)
             return;
+        // "<div/>" is an empty element; a parser of HTML reads it as a
+        // start tag only, so it is closed here, or all that follows would
+        // be inside it however deep it nests.
+        if (SelfClosing) {
+            if (keep)
+                Out += QStringLiteral("</") + Name + u'>';
+            return;
+        }
         if (keep) {
             ++Depth;
             Tables += (kind & kTable) != 0;

@@ -200,6 +200,8 @@ TEST_F(Post, EveryShapeOfPostIsShownWithinItsBound)
                 + QString("<p style=\"margin-left:40px\">" + Words(300) + "</p>").repeated(3000),
             "cell" },
         { "many attributes", "<p " + QString("a=1 ").repeated(200000) + ">many</p>", "many" },
+        { "self-closing quotes and blocks", QString("<blockquote/><div/>").repeated(5000) + Words(64 * 1024),
+            "word1 " },
     };
     // In a wide view and in a narrow one (many more lines).
     for (const int width : { 600, 120 })
