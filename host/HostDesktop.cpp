@@ -150,14 +150,6 @@ void THostDesktop::RestoreMainWindow()
         FWindow->restoreGeometry(FWindowGeometry);
     if (!FWindowState.isEmpty())
         FWindow->restoreState(FWindowState, kFormatVersion);
-    // A file written on another set of screens, or a damaged one, may put
-    // the window off every screen or make it larger than any (a maximized
-    // or full-screen window fills its screen).
-    if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const QRect Reachable = WithinReach(FWindow->geometry());
-    if (Reachable != FWindow->geometry())
-        FWindow->setGeometry(Reachable);
 }
 
 } // namespace kelvo::host

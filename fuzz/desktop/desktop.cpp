@@ -79,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             CheckReachable("a floating form", state.FloatingGeometry);
     }
     desktop.RestoreMainWindow();
+    // What the host does after restoring: windows saved on other screens
+    // or at another scale factor are fitted to this one.
+    FitWindowToScreen(&window);
+    docks->FitFloatingToScreen();
     // A maximized or full-screen window fills its screen when shown.
     if (!(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         CheckReachable("the main window", window.geometry());

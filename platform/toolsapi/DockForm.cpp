@@ -42,9 +42,12 @@ int readExtent(const TDesktopSection& Desktop, const QString& Key)
 {
     return qBound(0, Desktop.ReadInteger(Key, 0), QWIDGETSIZE_MAX);
 }
-} // namespace
 
-QRect WithinReach(QRect g)
+// A window's place, moved and shrunk so that it is within reach: on the
+// screen its centre is on (else at the primary screen's top left) and no
+// larger than that screen's free area. A window saved on a screen that is
+// gone, or larger than the screen it is on now, could not be reached.
+QRect withinReach(QRect g)
 {
     const QScreen* screen = QGuiApplication::screenAt(g.center());
     if (!screen) {
@@ -59,6 +62,7 @@ QRect WithinReach(QRect g)
     g.moveTop(qBound(room.top(), g.top(), room.bottom() - g.height() + 1));
     return g;
 }
+} // namespace
 
 QString TDesktopSection::ReadString(const QString& Key, const QString& Default) const
 {
@@ -144,7 +148,7 @@ void TDockableForm::LoadWindowState(const TDesktopSection& Desktop)
         readCoordinate(Desktop, QStringLiteral("Top")), readExtent(Desktop, QStringLiteral("Width")),
         readExtent(Desktop, QStringLiteral("Height")));
     if (g.width() > 0 && g.height() > 0)
-        st.FloatingGeometry = WithinReach(g);
+        st.FloatingGeometry = withinReach(g);
     const QSize docked(readExtent(Desktop, QStringLiteral("DockedWidth")),
         readExtent(Desktop, QStringLiteral("DockedHeight")));
     if (docked.isValid() && !docked.isEmpty())

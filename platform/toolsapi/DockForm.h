@@ -44,12 +44,6 @@ struct TDockState {
     QSize DockedSize; // of the form while docked
 };
 
-// A window's place, moved and shrunk so that it is within reach: on the
-// screen its centre is on (else at the primary screen's top left) and no
-// larger than that screen's free area. A window saved on a screen that is
-// gone, or larger than the screen it is on now, could not be reached.
-TOOLSAPI_EXPORT QRect WithinReach(QRect Geometry);
-
 // The host's side of dockable forms (installed by the host; without one a
 // dockable form is a plain top-level window that counts as floating).
 class IDockFormHost {
