@@ -146,8 +146,12 @@ TDockableForm* THostDesktop::RestoreForm(const RegisteredFormClass& FormClass)
 
 void THostDesktop::RestoreMainWindow()
 {
-    if (!FWindowGeometry.isEmpty())
-        FWindow->restoreGeometry(FWindowGeometry);
+    // A damaged place may leave the window no room at all: it keeps the
+    // one it had.
+    const QRect before = FWindow->geometry();
+    if (!FWindowGeometry.isEmpty() && FWindow->restoreGeometry(FWindowGeometry)
+        && FWindow->geometry().isEmpty())
+        FWindow->setGeometry(before);
     if (!FWindowState.isEmpty())
         FWindow->restoreState(FWindowState, kFormatVersion);
 }
