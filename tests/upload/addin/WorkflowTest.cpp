@@ -189,8 +189,9 @@ TEST_F(ProjectCommandTest, ProjectNodeGetsTheThreeEntries)
         EXPECT_FALSE(entries[i]->GetIsMultiSelectable());
         EXPECT_FALSE(entries[i]->GetChecked());
         EXPECT_EQ(entries[i]->GetHelpContext(), 0);
-        EXPECT_TRUE(entries[i]->GetName().isEmpty() && entries[i]->GetParent().isEmpty()
-            && entries[i]->GetVerb().isEmpty());
+        EXPECT_TRUE(entries[i]->GetName().isEmpty() && entries[i]->GetParent().isEmpty());
+        // The verb is the caption untranslated, whatever the language.
+        EXPECT_EQ(entries[i]->GetVerb(), captions[i]);
     }
     EXPECT_EQ(LoadResString(65521), captions[1]);
 }
