@@ -177,6 +177,8 @@ private:
         if (end < 0)
             end = N;
         end = std::min(end, I + std::max<qsizetype>(1, (L::MaxText - Text) / Weight()));
+        if (!H.mid(I, end - I).trimmed().isEmpty())
+            EnsureCell();
         Out += H.mid(I, end - I);
         Text += (end - I) * Weight();
         I = end;
@@ -232,6 +234,53 @@ private:
     {
         if (const qsizetype at = Find(Name, Stops); at >= 0)
             CloseFrom(size_t(at));
+    }
+
+    // Content goes into a cell of a row: text, cells or other elements
+    // straight inside a table or a row are put into one made for them, as a
+    // browser would. (Qt's own mending of such a table takes time that
+    // doubles with every stray cell.)
+    const TOpen* InnermostKept() const
+    {
+        for (auto it = Open.rbegin(); it != Open.rend(); ++it)
+            if (it->Kept)
+                return &*it;
+        return nullptr;
+    }
+    static bool HoldsRows(const TOpen& O)
+    {
+        return (O.Kind & kTable)
+            || ((O.Kind & kTablePart) && !(O.Kind & (kRow | kCell)) && O.Name != u"caption");
+    }
+    bool OpenMade(const QString& Tag, unsigned Kind)
+    {
+        if (Elements >= L::MaxElements || Depth >= L::MaxDepth) {
+            // No room: what follows goes after the table.
+            if (const TOpen* t = InnermostTable())
+                CloseFrom(size_t(t - Open.data()));
+            return false;
+        }
+        ++Elements;
+        ++Depth;
+        Out += u'<' + Tag + u'>';
+        Open.push_back({ Tag, Kind, true });
+        return true;
+    }
+    void EnsureRow()
+    {
+        if (const TOpen* o = InnermostKept(); o && HoldsRows(*o))
+            OpenMade(QStringLiteral("tr"), kTablePart | kRow | kBlock);
+    }
+    void EnsureCell()
+    {
+        const TOpen* o = InnermostKept();
+        if (!o || !(HoldsRows(*o) || (o->Kind & kRow)))
+            return;
+        EnsureRow();
+        if (const TOpen* row = InnermostKept(); row && (row->Kind & kRow)) {
+            Cells += std::max(1, Weight() / 3);
+            OpenMade(QStringLiteral("td"), kTablePart | kCell);
+        }
     }
 
     const TOpen* InnermostTable() const
@@ -362,6 +411,10 @@ private:
             keep = keep && Indents < L::MaxIndentDepth;
         if (kind & (kBreak | kBlock))
             keep = keep && Lines < L::MaxLines;
+        if (keep && (kind & kCell))
+            EnsureRow();
+        else if (keep && !(kind & (kTable | kTablePart)))
+            EnsureCell();
         if (keep) {
             ++Elements;
             Lines += (kind & (kBreak | kBlock)) ? Weight() : 0;

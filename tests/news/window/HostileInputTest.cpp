@@ -202,6 +202,9 @@ TEST_F(Post, EveryShapeOfPostIsShownWithinItsBound)
         { "many attributes", "<p " + QString("a=1 ").repeated(200000) + ">many</p>", "many" },
         { "self-closing quotes and blocks", QString("<blockquote/><div/>").repeated(5000) + Words(64 * 1024),
             "word1 " },
+        { "cells and text outside rows", "<table>" + QString("<tr></tr><td></td>x").repeated(40) + "last",
+            "last" },
+        { "self-closing rows and cells", "<table>" + QString("<tr/><td/>x").repeated(40) + "last", "last" },
     };
     // In a wide view and in a narrow one (many more lines).
     for (const int width : { 600, 120 })
@@ -242,6 +245,9 @@ TEST(PostHtml, DeepOrOddContentIsFlattenedAndItsTextKept)
         { "scripts and styles", "<p>seen</p><script>hidden()</script><style>p{}</style><!-- note -->",
             { "seen" }, { "hidden", "p{}", "note" }, 0, 0 },
         { "stray end tags and a lone bracket", "</td></table></ul>a < b<p>c", { "a < b", "c" }, {}, 0, 0 },
+        { "content outside cells goes into one",
+            "<table>in table<tr>in row<td>cell</td><b>bold</b></tr></table>",
+            { "in table", "in row", "cell", "bold" }, {}, 1, 0 },
         { "an unclosed tag at the end", "text<p title=\"never closed", { "text" }, { "never" }, 0, 0 },
     };
     for (const Case& c : cases) {
