@@ -1059,7 +1059,9 @@ TEST_F(NewsWindow, TypingTheStartOfACaptionSelectsItsEntry)
         TListBox* L = List(C.List);
         L->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([L] { return L->hasFocus(); }, 2000));
-        QTest::qWait(1100); // what was typed before is forgotten
+        // What was typed before is forgotten after 100 ticks of the list's
+        // timer (a loaded machine takes longer than the 100 ms it means).
+        ASSERT_TRUE(QTest::qWaitFor([L] { return L->LookupKey().isEmpty(); }, 10000));
         QTest::keyClicks(L, C.Typed);
         EXPECT_EQ(L->SelectedItemIndex(), C.Selected) << C.List << " " << C.Typed;
     }
