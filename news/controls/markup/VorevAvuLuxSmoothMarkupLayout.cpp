@@ -78,15 +78,17 @@ qsizetype TLineEngine::Line(
         }
         if (p > Pos) {
             const QStringView raw(S.constData() + Pos, p - Pos);
-            // Without references the run is the text itself, not a copy
-            // (it lives as long as the call; the font caches copy what they keep).
+            // Without references the run borrows the prepared text's
+            // characters, which die with the call: what outlives it copies
+            // them (the font caches, and the plain text through a view:
+            // appending a borrowed string to an empty one would share it).
             const QString run
                 = raw.contains(u'&') ? DecodeRunEntities(raw) : QString::fromRawData(raw.data(), raw.size());
             TFontEntry* fe = St.font();
             if (St.Hidden) {
                 // Hidden text goes into the plain text only.
                 if (Mode == TMode::Measure)
-                    C.PlainText->append(run);
+                    C.PlainText->append(QStringView(run));
                 Pos = p;
             } else {
                 const int h = fe->Height;
@@ -130,7 +132,7 @@ qsizetype TLineEngine::Line(
                             M.SubExtra = h / 2;
                         if (St.Sup && M.SupExtra < h / 4)
                             M.SupExtra = h / 2;
-                        C.PlainText->append(run);
+                        C.PlainText->append(QStringView(run));
                     }
                     FLineEndsBlank = raw.back() == u' ';
                     Pos = p;

@@ -57,6 +57,37 @@ INSTANTIATE_TEST_SUITE_P(Markup, PlainTextTest,
             "&#; &#x; &#0; &#1114112; &#55296; &#12345678; &#60" },
         TextCase { "NumericReferenceOutsideTheBasicPlane", "&#128512;", QString::fromUcs4(U"\U0001F600") }));
 
+// The plain text is the caller's to keep: it reads the same after the call
+// has freed everything it prepared and the freed memory is handed out
+// again. The texts are ones the preparation rewrites (so the
+// prepared text is the call's own) and whose plain text is one run.
+TEST(MarkupPlainText, OutlivesTheCall)
+{
+    const TextCase cases[] = {
+        { "PlaceholderRemoved", "x<#field>y", "xy" },
+        { "PlaceholderCutsTheEnd", "ab<#tail", "ab" },
+        { "EntityDecodedByPreparation", "&copy;2027", QString::fromUtf8("\u00A92027") },
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        In in;
+        in.Text = c.Markup;
+        for (int i = 0; i < 1000; ++i) {
+            Out outs[] = { Measure(in), HitTest(in, 0, 0), Out() };
+            Draw(in, QSize(40, 20), &outs[2]);
+            for (const Out& o : outs) {
+                // Takes the blocks the call has just freed, if any.
+                const QString reuse[] = { QString(c.Plain.size(), u'#'), QString(c.Markup.size(), u'#') };
+                // Read here, not inside Qt, so that the address checks see
+                // every character read.
+                const std::u16string text(
+                    reinterpret_cast<const char16_t*>(o.PlainText.constData()), size_t(o.PlainText.size()));
+                ASSERT_EQ(text, c.Plain.toStdU16String()) << "run " << i;
+            }
+        }
+    }
+}
+
 // An attribute value reads its numeric references: a link carries a double
 // quote, "<", ">" and "&" to the hit test exactly.
 TEST(MarkupAttributes, NumericReferencesInALinkReachTheHitTest)
