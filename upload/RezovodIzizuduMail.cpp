@@ -113,7 +113,9 @@ static QByteArray EnvelopeAddress(const QString& address)
 }
 
 namespace {
-// Owns the libcurl objects of one send.
+// Owns the libcurl objects of one send. The handle goes first: it points
+// at the lists and the body until it is cleaned up (closing the
+// connection runs inside that).
 struct CurlSend {
     CURL* curl = curl_easy_init();
     curl_mime* mime = nullptr;
@@ -121,12 +123,12 @@ struct CurlSend {
     curl_slist* headers = nullptr;
     ~CurlSend()
     {
+        if (curl)
+            curl_easy_cleanup(curl);
         curl_slist_free_all(recipients);
         curl_slist_free_all(headers);
         if (mime)
             curl_mime_free(mime);
-        if (curl)
-            curl_easy_cleanup(curl);
     }
 };
 } // namespace

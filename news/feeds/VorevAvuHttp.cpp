@@ -192,17 +192,19 @@ QByteArray NewsHttpGet(
     if (Cancel && Cancel->Cancelled())
         RaiseCancelled(What, URL);
 
+    // What the handle points at is made before it, so it is still there
+    // while the handle is taken apart.
+    const QByteArray Address = URL.toUtf8();
+    TBody Body;
+    Body.Limit = std::max<qsizetype>(0, Limits.MaxBodyBytes);
+    char ErrorText[CURL_ERROR_SIZE] = {};
+
     TTransfer T;
     if (!T.Easy || !T.Multi)
         RaiseFeedError(What, URL,
             QCoreApplication::translate("VorevAvuHttp", "the HTTP client could not be started."),
             TFeedFault::ffOther);
     CURL* H = T.Easy;
-
-    const QByteArray Address = URL.toUtf8();
-    TBody Body;
-    Body.Limit = std::max<qsizetype>(0, Limits.MaxBodyBytes);
-    char ErrorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(H, CURLOPT_URL, Address.constData());
     // Feeds and their redirects stay on the web; no file:// or other schemes.

@@ -106,6 +106,15 @@ bool hostIsPlain(const QString& host)
     return true;
 }
 
+// The kept handle outlives the command list: it lets go of the list before
+// the list is freed, so nothing later (another step, closing the connection)
+// can reach it.
+void dropQuote(CURL* e, curl_slist* cmds)
+{
+    curl_easy_setopt(e, CURLOPT_QUOTE, static_cast<curl_slist*>(nullptr));
+    curl_slist_free_all(cmds);
+}
+
 } // namespace
 
 bool FtpFeaturesOfferMlst(const QStringList& ReplyLines)
@@ -242,7 +251,7 @@ bool TWcFtpConnection::Connect(const StepFn& step)
     curl_slist* cmds = curl_slist_append(nullptr, "FEAT");
     curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
     CURLcode rc = FSession.Perform(step);
-    curl_slist_free_all(cmds);
+    dropQuote(e, cmds);
     if (rc == CURLE_QUOTE_ERROR) {
         // A server without FEAT: log in again without asking.
         prepare();
@@ -346,7 +355,7 @@ CURLcode TWcFtpConnection::quote(const QStringList& commands, const StepFn& step
         cmds = curl_slist_append(cmds, command.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_QUOTE, cmds);
     const CURLcode rc = FSession.Perform(step);
-    curl_slist_free_all(cmds);
+    dropQuote(e, cmds);
     return rc;
 }
 
