@@ -21,10 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # elsewhere.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KELVO_INSTALL_LIBDIR})
 
-# Fonts the classic face names map to; TIFF pictures come through Qt's
-# image format plugins; folders, links and mail open through xdg-open and
-# xdg-email.
-set(_kelvo_deb_depends fonts-dejavu-core fonts-liberation2 qt6-image-formats-plugins xdg-utils)
+# Fonts the classic face names map to (the DejaVu italics are in -extra:
+# without them italics are slanted by the renderer and measure differently);
+# TIFF pictures come through Qt's image format plugins; folders, links and
+# mail open through xdg-open and xdg-email.
+set(_kelvo_deb_depends fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 qt6-image-formats-plugins
+  xdg-utils)
 # The share client is linked (shlibdeps finds it) or loaded on first use
 # (then it is named here).
 get_target_property(_kelvo_transfer_links transfer LINK_LIBRARIES)
