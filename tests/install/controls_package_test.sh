@@ -31,8 +31,14 @@ plugin=$(ls "$prefix"/lib/*/qt6/plugins/designer/libkelvocontrols-designer.so 2>
 ldd "$plugin" | grep -q "libkelvocontrols-listbox.so.0 => $prefix/lib/" \
   || fail "the designer plugin does not find the installed libraries: $(ldd "$plugin" | grep kelvo)"
 
+# Libraries built with sanitizers need programs built with the same ones,
+# so the outside programs take the build's own compile and link flags.
+cxxflags=$(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' "$build/CMakeCache.txt")
+ldflags=$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:STRING=//p' "$build/CMakeCache.txt")
+
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 cmake -S "$source/examples/controls-gallery" -B "$work/gallery" -G Ninja \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 \
   || { cat "$work/configure.log" >&2; fail "configuring the example against the installed package"; }
 cmake --build "$work/gallery" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "building the example"; }
@@ -57,7 +63,7 @@ int main(int argc, char** argv)
 CPP
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kelvocontrols) \
   || fail "pkg-config does not know kelvocontrols"
-g++ -std=c++20 -fPIC "$work/pc.cpp" -o "$work/pc" $flags -Wl,-rpath,"$prefix/lib" \
+g++ -std=c++20 -fPIC $cxxflags "$work/pc.cpp" -o "$work/pc" $flags $ldflags -Wl,-rpath,"$prefix/lib" \
   || fail "building with the pkg-config flags"
 "$work/pc" || fail "the pkg-config program failed"
 echo "controls package: example and pkg-config program built and ran ($red badge pixels, $dark text pixels)"
