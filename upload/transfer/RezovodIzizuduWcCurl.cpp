@@ -105,8 +105,37 @@ QString FailureSuffix(TWcFailure failure, const QString& host)
     return text.isEmpty() ? QString() : QStringLiteral(" (") + text + QLatin1Char(')');
 }
 
+namespace {
+// Closings of kept connections still under way aside (see the session's
+// destructor). As the process ends it gives them a moment more, so that a
+// server that answers gets its goodbye and libcurl frees what it holds
+// before the process is gone; a server that does not answer costs at most
+// that moment. Never destroyed: a closing may end after the wait.
+struct TPendingClosings {
+    std::mutex Lock;
+    std::condition_variable Done;
+    int Count = 0;
+};
+TPendingClosings& PendingClosings()
+{
+    static auto* pending = new TPendingClosings;
+    return *pending;
+}
+struct TClosingsWaitAtExit {
+    ~TClosingsWaitAtExit()
+    {
+        TPendingClosings& p = PendingClosings();
+        std::unique_lock<std::mutex> lock(p.Lock);
+        p.Done.wait_for(lock, std::chrono::seconds(2), [&p] { return p.Count == 0; });
+    }
+};
+} // namespace
+
 TWcCurlSession::TWcCurlSession()
 {
+    // Made before the first closing can start, so it is undone after it.
+    static TClosingsWaitAtExit waitAtExit;
+
     globalInit();
     FEasy = curl_easy_init();
     FMulti = curl_multi_init();
@@ -127,9 +156,17 @@ TWcCurlSession::~TWcCurlSession()
     // costs the window no more than a moment: the rest happens aside.
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();
-    std::thread([multi = FMulti, sockets = FSockets, finished] {
+    TPendingClosings& pending = PendingClosings();
+    {
+        std::lock_guard<std::mutex> lock(pending.Lock);
+        ++pending.Count;
+    }
+    std::thread([multi = FMulti, sockets = FSockets, finished, &pending] {
         curl_multi_cleanup(multi);
         finished->set_value();
+        std::lock_guard<std::mutex> lock(pending.Lock);
+        --pending.Count;
+        pending.Done.notify_all();
     }).detach();
     done.wait_for(std::chrono::milliseconds(500));
 }
