@@ -549,20 +549,22 @@ protected:
                     run.question = box->text();
                     sinceAsked.start();
                     heldWhenAsked = held();
-                    bool progressOnTop = false;
-                    for (QWidget* w : QApplication::topLevelWidgets())
-                        progressOnTop = progressOnTop
-                            || (w != box && w->isVisible()
-                                && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-                    run.questionAboveProgress = progressOnTop
-                        && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-                        && QApplication::activeWindow() == box;
                     return;
                 }
                 // Answered once the server got more of the archive (at
                 // 64 kB/s, a block a second), or after 6 s without.
                 if (held() <= heldWhenAsked && sinceAsked.elapsed() < 6000)
                     return;
+                // Seen as the user answers it (the window system activates
+                // a new window a moment after it shows).
+                bool progressOnTop = false;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    progressOnTop = progressOnTop
+                        || (w != box && w->isVisible()
+                            && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                run.questionAboveProgress = progressOnTop
+                    && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                    && QApplication::activeWindow() == box;
                 run.uploadWentOnWhileAsked = held() > heldWhenAsked;
                 sinceYes.start();
                 box->button(QMessageBox::Yes)->click();
