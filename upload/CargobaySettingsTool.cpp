@@ -99,24 +99,28 @@ int main(int argc, char** argv)
     }
     // Trust in the FTP server: "Use TLS", the authorities, a certificate.
     const QCommandLineOption tls(QStringLiteral("tls"),
-        QStringLiteral("Use TLS: when-offered (the default), always or never."), QStringLiteral("CHOICE"));
+        QCoreApplication::translate(
+            "CargobaySettings", "Use TLS: when-offered (the default), always or never."),
+        QStringLiteral("CHOICE"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "File of the authorities that vouch for the server's certificate (empty: the system's)."),
         QStringLiteral("FILE"));
     const QCommandLineOption trustFingerprint(QStringLiteral("trust-fingerprint"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "Trust the certificate with this SHA-256 fingerprint for the FTP host and port (as given "
             "here or stored); empty: trust none."),
         QStringLiteral("SHA256"));
     const QCommandLineOption protocol(QStringLiteral("protocol"),
-        QStringLiteral("How uploads reach the server: ftp (the default) or sftp."),
+        QCoreApplication::translate(
+            "CargobaySettings", "How uploads reach the server: ftp (the default) or sftp."),
         QStringLiteral("PROTOCOL"));
     const QCommandLineOption sshKey(QStringLiteral("ssh-key"),
-        QStringLiteral("SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
+        QCoreApplication::translate("CargobaySettings",
+            "SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
         QStringLiteral("FILE"));
     const QCommandLineOption subfolders(QStringLiteral("zip-subfolders"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "Include subfolders: yes packs matching files of every subfolder (but .git, build folders "
             "and what .gitignore lists), no only those of the project folder (the default)."),
         QStringLiteral("yes|no"));
