@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString HostKey(const QString& Host, int Port)
@@ -156,7 +158,11 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    setMinimumWidth(560);
+    // At least as wide as the fingerprint needs and as high as the wrapped
+    // texts need at that width, so a longer language never cuts one or lays
+    // them over each other.
+    const int width = std::max(560, layout->totalMinimumSize().width());
+    setMinimumSize(width, layout->totalHeightForWidth(width));
 }
 
 bool KeyFileIsEncrypted(const QString& File)
