@@ -135,6 +135,18 @@
         <source>Include subfolders: yes packs matching files of every subfolder (but .git, build folders and what .gitignore lists), no only those of the project folder (the default).</source>
         <translation>Unterordner einbeziehen: yes packt die passenden Dateien jedes Unterordners mit (außer .git, Build-Ordnern und dem, was .gitignore aufführt), no nur die des Projektordners (die Vorgabe).</translation>
     </message>
+    <message>
+        <source>bad value for --%1: %2 (%3)</source>
+        <translation>ungültiger Wert für --%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>bad value for --trust-fingerprint: %1 (a certificate&apos;s 32 bytes in hex, such as AB:CD:..., or a host key&apos;s SHA256:...)</source>
+        <translation>ungültiger Wert für --trust-fingerprint: %1 (die 32 Bytes eines Zertifikats hexadezimal, etwa AB:CD:..., oder SHA256:... eines Host-Schlüssels)</translation>
+    </message>
+    <message>
+        <source>--trust-fingerprint needs the FTP host (--ftp-host)</source>
+        <translation>--trust-fingerprint braucht den FTP-Host (--ftp-host)</translation>
+    </message>
 </context>
 <context>
     <name>RezovodIzizuduIDE</name>

@@ -471,6 +471,10 @@ Ein kleiner IDE-Host für die Kelvo-Erweiterungen.</translation>
         <source>&quot;%1&quot; was cancelled.</source>
         <translation>„%1“ wurde abgebrochen.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; did not stop; exiting without it.</source>
+        <translation>„%1“ hat nicht angehalten; das Programm wird trotzdem beendet.</translation>
+    </message>
 </context>
 <context>
     <name>kelvo::host::THostScript</name>

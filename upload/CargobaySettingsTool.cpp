@@ -202,9 +202,10 @@ int main(int argc, char** argv)
             const QString given = parser.value(c.Option);
             const int value = c.Words.indexOf(given.trimmed().toLower());
             if (value < 0) {
-                std::fprintf(stderr, "cargobay-settings: bad value for --%s: %s (%s)\n",
-                    qPrintable(c.Option.names().constFirst()), qPrintable(given),
-                    qPrintable(c.Words.join(QStringLiteral(", "))));
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(
+                        QCoreApplication::translate("CargobaySettings", "bad value for --%1: %2 (%3)")
+                            .arg(c.Option.names().constFirst(), given, c.Words.join(QStringLiteral(", ")))));
                 return 2;
             }
             reg.WriteInteger(QString::fromLatin1(c.ValueName), value);
@@ -217,10 +218,11 @@ int main(int argc, char** argv)
             const QString given = parser.value(trustFingerprint);
             const QString fingerprint = NormalFingerprint(given);
             if (!given.trimmed().isEmpty() && fingerprint.isEmpty()) {
-                std::fprintf(stderr,
-                    "cargobay-settings: bad value for --trust-fingerprint: %s (a certificate's 32 bytes in "
-                    "hex, such as AB:CD:..., or a host key's SHA256:...)\n",
-                    qPrintable(given));
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(QCoreApplication::translate("CargobaySettings",
+                        "bad value for --trust-fingerprint: %1 (a certificate's 32 bytes in hex, such as "
+                        "AB:CD:..., or a host key's SHA256:...)")
+                                   .arg(given)));
                 return 2;
             }
             // The values above are written already: the host and port are the stored ones.
@@ -233,8 +235,9 @@ int main(int argc, char** argv)
                 ? reg.ReadInteger(QStringLiteral("FTPPort"))
                 : DefaultFTPPort;
             if (host.trimmed().isEmpty()) {
-                std::fprintf(
-                    stderr, "cargobay-settings: --trust-fingerprint needs the FTP host (--ftp-host)\n");
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(QCoreApplication::translate(
+                        "CargobaySettings", "--trust-fingerprint needs the FTP host (--ftp-host)")));
                 return 2;
             }
             reg.WriteString(QStringLiteral("FTPTrusted"),
