@@ -397,7 +397,8 @@ void THostMainWindow::CommandWouldNotStop(bool Force)
     }
     // Its code cannot be unloaded while it runs, and the user asked to
     // leave: keep what can be kept and end the process.
-    std::fprintf(stderr, "idehost: \"%s\" did not stop; exiting without it.\n", qPrintable(caption));
+    std::fprintf(
+        stderr, "idehost: %s\n", qPrintable(tr("\"%1\" did not stop; exiting without it.").arg(caption)));
     if (FOptions.UseDesktop && FDesktopLoaded) {
         FDesktop->CaptureForms();
         FDesktop->Save(DesktopFileName());

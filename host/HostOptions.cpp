@@ -53,7 +53,7 @@ ParsedCommandLine ParseHostCommandLine(const QStringList& Arguments)
         QCoreApplication::translate("HostOptions", "The project a command given with --exec runs on."),
         QStringLiteral("P"));
     const QCommandLineOption exec(QStringLiteral("exec"),
-        QStringLiteral(
+        QCoreApplication::translate("HostOptions",
             "Runs the context-menu command CAPTION of the project given with --project, then exits "
             "(status 0: done, 1: the command failed, 2: it could not be run)."),
         QStringLiteral("CAPTION"));

@@ -50,61 +50,64 @@ QString ModuleProblem(const QString& Path)
 {
     const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
-        return QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QCoreApplication::translate("THostPackages", "it cannot be read (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
     struct Closer {
         int Fd;
         ~Closer() { ::close(Fd); }
     } closer { Fd };
     struct stat St { };
     if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode))
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("THostPackages", "it is not a regular file");
     const uint64_t Size = uint64_t(St.st_size);
     Elf64_Ehdr H {};
     if (::pread(Fd, &H, sizeof H, 0) != ssize_t(sizeof H) || std::memcmp(H.e_ident, ELFMAG, SELFMAG) != 0)
-        return QStringLiteral("it is not a shared library (no ELF header)");
+        return QCoreApplication::translate("THostPackages", "it is not a shared library (no ELF header)");
     if (H.e_ident[EI_CLASS] != ELFCLASS64 || H.e_ident[EI_DATA] != ELFDATA2LSB
         || (NativeMachine != EM_NONE && H.e_machine != NativeMachine))
-        return QStringLiteral("it is built for another kind of machine");
+        return QCoreApplication::translate("THostPackages", "it is built for another kind of machine");
     if (H.e_type != ET_DYN)
-        return QStringLiteral("it is not a shared library (ELF type %1)").arg(H.e_type);
+        return QCoreApplication::translate("THostPackages", "it is not a shared library (ELF type %1)")
+            .arg(H.e_type);
     const auto CutShort = [&](uint64_t Needed) {
-        return QStringLiteral("the file is cut short: it holds %1 bytes, its contents need %2")
+        return QCoreApplication::translate(
+            "THostPackages", "the file is cut short: it holds %1 bytes, its contents need %2")
             .arg(Size)
             .arg(Needed);
     };
     if (H.e_phentsize != sizeof(Elf64_Phdr) || H.e_phnum == 0)
-        return QStringLiteral("its program header table is damaged");
+        return QCoreApplication::translate("THostPackages", "its program header table is damaged");
     const uint64_t PhBytes = uint64_t(H.e_phnum) * sizeof(Elf64_Phdr);
     if (!Within(H.e_phoff, PhBytes, Size))
         return CutShort(H.e_phoff + PhBytes);
     if (H.e_shnum > 0) {
         if (H.e_shentsize != sizeof(Elf64_Shdr))
-            return QStringLiteral("its section header table is damaged");
+            return QCoreApplication::translate("THostPackages", "its section header table is damaged");
         const uint64_t ShBytes = uint64_t(H.e_shnum) * sizeof(Elf64_Shdr);
         if (!Within(H.e_shoff, ShBytes, Size))
             return CutShort(H.e_shoff + ShBytes);
         std::vector<Elf64_Shdr> Sections(H.e_shnum);
         if (::pread(Fd, Sections.data(), ShBytes, off_t(H.e_shoff)) != ssize_t(ShBytes))
-            return QStringLiteral("its section header table cannot be read");
+            return QCoreApplication::translate("THostPackages", "its section header table cannot be read");
         for (const Elf64_Shdr& Sh : Sections)
             if (Sh.sh_type != SHT_NOBITS && !Within(Sh.sh_offset, Sh.sh_size, Size))
                 return CutShort(Sh.sh_offset + Sh.sh_size);
     }
     std::vector<Elf64_Phdr> Segments(H.e_phnum);
     if (::pread(Fd, Segments.data(), PhBytes, off_t(H.e_phoff)) != ssize_t(PhBytes))
-        return QStringLiteral("its program header table cannot be read");
+        return QCoreApplication::translate("THostPackages", "its program header table cannot be read");
     bool Loadable = false;
     for (const Elf64_Phdr& Ph : Segments) {
         if (Ph.p_type != PT_LOAD && Ph.p_type != PT_DYNAMIC)
             continue;
         Loadable = Loadable || Ph.p_type == PT_LOAD;
         if (Ph.p_filesz > Ph.p_memsz && Ph.p_type == PT_LOAD)
-            return QStringLiteral("its program header table is damaged");
+            return QCoreApplication::translate("THostPackages", "its program header table is damaged");
         if (!Within(Ph.p_offset, Ph.p_filesz, Size))
             return CutShort(Ph.p_offset + Ph.p_filesz);
     }
     if (!Loadable)
-        return QStringLiteral("it has nothing to load");
+        return QCoreApplication::translate("THostPackages", "it has nothing to load");
     return {};
 }
 

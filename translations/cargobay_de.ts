@@ -111,6 +111,42 @@
         <source>Longest time a folder listing may take, in seconds.</source>
         <translation>Längste Zeit, die das Auflisten eines Ordners dauern darf, in Sekunden.</translation>
     </message>
+    <message>
+        <source>Use TLS: when-offered (the default), always or never.</source>
+        <translation>TLS verwenden: when-offered (wenn angeboten, die Vorgabe), always (immer) oder never (nie).</translation>
+    </message>
+    <message>
+        <source>File of the authorities that vouch for the server&apos;s certificate (empty: the system&apos;s).</source>
+        <translation>Datei der Zertifizierungsstellen, die für das Zertifikat des Servers bürgen (leer: die des Systems).</translation>
+    </message>
+    <message>
+        <source>Trust the certificate with this SHA-256 fingerprint for the FTP host and port (as given here or stored); empty: trust none.</source>
+        <translation>Dem Zertifikat mit diesem SHA-256-Fingerabdruck für den FTP-Host und -Port vertrauen (wie hier angegeben oder gespeichert); leer: keinem vertrauen.</translation>
+    </message>
+    <message>
+        <source>How uploads reach the server: ftp (the default) or sftp.</source>
+        <translation>Wie hochgeladene Dateien zum Server gelangen: ftp (die Vorgabe) oder sftp.</translation>
+    </message>
+    <message>
+        <source>SFTP: the private key file to log in with (empty: the password or the ssh-agent).</source>
+        <translation>SFTP: die Datei des privaten Schlüssels für die Anmeldung (leer: das Passwort oder der ssh-agent).</translation>
+    </message>
+    <message>
+        <source>Include subfolders: yes packs matching files of every subfolder (but .git, build folders and what .gitignore lists), no only those of the project folder (the default).</source>
+        <translation>Unterordner einbeziehen: yes packt die passenden Dateien jedes Unterordners mit (außer .git, Build-Ordnern und dem, was .gitignore aufführt), no nur die des Projektordners (die Vorgabe).</translation>
+    </message>
+    <message>
+        <source>bad value for --%1: %2 (%3)</source>
+        <translation>ungültiger Wert für --%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>bad value for --trust-fingerprint: %1 (a certificate&apos;s 32 bytes in hex, such as AB:CD:..., or a host key&apos;s SHA256:...)</source>
+        <translation>ungültiger Wert für --trust-fingerprint: %1 (die 32 Bytes eines Zertifikats hexadezimal, etwa AB:CD:..., oder SHA256:... eines Host-Schlüssels)</translation>
+    </message>
+    <message>
+        <source>--trust-fingerprint needs the FTP host (--ftp-host)</source>
+        <translation>--trust-fingerprint braucht den FTP-Host (--ftp-host)</translation>
+    </message>
 </context>
 <context>
     <name>RezovodIzizuduIDE</name>
@@ -274,6 +310,10 @@
         <source>the %1 server %2 (port %3)</source>
         <translation>der %1-Server %2 (Port %3)</translation>
     </message>
+    <message>
+        <source>The key %1 is protected by a passphrase, which a scripted run cannot ask for: load it into the ssh-agent (ssh-add) and leave the key file empty (cargobay-settings --ssh-key &quot;&quot;). Nothing was uploaded.</source>
+        <translation>Der Schlüssel %1 ist durch eine Passphrase geschützt, nach der ein Lauf ohne Benutzer nicht fragen kann: Laden Sie ihn in den ssh-agent (ssh-add) und lassen Sie die Schlüsseldatei leer (cargobay-settings --ssh-key &quot;&quot;). Nichts wurde hochgeladen.</translation>
+    </message>
 </context>
 <context>
     <name>RezovodIzizuduMail</name>
@@ -391,6 +431,10 @@
     <message>
         <source>The command was cancelled while it waited for another run on %1.</source>
         <translation>Der Befehl wurde abgebrochen, während er auf einen anderen Lauf auf %1 wartete.</translation>
+    </message>
+    <message>
+        <source>Another run is busy with the project %1, so nothing was done. Try again when it has finished.</source>
+        <translation>Ein anderer Lauf arbeitet gerade am Projekt %1, daher wurde nichts getan. Versuchen Sie es erneut, wenn er beendet ist.</translation>
     </message>
 </context>
 <context>
@@ -878,6 +922,233 @@
     <message>
         <source>Connect to </source>
         <translation>Verbinden mit </translation>
+    </message>
+    <message>
+        <source>the server stopped answering</source>
+        <translation>der Server antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <source>connection lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 is not trusted</source>
+        <translation>dem Zertifikat von %1 wird nicht vertraut</translation>
+    </message>
+    <message>
+        <source>redirect refused</source>
+        <translation>Weiterleitung abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server name %1 is not known</source>
+        <translation>der Servername %1 ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>der Server hat die Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server does not offer TLS</source>
+        <translation>der Server bietet kein TLS an</translation>
+    </message>
+    <message>
+        <source>the secure connection to %1 failed</source>
+        <translation>die geschützte Verbindung zu %1 ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the folder listing of %1 is larger than the limit for listings</source>
+        <translation>die Ordnerliste von %1 ist größer als die Grenze für Ordnerlisten</translation>
+    </message>
+    <message>
+        <source>%1 took longer than the time limit for one step</source>
+        <translation>%1 hat länger gebraucht als die Zeitgrenze für einen Schritt</translation>
+    </message>
+    <message>
+        <source>the server takes logins only over TLS, which &quot;Use TLS&quot; set to never turns off</source>
+        <translation>der Server nimmt Anmeldungen nur über TLS an, das „TLS verwenden“ auf never (nie) abschaltet</translation>
+    </message>
+    <message>
+        <source>the host key changed</source>
+        <translation>der Host-Schlüssel hat sich geändert</translation>
+    </message>
+    <message>
+        <source>unknown host key</source>
+        <translation>unbekannter Host-Schlüssel</translation>
+    </message>
+    <message>
+        <source> (the host key of %1 changed since it was trusted)</source>
+        <translation> (der Host-Schlüssel von %1 hat sich geändert, seit ihm vertraut wurde)</translation>
+    </message>
+    <message>
+        <source> (the certificate of %1 changed since it was trusted)</source>
+        <translation> (das Zertifikat von %1 hat sich geändert, seit ihm vertraut wurde)</translation>
+    </message>
+    <message>
+        <source> (the host key of %1 is not known)</source>
+        <translation> (der Host-Schlüssel von %1 ist nicht bekannt)</translation>
+    </message>
+    <message>
+        <source> (the certificate of %1 is not trusted)</source>
+        <translation> (dem Zertifikat von %1 wird nicht vertraut)</translation>
+    </message>
+    <message>
+        <source> (the server refused to rename the uploaded data into place; they were removed)</source>
+        <translation> (der Server hat abgelehnt, die hochgeladenen Daten an ihren Platz umzubenennen; sie wurden entfernt)</translation>
+    </message>
+    <message>
+        <source> (the server refused to rename %1 into place and to remove it; it was left there)</source>
+        <translation> (der Server hat abgelehnt, %1 an seinen Platz umzubenennen und es zu entfernen; es wurde dort gelassen)</translation>
+    </message>
+    <message>
+        <source> (the folder listing of %1 is larger than %2 MiB or %3 names)</source>
+        <translation> (die Ordnerliste von %1 ist größer als %2 MiB oder %3 Namen)</translation>
+    </message>
+    <message>
+        <source> (the folder listing of %1 took longer than %2 s)</source>
+        <translation> (die Ordnerliste von %1 hat länger als %2 s gedauert)</translation>
+    </message>
+    <message>
+        <source> (more than %1 arrived without an announced size)</source>
+        <translation> (mehr als %1 kamen ohne angekündigte Größe an)</translation>
+    </message>
+    <message>
+        <source>Cannot copy identical files </source>
+        <translation>Identische Dateien können nicht kopiert werden: </translation>
+    </message>
+    <message>
+        <source>Cannot open source file </source>
+        <translation>Quelldatei kann nicht geöffnet werden: </translation>
+    </message>
+    <message>
+        <source>Zero length source file </source>
+        <translation>Quelldatei ist leer: </translation>
+    </message>
+    <message>
+        <source>Cannot create target file </source>
+        <translation>Zieldatei kann nicht erstellt werden: </translation>
+    </message>
+    <message>
+        <source>Cannot create file </source>
+        <translation>Datei kann nicht erstellt werden: </translation>
+    </message>
+    <message>
+        <source>Error reading source file </source>
+        <translation>Fehler beim Lesen der Quelldatei </translation>
+    </message>
+    <message>
+        <source>Error writing to destination file </source>
+        <translation>Fehler beim Schreiben der Zieldatei </translation>
+    </message>
+    <message>
+        <source>Cannot connect to FTP server </source>
+        <translation>Keine Verbindung zum FTP-Server </translation>
+    </message>
+    <message>
+        <source>Cannot connect to server </source>
+        <translation>Keine Verbindung zum Server </translation>
+    </message>
+    <message>
+        <source>Returned http error code </source>
+        <translation>HTTP-Fehlercode erhalten: </translation>
+    </message>
+    <message>
+        <source>Not enough space on the server for </source>
+        <translation>Nicht genug Platz auf dem Server für </translation>
+    </message>
+    <message>
+        <source>Not enough space on the local disk for </source>
+        <translation>Nicht genug Platz auf dem lokalen Datenträger für </translation>
+    </message>
+</context>
+<context>
+    <name>TTrustQuestion</name>
+    <message>
+        <source>%1 (port %2)</source>
+        <translation>%1 (Port %2)</translation>
+    </message>
+    <message>
+        <source>The host key of the SFTP server %1 is not known (SHA-256 fingerprint %2). If it is the server&apos;s, add it to ~/.ssh/known_hosts or trust it with cargobay-settings --trust-fingerprint %2.</source>
+        <translation>Der Host-Schlüssel des SFTP-Servers %1 ist nicht bekannt (SHA-256-Fingerabdruck %2). Wenn er zum Server gehört, tragen Sie ihn in ~/.ssh/known_hosts ein oder vertrauen Sie ihm mit cargobay-settings --trust-fingerprint %2.</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server %1 changed since it was trusted</source>
+        <translation>Das Zertifikat des FTP-Servers %1 hat sich geändert, seit ihm vertraut wurde</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server %1 is not trusted (%2)</source>
+        <translation>Dem Zertifikat des FTP-Servers %1 wird nicht vertraut (%2)</translation>
+    </message>
+    <message>
+        <source>: subject %1, issued by %2, valid from %3 until %4, SHA-256 fingerprint %5. If it is the server&apos;s, trust it in Tools &gt; Kelvo Project Manager Options (&quot;Use TLS&quot;, &quot;Trusted certificate&quot;) or with cargobay-settings --trust-fingerprint %5; or name the authority that signed it with --ca-file FILE, or turn TLS off with --tls never.</source>
+        <translation>: Inhaber %1, ausgestellt von %2, gültig von %3 bis %4, SHA-256-Fingerabdruck %5. Wenn es zum Server gehört, vertrauen Sie ihm unter Tools &gt; Optionen der Kelvo-Projektverwaltung („TLS verwenden“, „Vertraut“) oder mit cargobay-settings --trust-fingerprint %5; oder nennen Sie die Zertifizierungsstelle, die es signiert hat, mit --ca-file FILE, oder schalten Sie TLS mit --tls never ab.</translation>
+    </message>
+    <message>
+        <source>Unknown Host Key</source>
+        <translation>Unbekannter Host-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Untrusted Certificate</source>
+        <translation>Nicht vertrauenswürdiges Zertifikat</translation>
+    </message>
+    <message>
+        <source>The SFTP server %1 showed a host key that is not in ~/.ssh/known_hosts.</source>
+        <translation>Der SFTP-Server %1 hat einen Host-Schlüssel vorgelegt, der nicht in ~/.ssh/known_hosts steht.</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server %1 changed since you trusted it. Trust the new one only if you know why it changed.</source>
+        <translation>Das Zertifikat des FTP-Servers %1 hat sich geändert, seit Sie ihm vertraut haben. Vertrauen Sie dem neuen nur, wenn Sie wissen, warum es sich geändert hat.</translation>
+    </message>
+    <message>
+        <source>The certificate of the FTP server %1 is not trusted: %2.</source>
+        <translation>Dem Zertifikat des FTP-Servers %1 wird nicht vertraut: %2.</translation>
+    </message>
+    <message>
+        <source>Key type:</source>
+        <translation>Schlüsseltyp:</translation>
+    </message>
+    <message>
+        <source>Subject:</source>
+        <translation>Inhaber:</translation>
+    </message>
+    <message>
+        <source>Issuer:</source>
+        <translation>Aussteller:</translation>
+    </message>
+    <message>
+        <source>Valid from:</source>
+        <translation>Gültig ab:</translation>
+    </message>
+    <message>
+        <source>Valid until:</source>
+        <translation>Gültig bis:</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint:</source>
+        <translation>SHA-256-Fingerabdruck:</translation>
+    </message>
+    <message>
+        <source>Compare the fingerprint with the one the server&apos;s administrator gives you. Trust it for %1 from now on?</source>
+        <translation>Vergleichen Sie den Fingerabdruck mit dem, den Ihnen der Administrator des Servers nennt. Ihm für %1 ab jetzt vertrauen?</translation>
+    </message>
+    <message>
+        <source>Trust for This Host</source>
+        <translation>Diesem Host vertrauen</translation>
+    </message>
+    <message>
+        <source>Do Not Trust</source>
+        <translation>Nicht vertrauen</translation>
+    </message>
+    <message>
+        <source>Key Passphrase</source>
+        <translation>Passphrase des Schlüssels</translation>
+    </message>
+    <message>
+        <source>The passphrase of the key %1:</source>
+        <translation>Die Passphrase des Schlüssels %1:</translation>
     </message>
 </context>
 <context>

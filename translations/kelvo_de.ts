@@ -149,6 +149,10 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
         <source>Runs the wizard menu entry TEXT (or the wizard with that ID) once the host has started.</source>
         <translation>Führt den Experten-Menüeintrag TEXT (oder den Experten mit dieser ID) aus, sobald der Host gestartet ist.</translation>
     </message>
+    <message>
+        <source>Runs the context-menu command CAPTION of the project given with --project, then exits (status 0: done, 1: the command failed, 2: it could not be run).</source>
+        <translation>Führt den Kontextmenübefehl CAPTION des mit --project angegebenen Projekts aus und beendet sich dann (Status 0: erledigt, 1: der Befehl ist fehlgeschlagen, 2: er konnte nicht ausgeführt werden).</translation>
+    </message>
 </context>
 <context>
     <name>THostPackages</name>
@@ -175,6 +179,50 @@ nicht ausgeführt werden konnte; 2 bei einer fehlerhaften Befehlszeile.
     <message>
         <source>The package %1 could not be loaded: %2.</source>
         <translation>Das Paket %1 konnte nicht geladen werden: %2.</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>es kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is not a shared library (no ELF header)</source>
+        <translation>es ist keine gemeinsam genutzte Bibliothek (kein ELF-Header)</translation>
+    </message>
+    <message>
+        <source>it is built for another kind of machine</source>
+        <translation>es ist für eine andere Art von Rechner erstellt</translation>
+    </message>
+    <message>
+        <source>it is not a shared library (ELF type %1)</source>
+        <translation>es ist keine gemeinsam genutzte Bibliothek (ELF-Typ %1)</translation>
+    </message>
+    <message>
+        <source>the file is cut short: it holds %1 bytes, its contents need %2</source>
+        <translation>die Datei ist abgeschnitten: sie enthält %1 Bytes, ihr Inhalt braucht %2</translation>
+    </message>
+    <message>
+        <source>its program header table is damaged</source>
+        <translation>seine Programm-Header-Tabelle ist beschädigt</translation>
+    </message>
+    <message>
+        <source>its section header table is damaged</source>
+        <translation>seine Section-Header-Tabelle ist beschädigt</translation>
+    </message>
+    <message>
+        <source>its section header table cannot be read</source>
+        <translation>seine Section-Header-Tabelle kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>its program header table cannot be read</source>
+        <translation>seine Programm-Header-Tabelle kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>it has nothing to load</source>
+        <translation>es enthält nichts zu laden</translation>
     </message>
 </context>
 <context>
@@ -422,6 +470,10 @@ Ein kleiner IDE-Host für die Kelvo-Erweiterungen.</translation>
     <message>
         <source>&quot;%1&quot; was cancelled.</source>
         <translation>„%1“ wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; did not stop; exiting without it.</source>
+        <translation>„%1“ hat nicht angehalten; das Programm wird trotzdem beendet.</translation>
     </message>
 </context>
 <context>

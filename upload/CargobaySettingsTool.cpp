@@ -99,24 +99,28 @@ int main(int argc, char** argv)
     }
     // Trust in the FTP server: "Use TLS", the authorities, a certificate.
     const QCommandLineOption tls(QStringLiteral("tls"),
-        QStringLiteral("Use TLS: when-offered (the default), always or never."), QStringLiteral("CHOICE"));
+        QCoreApplication::translate(
+            "CargobaySettings", "Use TLS: when-offered (the default), always or never."),
+        QStringLiteral("CHOICE"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "File of the authorities that vouch for the server's certificate (empty: the system's)."),
         QStringLiteral("FILE"));
     const QCommandLineOption trustFingerprint(QStringLiteral("trust-fingerprint"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "Trust the certificate with this SHA-256 fingerprint for the FTP host and port (as given "
             "here or stored); empty: trust none."),
         QStringLiteral("SHA256"));
     const QCommandLineOption protocol(QStringLiteral("protocol"),
-        QStringLiteral("How uploads reach the server: ftp (the default) or sftp."),
+        QCoreApplication::translate(
+            "CargobaySettings", "How uploads reach the server: ftp (the default) or sftp."),
         QStringLiteral("PROTOCOL"));
     const QCommandLineOption sshKey(QStringLiteral("ssh-key"),
-        QStringLiteral("SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
+        QCoreApplication::translate("CargobaySettings",
+            "SFTP: the private key file to log in with (empty: the password or the ssh-agent)."),
         QStringLiteral("FILE"));
     const QCommandLineOption subfolders(QStringLiteral("zip-subfolders"),
-        QStringLiteral(
+        QCoreApplication::translate("CargobaySettings",
             "Include subfolders: yes packs matching files of every subfolder (but .git, build folders "
             "and what .gitignore lists), no only those of the project folder (the default)."),
         QStringLiteral("yes|no"));
@@ -198,9 +202,10 @@ int main(int argc, char** argv)
             const QString given = parser.value(c.Option);
             const int value = c.Words.indexOf(given.trimmed().toLower());
             if (value < 0) {
-                std::fprintf(stderr, "cargobay-settings: bad value for --%s: %s (%s)\n",
-                    qPrintable(c.Option.names().constFirst()), qPrintable(given),
-                    qPrintable(c.Words.join(QStringLiteral(", "))));
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(
+                        QCoreApplication::translate("CargobaySettings", "bad value for --%1: %2 (%3)")
+                            .arg(c.Option.names().constFirst(), given, c.Words.join(QStringLiteral(", ")))));
                 return 2;
             }
             reg.WriteInteger(QString::fromLatin1(c.ValueName), value);
@@ -213,10 +218,11 @@ int main(int argc, char** argv)
             const QString given = parser.value(trustFingerprint);
             const QString fingerprint = NormalFingerprint(given);
             if (!given.trimmed().isEmpty() && fingerprint.isEmpty()) {
-                std::fprintf(stderr,
-                    "cargobay-settings: bad value for --trust-fingerprint: %s (a certificate's 32 bytes in "
-                    "hex, such as AB:CD:..., or a host key's SHA256:...)\n",
-                    qPrintable(given));
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(QCoreApplication::translate("CargobaySettings",
+                        "bad value for --trust-fingerprint: %1 (a certificate's 32 bytes in hex, such as "
+                        "AB:CD:..., or a host key's SHA256:...)")
+                                   .arg(given)));
                 return 2;
             }
             // The values above are written already: the host and port are the stored ones.
@@ -229,8 +235,9 @@ int main(int argc, char** argv)
                 ? reg.ReadInteger(QStringLiteral("FTPPort"))
                 : DefaultFTPPort;
             if (host.trimmed().isEmpty()) {
-                std::fprintf(
-                    stderr, "cargobay-settings: --trust-fingerprint needs the FTP host (--ftp-host)\n");
+                std::fprintf(stderr, "cargobay-settings: %s\n",
+                    qPrintable(QCoreApplication::translate(
+                        "CargobaySettings", "--trust-fingerprint needs the FTP host (--ftp-host)")));
                 return 2;
             }
             reg.WriteString(QStringLiteral("FTPTrusted"),

@@ -245,14 +245,15 @@ bool TProjectContextMenu::FTPUploadFile(const QString& AFile)
     if (s.FTPProtocol == 1 && !s.SSHKeyFile.isEmpty() && KeyFileIsEncrypted(s.SSHKeyFile)) {
         // The passphrase is asked for each run and never stored.
         if (IsUnattended())
-            return Fail(
-                QStringLiteral("The key %1 is protected by a passphrase, which a scripted run cannot ask "
-                               "for: load it into the ssh-agent (ssh-add) and leave the key file empty "
-                               "(cargobay-settings --ssh-key \"\"). Nothing was uploaded.")
-                    .arg(s.SSHKeyFile));
+            return Fail(QCoreApplication::translate("RezovodIzizuduIDE",
+                "The key %1 is protected by a passphrase, which a scripted run cannot ask "
+                "for: load it into the ssh-agent (ssh-add) and leave the key file empty "
+                "(cargobay-settings --ssh-key \"\"). Nothing was uploaded.")
+                            .arg(s.SSHKeyFile));
         QString passphrase;
         if (!AskPassphrase(s.SSHKeyFile, passphrase, DialogParent()))
-            return Fail(QStringLiteral("The upload was cancelled; nothing was uploaded."));
+            return Fail(QCoreApplication::translate(
+                "RezovodIzizuduIDE", "The upload was cancelled; nothing was uploaded."));
         wCopy->SetSSHKeyPassphrase(passphrase);
     }
     const int64_t localSize = QFileInfo(AFile).size();

@@ -61,7 +61,7 @@ bool TProjectLock::Acquire(const QString& projectFolder, const QString& archiveN
             break;
         }
         if (clock.elapsed() >= WaitMs) {
-            *error = QStringLiteral(
+            *error = QCoreApplication::translate("RezovodIzizuduProjectLock",
                 "Another run is busy with the project %1, so nothing was done. Try again when "
                 "it has finished.")
                          .arg(projectName);

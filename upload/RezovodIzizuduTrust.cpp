@@ -1,5 +1,6 @@
 #include "RezovodIzizuduTrust.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,19 +62,22 @@ QString WithTrustedFingerprint(const QString& List, const QString& Host, int Por
 
 QString UntrustedPeerWords(const TWcPeerIdentity& Peer)
 {
-    const QString server = QStringLiteral("%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
+    const QString server
+        = QCoreApplication::translate("TTrustQuestion", "%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
     if (IsHostKey(Peer))
-        return QStringLiteral(
+        return QCoreApplication::translate("TTrustQuestion",
             "The host key of the SFTP server %1 is not known (SHA-256 fingerprint %2). If it is "
             "the server's, add it to ~/.ssh/known_hosts or trust it with cargobay-settings "
             "--trust-fingerprint %2.")
             .arg(server, Peer.Fingerprint);
-    const QString what = Peer.Changed
-        ? QStringLiteral("The certificate of the FTP server %1 changed since it was trusted").arg(server)
-        : QStringLiteral("The certificate of the FTP server %1 is not trusted (%2)")
-              .arg(server, Peer.Problem);
+    const QString what = Peer.Changed ? QCoreApplication::translate("TTrustQuestion",
+                             "The certificate of the FTP server %1 changed since it was trusted")
+                                            .arg(server)
+                                      : QCoreApplication::translate("TTrustQuestion",
+                                          "The certificate of the FTP server %1 is not trusted (%2)")
+                                            .arg(server, Peer.Problem);
     return what
-        + QStringLiteral(
+        + QCoreApplication::translate("TTrustQuestion",
             ": subject %1, issued by %2, valid from %3 until %4, SHA-256 fingerprint %5. If it is the "
             "server's, trust it in Tools > Kelvo Project Manager Options (\"Use TLS\", \"Trusted "
             "certificate\") or with cargobay-settings --trust-fingerprint %5; or name the authority "
@@ -83,20 +89,24 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
     : QDialog(Parent)
 {
     const bool hostKey = IsHostKey(Peer);
-    setWindowTitle(hostKey ? QStringLiteral("Unknown Host Key") : QStringLiteral("Untrusted Certificate"));
+    setWindowTitle(hostKey ? QCoreApplication::translate("TTrustQuestion", "Unknown Host Key")
+                           : QCoreApplication::translate("TTrustQuestion", "Untrusted Certificate"));
     auto* layout = new QVBoxLayout(this);
-    const QString server = QStringLiteral("%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
+    const QString server
+        = QCoreApplication::translate("TTrustQuestion", "%1 (port %2)").arg(Peer.Host).arg(Peer.Port);
     QString intro;
     if (hostKey)
-        intro = QStringLiteral("The SFTP server %1 showed a host key that is not in ~/.ssh/known_hosts.")
+        intro = QCoreApplication::translate(
+            "TTrustQuestion", "The SFTP server %1 showed a host key that is not in ~/.ssh/known_hosts.")
                     .arg(server);
     else if (Peer.Changed)
-        intro = QStringLiteral(
+        intro = QCoreApplication::translate("TTrustQuestion",
             "The certificate of the FTP server %1 changed since you trusted it. Trust the new "
             "one only if you know why it changed.")
                     .arg(server);
     else
-        intro = QStringLiteral("The certificate of the FTP server %1 is not trusted: %2.")
+        intro = QCoreApplication::translate(
+            "TTrustQuestion", "The certificate of the FTP server %1 is not trusted: %2.")
                     .arg(server, Peer.Problem);
     auto* heading = new QLabel(intro, this);
     heading->setWordWrap(true);
@@ -118,33 +128,41 @@ TTrustQuestion::TTrustQuestion(const TWcPeerIdentity& Peer, QWidget* Parent)
             v->setFont(fixed);
         grid->addWidget(v, row++, 1);
     };
-    add(hostKey ? QStringLiteral("Key type:") : QStringLiteral("Subject:"), Peer.Subject);
-    add(QStringLiteral("Issuer:"), Peer.Issuer);
-    add(QStringLiteral("Valid from:"), Peer.ValidFrom);
-    add(QStringLiteral("Valid until:"), Peer.ValidUntil);
+    add(hostKey ? QCoreApplication::translate("TTrustQuestion", "Key type:")
+                : QCoreApplication::translate("TTrustQuestion", "Subject:"),
+        Peer.Subject);
+    add(QCoreApplication::translate("TTrustQuestion", "Issuer:"), Peer.Issuer);
+    add(QCoreApplication::translate("TTrustQuestion", "Valid from:"), Peer.ValidFrom);
+    add(QCoreApplication::translate("TTrustQuestion", "Valid until:"), Peer.ValidUntil);
     QString fingerprint = Peer.Fingerprint;
     // Sixteen bytes a line: the whole fingerprint is seen, never cut off.
     if (!hostKey && fingerprint.size() > 48)
         fingerprint.insert(48, QLatin1Char('\n'));
-    add(QStringLiteral("SHA-256 fingerprint:"), fingerprint, true);
+    add(QCoreApplication::translate("TTrustQuestion", "SHA-256 fingerprint:"), fingerprint, true);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
-    auto* ask
-        = new QLabel(QStringLiteral("Compare the fingerprint with the one the server's administrator gives "
-                                    "you. Trust it for %1 from now on?")
-                         .arg(server),
-            this);
+    auto* ask = new QLabel(QCoreApplication::translate("TTrustQuestion",
+                               "Compare the fingerprint with the one the server's administrator gives "
+                               "you. Trust it for %1 from now on?")
+                               .arg(server),
+        this);
     ask->setWordWrap(true);
     layout->addWidget(ask);
     auto* buttons = new QDialogButtonBox(this);
-    TrustButton = buttons->addButton(QStringLiteral("Trust for This Host"), QDialogButtonBox::AcceptRole);
-    RefuseButton = buttons->addButton(QStringLiteral("Do Not Trust"), QDialogButtonBox::RejectRole);
+    TrustButton = buttons->addButton(
+        QCoreApplication::translate("TTrustQuestion", "Trust for This Host"), QDialogButtonBox::AcceptRole);
+    RefuseButton = buttons->addButton(
+        QCoreApplication::translate("TTrustQuestion", "Do Not Trust"), QDialogButtonBox::RejectRole);
     RefuseButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    setMinimumWidth(560);
+    // At least as wide as the fingerprint needs and as high as the wrapped
+    // texts need at that width, so a longer language never cuts one or lays
+    // them over each other.
+    const int width = std::max(560, layout->totalMinimumSize().width());
+    setMinimumSize(width, layout->totalHeightForWidth(width));
 }
 
 bool KeyFileIsEncrypted(const QString& File)
@@ -177,8 +195,10 @@ bool AskPassphrase(const QString& KeyFile, QString& Passphrase, QWidget* Parent)
     if (PassphraseHandler())
         return PassphraseHandler()(KeyFile, Passphrase);
     bool ok = false;
-    Passphrase = QInputDialog::getText(Parent, QStringLiteral("Key Passphrase"),
-        QStringLiteral("The passphrase of the key %1:").arg(KeyFile), QLineEdit::Password, QString(), &ok);
+    Passphrase
+        = QInputDialog::getText(Parent, QCoreApplication::translate("TTrustQuestion", "Key Passphrase"),
+            QCoreApplication::translate("TTrustQuestion", "The passphrase of the key %1:").arg(KeyFile),
+            QLineEdit::Password, QString(), &ok);
     return ok;
 }
 

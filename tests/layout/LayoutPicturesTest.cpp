@@ -1,5 +1,6 @@
 // The windows in a language other than English: the news window, the
-// options dialog, the login dialog and the transfer dialog are pictured at
+// options dialog, the login dialog, the transfer dialog and the question
+// whether to trust a server's certificate or host key are pictured at
 // their default and minimum sizes (screenshots/layout-LANG/), and every
 // plain label, button, check box and group box whose text is wider than its
 // room is listed (cut.txt beside the pictures). The language is
@@ -9,6 +10,7 @@
 #include "FeedsTestSupport.h"
 #include "HostErrors.h"
 #include "HostMainWindow.h"
+#include "RezovodIzizuduTrust.h"
 #include "RezovodIzizuduWcLogin.h"
 #include "RezovodIzizuduWebCopy.h"
 #include "TestSupport.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -83,10 +86,20 @@ QStringList CutTexts(QWidget* Form)
         if (!w->isVisibleTo(Form) || w->width() <= 0)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
+            if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
                 continue;
+            // A wrapped text is cut when its lines need more height than it has.
+            if (l->wordWrap()) {
+                if (l->heightForWidth(l->width()) > l->height())
+                    report(l, l->text());
+                continue;
+            }
             const QString text = l->buddy() ? Shown(l->text()) : l->text();
-            if (l->fontMetrics().horizontalAdvance(text) > l->contentsRect().width())
+            // A text of several lines (a fingerprint) needs its widest line.
+            int widest = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+            if (widest > l->contentsRect().width())
                 report(l, text);
         } else if (auto* p = qobject_cast<QPushButton*>(w)) {
             // The style's smallest button is wider than a short caption
@@ -192,6 +205,38 @@ TEST_F(LayoutPictures, TransferDialog)
     const QStringList cut = Picture(form, QStringLiteral("transfer"));
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     c.DestroyForm();
+}
+
+TEST_F(LayoutPictures, TrustQuestion)
+{
+    TWcPeerIdentity certificate;
+    certificate.Host = QStringLiteral("ftp.example.test");
+    certificate.Port = 21;
+    certificate.Kind = QStringLiteral("certificate");
+    certificate.Subject = QStringLiteral("CN=ftp.example.test, O=Example");
+    certificate.Issuer = QStringLiteral("CN=ftp.example.test, O=Example");
+    certificate.ValidFrom = QStringLiteral("2026-01-01 00:00 UTC");
+    certificate.ValidUntil = QStringLiteral("2036-01-01 00:00 UTC");
+    certificate.Fingerprint = QStringLiteral("3F:A2:91:0C:7D:E4:5B:18:C6:29:AF:03:8E:D1:74:6B:"
+                                             "90:5E:C3:2A:F7:14:8B:D6:0E:A9:52:C7:3D:E8:61:B4");
+    certificate.Problem = QStringLiteral("self-signed certificate");
+    TWcPeerIdentity changed = certificate;
+    changed.Changed = true;
+    TWcPeerIdentity hostKey;
+    hostKey.Host = QStringLiteral("sftp.example.test");
+    hostKey.Port = 22;
+    hostKey.Kind = QStringLiteral("host key");
+    hostKey.Subject = QStringLiteral("ssh-ed25519");
+    hostKey.Fingerprint = QStringLiteral("SHA256:n4bQgYhMfWWaL+qgxVrQFaO/TxsrC4Is0V1sFbDwCgg");
+    for (const auto& [peer, name] : { std::pair { certificate, "trust-certificate" },
+             std::pair { changed, "trust-changed" }, std::pair { hostKey, "trust-host-key" } }) {
+        TTrustQuestion question(peer);
+        question.setObjectName(QString::fromLatin1(name));
+        question.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+        const QStringList cut = Picture(&question, QString::fromLatin1(name));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    }
 }
 
 TEST_F(LayoutPictures, NewsWindow)

@@ -1,5 +1,7 @@
 #include "RezovodIzizuduWcCurl.h"
 
+#include <QCoreApplication>
+
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -67,29 +69,36 @@ QString FailureText(TWcFailure failure, const QString& host)
 {
     switch (failure) {
     case TWcFailure::wfTimedOut:
-        return QStringLiteral("the server stopped answering");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the server stopped answering");
     case TWcFailure::wfLoginRefused:
-        return QStringLiteral("login refused");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "login refused");
     case TWcFailure::wfConnectionLost:
-        return QStringLiteral("connection lost");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "connection lost");
     case TWcFailure::wfNotTrusted:
-        return QStringLiteral("the certificate of %1 is not trusted").arg(host);
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the certificate of %1 is not trusted")
+            .arg(host);
     case TWcFailure::wfRedirectRefused:
-        return QStringLiteral("redirect refused");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "redirect refused");
     case TWcFailure::wfUnknownHost:
-        return QStringLiteral("the server name %1 is not known").arg(host);
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the server name %1 is not known")
+            .arg(host);
     case TWcFailure::wfRefused:
-        return QStringLiteral("the server refused the connection");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the server refused the connection");
     case TWcFailure::wfTlsUnavailable:
-        return QStringLiteral("the server does not offer TLS");
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the server does not offer TLS");
     case TWcFailure::wfTlsFailed:
-        return QStringLiteral("the secure connection to %1 failed").arg(host);
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy", "the secure connection to %1 failed")
+            .arg(host);
     case TWcFailure::wfTooLarge:
-        return QStringLiteral("the folder listing of %1 is larger than the limit for listings").arg(host);
+        return QCoreApplication::translate(
+            "TRezovodIzizuduWebCopy", "the folder listing of %1 is larger than the limit for listings")
+            .arg(host);
     case TWcFailure::wfTooLong:
-        return QStringLiteral("%1 took longer than the time limit for one step").arg(host);
+        return QCoreApplication::translate(
+            "TRezovodIzizuduWebCopy", "%1 took longer than the time limit for one step")
+            .arg(host);
     case TWcFailure::wfTlsRequired:
-        return QStringLiteral(
+        return QCoreApplication::translate("TRezovodIzizuduWebCopy",
             "the server takes logins only over TLS, which \"Use TLS\" set to never turns off");
     case TWcFailure::wfNone:
     case TWcFailure::wfCancelled:

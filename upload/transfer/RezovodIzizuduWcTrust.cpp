@@ -1,6 +1,7 @@
 #include "RezovodIzizuduWcTrust.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -273,8 +274,9 @@ int TWcHostKeyCheck::keyCallback(
         }
         seen.Fingerprint = fingerprint;
         seen.Changed = match == CURLKHMATCH_MISMATCH || !check->FTrusted.isEmpty();
-        seen.Problem
-            = seen.Changed ? QStringLiteral("the host key changed") : QStringLiteral("unknown host key");
+        seen.Problem = seen.Changed
+            ? QCoreApplication::translate("TRezovodIzizuduWebCopy", "the host key changed")
+            : QCoreApplication::translate("TRezovodIzizuduWebCopy", "unknown host key");
         const std::lock_guard<std::mutex> lock(check->FLock);
         check->FRefused = seen;
         return CURLKHSTAT_REJECT;

@@ -342,9 +342,9 @@ void TRezovodIzizuduWebCopy::DoError(int Code, const QString& Info)
 void TRezovodIzizuduWebCopy::DoLocalWriteError(bool DiskFull, const QString& Path)
 {
     if (DiskFull)
-        DoError(wcErrLocalFull, wcmsg::LocalFull + Path);
+        DoError(wcErrLocalFull, wcmsg::LocalFull() + Path);
     else
-        DoError(wcErrWriteTarget, wcmsg::WriteTarget + Path);
+        DoError(wcErrWriteTarget, wcmsg::WriteTarget() + Path);
 }
 
 void TRezovodIzizuduWebCopy::DoURLNotFound(const QString& Url)

@@ -67,7 +67,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
     FLastFile = target;
     FLastDir = TargetDir;
     if (source == target) {
-        DoError(wcErrIdenticalFiles, wcmsg::IdenticalFiles + source);
+        DoError(wcErrIdenticalFiles, wcmsg::IdenticalFiles() + source);
         return false;
     }
 
@@ -79,7 +79,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
     else
         opened = QFileInfo(source).isFile() && local.open(QIODevice::ReadOnly);
     if (!opened) {
-        DoError(wcErrOpenSource, wcmsg::OpenSource + source);
+        DoError(wcErrOpenSource, wcmsg::OpenSource() + source);
         return false;
     }
     auto read = [&](char* buf, qint64 n) -> qint64 {
@@ -108,7 +108,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
     }
     const qint64 size = remote ? Share.FileSize() : (local.isSequential() ? -1 : local.size());
     if (size < 0) {
-        DoError(wcErrZeroLength, wcmsg::ZeroLength + source);
+        DoError(wcErrZeroLength, wcmsg::ZeroLength() + source);
         return false;
     }
 
@@ -121,7 +121,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
     CreateFolderPath(QFileInfo(target).path());
     TWcLocalTarget out;
     if (!out.Open(target)) {
-        DoError(wcErrCreateTarget, wcmsg::CreateTarget + target);
+        DoError(wcErrCreateTarget, wcmsg::CreateTarget() + target);
         return false;
     }
 
@@ -132,7 +132,7 @@ bool TRezovodIzizuduWebCopy::CopyOneFile(int idx, TWcSmbShare& Share, const QStr
         const qint64 n = read(buffer.data(), kCopyBlock);
         if (n < 0) {
             out.Discard();
-            DoError(wcErrReadSource, wcmsg::ReadSource + source);
+            DoError(wcErrReadSource, wcmsg::ReadSource() + source);
             return false;
         }
         if (n > 0 && !out.Write(buffer.data(), n)) {

@@ -5,6 +5,7 @@
 #include "RezovodIzizuduWebCopy.h"
 #include "RezovodIzizuduWebCopyInternal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,22 @@ bool notFoundCode(CURLcode c)
 } // namespace
 
 // ---------------------------------------------------------------- connections
+
+// Why a connection was refused: the server's certificate or host key.
+static QString UntrustedSuffix(const TWcPeerIdentity& Peer, bool Sftp, const QString& Host)
+{
+    const char* text;
+    if (Peer.Changed)
+        text = Peer.Kind == QLatin1String("host key")
+            ? QT_TRANSLATE_NOOP(
+                "TRezovodIzizuduWebCopy", " (the host key of %1 changed since it was trusted)")
+            : QT_TRANSLATE_NOOP(
+                "TRezovodIzizuduWebCopy", " (the certificate of %1 changed since it was trusted)");
+    else
+        text = Sftp ? QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " (the host key of %1 is not known)")
+                    : QT_TRANSLATE_NOOP("TRezovodIzizuduWebCopy", " (the certificate of %1 is not trusted)");
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", text).arg(Host);
+}
 
 TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const QString& Password,
     const QString& Host, int32_t Port, bool Reuse, bool KeepConnection,
@@ -81,11 +98,8 @@ TWcFtpConnection* TRezovodIzizuduWebCopy::OpenFtp(const QString& UserID, const Q
             // A cancel is reported by the copy run, not as an error.
             FUntrustedPeer = fresh->UntrustedPeer();
             const QString reason = FUntrustedPeer.IsEmpty() ? FailureSuffix(fresh->LastFailure(), Host)
-                : FUntrustedPeer.Changed ? QStringLiteral(" (the %1 of %2 changed since it was trusted)")
-                                               .arg(FUntrustedPeer.Kind, Host)
-                : FSFTP ? QStringLiteral(" (the host key of %1 is not known)").arg(Host)
-                        : QStringLiteral(" (the certificate of %1 is not trusted)").arg(Host);
-            DoError(wcErrConnect, wcmsg::ConnectFtp + Host + reason);
+                                                            : UntrustedSuffix(FUntrustedPeer, FSFTP, Host);
+            DoError(wcErrConnect, wcmsg::ConnectFtp() + Host + reason);
             return nullptr;
         }
         Owned = std::move(fresh);
@@ -142,7 +156,7 @@ bool TRezovodIzizuduWebCopy::FtpStepFailed(const TWcFtpConnection* Conn, const Q
     const TWcFailure failure = Conn->LastFailure();
     if (failure == TWcFailure::wfNone || failure == TWcFailure::wfOther)
         return false;
-    DoError(wcErrConnect, wcmsg::ConnectFtp + Host + FailureSuffix(failure, Host));
+    DoError(wcErrConnect, wcmsg::ConnectFtp() + Host + FailureSuffix(failure, Host));
     return true;
 }
 
@@ -256,7 +270,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     FLastDir = TargetDir;
     if (!IsSafeLocalName(UrlFileName(localName))) {
         release();
-        DoError(wcErrCreateTarget, wcmsg::CreateTarget + path);
+        DoError(wcErrCreateTarget, wcmsg::CreateTarget() + path);
         return false;
     }
     if (QFileInfo::exists(path)) {
@@ -271,7 +285,7 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
     TWcLocalTarget target;
     if (!target.Open(path)) {
         release();
-        DoError(wcErrCreateTarget, wcmsg::CreateTarget + path);
+        DoError(wcErrCreateTarget, wcmsg::CreateTarget() + path);
         return false;
     }
 
@@ -334,13 +348,13 @@ bool TRezovodIzizuduWebCopy::FtpGetFile(int idx, const QString& UserID, const QS
             DoLocalWriteError(target.DiskFull(), path);
             result = false;
         } else if (tooLarge) {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(bound));
+            DoError(wcErrReadSource, wcmsg::ReadSource() + URL + UnsizedTooLargeSuffix(bound));
             result = false;
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
             result = false;
         } else {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL + FailureSuffix(FailureOf(r.Code), Host));
+            DoError(wcErrReadSource, wcmsg::ReadSource() + URL + FailureSuffix(FailureOf(r.Code), Host));
             result = false;
         }
     }
@@ -430,7 +444,7 @@ void removeAbandonedTemporaries(
 void TRezovodIzizuduWebCopy::FtpUploadFailed(
     TWcFailure Failure, const QString& Host, const QString& RemotePath)
 {
-    DoError(wcErrWriteTarget, wcmsg::WriteTarget + RemotePath + FailureSuffix(Failure, Host));
+    DoError(wcErrWriteTarget, wcmsg::WriteTarget() + RemotePath + FailureSuffix(Failure, Host));
 }
 
 bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QString& Password,
@@ -497,7 +511,7 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
     if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         release();
         DoURLNotFound(URL);
-        DoError(wcErrOpenSource, wcmsg::OpenSource + URL);
+        DoError(wcErrOpenSource, wcmsg::OpenSource() + URL);
         return false;
     }
     const uint64_t expected = uint64_t(source.size());
@@ -544,9 +558,9 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
         if (FCancelled) {
             // The copy run reports the cancel.
         } else if (r.remoteFull()) {
-            DoError(wcErrRemoteFull, wcmsg::RemoteFull + Host + QLatin1Char(' ') + targetPath);
+            DoError(wcErrRemoteFull, wcmsg::RemoteFull() + Host + QLatin1Char(' ') + targetPath);
         } else if (readFailed) {
-            DoError(wcErrReadSource, wcmsg::ReadSource + URL);
+            DoError(wcErrReadSource, wcmsg::ReadSource() + URL);
         } else if (!r.Started && notFoundCode(r.Code)) {
             DoURLNotFound(URL);
             removeTemporary = false; // it was never created
@@ -573,12 +587,14 @@ bool TRezovodIzizuduWebCopy::FtpPutFile(int idx, const QString& UserID, const QS
             bool removed = false;
             tidyBriefly(conn, [&] { removed = conn->DeleteFile(temporary, CleanupStepFn()); });
             DoError(wcErrWriteTarget,
-                wcmsg::WriteTarget + targetPath
-                    + (removed
-                            ? QStringLiteral(" (the server refused to rename the uploaded data into place; "
-                                             "they were removed)")
-                            : QStringLiteral(" (the server refused to rename ") + conn->Resolve(temporary)
-                                + QStringLiteral(" into place and to remove it; it was left there)")));
+                wcmsg::WriteTarget() + targetPath
+                    + (removed ? QCoreApplication::translate("TRezovodIzizuduWebCopy",
+                           " (the server refused to rename the uploaded data into place; "
+                           "they were removed)")
+                               : QCoreApplication::translate("TRezovodIzizuduWebCopy",
+                                   " (the server refused to rename %1 into place and to remove it; it was "
+                                   "left there)")
+                                     .arg(conn->Resolve(temporary))));
             removeTemporary = false;
         } else {
             FtpUploadFailed(failure, Host, targetPath);
@@ -717,12 +733,14 @@ bool TRezovodIzizuduWebCopy::MultiFtpPutFile(int idx, const QString& UserID, con
 static QString ListingFailureSuffix(TWcFailure failure, const QString& host, const TWcLimits& limits)
 {
     if (failure == TWcFailure::wfTooLarge)
-        return QStringLiteral(" (the folder listing of %1 is larger than %2 MiB or %3 names)")
+        return QCoreApplication::translate(
+            "TRezovodIzizuduWebCopy", " (the folder listing of %1 is larger than %2 MiB or %3 names)")
             .arg(host)
             .arg(limits.ListingMaxBytes >> 20)
             .arg(QLocale(QLocale::English).toString(qlonglong(limits.ListingMaxNames)));
     if (failure == TWcFailure::wfTooLong)
-        return QStringLiteral(" (the folder listing of %1 took longer than %2 s)")
+        return QCoreApplication::translate(
+            "TRezovodIzizuduWebCopy", " (the folder listing of %1 took longer than %2 s)")
             .arg(host)
             .arg(limits.ListingLimitMs / 1000.0);
     return FailureSuffix(failure, host);
@@ -753,7 +771,7 @@ bool TRezovodIzizuduWebCopy::MultiFtpGetList(int idx, const QString& UserID, con
         listed = cwdFailure == TWcFailure::wfNone || cwdFailure == TWcFailure::wfOther;
     if (!listed || FCancelled) {
         DoError(wcErrReadSource,
-            wcmsg::ReadSource + url + ListingFailureSuffix(conn->LastFailure(), Host, Limits()));
+            wcmsg::ReadSource() + url + ListingFailureSuffix(conn->LastFailure(), Host, Limits()));
         CloseFtp(owned, false);
         return false;
     }

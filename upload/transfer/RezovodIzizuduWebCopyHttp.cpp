@@ -294,7 +294,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             const QString server = ExtractServer(URL);
             const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
             if (!reason.isEmpty())
-                DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
+                DoError(wcErrConnect, wcmsg::ConnectServer() + server + reason);
             return false;
         }
         switch (outcome) {
@@ -303,7 +303,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
                 return false;
             continue;
         case Outcome::Status:
-            DoError(int(status), wcmsg::HttpStatus + QString::number(status));
+            DoError(int(status), wcmsg::HttpStatus() + QString::number(status));
             return false;
         case Outcome::Refused:
             return false;
@@ -311,7 +311,7 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             DoNoNewFileFound(fileName, FileDate, serverDate);
             return false;
         case Outcome::CreateFailed:
-            DoError(wcErrCreateTarget, wcmsg::CreateFile + path);
+            DoError(wcErrCreateTarget, wcmsg::CreateFile() + path);
             return false;
         case Outcome::Go:
             break;
@@ -330,10 +330,10 @@ bool TRezovodIzizuduWebCopy::HttpGetFile(int idx, const QString& URL, const QStr
             if (get.target.Failed())
                 DoLocalWriteError(get.target.DiskFull(), path);
             else if (get.tooLarge)
-                DoError(wcErrReadSource, wcmsg::ReadSource + URL + UnsizedTooLargeSuffix(get.limit));
+                DoError(wcErrReadSource, wcmsg::ReadSource() + URL + UnsizedTooLargeSuffix(get.limit));
             else
                 DoError(wcErrReadSource,
-                    wcmsg::ReadSource + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
+                    wcmsg::ReadSource() + URL + FailureSuffix(httpFailure(e, rc), hostOf(URL)));
             return false;
         }
         if (!get.target.Commit()) {
@@ -357,7 +357,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     ProcessMessages();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        DoError(wcErrOpenSource, wcmsg::OpenSource + path);
+        DoError(wcErrOpenSource, wcmsg::OpenSource() + path);
         return false;
     }
     const qint64 size = file.size();
@@ -410,7 +410,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     if (rc != CURLE_OK) {
         const QString reason = FailureSuffix(httpFailure(e, rc), hostOf(URL));
         if (noResponse(rc) && put.bytes == 0)
-            DoError(wcErrConnect, wcmsg::ConnectServer + server + reason);
+            DoError(wcErrConnect, wcmsg::ConnectServer() + server + reason);
         else
             DoError(int(rc), WinInetErrorText(int(rc)) + reason);
         return false;
@@ -418,7 +418,7 @@ bool TRezovodIzizuduWebCopy::HttpPutFile(const QString& URL, const QString& Targ
     // A server that refused the upload did not store it.
     const long status = session.ResponseCode();
     if (status >= 300) {
-        DoError(int(status), wcmsg::HttpStatus + QString::number(status));
+        DoError(int(status), wcmsg::HttpStatus() + QString::number(status));
         return false;
     }
     return put.bytes == uint64_t(size);

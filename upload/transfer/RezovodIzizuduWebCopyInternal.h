@@ -6,6 +6,7 @@
 
 #include "classlib/Controls.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 // What the run's root handle stands for with libcurl: the settings every
@@ -66,21 +67,59 @@ inline QString FtpLoginKey(const QString& Host, int32_t Port, const QString& Use
 // The reason of a download stopped at MaxUnsizedDownload.
 inline QString UnsizedTooLargeSuffix(uint64_t limit)
 {
-    return QStringLiteral(" (more than %1 arrived without an announced size)").arg(FileSizeFmt(limit));
+    return QCoreApplication::translate(
+        "TRezovodIzizuduWebCopy", " (more than %1 arrived without an announced size)")
+        .arg(FileSizeFmt(limit));
 }
 
 // Texts of the error events (followed by the path, host or status).
 namespace wcmsg {
-inline const QString IdenticalFiles = QStringLiteral("Cannot copy identical files ");
-inline const QString OpenSource = QStringLiteral("Cannot open source file ");
-inline const QString ZeroLength = QStringLiteral("Zero length source file ");
-inline const QString CreateTarget = QStringLiteral("Cannot create target file ");
-inline const QString CreateFile = QStringLiteral("Cannot create file ");
-inline const QString ReadSource = QStringLiteral("Error reading source file ");
-inline const QString WriteTarget = QStringLiteral("Error writing to destination file ");
-inline const QString ConnectFtp = QStringLiteral("Cannot connect to FTP server ");
-inline const QString ConnectServer = QStringLiteral("Cannot connect to server ");
-inline const QString HttpStatus = QStringLiteral("Returned http error code ");
-inline const QString RemoteFull = QStringLiteral("Not enough space on the server for ");
-inline const QString LocalFull = QStringLiteral("Not enough space on the local disk for ");
+inline QString IdenticalFiles()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot copy identical files ");
+}
+inline QString OpenSource()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot open source file ");
+}
+inline QString ZeroLength()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Zero length source file ");
+}
+inline QString CreateTarget()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot create target file ");
+}
+inline QString CreateFile()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot create file ");
+}
+inline QString ReadSource()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Error reading source file ");
+}
+inline QString WriteTarget()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Error writing to destination file ");
+}
+inline QString ConnectFtp()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot connect to FTP server ");
+}
+inline QString ConnectServer()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Cannot connect to server ");
+}
+inline QString HttpStatus()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Returned http error code ");
+}
+inline QString RemoteFull()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Not enough space on the server for ");
+}
+inline QString LocalFull()
+{
+    return QCoreApplication::translate("TRezovodIzizuduWebCopy", "Not enough space on the local disk for ");
+}
 } // namespace wcmsg
