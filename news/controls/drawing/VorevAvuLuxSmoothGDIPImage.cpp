@@ -8,7 +8,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 // ---------------------------------------------------------------- formats
 
@@ -121,12 +124,24 @@ TGPImage::TGPImage(const QByteArray& Data, const QSize& AtMost)
     Decode(Data, AtMost);
 }
 
+namespace {
+// The size a reader says its header claims. A BMP's negative height means
+// its rows are stored top-down: the reader still decodes that many rows.
+QSize ClaimedBy(QImageReader& Reader)
+{
+    const QSize s = Reader.size();
+    auto magnitude = [](int v) { return int(std::min<qint64>(std::abs(qint64(v)), INT_MAX)); };
+    return s.width() == -1 && s.height() == -1 ? s : QSize(magnitude(s.width()), magnitude(s.height()));
+}
+} // namespace
+
 QSize ClaimedImageSize(const QByteArray& Data)
 {
     QBuffer buf;
     buf.setData(Data);
     buf.open(QIODevice::ReadOnly);
-    return QImageReader(&buf).size();
+    QImageReader reader(&buf);
+    return ClaimedBy(reader);
 }
 
 TGPImage::TGPImage(const QImage& Image, TGPImageFormat RawFormat)
@@ -167,13 +182,20 @@ void TGPImage::Decode(const QByteArray& Data, const QSize& AtMost)
     QImageReader reader(&buf);
     // Headers may claim any size; refuse absurd allocations.
     reader.setAllocationLimit(256);
-    const QSize claimed = reader.size();
+    const QSize claimed = ClaimedBy(reader);
     const bool smaller = AtMost.isValid() && claimed.isValid()
         && (claimed.width() > AtMost.width() || claimed.height() > AtMost.height());
     const bool scaledRead = smaller && reader.supportsOption(QImageIOHandler::ScaledSize);
     if (scaledRead)
         reader.setScaledSize(AtMost);
-    QImage img = reader.read();
+    // A header that claims far more pixels than its file could hold (more
+    // than a thousand a byte), and that cannot be read small, would only be
+    // decoded into a vast empty image: it is not decoded at all.
+    const qint64 claimedPixels = claimed.isValid() ? qint64(claimed.width()) * claimed.height() : 0;
+    const bool hollow = smaller && !scaledRead
+        && claimedPixels > 4 * 1024 * 1024 // a picture's full-decode size
+        && claimedPixels / 1024 > qint64(Data.size());
+    QImage img = hollow ? QImage() : reader.read();
     if (smaller && !scaledRead && !img.isNull()) {
         // Formats that cannot decode small: sampled down at once, reading
         // only the pixels kept, before any conversion touches the rest.

@@ -115,8 +115,9 @@ int ListDepth(const QTextDocument* Doc)
     return most;
 }
 
-// The 90-byte BMP whose header claims 3 x 14,286,850 pixels of 24 bits.
-QByteArray ClaimingBmp()
+// The 90-byte BMP whose header claims 3 x 14,286,850 pixels of 24 bits
+// (a negative height: its rows stored top-down).
+QByteArray ClaimingBmp(qint32 Height = 14286850)
 {
     QByteArray d(90, char(0x80));
     auto put = [&](int At, quint32 V, int Bytes) {
@@ -130,7 +131,7 @@ QByteArray ClaimingBmp()
     put(10, 54, 4);
     put(14, 40, 4);
     put(18, 3, 4);
-    put(22, 14286850, 4);
+    put(22, quint32(Height), 4);
     put(26, 1, 2);
     put(28, 24, 2);
     put(30, 0, 4);
@@ -458,37 +459,39 @@ TEST(CaptionTrim, AWordBeforeALongRunOfBlanksEndsWithAnEllipsis)
 // under 50 ms and 50 MB, whether drawn plain or with its colour key.
 TEST(ClaimingPicture, DrawsAtItsPlaceWithinTimeAndMemory)
 {
-    for (const bool transparent : { false, true }) {
-        SCOPED_TRACE(transparent ? "transparent" : "opaque");
-        QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        const QByteArray bmp = ClaimingBmp();
-        ResetPeak();
-        const qint64 before = StatusKb("VmRSS:");
-        const double start = ThreadMs();
-        TLuxGDIPPicture picture;
-        picture.SetData(bmp);
-        picture.SetTransparent(transparent);
-        {
-            QPainter p(&img);
-            TGPGraphics g(&p);
-            picture.GDIPDraw(&g, TRect(16, 16, 48, 48));
+    for (const qint32 height : { 14286850, -14286850 })
+        for (const bool transparent : { false, true }) {
+            SCOPED_TRACE(transparent ? "transparent" : "opaque");
+            SCOPED_TRACE(height < 0 ? "rows top-down" : "rows bottom-up");
+            QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            const QByteArray bmp = ClaimingBmp(height);
+            ResetPeak();
+            const qint64 before = StatusKb("VmRSS:");
+            const double start = ThreadMs();
+            TLuxGDIPPicture picture;
+            picture.SetData(bmp);
+            picture.SetTransparent(transparent);
+            {
+                QPainter p(&img);
+                TGPGraphics g(&p);
+                picture.GDIPDraw(&g, TRect(16, 16, 48, 48));
+            }
+            const double ms = ThreadMs() - start;
+            const double mb = (StatusKb("VmHWM:") - before) / 1024.0;
+            std::printf("[ measured ] claiming BMP, %s: %.1f ms, %.1f MB\n",
+                transparent ? "transparent" : "opaque", ms, mb);
+            EXPECT_LT(ms, 50 * Slower);
+            EXPECT_LT(mb, 50 * Slower);
+            EXPECT_EQ(picture.Width(), 3);
+            EXPECT_EQ(picture.Height(), 14286850);
+            // Nothing is drawn outside its place.
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (x < 16 || x >= 48 || y < 16 || y >= 48) {
+                        ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                    }
         }
-        const double ms = ThreadMs() - start;
-        const double mb = (StatusKb("VmHWM:") - before) / 1024.0;
-        std::printf("[ measured ] claiming BMP, %s: %.1f ms, %.1f MB\n",
-            transparent ? "transparent" : "opaque", ms, mb);
-        EXPECT_LT(ms, 50 * Slower);
-        EXPECT_LT(mb, 50 * Slower);
-        EXPECT_EQ(picture.Width(), 3);
-        EXPECT_EQ(picture.Height(), 14286850);
-        // Nothing is drawn outside its place.
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                if (x < 16 || x >= 48 || y < 16 || y >= 48) {
-                    ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
-                }
-    }
 }
 
 // A large picture drawn small with a colour key: the key is applied to the
