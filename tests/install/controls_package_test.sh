@@ -28,8 +28,11 @@ done
 # and finds the controls libraries of its own prefix.
 plugin=$(ls "$prefix"/lib/*/qt6/plugins/designer/libkelvocontrols-designer.so 2>/dev/null | head -1)
 [ -n "$plugin" ] || fail "no designer plugin under $prefix/lib/*/qt6/plugins/designer"
-ldd "$plugin" | grep -q "libkelvocontrols-listbox.so.0 => $prefix/lib/" \
-  || fail "the designer plugin does not find the installed libraries: $(ldd "$plugin" | grep kelvo)"
+# (grep reads all of ldd's output: with pipefail, "grep -q" ending early
+# would fail the pipe.)
+libs=$(ldd "$plugin")
+grep -q "libkelvocontrols-listbox.so.0 => $prefix/lib/" <<<"$libs" \
+  || fail "the designer plugin does not find the installed libraries: $(grep kelvo <<<"$libs")"
 
 # Libraries built with sanitizers need programs built with the same ones,
 # so the outside programs take the build's own compile and link flags.
