@@ -33,7 +33,9 @@ for b in bin/idehost bin/cargobay-settings lib/kelvo/plugins/libcargobay.so; do
       *) fail "$b finds $lib outside the prefix" ;;
     esac
   done
-  ldd "$root/$b" | grep -q 'not found' && fail "$b: $(ldd "$root/$b" | grep 'not found')"
+  # The whole output first: with pipefail a grep -q that stops early fails the pipe.
+  libs=$(ldd "$root/$b")
+  grep -q 'not found' <<<"$libs" && fail "$b: $(grep 'not found' <<<"$libs")"
 done
 
 # A private home: nothing of the user's settings is read or written.
