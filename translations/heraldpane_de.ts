@@ -177,6 +177,10 @@ Einzelheiten: %1 (%2)</translation>
         <source>Move Page Right</source>
         <translation>Seite nach rechts verschieben</translation>
     </message>
+    <message>
+        <source>Move Page</source>
+        <translation>Seite verschieben</translation>
+    </message>
 </context>
 <context>
     <name>TVorevAvuBaseDockableForm</name>

@@ -15,12 +15,15 @@
 #include <QtDesigner/QExtensionManager>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 namespace {
 
@@ -179,8 +182,8 @@ void MarkWhenManaged(QWidget* Control)
     });
 }
 
-// A page made on a design surface, known to the form designer.
-TVorevAvuLuxSmoothTabPage* CreateManagedPage(
+// Makes a form designer's own page for a pager on a design surface.
+TVorevAvuLuxSmoothTabPage* CreateDesignPage(
     QDesignerFormEditorInterface* Core, TVorevAvuLuxSmoothTabPager* Pager)
 {
     auto* page
@@ -188,22 +191,174 @@ TVorevAvuLuxSmoothTabPage* CreateManagedPage(
     if (!page)
         page = new TVorevAvuLuxSmoothTabPage(Pager);
     page->SetDesignerPlaced(true);
+    return page;
+}
+
+// Makes a page of a pager known to the form it is on: selectable, in the
+// object inspector, and written with the form.
+void ManagePage(QDesignerFormWindowInterface* Form, TVorevAvuLuxSmoothTabPage* Page)
+{
+    if (!Form->isManaged(Page)) {
+        Form->ensureUniqueObjectName(Page);
+        Form->manageWidget(Page);
+    }
+    MarkChangedProperties(Form, Page);
+    if (auto* pager = Page->LuxSmoothTabPager())
+        MarkChangedProperties(Form, pager);
+    if (QDesignerObjectInspectorInterface* inspector = Form->core()->objectInspector())
+        inspector->setFormWindow(Form);
+}
+
+// A page made for a pager that is still being put on its form.
+TVorevAvuLuxSmoothTabPage* CreateManagedPage(
+    QDesignerFormEditorInterface* Core, TVorevAvuLuxSmoothTabPager* Pager)
+{
+    TVorevAvuLuxSmoothTabPage* page = CreateDesignPage(Core, Pager);
     // Once the pager has named and attached it.
     QTimer::singleShot(0, page, [page] {
-        QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(page);
-        if (!form)
-            return;
-        form->ensureUniqueObjectName(page);
-        form->manageWidget(page);
-        MarkChangedProperties(form, page);
-        if (auto* pager = page->LuxSmoothTabPager())
-            MarkChangedProperties(form, pager);
-        form->setDirty(true);
-        if (QDesignerObjectInspectorInterface* inspector = form->core()->objectInspector())
-            inspector->setFormWindow(form);
+        if (QDesignerFormWindowInterface* form = QDesignerFormWindowInterface::findFormWindow(page)) {
+            ManagePage(form, page);
+            form->setDirty(true);
+        }
     });
     return page;
 }
+
+// A page action on a design surface, kept in the form's command history so
+// that it is undone and redone like the designer's own edits. A page taken
+// off its pager is kept by the command, hidden, until it is put back or the
+// command is dropped.
+class TPageCommand : public QUndoCommand {
+public:
+    ~TPageCommand() override
+    {
+        if (FPage && !FPage->parentWidget())
+            delete FPage.data();
+    }
+
+protected:
+    TPageCommand(const QString& Text, QDesignerFormWindowInterface* Form, TVorevAvuLuxSmoothTabPager* Pager)
+        : QUndoCommand(Text)
+        , FForm(Form)
+        , FPager(Pager)
+    {
+    }
+    bool Valid() const { return FForm && FPager && FPage; }
+    // The page joins the pager at FIndex with the look it had, on show.
+    void Attach()
+    {
+        FPager->AddPage(FPage);
+        const int at = FPager->IndexOfPage(FPage);
+        if (at >= 0 && at != FIndex && FIndex < FPager->GeTVorevAvuLuxSmoothTabPageCount())
+            FPager->MoveLuxSmoothTabPage(at, FIndex);
+        FPager->SetActivePage(FPage);
+        ManagePage(FForm, FPage);
+        FForm->emitSelectionChanged();
+    }
+    void Detach()
+    {
+        FIndex = FPager->IndexOfPage(FPage);
+        FForm->clearSelection();
+        FForm->unmanageWidget(FPage);
+        FPage->Setwhatsnewluxsmoothtabpager(nullptr);
+        FPage->hide();
+        if (FPager->ActivePageIndex() < 0 && FPager->GeTVorevAvuLuxSmoothTabPageCount() > 0)
+            FPager->SetActivePageIndex(0);
+        MarkChangedProperties(FForm, FPager);
+        if (QDesignerObjectInspectorInterface* inspector = FForm->core()->objectInspector())
+            inspector->setFormWindow(FForm);
+        FForm->emitSelectionChanged();
+    }
+
+    QPointer<QDesignerFormWindowInterface> FForm;
+    QPointer<TVorevAvuLuxSmoothTabPager> FPager;
+    QPointer<TVorevAvuLuxSmoothTabPage> FPage;
+    int FIndex = -1;
+};
+
+class TAddPageCommand : public TPageCommand {
+public:
+    TAddPageCommand(QDesignerFormWindowInterface* Form, TVorevAvuLuxSmoothTabPager* Pager)
+        : TPageCommand(QCoreApplication::translate("TPagerTaskMenu", "Add Page"), Form, Pager)
+    {
+    }
+    void redo() override
+    {
+        if (FPage) {
+            if (Valid())
+                Attach();
+            return;
+        }
+        if (!FForm || !FPager)
+            return;
+        FShownBefore = FPager->ActivePage();
+        // A new page looks like the last one and is named after the pager.
+        FPage = CreateDesignPage(FForm->core(), FPager);
+        FPage->SetName(FPager->Name() + QString::number(FPager->GeTVorevAvuLuxSmoothTabPageCount() + 1));
+        FPage->Setwhatsnewluxsmoothtabpager(FPager);
+        FPage->SetCaption(FPage->Name());
+        FPager->SetActivePage(FPage);
+        FIndex = FPager->IndexOfPage(FPage);
+        ManagePage(FForm, FPage);
+        FForm->emitSelectionChanged();
+    }
+    void undo() override
+    {
+        if (!Valid())
+            return;
+        Detach();
+        // The page on show before the new one came.
+        if (FShownBefore && FPager->IndexOfPage(FShownBefore) >= 0)
+            FPager->SetActivePage(FShownBefore);
+        MarkChangedProperties(FForm, FPager);
+    }
+
+private:
+    QPointer<TVorevAvuLuxSmoothTabPage> FShownBefore;
+};
+
+class TRemovePageCommand : public TPageCommand {
+public:
+    TRemovePageCommand(QDesignerFormWindowInterface* Form, TVorevAvuLuxSmoothTabPager* Pager,
+        TVorevAvuLuxSmoothTabPage* Page)
+        : TPageCommand(QCoreApplication::translate("TPagerTaskMenu", "Remove Page"), Form, Pager)
+    {
+        FPage = Page;
+    }
+    void redo() override
+    {
+        if (Valid())
+            Detach();
+    }
+    void undo() override
+    {
+        if (Valid())
+            Attach();
+    }
+};
+
+class TMovePageCommand : public TPageCommand {
+public:
+    TMovePageCommand(QDesignerFormWindowInterface* Form, TVorevAvuLuxSmoothTabPager* Pager, int From, int To)
+        : TPageCommand(QCoreApplication::translate("TPagerTaskMenu", "Move Page"), Form, Pager)
+        , FFrom(From)
+        , FTo(To)
+    {
+    }
+    void redo() override { Move(FFrom, FTo); }
+    void undo() override { Move(FTo, FFrom); }
+
+private:
+    void Move(int From, int To)
+    {
+        if (!FForm || !FPager)
+            return;
+        FPager->MoveLuxSmoothTabPage(From, To);
+        MarkChangedProperties(FForm, FPager);
+    }
+    int FFrom;
+    int FTo;
+};
 
 // Add, remove and move pages from the pager's context menu.
 class TPagerTaskMenu : public QObject, public QDesignerTaskMenuExtension {
@@ -241,38 +396,22 @@ private:
     }
     void AddPage()
     {
-        QDesignerFormWindowInterface* form = Form();
-        if (!form)
-            return;
-        TVorevAvuLuxSmoothTabPage* page = CreateManagedPage(form->core(), FPager);
-        page->SetName(FPager->Name() + QString::number(FPager->GeTVorevAvuLuxSmoothTabPageCount() + 1));
-        page->Setwhatsnewluxsmoothtabpager(FPager);
-        page->SetCaption(page->Name());
-        FPager->SetActivePage(page);
+        if (QDesignerFormWindowInterface* form = Form())
+            form->commandHistory()->push(new TAddPageCommand(form, FPager));
     }
     void RemovePage()
     {
         QDesignerFormWindowInterface* form = Form();
-        TVorevAvuLuxSmoothTabPage* page = FPager ? FPager->ActivePage() : nullptr;
-        if (!form || !page)
-            return;
-        form->clearSelection();
-        form->unmanageWidget(page);
-        delete page;
-        if (FPager->ActivePageIndex() < 0 && FPager->GeTVorevAvuLuxSmoothTabPageCount() > 0)
-            FPager->SetActivePageIndex(0);
-        form->setDirty(true);
-        form->emitSelectionChanged();
+        if (TVorevAvuLuxSmoothTabPage* page = FPager ? FPager->ActivePage() : nullptr; form && page)
+            form->commandHistory()->push(new TRemovePageCommand(form, FPager, page));
     }
     void MovePage(int By)
     {
         QDesignerFormWindowInterface* form = Form();
         const int from = FPager ? FPager->ActivePageIndex() : -1;
         const int to = from + By;
-        if (!form || from < 0 || to < 0 || to >= FPager->GeTVorevAvuLuxSmoothTabPageCount())
-            return;
-        FPager->MoveLuxSmoothTabPage(from, to);
-        form->setDirty(true);
+        if (form && from >= 0 && to >= 0 && to < FPager->GeTVorevAvuLuxSmoothTabPageCount())
+            form->commandHistory()->push(new TMovePageCommand(form, FPager, from, to));
     }
 
     QPointer<TVorevAvuLuxSmoothTabPager> FPager;

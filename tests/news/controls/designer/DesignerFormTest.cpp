@@ -1,0 +1,209 @@
+// The plugin inside the form designer's own editor: a pager dropped on a
+// form makes its pages there, the pages' context menu adds, removes and
+// moves pages, and each of those steps is undone and redone through the
+// form's command history, as the designer's own edits are.
+#include "tabpager/VorevAvuLuxSmoothTabPager.h"
+
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
+#include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QExtensionManager>
+#include <QtDesigner/qdesigner_components.h>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString PagerForm()
+{
+    // What the widget box hands the form when the pager is dropped.
+    return QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class>"
+        "<widget class=\"QWidget\" name=\"Form\">"
+        "<property "
+        "name=\"geometry\"><rect><x>0</x><y>0</y><width>560</width><height>320</height></rect></property>"
+        "<widget class=\"TVorevAvuLuxSmoothTabPager\" name=\"Pager\">"
+        "<property "
+        "name=\"geometry\"><rect><x>10</x><y>10</y><width>500</width><height>250</height></rect></property>"
+        "<property name=\"DesignerPlaced\"><bool>true</bool></property>"
+        "</widget></widget>"
+        "<customwidgets><customwidget><class>TVorevAvuLuxSmoothTabPager</class><extends>QWidget</extends>"
+        "<header>tabpager/VorevAvuLuxSmoothTabPager.h</header><container>1</container>"
+        "<addpagemethod>AddPage</addpagemethod></customwidget></customwidgets></ui>");
+}
+
+class DesignerForm : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The editor finds plugins in a "designer" folder below the library paths.
+        QCoreApplication::addLibraryPath(QFileInfo(QStringLiteral(KELVO_DESIGNER_PLUGIN_DIR)).absolutePath());
+        QDesignerComponents::initializeResources();
+        Core = QDesignerComponents::createFormEditor(nullptr);
+        // What the designer's own window sets up before it opens a form.
+        Core->setWidgetBox(QDesignerComponents::createWidgetBox(Core, nullptr));
+        Core->setObjectInspector(QDesignerComponents::createObjectInspector(Core, nullptr));
+        Core->setPropertyEditor(QDesignerComponents::createPropertyEditor(Core, nullptr));
+        new QDesignerIntegration(Core, Core);
+        QDesignerComponents::createTaskMenu(Core, Core);
+        QDesignerComponents::initializePlugins(Core);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Core;
+        Core = nullptr;
+    }
+    void SetUp() override
+    {
+        // A form window lives inside a window of the designer's, as here.
+        Window = std::make_unique<QWidget>();
+        Window->resize(620, 380);
+        Form = Core->formWindowManager()->createFormWindow(Window.get());
+        Form->setGeometry(0, 0, 620, 380);
+        Core->formWindowManager()->setActiveFormWindow(Form);
+        Form->setContents(PagerForm());
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Pager = Form->mainContainer()->findChild<TVorevAvuLuxSmoothTabPager*>(QStringLiteral("Pager"));
+        ASSERT_TRUE(Pager) << "the plugin was not loaded from " KELVO_DESIGNER_PLUGIN_DIR;
+        // The pages join the form once the pager is on it.
+        QTest::qWait(10);
+    }
+    void TearDown() override { Window.reset(); }
+
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (int i = 0; i < Pager->GeTVorevAvuLuxSmoothTabPageCount(); ++i)
+            out << Pager->GeTVorevAvuLuxSmoothTabPages(i)->Caption();
+        return out;
+    }
+    QStringList Managed() const
+    {
+        QStringList out;
+        for (int i = 0; i < Pager->GeTVorevAvuLuxSmoothTabPageCount(); ++i) {
+            auto* page = Pager->GeTVorevAvuLuxSmoothTabPages(i);
+            if (Form->isManaged(page))
+                out << page->objectName();
+        }
+        return out;
+    }
+    void Run(const QString& Text)
+    {
+        auto* menu = qt_extension<QDesignerTaskMenuExtension*>(Core->extensionManager(), Pager);
+        ASSERT_TRUE(menu);
+        for (QAction* a : menu->taskActions())
+            if (a->text() == Text) {
+                ASSERT_TRUE(a->isEnabled()) << Text.toStdString();
+                a->trigger();
+                return;
+            }
+        FAIL() << "no action " << Text.toStdString();
+    }
+    // What the form would write, with every page where it is.
+    QString Saved() const { return Form->contents(); }
+
+    static inline QDesignerFormEditorInterface* Core = nullptr;
+    std::unique_ptr<QWidget> Window;
+    QDesignerFormWindowInterface* Form = nullptr;
+    TVorevAvuLuxSmoothTabPager* Pager = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerForm, ADroppedPagerHasThreeManagedPagesWrittenWithTheForm)
+{
+    const QStringList three { "Pager1", "Pager2", "Pager3" };
+    EXPECT_EQ(Captions(), three);
+    EXPECT_EQ(Managed(), three);
+    const QString saved = Saved();
+    for (const QString& name : three)
+        EXPECT_TRUE(saved.contains(QStringLiteral("name=\"%1\"").arg(name))) << name.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("<number>60</number>"))) << saved.toStdString();
+}
+
+// Each page action is one step of the form's history: undone, the pager is as
+// it was before (pages, order, page on show, what the form writes); redone,
+// as it was after.
+TEST_F(DesignerForm, PageActionsAreUndoneAndRedone)
+{
+    QUndoStack* history = Form->commandHistory();
+    struct TStep {
+        const char* Action;
+        QStringList After;
+        int ActiveAfter;
+    };
+    Pager->SetActivePageIndex(1);
+    const TStep steps[] = {
+        { "Add Page", { "Pager1", "Pager2", "Pager3", "Pager4" }, 3 },
+        { "Move Page Left", { "Pager1", "Pager2", "Pager4", "Pager3" }, 2 },
+        { "Remove Page", { "Pager1", "Pager2", "Pager3" }, 2 },
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Action);
+        const QStringList before = Captions();
+        const int activeBefore = Pager->ActivePageIndex();
+        const QString savedBefore = Saved();
+        const int depth = history->count();
+        Run(QString::fromLatin1(step.Action));
+        ASSERT_EQ(history->count(), depth + 1);
+        EXPECT_EQ(Captions(), step.After);
+        EXPECT_EQ(Managed(), step.After);
+        EXPECT_EQ(Pager->ActivePageIndex(), step.ActiveAfter);
+        const QString savedAfter = Saved();
+
+        history->undo();
+        EXPECT_EQ(Captions(), before);
+        EXPECT_EQ(Managed(), before);
+        EXPECT_EQ(Pager->ActivePageIndex(), activeBefore);
+        EXPECT_EQ(Saved().toStdString(), savedBefore.toStdString());
+
+        history->redo();
+        EXPECT_EQ(Captions(), step.After);
+        EXPECT_EQ(Managed(), step.After);
+        EXPECT_EQ(Pager->ActivePageIndex(), step.ActiveAfter);
+        EXPECT_EQ(Saved().toStdString(), savedAfter.toStdString());
+    }
+    // All the way back to the dropped pager.
+    while (history->canUndo())
+        history->undo();
+    EXPECT_EQ(Captions(), (QStringList { "Pager1", "Pager2", "Pager3" }));
+}
+
+// A removed page lives in the history until the history lets it go; closing
+// the form then frees it (the sanitizer run sees a leak or a double free).
+TEST_F(DesignerForm, ARemovedPageIsFreedWithTheHistory)
+{
+    QPointer<TVorevAvuLuxSmoothTabPage> removed = Pager->ActivePage();
+    Run(QStringLiteral("Remove Page"));
+    ASSERT_TRUE(removed);
+    EXPECT_FALSE(removed->isVisible());
+    EXPECT_EQ(Pager->IndexOfPage(removed), -1);
+    Form->commandHistory()->clear();
+    EXPECT_FALSE(removed);
+}
+
+// The designer keeps presses from the controls on its forms; a click on a tab
+// still switches the pager's page, and the form then writes the page on show.
+TEST_F(DesignerForm, AClickOnATabSwitchesThePageTheFormWrites)
+{
+    ASSERT_EQ(Pager->ActivePageIndex(), 0);
+    Form->setDirty(false);
+    QTest::mouseClick(Pager, Qt::LeftButton, {}, Pager->GetTabRect(1).ToQRect().center());
+    EXPECT_EQ(Pager->ActivePageIndex(), 1);
+    EXPECT_TRUE(Form->isDirty());
+    const QString saved = Saved();
+    const qsizetype at = saved.indexOf(QStringLiteral("name=\"ActivePageIndex\""));
+    ASSERT_GE(at, 0) << saved.toStdString();
+    EXPECT_TRUE(saved.mid(at, 80).contains(QStringLiteral("<number>1</number>"))) << saved.toStdString();
+}
