@@ -158,6 +158,14 @@ Einzelheiten: %1 (%2)</translation>
         <source>A page of a tab pager: made from the pager&apos;s context menu.</source>
         <translation>Eine Seite eines Register-Seitenwechslers: wird über dessen Kontextmenü angelegt.</translation>
     </message>
+    <message>
+        <source>Picture container</source>
+        <translation>Bildercontainer</translation>
+    </message>
+    <message>
+        <source>Named pictures for the markup of a list box on the same form, which names the container in its PictureContainer property. Seen only while the form is designed.</source>
+        <translation>Benannte Bilder für das Markup eines Listenfelds im selben Formular, das den Container in seiner Eigenschaft PictureContainer nennt. Nur beim Entwerfen des Formulars sichtbar.</translation>
+    </message>
 </context>
 <context>
     <name>TPagerTaskMenu</name>

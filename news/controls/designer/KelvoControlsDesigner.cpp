@@ -1,6 +1,7 @@
 #include "KelvoControlsDesigner.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "drawing/VorevAvuGDIPPictureContainerControl.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
@@ -90,6 +91,26 @@ QIcon PagerIcon()
         p.drawRoundedRect(QRectF(3, 4, 12, 8), 2, 2);
         p.setBrush(QColor(0xc0, 0xc0, 0xc0));
         p.drawRoundedRect(QRectF(16, 5, 11, 7), 2, 2);
+    });
+}
+
+QIcon PictureContainerIcon()
+{
+    return DrawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(0x55, 0x6b, 0x8d), 1.5));
+        p.setBrush(QColor(0xf4, 0xf7, 0xfb));
+        p.drawRoundedRect(QRectF(3, 5, 26, 22), 2, 2);
+        QPainterPath hill;
+        hill.moveTo(5, 25);
+        hill.lineTo(13, 13);
+        hill.lineTo(19, 20);
+        hill.lineTo(27, 25);
+        hill.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x7d, 0xa9, 0x5a));
+        p.drawPath(hill);
+        p.setBrush(QColor(0xf2, 0xb6, 0x32));
+        p.drawEllipse(QPointF(22, 11), 3, 3);
     });
 }
 
@@ -479,6 +500,8 @@ QString TKelvoDesignerWidget::includeFile() const
         return QStringLiteral("listbox/VorevAvuLuxSmoothListBox.h");
     if (FInfo.ClassName == QLatin1String("TVorevAvuLuxSmoothButton"))
         return QStringLiteral("button/VorevAvuLuxSmoothButton.h");
+    if (FInfo.ClassName == QLatin1String("TGDIPPictureContainerControl"))
+        return QStringLiteral("drawing/VorevAvuGDIPPictureContainerControl.h");
     return QStringLiteral("tabpager/VorevAvuLuxSmoothTabPager.h");
 }
 
@@ -506,6 +529,8 @@ QWidget* TKelvoDesignerWidget::createWidget(QWidget* Parent)
         list->SetDesignTime(true);
     else if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(w))
         page->SetDesignTime(true);
+    else if (auto* pictures = qobject_cast<TGDIPPictureContainerControl*>(w))
+        pictures->SetDesignTime(true);
     else if (auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(w)) {
         pager->SetDesignTime(true);
         QDesignerFormEditorInterface* core = FCore;
@@ -548,6 +573,12 @@ TKelvoDesignerCollection::TKelvoDesignerCollection(QObject* Parent)
         { PageClass, tr("Tab page"), tr("A page of a tab pager: made from the pager's context menu."),
             Xml(PageClass, QStringLiteral("LuxSmoothTabPage1"), 200, 150), true,
             [](QWidget* P) -> QWidget* { return new TVorevAvuLuxSmoothTabPage(P); }, PagerIcon },
+        { QStringLiteral("TGDIPPictureContainerControl"), tr("Picture container"),
+            tr("Named pictures for the markup of a list box on the same form, which names the container in "
+               "its PictureContainer property. Seen only while the form is designed."),
+            Xml(QStringLiteral("TGDIPPictureContainerControl"), QStringLiteral("PictureContainer1"), 32, 32),
+            false, [](QWidget* P) -> QWidget* { return new TGDIPPictureContainerControl(P); },
+            PictureContainerIcon },
     };
     for (const TInfo& info : infos)
         FWidgets.append(new TKelvoDesignerWidget(info, this));

@@ -917,6 +917,8 @@ class TVorevAvuLuxSmoothListBox : public TCustomControl, public IKelvoStyle {
     Q_PROPERTY(QString FooterCaption READ FooterCaption WRITE SetFooterCaption)
     Q_PROPERTY(bool FooterVisible READ FooterVisible WRITE SetFooterVisible)
     Q_PROPERTY(int FooterHeight READ FooterHeight WRITE SetFooterHeight)
+    // The picture container by the name of its control on the same window.
+    Q_PROPERTY(QString PictureContainer READ PictureContainerName WRITE SetPictureContainerName)
     // Set by the form designer on a list box it has just placed (never
     // written to a form): the list shows the design preview.
     Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
@@ -988,6 +990,11 @@ public:
     void SetKeyBoardLookup(bool V);
     TGDIPPictureContainer* PictureContainer() const { return FPictureContainer.data(); }
     void SetPictureContainer(TGDIPPictureContainer* V);
+    // A form names the container's control (TGDIPPictureContainerControl);
+    // it may come later in the form, so the name is looked up again when the
+    // list shows.
+    QString PictureContainerName() const { return FPictureContainerName; }
+    void SetPictureContainerName(const QString& V);
     TVorevAvuLuxSmoothListBoxItem* DefaultItem() const { return FDefaultItem; }
     void SetDefaultItem(const TVorevAvuLuxSmoothListBoxItem* V);
     TLuxGDIPPicture* ItemImage() const { return FItemImage.get(); }
@@ -1359,6 +1366,7 @@ protected:
         return TabStop();
     }
     void changeEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dragLeaveEvent(QDragLeaveEvent* Event) override;
@@ -1472,6 +1480,7 @@ private:
     QPointer<QWidget> FDetailControl;
     bool FKeyBoardLookup = false;
     QPointer<TGDIPPictureContainer> FPictureContainer;
+    QString FPictureContainerName;
     std::unique_ptr<TVorevAvuLuxSmoothListBoxItems> FDefaultItems;
     TVorevAvuLuxSmoothListBoxItem* FDefaultItem = nullptr;
     std::unique_ptr<TLuxGDIPPicture> FItemImage;

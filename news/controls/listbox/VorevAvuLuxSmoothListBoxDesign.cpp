@@ -3,6 +3,8 @@
 
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 
+#include "drawing/VorevAvuGDIPPictureContainerControl.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,23 @@ void TVorevAvuLuxSmoothListBox::SetSelectionModeOrdinal(int V)
 void TVorevAvuLuxSmoothListBox::SetCategoryTypeOrdinal(int V)
 {
     SetCategoryType(FromOrdinal(V, TVorevAvuLuxSmoothListBoxCategoryType::custom));
+}
+
+void TVorevAvuLuxSmoothListBox::SetPictureContainerName(const QString& V)
+{
+    FPictureContainerName = V;
+    if (V.isEmpty())
+        SetPictureContainer(nullptr);
+    else if (TGDIPPictureContainer* found = FindPictureContainer(this, V))
+        SetPictureContainer(found);
+}
+
+void TVorevAvuLuxSmoothListBox::showEvent(QShowEvent* Event)
+{
+    TCustomControl::showEvent(Event);
+    if (!FPictureContainerName.isEmpty()
+        && (!FPictureContainer || FPictureContainer->objectName() != FPictureContainerName))
+        SetPictureContainerName(FPictureContainerName);
 }
 
 QString TVorevAvuLuxSmoothListBox::HeaderCaption() const

@@ -207,3 +207,21 @@ TEST_F(DesignerForm, AClickOnATabSwitchesThePageTheFormWrites)
     ASSERT_GE(at, 0) << saved.toStdString();
     EXPECT_TRUE(saved.mid(at, 80).contains(QStringLiteral("<number>1</number>"))) << saved.toStdString();
 }
+
+// A picture container shows on the design surface, and one without pictures
+// writes none.
+TEST_F(DesignerForm, APictureContainerIsSeenThereAndWritesNoEmptyItems)
+{
+    Form->setContents(QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
+        "<widget class=\"TGDIPPictureContainerControl\" name=\"Pictures\">"
+        "<property name=\"DesignerPlaced\"><bool>true</bool></property></widget></widget>"
+        "<customwidgets><customwidget><class>TGDIPPictureContainerControl</class><extends>QWidget</extends>"
+        "<header>drawing/VorevAvuGDIPPictureContainerControl.h</header></customwidget></customwidgets></"
+        "ui>"));
+    QWidget* pictures = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("Pictures"));
+    ASSERT_TRUE(pictures);
+    EXPECT_STREQ(pictures->metaObject()->className(), "TGDIPPictureContainerControl");
+    EXPECT_TRUE(pictures->isVisible());
+    EXPECT_FALSE(Saved().contains(QStringLiteral("name=\"Items\""))) << Saved().toStdString();
+}

@@ -1,6 +1,7 @@
 // The designer plugin as the form designer and a program's form loader meet
 // it: the controls it offers, a form saved by the designer, and every
 // published property through a form file and back.
+#include "FormLoading.h"
 #include "button/VorevAvuLuxSmoothButton.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
@@ -29,20 +30,6 @@ QList<QDesignerCustomWidgetInterface*> PluginWidgets()
     return collection ? collection->customWidgets() : QList<QDesignerCustomWidgetInterface*>();
 }
 
-// Builds a form as a program does at run time, with the plugin of the build.
-std::unique_ptr<QWidget> LoadForm(const QByteArray& Ui)
-{
-    QUiLoader loader;
-    loader.clearPluginPaths();
-    loader.addPluginPath(QStringLiteral(KELVO_DESIGNER_PLUGIN_DIR));
-    QBuffer buffer;
-    buffer.setData(Ui);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<QWidget> form(loader.load(&buffer));
-    EXPECT_TRUE(form) << loader.errorString().toStdString();
-    return form;
-}
-
 } // namespace
 
 TEST(DesignerPlugin, OffersTheControlsInTheirGroupWithIcons)
@@ -57,6 +44,7 @@ TEST(DesignerPlugin, OffersTheControlsInTheirGroupWithIcons)
         { "TVorevAvuLuxSmoothButton", false },
         { "TVorevAvuLuxSmoothTabPager", true },
         { "TVorevAvuLuxSmoothTabPage", true },
+        { "TGDIPPictureContainerControl", false },
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.Class);
@@ -230,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                 { "SelectionMode", 2 }, { "ItemDragging", false }, { "MultiSelect", true },
                 { "CategoryType", 1 }, { "OleDragDrop", true }, { "HeaderCaption", QString("<b>News</b>") },
                 { "HeaderVisible", false }, { "HeaderHeight", 50 }, { "FooterCaption", QString("More") },
-                { "FooterVisible", false }, { "FooterHeight", 30 } } }),
+                { "FooterVisible", false }, { "FooterHeight", 30 },
+                { "PictureContainer", QString("pics") } } }),
     [](const auto& info) { return std::string(info.param.Class + 1); });
 
 // The form designer writes an enumeration by its name; the form loader reads
