@@ -191,6 +191,68 @@ Einzelheiten: %1 (%2)</translation>
     </message>
 </context>
 <context>
+    <name>TPictureContainerEditor</name>
+    <message>
+        <source>Pictures of %1</source>
+        <translation>Bilder von %1</translation>
+    </message>
+    <message>
+        <source>&amp;Add Pictures...</source>
+        <translation>Bilder &amp;hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Tag:</source>
+        <translation>&amp;Kennung:</translation>
+    </message>
+    <message>
+        <source>A list box names a picture in its markup as &lt;IMG src=&quot;name&quot;&gt;; names are matched without regard to case. Double-click a name to change it.</source>
+        <translation>Ein Listenfeld nennt ein Bild in seinem Markup als &lt;IMG src=&quot;Name&quot;&gt;; Groß- und Kleinschreibung der Namen zählt nicht. Ein Doppelklick auf einen Namen ändert ihn.</translation>
+    </message>
+    <message>
+        <source>Add Pictures</source>
+        <translation>Bilder hinzufügen</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;All files (*)</source>
+        <translation>Bilder (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB.</source>
+        <translation>%1 ist größer als %2 MB.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture this program can read.</source>
+        <translation>%1 ist kein Bild, das dieses Programm lesen kann.</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureContainerTaskMenu</name>
+    <message>
+        <source>Edit Pictures...</source>
+        <translation>Bilder bearbeiten...</translation>
+    </message>
+</context>
+<context>
     <name>TVorevAvuBaseDockableForm</name>
     <message>
         <source>What&apos;s New Base Dock Form</source>

@@ -1,4 +1,5 @@
 #include "KelvoControlsDesigner.h"
+#include "PictureContainerEditor.h"
 
 #include "button/VorevAvuLuxSmoothButton.h"
 #include "drawing/VorevAvuGDIPPictureContainerControl.h"
@@ -7,6 +8,7 @@
 
 #include <QtDesigner/QDesignerContainerExtension>
 #include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerObjectInspectorInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
@@ -439,13 +441,53 @@ private:
     QList<QAction*> FActions;
 };
 
-class TPagerExtensions : public QExtensionFactory {
+// Edits a picture container's pictures in a dialog, from its context menu or
+// by a double click.
+class TPictureContainerTaskMenu : public QObject, public QDesignerTaskMenuExtension {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerTaskMenuExtension)
+public:
+    TPictureContainerTaskMenu(TGDIPPictureContainerControl* Control, QObject* Parent)
+        : QObject(Parent)
+        , FControl(Control)
+        , FEdit(new QAction(tr("Edit Pictures..."), this))
+    {
+        connect(FEdit, &QAction::triggered, this, &TPictureContainerTaskMenu::Edit);
+    }
+    QAction* preferredEditAction() const override { return FEdit; }
+    QList<QAction*> taskActions() const override { return { FEdit }; }
+
+private:
+    void Edit()
+    {
+        QDesignerFormWindowInterface* form
+            = FControl ? QDesignerFormWindowInterface::findFormWindow(FControl) : nullptr;
+        if (!form)
+            return;
+        TPictureContainerEditor editor(FControl, form);
+        if (editor.exec() != QDialog::Accepted || !FControl)
+            return;
+        const QStringList text = editor.ItemsText();
+        // Through the form, so that the edit can be undone.
+        if (text != FControl->ItemsText())
+            form->cursor()->setWidgetProperty(FControl, QStringLiteral("Items"), text);
+    }
+
+    QPointer<TGDIPPictureContainerControl> FControl;
+    QAction* FEdit;
+};
+
+class TControlExtensions : public QExtensionFactory {
 public:
     using QExtensionFactory::QExtensionFactory;
 
 protected:
     QObject* createExtension(QObject* Object, const QString& Iid, QObject* Parent) const override
     {
+        if (auto* pictures = qobject_cast<TGDIPPictureContainerControl*>(Object))
+            return Iid == Q_TYPEID(QDesignerTaskMenuExtension)
+                ? new TPictureContainerTaskMenu(pictures, Parent)
+                : nullptr;
         // A page's context menu manages the pages of its pager too.
         if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(Object))
             return Iid == Q_TYPEID(QDesignerTaskMenuExtension) && page->LuxSmoothTabPager()
@@ -510,9 +552,11 @@ void TKelvoDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
     if (FCore)
         return;
     FCore = Core;
+    // One factory serves every control of the collection; the pager's entry
+    // registers it.
     if (FInfo.ClassName == QLatin1String("TVorevAvuLuxSmoothTabPager") && Core) {
         QExtensionManager* manager = Core->extensionManager();
-        auto* factory = new TPagerExtensions(manager);
+        auto* factory = new TControlExtensions(manager);
         manager->registerExtensions(factory, Q_TYPEID(QDesignerContainerExtension));
         manager->registerExtensions(factory, Q_TYPEID(QDesignerTaskMenuExtension));
     }

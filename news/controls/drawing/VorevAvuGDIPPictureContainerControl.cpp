@@ -41,8 +41,12 @@ TGDIPPictureContainerControl::~TGDIPPictureContainerControl() = default;
 
 QStringList TGDIPPictureContainerControl::ItemsText() const
 {
+    return PictureItemsText(FContainer->Items());
+}
+
+QStringList PictureItemsText(const TPictureCollection* items)
+{
     QList<TStreamProperty> props;
-    TPictureCollection* items = FContainer->Items();
     for (int i = 0; i < items->Count(); ++i) {
         const TPictureItem* item = items->Items(i);
         const QString prefix = QStringLiteral("Items[%1].").arg(i);

@@ -46,5 +46,8 @@ private:
     QString FLastError;
 };
 
+// Items in the property text form the control's Items property holds.
+QStringList PictureItemsText(const TPictureCollection* Items);
+
 // The container named Name on Widget's window, or null.
 TGDIPPictureContainer* FindPictureContainer(const QWidget* Widget, const QString& Name);

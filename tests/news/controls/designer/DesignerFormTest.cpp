@@ -2,6 +2,7 @@
 // form makes its pages there, the pages' context menu adds, removes and
 // moves pages, and each of those steps is undone and redone through the
 // form's command history, as the designer's own edits are.
+#include "drawing/VorevAvuGDIPPictureContainerControl.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
 #include <QtDesigner/QDesignerFormEditorInterface>
@@ -14,10 +15,17 @@
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -224,4 +232,82 @@ TEST_F(DesignerForm, APictureContainerIsSeenThereAndWritesNoEmptyItems)
     EXPECT_STREQ(pictures->metaObject()->className(), "TGDIPPictureContainerControl");
     EXPECT_TRUE(pictures->isVisible());
     EXPECT_FALSE(Saved().contains(QStringLiteral("name=\"Items\""))) << Saved().toStdString();
+}
+
+namespace {
+
+QString PictureFile(const QString& Folder, const QString& Name, QColor Color)
+{
+    QImage image(10, 6, QImage::Format_ARGB32);
+    image.fill(Color);
+    const QString path = Folder + QLatin1Char('/') + Name;
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+// Pictures added in the editor (the dialog of the container's context menu)
+// go into the form as one step of its history; a file that is no picture is
+// named in a message and left out.
+TEST_F(DesignerForm, PicturesEditedInTheEditorAreOneStepOfTheForm)
+{
+    Form->setContents(QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
+        "<widget class=\"TGDIPPictureContainerControl\" name=\"Pictures\"/></widget>"
+        "<customwidgets><customwidget><class>TGDIPPictureContainerControl</class><extends>QWidget</extends>"
+        "<header>drawing/VorevAvuGDIPPictureContainerControl.h</header></customwidget></customwidgets></"
+        "ui>"));
+    auto* pictures
+        = Form->mainContainer()->findChild<TGDIPPictureContainerControl*>(QStringLiteral("Pictures"));
+    ASSERT_TRUE(pictures);
+    QTemporaryDir dir;
+    const QString logo = PictureFile(dir.path(), "logo.png", Qt::red);
+    const QString flag = PictureFile(dir.path(), "flag.bmp", Qt::blue);
+    QFile text(dir.path() + "/notes.png");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    auto* menu = qt_extension<QDesignerTaskMenuExtension*>(Core->extensionManager(), pictures);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->preferredEditAction());
+    QString warned;
+    const int depth = Form->commandHistory()->count();
+    // The dialog runs modally; the user's part is played once it shows.
+    QTimer::singleShot(0, [&] {
+        // The plugin's own dialog, met as a user meets it.
+        auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->objectName(), "PictureContainerEditor");
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            warned = box->text();
+            box->accept();
+        });
+        // As the file dialog of "Add Pictures..." hands them over.
+        QMetaObject::invokeMethod(
+            editor, "AddFiles", Q_ARG(QStringList, QStringList({ logo, text.fileName(), flag })));
+        auto* list = editor->findChild<QListWidget*>("Pictures");
+        ASSERT_EQ(list->count(), 2);
+        // The second one is renamed, tagged and moved first.
+        list->setCurrentRow(1);
+        list->item(1)->setText("Flag");
+        editor->findChild<QSpinBox*>("Tag")->setValue(5);
+        QTest::mouseClick(editor->findChild<QPushButton*>("Up"), Qt::LeftButton);
+        editor->accept();
+    });
+    menu->preferredEditAction()->trigger();
+    EXPECT_TRUE(warned.contains("notes.png")) << warned.toStdString();
+    TPictureCollection* items = pictures->Container()->Items();
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->Items(0)->Name(), "Flag");
+    EXPECT_EQ(items->Items(0)->Tag(), 5);
+    EXPECT_EQ(QImage::fromData(items->Items(0)->Picture()->Data()).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(items->Items(1)->Name(), "logo");
+    EXPECT_EQ(Form->commandHistory()->count(), depth + 1);
+    EXPECT_TRUE(Saved().contains("Items[0].Name = 'Flag'")) << Saved().toStdString();
+    Form->commandHistory()->undo();
+    EXPECT_EQ(items->Count(), 0);
 }
