@@ -186,7 +186,10 @@ void MarkChangedProperties(QDesignerFormWindowInterface* Form, QWidget* Control)
     // The controls' own properties: those of QWidget the designer tracks.
     for (int i = TCustomControl::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty prop = meta->property(i);
-        if (!prop.isWritable() || !prop.isDesignable())
+        // The designer takes the focus from every control on its surface,
+        // which reads as a Tab stop turned off; a user's change of it is
+        // tracked by the designer itself.
+        if (!prop.isWritable() || !prop.isDesignable() || qstrcmp(prop.name(), "TabStop") == 0)
             continue;
         const int index = sheet->indexOf(QString::fromLatin1(prop.name()));
         if (index >= 0 && prop.read(Control) != prop.read(fresh.get()))

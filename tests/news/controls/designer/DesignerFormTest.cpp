@@ -311,3 +311,24 @@ TEST_F(DesignerForm, PicturesEditedInTheEditorAreOneStepOfTheForm)
     Form->commandHistory()->undo();
     EXPECT_EQ(items->Count(), 0);
 }
+
+// The designer takes the focus from the controls on its surface; a form it
+// saves still leaves a control's Tab stop as it was.
+TEST_F(DesignerForm, TheSurfaceTakingFocusIsNotWrittenAsTabStop)
+{
+    Form->setContents(QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
+        "<widget class=\"TVorevAvuLuxSmoothButton\" name=\"Button\">"
+        "<property name=\"DesignerPlaced\"><bool>true</bool></property></widget>"
+        "<widget class=\"TVorevAvuLuxSmoothListBox\" name=\"List\"/></widget>"
+        "<customwidgets><customwidget><class>TVorevAvuLuxSmoothButton</class><extends>QWidget</extends>"
+        "<header>button/VorevAvuLuxSmoothButton.h</header></customwidget>"
+        "<customwidget><class>TVorevAvuLuxSmoothListBox</class><extends>QWidget</extends>"
+        "<header>listbox/VorevAvuLuxSmoothListBox.h</header></customwidget></customwidgets></ui>"));
+    QTest::qWait(10);
+    ASSERT_TRUE(Form->mainContainer()->findChild<QWidget*>(QStringLiteral("Button")));
+    const QString saved = Saved();
+    EXPECT_FALSE(saved.contains(QStringLiteral("TabStop"))) << saved.toStdString();
+    // What the button took on the surface is still written.
+    EXPECT_TRUE(saved.contains(QStringLiteral("StatusCaption"))) << saved.toStdString();
+}
