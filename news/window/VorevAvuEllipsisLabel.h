@@ -6,6 +6,7 @@
 #include <QLabel>
 
 class TVorevAvuEllipsisLabel : public QLabel {
+    Q_OBJECT
 public:
     using QLabel::QLabel;
 
