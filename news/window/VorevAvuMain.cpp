@@ -25,8 +25,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -226,9 +224,10 @@ void TFrmVorevAvuMain::SaveWindowState(TDesktopSection& Desktop)
 
 void TFrmVorevAvuMain::FormCreate()
 {
-    SetCaption(QCoreApplication::translate("TFrmVorevAvuMain", "Kelvo What's New"));
+    // The window's font is sized in pixels, which a form cannot hold: set
+    // before the form makes the controls, which take it on.
     setFont(MakeFont(8, false).ToQFont());
-    resize(422, 507);
+    setupUi(this);
     BuildControls();
     BuildProductPage();
     SetMinimumListWidth();
@@ -263,75 +262,40 @@ void TFrmVorevAvuMain::FormDestroy()
 
 // ---------------------------------------------------------------- controls
 
+// What the form does not hold: the tab strip made around the tab widget,
+// the pictures, the fonts, the events and the anchoring.
 void TFrmVorevAvuMain::BuildControls()
 {
-    auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true);
     // Tabs on several rows when their captions need them.
     auto* TabRows = new TVorevAvuTabRows(PageControl1, this);
     TabRows->setObjectName(QStringLiteral("PageControl1Tabs"));
-    Layout->setSpacing(0);
-    Layout->addWidget(TabRows);
-    Layout->addWidget(PageControl1);
-
-    auto MakeTab = [this](const QString& Name, TVorevAvuLuxSmoothListBox*& List) {
-        auto* Tab = new QWidget;
-        Tab->setObjectName(Name);
-        auto* L = new QVBoxLayout(Tab);
-        L->setContentsMargins(0, 0, 0, 0);
-        List = new TVorevAvuLuxSmoothListBox(Tab);
-        L->addWidget(List);
-        return Tab;
-    };
-    TabSheet1 = MakeTab(QStringLiteral("TabSheet1"), newsList);
-    TabSheet2 = MakeTab(QStringLiteral("TabSheet2"), bloglist);
-    TabSheet3 = MakeTab(QStringLiteral("TabSheet3"), tweetList);
-    PageControl1->addTab(TabSheet1, LoadIconResource(QStringLiteral("IMAGELIST1_2")),
-        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Product releases"));
-    PageControl1->addTab(TabSheet2, LoadIconResource(QStringLiteral("IMAGELIST1_0")),
-        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Blog Posts"));
-    PageControl1->addTab(TabSheet3, LoadIconResource(QStringLiteral("IMAGELIST1_1")),
-        QCoreApplication::translate("TFrmVorevAvuMain", "New Kelvo Tweets"));
-    for (int I = 0; I < PageControl1->count(); ++I)
+    FormLayout->insertWidget(0, TabRows);
+    const char* const TabIcons[] = { "IMAGELIST1_2", "IMAGELIST1_0", "IMAGELIST1_1" };
+    for (int I = 0; I < PageControl1->count(); ++I) {
+        PageControl1->setTabIcon(I, LoadIconResource(QLatin1String(TabIcons[I])));
         PageControl1->setTabToolTip(I, PageControl1->tabText(I));
+    }
 
-    SetUpList(newsList, QStringLiteral("newsList"),
-        QCoreApplication::translate("TFrmVorevAvuMain", ProductsHeader), 35);
-    SetUpList(bloglist, QStringLiteral("bloglist"),
-        QCoreApplication::translate("TFrmVorevAvuMain", BlogHeader), 50);
-    SetUpList(tweetList, QStringLiteral("tweetList"),
-        QCoreApplication::translate("TFrmVorevAvuMain", TweetsHeader), 75);
+    SetUpList(newsList, 35);
+    SetUpList(bloglist, 50);
+    SetUpList(tweetList, 75);
     using TLocation = TVorevAvuLuxSmoothListBoxLocation;
     bloglist->DefaultItem()->SetNotesLocation(TLocation::plCenterLeft);
     bloglist->DefaultItem()->SetNotesTop(15);
     tweetList->DefaultItem()->SetNotesLocation(TLocation::plCenterLeft);
     tweetList->DefaultItem()->CaptionFont()->SetStyle({});
 
-    LuxSmoothButton1 = MakeButton(newsList, QStringLiteral("LuxSmoothButton1"), 3, 2, 111, 35,
-        QCoreApplication::translate("TFrmVorevAvuMain", "Products"), false, false);
-    LuxSmoothButton2
-        = MakeButton(newsList, QStringLiteral("LuxSmoothButton2"), 368, 2, 43, 35, QString(), true, true);
-    LuxSmoothButton4
-        = MakeButton(bloglist, QStringLiteral("LuxSmoothButton4"), 368, 2, 43, 35, QString(), true, true);
-    LuxSmoothButton3 = MakeButton(bloglist, QStringLiteral("LuxSmoothButton3"), 1, 2, 120, 35,
-        QCoreApplication::translate("TFrmVorevAvuMain", "Blog Posts"), false, false);
-    VorevAvuLuxSmoothButton1 = MakeButton(bloglist, QStringLiteral("VorevAvuLuxSmoothButton1"), 280, 2, 131,
-        35, QCoreApplication::translate("TFrmVorevAvuMain", "View in browser"), true, false);
-    LuxSmoothButton6
-        = MakeButton(tweetList, QStringLiteral("LuxSmoothButton6"), 368, 2, 43, 35, QString(), true, true);
-    LuxSmoothButton5 = MakeButton(tweetList, QStringLiteral("LuxSmoothButton5"), 3, 2, 118, 35,
-        QCoreApplication::translate("TFrmVorevAvuMain", "Tweets"), false, false);
+    for (TVorevAvuLuxSmoothButton* B : { LuxSmoothButton1, LuxSmoothButton3, LuxSmoothButton5 })
+        SetUpButton(B, false, false);
+    for (TVorevAvuLuxSmoothButton* B : { LuxSmoothButton2, LuxSmoothButton4, LuxSmoothButton6 })
+        SetUpButton(B, true, true);
+    SetUpButton(VorevAvuLuxSmoothButton1, true, false);
     for (TVorevAvuLuxSmoothButton* B :
         { LuxSmoothButton1, LuxSmoothButton3, LuxSmoothButton5, VorevAvuLuxSmoothButton1 })
         B->SetVisible(false);
     for (TVorevAvuLuxSmoothButton* B : { LuxSmoothButton2, LuxSmoothButton4, LuxSmoothButton6 }) {
         B->SetHint(QCoreApplication::translate("TFrmVorevAvuMain", "Refresh"));
         B->SetShowHint(true);
-        // A picture only: a screen reader says what it does.
-        B->setAccessibleName(QCoreApplication::translate("TFrmVorevAvuMain", "Refresh the news"));
         B->OnClick = [this](TObject* S) { RefreshClick(S); };
     }
     LuxSmoothButton1->OnClick = [this](TObject* S) { LuxSmoothButton1Click(S); };
@@ -339,9 +303,6 @@ void TFrmVorevAvuMain::BuildControls()
     LuxSmoothButton5->OnClick = [this](TObject* S) { LuxSmoothButton5Click(S); };
     VorevAvuLuxSmoothButton1->OnClick = [this](TObject* S) { VorevAvuLuxSmoothButton1Click(S); };
 
-    WebBrowser1 = new TVorevAvuPostBrowser(TabSheet2);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(0, 43, 377, 438);
     bloglist->SetDetailControl(WebBrowser1);
     newsList->OnShowDetail = [this](TObject* S, int I) { newsListShowDetail(S, I); };
     bloglist->OnShowDetail = [this](TObject* S, int I) { bloglistShowDetail(S, I); };
@@ -353,14 +314,11 @@ void TFrmVorevAvuMain::BuildControls()
         = [this](TObject* S, const QString& A, int I) { tweetListItemAnchorClick(S, A, I); };
 }
 
-void TFrmVorevAvuMain::SetUpList(
-    TVorevAvuLuxSmoothListBox* List, const QString& Name, const QString& HeaderCaption, int ItemHeight)
+void TFrmVorevAvuMain::SetUpList(TVorevAvuLuxSmoothListBox* List, int ItemHeight)
 {
-    List->SetName(Name);
     List->Items()->BeginUpdate();
     List->ItemAppearance()->SetHeight(ItemHeight);
     auto* Header = List->Header();
-    Header->SetCaption(HeaderCaption);
     // Centred on the left, an inner margin away from the edge.
     const TFont HeaderFont = MakeFont(10, true);
     Header->SetFont(&HeaderFont);
@@ -372,8 +330,6 @@ void TFrmVorevAvuMain::SetUpList(
     Header->Fill()->SetBorderColor(HeaderBorder);
     // The footer says when a list shows saved entries (hidden otherwise).
     auto* Footer = List->Footer();
-    Footer->SetVisible(false);
-    Footer->SetHeight(22);
     Footer->SetCaptionLocation(TVorevAvuLuxSmoothListBoxCaptionLocation::cpCustom);
     Footer->SetCaptionLeft(6);
     Footer->SetCaptionTop(4);
@@ -383,8 +339,6 @@ void TFrmVorevAvuMain::SetUpList(
     Footer->Fill()->SetColorTo(TColor(0xC8F0FF));
     Footer->Fill()->SetBorderColor(HeaderBorder);
     List->LookupBar()->SetVisible(false);
-    // Typing the start of a caption selects its entry.
-    List->SetKeyBoardLookup(true);
     // The selected row in the layout colour, the row under the mouse in a
     // lighter shade of it.
     auto* Selected = List->ItemAppearance()->FillSelected();
@@ -439,21 +393,12 @@ void TFrmVorevAvuMain::SetMinimumListWidth()
         L->setMinimumWidth(Width);
 }
 
-TVorevAvuLuxSmoothButton* TFrmVorevAvuMain::MakeButton(TVorevAvuLuxSmoothListBox* On, const QString& Name,
-    int X, int Y, int W, int H, const QString& Caption, bool AnchorRight, bool White)
+void TFrmVorevAvuMain::SetUpButton(TVorevAvuLuxSmoothButton* B, bool AnchorRight, bool White)
 {
-    auto* B = new TVorevAvuLuxSmoothButton(On);
-    B->SetName(Name);
-    B->SetBounds(X, Y, W, H);
-    B->SetCaption(Caption);
-    B->SetColor(LayoutColor);
-    B->SetBevelColor(LayoutBevel);
     const TFont F = MakeFont(10, true, White ? clWhite : clBlack);
     B->SetFont(&F);
-    B->Status()->SetVisible(false);
     if (AnchorRight)
         Anchor(B, DesignedListWidth, false);
-    return B;
 }
 
 void TFrmVorevAvuMain::Anchor(QWidget* W, int DesignedParentWidth, bool Stretch)

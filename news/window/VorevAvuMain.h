@@ -11,6 +11,7 @@
 #include "VorevAvuFeedCache.h"
 #include "VorevAvuFeeds.h"
 #include "VorevAvuSettings.h"
+#include "ui_VorevAvuMain.h"
 
 #include <QPointer>
 
@@ -21,14 +22,7 @@
 #include <memory>
 
 class QLabel;
-class QPlainTextEdit;
-class QScrollArea;
-class QTabWidget;
 class QThread;
-class TVorevAvuLuxSmoothButton;
-class TVorevAvuLuxSmoothListBox;
-class TVorevAvuLuxSmoothTabPage;
-class TVorevAvuLuxSmoothTabPager;
 class TNewsCancel;
 class TGDIPFill;
 class TVorevAvuPostBrowser;
@@ -38,7 +32,10 @@ class TVorevAvuPostBrowser;
 // that to the lists.
 enum class TRefreshTrigger { rtButton, rtFirstShow };
 
-class TFrmVorevAvuMain : public TVorevAvuBaseDockableForm {
+// The layout (tabs, lists, buttons, the product page and the post view) is
+// the form VorevAvuMain.ui; its controls are this class's members, named as
+// their objects.
+class TFrmVorevAvuMain : public TVorevAvuBaseDockableForm, public Ui::TFrmVorevAvuMain {
     Q_OBJECT
 public:
     explicit TFrmVorevAvuMain(QWidget* Owner = nullptr);
@@ -95,10 +92,8 @@ private:
     void BuildControls();
     void BuildProductPage();
     void SetMinimumListWidth();
-    void SetUpList(
-        TVorevAvuLuxSmoothListBox* List, const QString& Name, const QString& HeaderCaption, int ItemHeight);
-    TVorevAvuLuxSmoothButton* MakeButton(TVorevAvuLuxSmoothListBox* On, const QString& Name, int X, int Y,
-        int W, int H, const QString& Caption, bool AnchorRight, bool White);
+    void SetUpList(TVorevAvuLuxSmoothListBox* List, int ItemHeight);
+    void SetUpButton(TVorevAvuLuxSmoothButton* B, bool AnchorRight, bool White);
     void LoadPictures();
     void Anchor(QWidget* W, int DesignedParentWidth, bool Stretch);
     // The wait cursor shows while any read runs or waits (one hold each).
@@ -120,34 +115,6 @@ private:
 protected:
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-public:
-    // ---- controls (component names as object names)
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    TVorevAvuLuxSmoothListBox* newsList = nullptr;
-    TVorevAvuLuxSmoothListBox* bloglist = nullptr;
-    TVorevAvuLuxSmoothListBox* tweetList = nullptr;
-    TVorevAvuLuxSmoothButton* LuxSmoothButton1 = nullptr; // "Products"
-    TVorevAvuLuxSmoothButton* LuxSmoothButton2 = nullptr; // refresh
-    TVorevAvuLuxSmoothButton* LuxSmoothButton3 = nullptr; // "Blog Posts"
-    TVorevAvuLuxSmoothButton* LuxSmoothButton4 = nullptr; // refresh
-    TVorevAvuLuxSmoothButton* LuxSmoothButton5 = nullptr; // "Tweets"
-    TVorevAvuLuxSmoothButton* LuxSmoothButton6 = nullptr; // refresh
-    TVorevAvuLuxSmoothButton* VorevAvuLuxSmoothButton1 = nullptr; // "View in browser"
-    TVorevAvuPostBrowser* WebBrowser1 = nullptr;
-    // The product page.
-    TVorevAvuLuxSmoothTabPager* LuxSmoothTabPager1 = nullptr;
-    TVorevAvuLuxSmoothTabPage* LuxSmoothTabPager11 = nullptr;
-    TVorevAvuLuxSmoothTabPage* LuxSmoothTabPager12 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* Label2 = nullptr; // title
-    QLabel* Label4 = nullptr; // version
-    QLabel* Label8 = nullptr; // link
-    QPlainTextEdit* Memo1 = nullptr;
-    TVorevAvuLuxSmoothListBox* LuxSmoothListBox1 = nullptr;
 
 private:
     struct TAnchored {

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextDocument>
@@ -23,7 +22,6 @@
 
 namespace {
 
-constexpr TColor LayoutColor = 12311005;
 // The scroll box's designed width: the fields anchored to its right keep
 // their distance to its right edge.
 constexpr int DesignedScrollWidth = 251;
@@ -54,121 +52,39 @@ public:
     QString Error;
 };
 
-// A label that ends its text with "..." when it does not fit; text()
-// keeps the whole text.
-class TEllipsisLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter P(this);
-        P.setFont(font());
-        P.setPen(palette().color(foregroundRole()));
-        const QRect R = contentsRect();
-        P.drawText(
-            R, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, R.width()));
-    }
-};
-
-QLabel* MakeLabel(QWidget* Parent, const QString& Name, int X, int Y, const QString& Caption)
-{
-    auto* L = new QLabel(Caption, Parent);
-    L->setObjectName(Name);
-    L->move(X, Y);
-    L->adjustSize();
-    return L;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void TFrmVorevAvuMain::BuildProductPage()
 {
-    LuxSmoothTabPager1 = new TVorevAvuLuxSmoothTabPager(newsList);
-    LuxSmoothTabPager1->SetName(QStringLiteral("LuxSmoothTabPager1"));
-    LuxSmoothTabPager1->SetBounds(0, 43, 382, 436);
-    LuxSmoothTabPager1->SetTabPosition(TLuxSmoothTabPosition::tpTopLeft);
-    LuxSmoothTabPager1->TabSettings()->SetStartMargin(4);
-    LuxSmoothTabPager1->SetTabReorder(false);
     LuxSmoothTabPager1->hide();
-
-    auto MakePage = [this](const QString& Name, const QString& Caption, TColor Disabled) {
-        const int Index = LuxSmoothTabPager1->AddLuxSmoothTabPage(Caption);
-        TVorevAvuLuxSmoothTabPage* Page = LuxSmoothTabPager1->GeTVorevAvuLuxSmoothTabPages(Index);
-        Page->SetName(Name);
-        Page->PageAppearance()->SetColor(clWhite);
-        Page->PageAppearance()->SetColorTo(clWhite);
-        Page->PageAppearance()->SetBorderColor(clGray);
-        Page->TabAppearance()->SetColorDown(LayoutColor);
-        Page->TabAppearance()->SetColorSelected(LayoutColor);
-        Page->TabAppearance()->SetColorDisabled(Disabled);
-        const TFont F = [] {
-            TFont T;
-            T.SetName(QStringLiteral("Tahoma"));
-            T.SetSize(8);
-            return T;
-        }();
+    const TFont F = [] {
+        TFont T;
+        T.SetName(QStringLiteral("Tahoma"));
+        T.SetSize(8);
+        return T;
+    }();
+    for (TVorevAvuLuxSmoothTabPage* Page : { LuxSmoothTabPager11, LuxSmoothTabPager12 })
         Page->TabAppearance()->Appearance()->SetFont(&F);
-        return Page;
-    };
-    LuxSmoothTabPager11 = MakePage(QStringLiteral("LuxSmoothTabPager11"),
-        QCoreApplication::translate("TFrmVorevAvuMain", "Product Info"), LayoutColor);
-    LuxSmoothTabPager12 = MakePage(QStringLiteral("LuxSmoothTabPager12"),
-        QCoreApplication::translate("TFrmVorevAvuMain", "What's New"), clBtnFace);
 
-    ScrollBox1 = new QScrollArea(LuxSmoothTabPager11);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setWidgetResizable(true);
-    QPalette White = ScrollBox1->palette();
-    White.setColor(QPalette::Window, Qt::white);
-    White.setColor(QPalette::Base, Qt::white);
-    ScrollBox1->setPalette(White);
-    ScrollBox1->setAutoFillBackground(true);
     FillPage(LuxSmoothTabPager11, ScrollBox1);
-    auto* Box = new QWidget;
-    Box->setObjectName(QStringLiteral("ScrollBox1Contents"));
-    Box->setPalette(White);
-    Box->setAutoFillBackground(true);
-    ScrollBox1->setWidget(Box);
-
-    MakeLabel(Box, QStringLiteral("Label1"), 9, 5, QCoreApplication::translate("TFrmVorevAvuMain", "Name:"));
-    MakeLabel(
-        Box, QStringLiteral("Label3"), 9, 24, QCoreApplication::translate("TFrmVorevAvuMain", "Version:"));
-    MakeLabel(Box, QStringLiteral("Label7"), 9, 43, QCoreApplication::translate("TFrmVorevAvuMain", "Link:"));
-    MakeLabel(Box, QStringLiteral("Label6"), 9, 62,
-        QCoreApplication::translate("TFrmVorevAvuMain", "Description:"));
-    MakeLabel(Box, QStringLiteral("Label5"), 9, 179,
-        QCoreApplication::translate("TFrmVorevAvuMain", "Supported versions:"));
-
-    auto MakeValue = [&](const QString& Name, int Y) {
-        QLabel* L = new TEllipsisLabel(Box);
-        L->setObjectName(Name);
-        L->setGeometry(131, Y, DesignedScrollWidth - 11 - 131, L->fontMetrics().height() + 2);
+    // The captions take the room their translations need.
+    for (QLabel* L : { Label1, Label3, Label7, Label6, Label5 })
+        L->adjustSize();
+    for (QLabel* L : { Label2, Label4, Label8 }) {
+        L->resize(L->width(), L->fontMetrics().height() + 2);
         Anchor(L, DesignedScrollWidth, true);
-        return L;
-    };
-    Label2 = MakeValue(QStringLiteral("Label2"), 5);
-    Label4 = MakeValue(QStringLiteral("Label4"), 24);
-    Label8 = MakeValue(QStringLiteral("Label8"), 43);
-    QPalette Blue = Label8->palette();
-    Blue.setColor(QPalette::WindowText, QColor(0, 0, 0xFF));
-    Label8->setPalette(Blue);
+    }
+    // Underlined here: the form designer would store the whole font the
+    // label inherits with the underline, not the underline alone.
     QFont Underlined = Label8->font();
     Underlined.setUnderline(true);
     Label8->setFont(Underlined);
-    Label8->setCursor(Qt::PointingHandCursor);
     Label8->installEventFilter(this);
-
-    Memo1 = new QPlainTextEdit(Box);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(9, 81, 231, 94);
-    Memo1->setReadOnly(true);
     Anchor(Memo1, DesignedScrollWidth, true);
 
+    QWidget* Box = ScrollBox1Contents;
     const auto Ok = LoadPictureResource(QStringLiteral("IMG_OK"));
     QPixmap Tick;
     Tick.loadFromData(Ok->Data());
@@ -181,22 +97,19 @@ void TFrmVorevAvuMain::BuildProductPage()
         Img->setScaledContents(true);
         Img->setPixmap(Tick);
         FCheckMarks.push_back(Img);
-        auto* Chk = MakeLabel(
-            Box, QStringLiteral("chk") + QLatin1String(V.Code), 33, Y + 1, QLatin1String(V.Label));
+        auto* Chk = new QLabel(QLatin1String(V.Label), Box);
+        Chk->setObjectName(QStringLiteral("chk") + QLatin1String(V.Code));
+        Chk->move(33, Y + 1);
+        Chk->adjustSize();
         Chk->setFixedHeight(16);
         ++Row;
     }
     Box->setMinimumSize(DesignedScrollWidth - 20, CheckRowTop + Row * CheckRowPitch + 6);
 
-    LuxSmoothListBox1 = new TVorevAvuLuxSmoothListBox(LuxSmoothTabPager12);
-    LuxSmoothListBox1->SetName(QStringLiteral("LuxSmoothListBox1"));
-    LuxSmoothListBox1->Header()->SetVisible(false);
-    LuxSmoothListBox1->Footer()->SetVisible(false);
     LuxSmoothListBox1->LookupBar()->SetVisible(false);
     LuxSmoothListBox1->DefaultItem()->CaptionFont()->SetStyle({});
     FillPage(LuxSmoothTabPager12, LuxSmoothListBox1);
 
-    LuxSmoothTabPager1->SetActivePageIndex(0);
     newsList->SetDetailControl(LuxSmoothTabPager1);
 }
 

@@ -5,6 +5,8 @@
 #include "classlib/Shell.h"
 
 #include <QBuffer>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -49,6 +51,7 @@ TVorevAvuPostBrowser::TVorevAvuPostBrowser(QWidget* Parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setDocument(new TPostDocument(this));
+    UseDesktopFont();
     setUndoRedoEnabled(false);
     FNetwork->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     FNetwork->setTransferTimeout(ImageTimeoutMs);
@@ -59,6 +62,19 @@ TVorevAvuPostBrowser::TVorevAvuPostBrowser(QWidget* Parent)
 TVorevAvuPostBrowser::~TVorevAvuPostBrowser()
 {
     StopImages();
+}
+
+void TVorevAvuPostBrowser::UseDesktopFont()
+{
+    document()->setDefaultFont(QGuiApplication::font());
+}
+
+void TVorevAvuPostBrowser::changeEvent(QEvent* Event)
+{
+    // The text browser gives its document the view's font on these.
+    QTextBrowser::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::ApplicationFontChange)
+        UseDesktopFont();
 }
 
 void TVorevAvuPostBrowser::StopImages()

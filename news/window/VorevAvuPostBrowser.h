@@ -50,8 +50,12 @@ public:
 protected:
     QVariant loadResource(int Type, const QUrl& Name) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
+    // A post reads in the desktop's own font, as in a web browser, not in
+    // the window's small one, whatever font the view inherits.
+    void UseDesktopFont();
     void FetchImage(const QUrl& Url);
     void ImageArrived(QNetworkReply* Reply, const QUrl& Url, quint64 Generation);
     // A fetched picture: decoded no wider than the view needs (in steps,

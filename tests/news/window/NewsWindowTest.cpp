@@ -35,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1260,6 +1261,107 @@ TEST_F(NewsWindow, AScreenReaderHearsEveryButtonTheNewEntriesAndEachTabOnce)
     for (const char* Caption : { "Product Info", "What's New" })
         EXPECT_EQ(Tree.filter(QString("|%1|").arg(Caption)).size(), 1) << Caption << "\n"
                                                                        << Tree.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------- the form
+
+// Each control the window's form names is in the window under its name and
+// of its class, and each property the form sets on one of our controls is
+// one the control publishes: uic sets those by name, so a misspelt one
+// would only add an unused property of its own, with no error anywhere.
+TEST_F(NewsWindow, EachControlOfTheFormIsThereAndTakesEachPropertyTheFormSets)
+{
+    Open();
+    QFile Form(kelvotest::sourcePath("news/window/VorevAvuMain.ui"));
+    ASSERT_TRUE(Form.open(QIODevice::ReadOnly));
+    QXmlStreamReader X(&Form);
+    std::vector<QWidget*> Around; // the widgets the element read is in
+    int NamedProperties = 0;
+    while (!X.atEnd()) {
+        X.readNext();
+        if (X.isStartElement() && X.name() == u"widget") {
+            const QString Name = X.attributes().value("name").toString();
+            const QByteArray Class = X.attributes().value("class").toLatin1();
+            // The form's own widget is the window.
+            QWidget* W = Around.empty() ? Window() : Window()->findChild<QWidget*>(Name);
+            ASSERT_TRUE(W) << Name.toStdString();
+            EXPECT_TRUE(W->inherits(Class)) << Name.toStdString() << " is a " << W->metaObject()->className();
+            Around.push_back(W);
+        } else if (X.isEndElement() && X.name() == u"widget") {
+            Around.pop_back();
+        } else if (X.isStartElement() && X.name() == u"property" && X.attributes().value("stdset") == u"0") {
+            ASSERT_FALSE(Around.empty());
+            QWidget* W = Around.back();
+            const QByteArray Name = X.attributes().value("name").toLatin1();
+            const int I = W->metaObject()->indexOfProperty(Name);
+            EXPECT_TRUE(I >= 0 && W->metaObject()->property(I).isWritable())
+                << W->objectName().toStdString() << "." << Name.toStdString() << " is not published";
+            EXPECT_FALSE(W->dynamicPropertyNames().contains(Name)) << Name.toStdString();
+            ++NamedProperties;
+        }
+    }
+    ASSERT_FALSE(X.hasError()) << X.errorString().toStdString();
+    EXPECT_GT(NamedProperties, 0);
+}
+
+// The Tab key goes through the controls on show in their order, whichever
+// tab and page is open, and nothing hidden takes the focus.
+TEST_F(NewsWindow, TheTabKeyGoesThroughTheControlsOnShowInTheirOrder)
+{
+    const struct {
+        int Tab;
+        const char* List;
+        bool OpenFirstRow;
+        QStringList Order;
+    } Cases[] = {
+        { 0, "newsList", false, { "newsList", "LuxSmoothButton2" } },
+        { 0, "newsList", true,
+            { "newsList", "LuxSmoothButton1", "LuxSmoothTabPager1", "ScrollBox1", "Memo1" } },
+        { 1, "bloglist", false, { "bloglist", "LuxSmoothButton4" } },
+        { 1, "bloglist", true,
+            { "bloglist", "LuxSmoothButton3", "VorevAvuLuxSmoothButton1", "WebBrowser1" } },
+        { 2, "tweetList", false, { "tweetList", "LuxSmoothButton6" } },
+    };
+    Open();
+    for (const auto& C : Cases) {
+        const std::string Where = std::string(C.List) + (C.OpenFirstRow ? " with its first row open" : "");
+        Tabs()->setCurrentIndex(C.Tab);
+        TListBox* L = List(C.List);
+        if (C.OpenFirstRow)
+            OpenRow(L, 0);
+        ASSERT_TRUE(Idle());
+        L->setFocus(Qt::OtherFocusReason);
+        QStringList Seen { L->objectName() };
+        for (int Step = 0; Step < 12; ++Step) {
+            QTest::keyClick(Window()->window()->focusWidget(), Qt::Key_Tab);
+            QWidget* Now = Window()->window()->focusWidget();
+            // Done once the focus leaves the window or comes round again (a
+            // post's links keep it in the post for a while).
+            if (!Now || !Window()->isAncestorOf(Now) || Seen.contains(Now->objectName()))
+                break;
+            Seen << Now->objectName();
+        }
+        EXPECT_EQ(Seen.join(", ").toStdString(), C.Order.join(", ").toStdString()) << Where;
+        if (C.OpenFirstRow) {
+            ClickButton(Button(C.Tab == 0 ? "LuxSmoothButton1" : "LuxSmoothButton3"));
+            ASSERT_TRUE(DetailGone(L)) << Where;
+        }
+    }
+}
+
+// A post reads in the desktop's own font, as in a web browser, while the
+// lists and the product page keep the window's smaller one.
+TEST_F(NewsWindow, APostReadsInTheDesktopsFont)
+{
+    Open();
+    Tabs()->setCurrentIndex(1);
+    OpenRow(List("bloglist"), 0);
+    auto* Browser = Window()->findChild<QTextBrowser*>("WebBrowser1");
+    ASSERT_TRUE(Browser);
+    const std::string Desktop = QGuiApplication::font().toString().toStdString();
+    ASSERT_NE(Window()->font().toString().toStdString(), Desktop);
+    EXPECT_EQ(Browser->document()->defaultFont().toString().toStdString(), Desktop);
+    EXPECT_EQ(Window()->findChild<QLabel*>("Label1")->font().toString(), Window()->font().toString());
 }
 
 } // namespace
