@@ -31,14 +31,6 @@ namespace {
 constexpr int LoginMaxLength = 255;
 constexpr int PortFieldMax = 999999999;
 
-template <class W> W* Place(W* w, int left, int top, int width, int height, const QString& hint = {})
-{
-    w->setGeometry(left, top, width, height);
-    if (!hint.isEmpty())
-        w->setToolTip(hint);
-    return w;
-}
-
 // The mapped fonts run wider than the ones the layout was drawn for: a
 // caption that would not fit its room gets a smaller size rather than
 // disappearing under the control beside it.
@@ -52,39 +44,21 @@ void FitText(QWidget* w, const QString& text, int room)
     }
 }
 
-// A login field: limited to what the scrambler stores, masked when secret.
-QLineEdit* LoginEdit(QLineEdit* edit, bool secret)
+// A label's width in the form is its room: the text ends before the field
+// beside it.
+void FitLabel(QLabel* label)
 {
-    edit->setMaxLength(LoginMaxLength);
-    if (secret) {
-        edit->setEchoMode(QLineEdit::Password);
-        // One "*" for each character, whatever the style's default.
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    }
-    return edit;
-}
-
-// A label at left, top whose text ends before fieldLeft.
-QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, int fieldLeft)
-{
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    FitText(label, caption, fieldLeft - left - 3);
+    FitText(label, label->text(), label->width());
     label->adjustSize();
-    return label;
 }
 
 // A check box with its text left of the box.
-QCheckBox* MakeLeftCheckBox(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+void FitLeftCheckBox(QCheckBox* box)
 {
-    auto* box = new QCheckBox(caption, parent);
-    box->setLayoutDirection(Qt::RightToLeft);
-    box->setGeometry(left, top, width, height);
     const QStyle* st = box->style();
-    FitText(box, caption,
-        width - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+    FitText(box, box->text(),
+        box->width() - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
             - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2);
-    return box;
 }
 
 QString MemoText(const QPlainTextEdit* memo)
@@ -112,112 +86,38 @@ void SetMemoText(QPlainTextEdit* memo, QString text)
 TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     : TForm(Owner)
 {
-    SetCaption(tr("Project Manager Options"));
+    setupUi(this);
+    // The form holds the font the layout was drawn for, in points; mapped to
+    // what is installed here, at the pixel size of those points.
     TFont font;
-    font.SetName(QStringLiteral("Tahoma"));
-    font.SetSize(8);
+    font.SetName(this->font().family());
+    font.SetSize(this->font().pointSize());
     setFont(font.ToQFont());
-    setFixedSize(673, 649);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setSizeGripEnabled(false);
 
-    GroupBox1 = Place(new QGroupBox(tr("FTP Options"), this), 8, 8, 320, 233);
-    Label12 = MakeLabel(GroupBox1, tr("Host :"), 12, 22, 95);
-    host = Place(new QLineEdit(GroupBox1), 95, 19, 210, 21,
-        tr("The FTP/HTTP Host address to use when building project"));
-    Label52 = MakeLabel(GroupBox1, tr("Port :"), 12, 47, 95);
-    ftpportspin = Place(
-        new QSpinBox(GroupBox1), 95, 46, 73, 22, tr("The FTP/HTTP Port to use when building project"));
+    for (QLabel* label : findChildren<QLabel*>())
+        FitLabel(label);
+    for (QCheckBox* box : { CheckBox1, zipsubfolders, CheckBox2 })
+        FitLeftCheckBox(box);
+    FitButtonText(Button5);
+    for (QLineEdit* login : { userid, passwd, smtpuser, smtppasswd })
+        login->setMaxLength(LoginMaxLength);
+    // One "*" for each character of a secret, whatever the style's default.
+    // Set here, after the font: a style sheet fixes the font its widget has.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->echoMode() == QLineEdit::Password)
+            edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
     // Wider than any port, so what is typed stays as typed and a wrong
     // number is refused at Ok with a message instead of losing a digit.
-    ftpportspin->setRange(0, PortFieldMax);
+    for (QSpinBox* port : { ftpportspin, smtpportspin })
+        port->setRange(0, PortFieldMax);
     ftpportspin->setValue(DefaultFTPPort);
-    Label13 = MakeLabel(GroupBox1, tr("Username :"), 12, 75, 95);
-    userid = Place(LoginEdit(new QLineEdit(GroupBox1), false), 95, 74, 210, 21,
-        tr("The FTP/HTTP Username to login when building project"));
-    Label14 = MakeLabel(GroupBox1, tr("Password :"), 12, 102, 95);
-    passwd = Place(LoginEdit(new QLineEdit(GroupBox1), true), 95, 101, 210, 21,
-        tr("The FTP/HTTP Password to login when building project"));
-    Label15 = MakeLabel(GroupBox1, tr("Directory :"), 12, 129, 95);
-    ftpdir = Place(new QLineEdit(GroupBox1), 95, 128, 210, 21,
-        tr("The FTP/HTTP Sub directory  to use when building project"));
-    CheckBox1 = MakeLeftCheckBox(GroupBox1, tr("FTP Passive"), 12, 155, 98, 17);
-    Label41 = MakeLabel(GroupBox1, tr("HTTP base URL :"), 12, 181, 95);
-    baseurl = Place(new QLineEdit(GroupBox1), 95, 178, 210, 21,
-        tr("The HTTP base URL necessary to tell Upwell where to download the new files"));
-    Button5 = Place(new QPushButton(tr("Test Connection"), GroupBox1), 192, 202, 113, 25);
-    FitButtonText(Button5);
-
-    GroupBox2 = Place(new QGroupBox(tr("ZIP File Options"), this), 8, 247, 320, 138);
-    Label1 = MakeLabel(GroupBox2, tr("File Filter:"), 12, 28, 95);
-    ListBox1 = Place(new QListWidget(GroupBox2), 95, 24, 210, 97);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->addItems({ QStringLiteral("*.pas"), QStringLiteral("*.dpk"), QStringLiteral("*.dpr"),
-        QStringLiteral("*.res"), QStringLiteral("*.dfm") });
-    Button3 = Place(new QPushButton(tr("New"), GroupBox2), 12, 48, 70, 25);
-    Button4 = Place(new QPushButton(tr("Remove"), GroupBox2), 12, 79, 70, 25);
-    // "Include subfolders", in the room the list leaves beside it.
-    zipsubfolders = MakeLeftCheckBox(GroupBox2, tr("Subfolders"), 6, 112, 86, 17);
-    zipsubfolders->setToolTip(tr("Include subfolders: pack the matching files of every subfolder too, "
-                                 "under their relative paths (not .git, build folders or what "
-                                 ".gitignore lists)"));
-
-    const QString enter = tr("Enter");
-    GroupBox3 = Place(new QGroupBox(tr("Default Email Options"), this), 334, 8, 331, 377);
-    Label2 = MakeLabel(GroupBox3, tr("To:"), 12, 22, 102);
-    Edit1 = Place(new QLineEdit(GroupBox3), 102, 19, 210, 21, enter);
-    Label3 = MakeLabel(GroupBox3, tr("CC:"), 12, 49, 102);
-    Edit2 = Place(new QLineEdit(GroupBox3), 102, 46, 210, 21, enter);
-    Label4 = MakeLabel(GroupBox3, tr("BCC:"), 12, 77, 102);
-    Edit3 = Place(new QLineEdit(GroupBox3), 102, 72, 210, 21, enter);
-    Label5 = MakeLabel(GroupBox3, tr("Subject:"), 12, 102, 102);
-    Edit4 = Place(new QLineEdit(GroupBox3), 102, 99, 210, 21, enter);
-    Label6 = MakeLabel(GroupBox3, tr("Body:"), 12, 129, 102);
-    Memo1 = Place(new QPlainTextEdit(GroupBox3), 102, 128, 210, 153);
-    CheckBox2 = MakeLeftCheckBox(GroupBox3, tr("Auto Send Email"), 12, 287, 105, 17);
-
-    GroupBox4 = Place(new QGroupBox(tr("Auto Send Email Server (SMTP)"), this), 8, 391, 657, 104);
-    Label7 = MakeLabel(GroupBox4, tr("Server :"), 12, 22, 95);
-    smtphost = Place(new QLineEdit(GroupBox4), 95, 19, 210, 21,
-        tr("The mail server that sends the e-mail when Auto Send Email is checked"));
-    Label8 = MakeLabel(GroupBox4, tr("Sender :"), 338, 22, 428);
-    smtpsender = Place(new QLineEdit(GroupBox4), 428, 19, 210, 21, tr("The address the e-mail is sent from"));
-    Label9 = MakeLabel(GroupBox4, tr("Username :"), 12, 49, 95);
-    smtpuser = Place(LoginEdit(new QLineEdit(GroupBox4), false), 95, 46, 210, 21,
-        tr("The Username to login to the mail server (empty: no login)"));
-    Label10 = MakeLabel(GroupBox4, tr("Password :"), 338, 49, 428);
-    smtppasswd = Place(LoginEdit(new QLineEdit(GroupBox4), true), 428, 46, 210, 21,
-        tr("The Password to login to the mail server"));
-    Label11 = MakeLabel(GroupBox4, tr("Port :"), 12, 76, 95);
-    smtpportspin = Place(new QSpinBox(GroupBox4), 95, 73, 73, 22, tr("The Port of the mail server"));
-    smtpportspin->setRange(0, PortFieldMax);
     smtpportspin->setValue(DefaultSMTPPort);
-    Label16 = MakeLabel(GroupBox4, tr("Security :"), 338, 76, 428);
-    smtpsecurity = Place(
-        new QComboBox(GroupBox4), 428, 73, 210, 21, tr("How the connection to the mail server is protected"));
-    smtpsecurity->addItems({ tr("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS") });
     smtpsecurity->setCurrentIndex(int(TSmtpSecurity::ssStartTls));
+    // The choices are in the order of the stored values.
+    ftptls->setCurrentIndex(int(TRezovodIzizuduWebCopyFtpTls::ftWhenOffered));
 
-    GroupBox5 = Place(new QGroupBox(tr("FTP Security"), this), 8, 501, 657, 105);
-    Label20 = MakeLabel(GroupBox5, tr("Protocol :"), 12, 22, 95);
-    ftpprotocol
-        = Place(new QComboBox(GroupBox5), 95, 19, 210, 21, tr("FTP, or SFTP for servers reached over SSH"));
-    ftpprotocol->addItems({ QStringLiteral("FTP"), QStringLiteral("SFTP") });
-    Label17 = MakeLabel(GroupBox5, tr("Use TLS :"), 338, 22, 428);
-    ftptls = Place(new QComboBox(GroupBox5), 428, 19, 210, 21,
-        tr("Whether the connection to the FTP server is encrypted"));
-    // In the order of the stored values.
-    ftptls->addItems({ tr("Never"), tr("When the server offers it"), tr("Always") });
-    ftptls->setCurrentIndex(1);
-    Label18 = MakeLabel(GroupBox5, tr("CA file :"), 12, 49, 95);
-    ftpcafile = Place(new QLineEdit(GroupBox5), 95, 46, 210, 21,
-        tr("A file of the authorities that vouch for the server's certificate (empty: the system's)"));
-    Label21 = MakeLabel(GroupBox5, tr("Key file :"), 338, 49, 428);
-    sshkeyfile = Place(new QLineEdit(GroupBox5), 428, 46, 210, 21,
-        tr("SFTP: the private key to log in with (empty: the password or the ssh-agent)"));
-    Label19 = MakeLabel(GroupBox5, tr("Trusted :"), 12, 76, 95);
-    ftptrusted = Place(new QLineEdit(GroupBox5), 95, 73, 543, 21,
-        tr("The SHA-256 fingerprint of the certificate or host key trusted for this host and port"));
     // TLS is FTP's; the key file is SFTP's.
     auto protocolShown = [this](int index) {
         ftptls->setEnabled(index == 0);
@@ -226,10 +126,6 @@ TFTPUploaderConfigurationFrm::TFTPUploaderConfigurationFrm(QWidget* Owner)
     };
     connect(ftpprotocol, &QComboBox::currentIndexChanged, this, protocolShown);
     protocolShown(0);
-
-    Button1 = Place(new QPushButton(tr("Ok"), this), 509, 618, 75, 25);
-    Button1->setDefault(true);
-    Button2 = Place(new QPushButton(tr("Cancel"), this), 590, 618, 75, 25);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(this); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(this); });

@@ -4,22 +4,17 @@
 // the send-without-asking route.
 
 #include "classlib/Controls.h"
+#include "ui_UFTPUploaderConfiguration.h"
 
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
 class TDialogValues;
 struct TDialogValue;
 
-class TFTPUploaderConfigurationFrm : public TForm {
+// The layout is UFTPUploaderConfiguration.ui; its widgets are members by
+// their names there (host, userid, ListBox1, GroupBox4 the mail server of the
+// send-without-asking route, GroupBox5 the trust in the FTP server, ...).
+class TFTPUploaderConfigurationFrm : public TForm, public Ui_TFTPUploaderConfigurationFrm {
     Q_OBJECT
 public:
     explicit TFTPUploaderConfigurationFrm(QWidget* Owner = nullptr);
@@ -37,74 +32,6 @@ public:
     // What keeps the values from being saved, in words (empty: nothing);
     // *Field is the control to mend.
     QString Problem(QWidget** Field) const;
-
-    QGroupBox* GroupBox1;
-    QLabel* Label12;
-    QLineEdit* host;
-    QLabel* Label52;
-    QSpinBox* ftpportspin;
-    QLabel* Label13;
-    QLineEdit* userid;
-    QLabel* Label14;
-    QLineEdit* passwd;
-    QLabel* Label15;
-    QLineEdit* ftpdir;
-    QCheckBox* CheckBox1;
-    QLabel* Label41;
-    QLineEdit* baseurl;
-    QPushButton* Button5;
-
-    QGroupBox* GroupBox2;
-    QLabel* Label1;
-    QListWidget* ListBox1;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QCheckBox* zipsubfolders;
-
-    QGroupBox* GroupBox3;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLabel* Label3;
-    QLineEdit* Edit2;
-    QLabel* Label4;
-    QLineEdit* Edit3;
-    QLabel* Label5;
-    QLineEdit* Edit4;
-    QLabel* Label6;
-    QPlainTextEdit* Memo1;
-    QCheckBox* CheckBox2;
-
-    // The mail server of the send-without-asking route.
-    QGroupBox* GroupBox4;
-    QLabel* Label7;
-    QLineEdit* smtphost;
-    QLabel* Label8;
-    QLineEdit* smtpsender;
-    QLabel* Label9;
-    QLineEdit* smtpuser;
-    QLabel* Label10;
-    QLineEdit* smtppasswd;
-    QLabel* Label11;
-    QSpinBox* smtpportspin;
-    QLabel* Label16;
-    QComboBox* smtpsecurity;
-
-    // Trust in the FTP server: "Use TLS", the authorities, the certificate
-    // trusted for the host and port above.
-    QGroupBox* GroupBox5;
-    QLabel* Label20;
-    QComboBox* ftpprotocol;
-    QLabel* Label21;
-    QLineEdit* sshkeyfile;
-    QLabel* Label17;
-    QComboBox* ftptls;
-    QLabel* Label18;
-    QLineEdit* ftpcafile;
-    QLabel* Label19;
-    QLineEdit* ftptrusted;
-
-    QPushButton* Button1;
-    QPushButton* Button2;
 
 private:
     // Every value the dialog stores, as its fields hold it now.

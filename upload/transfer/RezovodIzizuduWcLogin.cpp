@@ -46,36 +46,14 @@ QImage TWcLoginForm::Banner()
 TWcLoginForm::TWcLoginForm(QWidget* Parent)
     : TForm(Parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(312, 185);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
-
-    Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 320, 60);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint);
+    setupUi(this);
     Image1->setPixmap(QPixmap::fromImage(Banner()));
-    Label1 = new QLabel(QCoreApplication::translate("TWcLoginForm", "&User name: "), this);
-    Label1->move(16, 80);
+    // The captions as translated decide the labels' sizes.
     Label1->adjustSize();
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(104, 80, 193, 21);
-    Label1->setBuddy(Edit1);
-    Label2 = new QLabel(QCoreApplication::translate("TWcLoginForm", "&Password:"), this);
-    Label2->move(16, 112);
     Label2->adjustSize();
-    Edit2 = new QLineEdit(this);
-    Edit2->setGeometry(104, 112, 193, 21);
-    Edit2->setEchoMode(QLineEdit::Password);
-    Label2->setBuddy(Edit2);
-    Button1 = new QPushButton(QCoreApplication::translate("TWcLoginForm", "OK"), this);
-    Button1->setGeometry(144, 152, 75, 25);
-    Button1->setDefault(true);
     SetButtonModalResult(Button1, mrOk);
-    Button2 = new QPushButton(QCoreApplication::translate("TWcLoginForm", "Cancel"), this);
-    Button2->setGeometry(224, 152, 75, 25);
-    Button2->setAutoDefault(false);
     SetButtonModalResult(Button2, mrCancel);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

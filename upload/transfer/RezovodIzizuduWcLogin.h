@@ -2,24 +2,15 @@
 // The login dialog of HTTP downloads that need a user name and password.
 
 #include "classlib/Controls.h"
+#include "ui_RezovodIzizuduWcLogin.h"
 
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TWcLoginForm : public TForm {
+// The layout is RezovodIzizuduWcLogin.ui: Image1, the labels, Edit1 (user
+// name), Edit2 (password), Button1 (OK) and Button2 (Cancel) come from it.
+class TWcLoginForm : public TForm, public Ui_TWcLoginForm {
 public:
     explicit TWcLoginForm(QWidget* Parent = nullptr);
-
-    QLabel* Image1;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
-    QPushButton* Button2;
 
     // The 320 x 60 banner at the top, drawn in code.
     static QImage Banner();
