@@ -656,23 +656,27 @@ void ProcessMessages()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void FitButtonText(QAbstractButton* Button)
+void FitCaption(QWidget* Control, const QString& Caption, int Room)
 {
     // What is shown: "&&" is one "&", a single "&" marks the access key.
-    QString text = Button->text();
+    QString text = Caption;
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    const int room
-        = Button->width() - 2 * Button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Button) - 2;
-    QFont f = Button->font();
+    QFont f = Control->font();
     int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
     bool smaller = false;
-    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > Room) {
         f.setPixelSize(--px);
         smaller = true;
     }
     if (smaller)
-        Button->setFont(f);
+        Control->setFont(f);
+}
+
+void FitButtonText(QAbstractButton* Button)
+{
+    FitCaption(Button, Button->text(),
+        Button->width() - 2 * Button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Button) - 2);
 }
 
 // ---------------------------------------------------------------- control classes by name

@@ -324,9 +324,12 @@ private:
 // Handles pending window events (input, paints, timers) and returns.
 void ProcessMessages();
 
-// A push button of fixed size whose caption (a translation, say) is wider
-// than the room inside its bevel gets a smaller font, down to 7 px, rather
-// than a cut caption. A caption that fits is left as it is.
+// A control whose Caption (a translation, say) is wider than Room pixels
+// gets a smaller font, down to 7 px, rather than a cut caption or one that
+// runs under the control beside it. The "&" of an access key takes no room.
+// A caption that fits is left as it is.
+void FitCaption(QWidget* Control, const QString& Caption, int Room);
+// FitCaption for a push button of fixed size: the room inside its bevel.
 void FitButtonText(QAbstractButton* Button);
 
 // ---------------------------------------------------------------- control classes by name

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -485,6 +486,47 @@ TEST(Form, CloseQueryCanKeepTheWindowOpen)
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(asked, 2);
+}
+
+// A caption wider than its room gets the largest smaller font that fits, not
+// below 7 px; one that fits keeps its font, inherited. Rooms are measured here, on the
+// fonts installed.
+TEST(FitCaption, ShrinksTheFontToTheLargestThatFitsItsRoom)
+{
+    auto pixels = [](int size) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(size);
+        return f;
+    };
+    auto points = [](int size) { return QFont(QStringLiteral("DejaVu Sans"), size); };
+    auto width = [](const QFont& f, const char* text) {
+        return QFontMetrics(f).horizontalAdvance(QString::fromUtf8(text));
+    };
+    const struct {
+        const char* what;
+        QFont font;
+        const char* caption;
+        int room;
+        int pixelSize; // 0: the font is left as it was
+    } cases[] = {
+        { "fits", pixels(11), "Port :", width(pixels(11), "Port :"), 0 },
+        { "the access key takes no room", pixels(11), "&User name:", width(pixels(11), "User name:"), 0 },
+        { "a doubled & is shown", pixels(11), "Save && Close", width(pixels(11), "Save & Close"), 0 },
+        { "too wide", pixels(11), "HTTP base URL :", width(pixels(10), "HTTP base URL :"), 10 },
+        { "too wide, in points", points(8), "&Password:", width(pixels(9), "Password:"), 9 },
+        { "no room at all", pixels(11), "Subfolders", 3, 7 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        parent.setFont(c.font);
+        auto* label = new QLabel(&parent);
+        FitCaption(label, QString::fromUtf8(c.caption), c.room);
+        // A caption that fits keeps following its parent's font.
+        EXPECT_EQ(label->testAttribute(Qt::WA_SetFont), c.pixelSize != 0);
+        if (c.pixelSize != 0)
+            EXPECT_EQ(label->font().pixelSize(), c.pixelSize);
+    }
 }
 
 struct KeyCase {
