@@ -31,24 +31,12 @@ namespace {
 constexpr int LoginMaxLength = 255;
 constexpr int PortFieldMax = 999999999;
 
-// The mapped fonts run wider than the ones the layout was drawn for: a
-// caption that would not fit its room gets a smaller size rather than
-// disappearing under the control beside it.
-void FitText(QWidget* w, const QString& text, int room)
-{
-    QFont f = w->font();
-    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
-    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
-        f.setPixelSize(--px);
-        w->setFont(f);
-    }
-}
-
-// A label's width in the form is its room: the text ends before the field
+// The mapped fonts run wider than the ones the layout was drawn for. A
+// label's width in the form is its room: the text ends before the field
 // beside it.
 void FitLabel(QLabel* label)
 {
-    FitText(label, label->text(), label->width());
+    FitCaption(label, label->text(), label->width());
     label->adjustSize();
 }
 
@@ -56,7 +44,7 @@ void FitLabel(QLabel* label)
 void FitLeftCheckBox(QCheckBox* box)
 {
     const QStyle* st = box->style();
-    FitText(box, box->text(),
+    FitCaption(box, box->text(),
         box->width() - st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
             - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2);
 }

@@ -122,6 +122,35 @@ QStringList CutTexts(QWidget* Form)
     return cut;
 }
 
+// Widgets placed by hand that cover a sibling, as "Form/Widget over
+// Sibling": a caption grown past its room hides the field beside it.
+QStringList Overlaps(QWidget* Form)
+{
+    QStringList over;
+    auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                         : w->objectName();
+    };
+    QList<QWidget*> parents = Form->findChildren<QWidget*>();
+    parents.prepend(Form);
+    for (QWidget* parent : parents) {
+        // Laid-out children are the layout's to keep apart; a control's own
+        // parts are the style's.
+        if (parent->layout() || (parent != Form && !qobject_cast<QGroupBox*>(parent)))
+            continue;
+        QList<QWidget*> kids;
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow() && w->isVisibleTo(Form))
+                kids << w;
+        for (qsizetype i = 0; i < kids.size(); ++i)
+            for (qsizetype j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    over << QStringLiteral("%1/%2 over %3")
+                                .arg(Form->objectName(), name(kids[i]), name(kids[j]));
+    }
+    return over;
+}
+
 class LayoutPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -156,7 +185,7 @@ protected:
             QCoreApplication::processEvents();
             kelvotest::renderWidget(Form).save(
                 QStringLiteral("%1/%2-%3.png").arg(PictureFolder(), Name, suffix));
-            for (const QString& c : CutTexts(Form))
+            for (const QString& c : CutTexts(Form) + Overlaps(Form))
                 cut << QStringLiteral("%1 %2: %3").arg(Name, suffix, c);
         }
         QFile out(PictureFolder() + QStringLiteral("/cut.txt"));

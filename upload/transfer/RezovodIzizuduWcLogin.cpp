@@ -50,9 +50,12 @@ TWcLoginForm::TWcLoginForm(QWidget* Parent)
         | Qt::WindowCloseButtonHint);
     setupUi(this);
     Image1->setPixmap(QPixmap::fromImage(Banner()));
-    // The captions as translated decide the labels' sizes.
-    Label1->adjustSize();
-    Label2->adjustSize();
+    // A label's width in the form is its room before the field; the caption
+    // as translated decides its size.
+    for (QLabel* label : { Label1, Label2 }) {
+        FitCaption(label, label->text(), label->width());
+        label->adjustSize();
+    }
     SetButtonModalResult(Button1, mrOk);
     SetButtonModalResult(Button2, mrCancel);
 
