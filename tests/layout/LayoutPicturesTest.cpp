@@ -3,7 +3,8 @@
 // whether to trust a server's certificate or host key are pictured at
 // their default and minimum sizes (screenshots/layout-LANG/), and every
 // plain label, button, check box and group box whose text is wider than its
-// room is listed (cut.txt beside the pictures). The language is
+// room, and every hand-placed widget that covers a sibling, is listed
+// (cut.txt beside the pictures). The language is
 // $KELVO_PICTURE_LANG, the pseudo language when unset. scripts/layout-pictures
 // makes them.
 
