@@ -524,8 +524,9 @@ TEST(FitCaption, ShrinksTheFontToTheLargestThatFitsItsRoom)
         FitCaption(label, QString::fromUtf8(c.caption), c.room);
         // A caption that fits keeps following its parent's font.
         EXPECT_EQ(label->testAttribute(Qt::WA_SetFont), c.pixelSize != 0);
-        if (c.pixelSize != 0)
+        if (c.pixelSize != 0) {
             EXPECT_EQ(label->font().pixelSize(), c.pixelSize);
+        }
     }
 }
 
