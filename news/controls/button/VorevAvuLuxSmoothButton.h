@@ -77,6 +77,14 @@ class TVorevAvuLuxSmoothButton : public TCustomControl, public IKelvoStyle {
     Q_PROPERTY(int StatusColor READ StatusColor WRITE SetStatusColor)
     Q_PROPERTY(int StatusBorderColor READ StatusBorderColor WRITE SetStatusBorderColor)
     Q_PROPERTY(int StatusFontColor READ StatusFontColor WRITE SetStatusFontColor)
+    // The control's font, the glass face's settings and the face's picture,
+    // each as property text of what differs from a fresh button's. Font is
+    // empty exactly while the button takes its parent's font (ParentFont);
+    // the face's font is part of Appearance only when the button has a font
+    // of its own, as the face follows the control's font otherwise.
+    Q_PROPERTY(QStringList Font READ FontText WRITE SetFontText)
+    Q_PROPERTY(QStringList Appearance READ AppearanceText WRITE SetAppearanceText)
+    Q_PROPERTY(QStringList Picture READ PictureText WRITE SetPictureText)
     // Set by the form designer on a button it has just placed (never
     // written to a form, so a loaded button does not get it): the badge
     // takes the designer's defaults.
@@ -132,6 +140,16 @@ public:
     void SetStatusBorderColor(TColor Value);
     TColor StatusFontColor() const;
     void SetStatusFontColor(TColor Value);
+
+    // The settings objects as property text (VorevAvuLuxSmoothButtonForm.cpp).
+    // Text that does not read leaves the object as it was and is reported as
+    // a warning naming the property and the line.
+    QStringList FontText() const;
+    void SetFontText(const QStringList& Lines);
+    QStringList AppearanceText() const;
+    void SetAppearanceText(const QStringList& Lines);
+    QStringList PictureText() const;
+    void SetPictureText(const QStringList& Lines);
 
     // ---- style and theme
     void SetComponentStyle(TKelvoStyle AStyle) override;

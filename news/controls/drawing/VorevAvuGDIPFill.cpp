@@ -5,6 +5,7 @@
 #include "classlib/Clipbrd.h"
 #include "classlib/ComponentStream.h"
 #include "classlib/IniFiles.h"
+#include "drawing/VorevAvuLuxSettingsText.h"
 
 #include <QBuffer>
 
@@ -176,14 +177,6 @@ bool OrdinalInRange(const TFillPropInfo& p, qint64 v)
 [[noreturn]] void InvalidProperty()
 {
     throw EReadError(QStringLiteral("Invalid property value"));
-}
-
-TStreamValue ColorValue(TColor c)
-{
-    const QString name = ColorToString(c);
-    if (name.startsWith(QLatin1String("cl")))
-        return TStreamValue::Ident(name);
-    return TStreamValue::Integer(c);
 }
 
 QByteArray PictureBytes(const TLuxGDIPPicture* Picture)
@@ -402,26 +395,31 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const QString& Section)
 
 // ---------------------------------------------------------------- component stream form
 
-void TGDIPFill::WriteStreamProperties(QList<TStreamProperty>& Out, const QString& Prefix) const
+void TGDIPFill::WriteStreamProperties(
+    QList<TStreamProperty>& Out, const QString& Prefix, const TGDIPFill* Base) const
 {
-    auto writePicture = [&](const char* name, const TLuxGDIPPicture* picture) {
-        if (!picture->Empty())
-            Out.append({ Prefix + QLatin1String(name) + QLatin1String(".Data"),
-                TStreamValue::Binary(PictureBytes(picture)) });
+    auto writePicture = [&](const char* name, const TLuxGDIPPicture* picture, const TLuxGDIPPicture* base) {
+        // Against a base an empty picture is written too when the base has one.
+        const QByteArray bytes = picture->Empty() ? QByteArray() : PictureBytes(picture);
+        const QByteArray baseBytes = !base || base->Empty() ? QByteArray() : PictureBytes(base);
+        if (bytes != baseBytes)
+            Out.append(
+                { Prefix + QLatin1String(name) + QLatin1String(".Data"), TStreamValue::Binary(bytes) });
     };
     for (const auto& p : TGDIPFillProps::All()) {
         const qint64 v = p.Get(*this);
         // An ordinal outside its enumeration has no name to be written by;
         // it goes as the default, like a value that was never set.
         const bool unnamed = p.EnumNames && !OrdinalInRange(p, v);
-        if ((p.Default && *p.Default == v) || unnamed) {
+        const std::optional<qint64> def = Base ? std::optional<qint64>(p.Get(*Base)) : p.Default;
+        if ((def && *def == v) || unnamed) {
             // Left out, as the streaming rules leave out default values; the
             // pictures stand at their published places among the others.
         } else {
             TStreamValue value;
             switch (p.Kind) {
             case TFillPropKind::Color:
-                value = ColorValue(TColor(v));
+                value = SettingsColorValue(TColor(v));
                 break;
             case TFillPropKind::Enum8:
             case TFillPropKind::Enum32:
@@ -435,13 +433,15 @@ void TGDIPFill::WriteStreamProperties(QList<TStreamProperty>& Out, const QString
             Out.append({ Prefix + QLatin1String(p.Name), value });
         }
         if (p.Name == QLatin1String("BackGroundPictureMode"))
-            writePicture(kBackGroundPictureProp, FBackGroundPicture.get());
+            writePicture(kBackGroundPictureProp, FBackGroundPicture.get(),
+                Base ? Base->FBackGroundPicture.get() : nullptr);
         else if (p.Name == QLatin1String("BackGroundPictureTop"))
-            writePicture(kPictureProp, FPicture.get());
+            writePicture(kPictureProp, FPicture.get(), Base ? Base->FPicture.get() : nullptr);
     }
 }
 
-void TGDIPFill::ReadStreamProperties(const QList<TStreamProperty>& In, const QString& Prefix)
+void TGDIPFill::ReadStreamProperties(
+    const QList<TStreamProperty>& In, const QString& Prefix, const TGDIPFill* Base)
 {
     // Everything is checked before anything is set.
     std::vector<std::optional<qint64>> values(TGDIPFillProps::All().size());
@@ -509,12 +509,19 @@ void TGDIPFill::ReadStreamProperties(const QList<TStreamProperty>& In, const QSt
         const auto& p = all[i];
         if (values[i])
             p.Set(*this, *values[i]);
+        else if (Base)
+            p.Set(*this, p.Get(*Base));
         else if (p.Default)
             p.Set(*this, *p.Default);
+        auto basePicture = [&](const TLuxGDIPPicture* pic) {
+            return Base && !pic->Empty() ? PictureBytes(pic) : QByteArray();
+        };
         if (p.Name == QLatin1String("BackGroundPictureMode"))
-            LoadPictureBytes(FBackGroundPicture.get(), backPicture.value_or(QByteArray()));
+            LoadPictureBytes(FBackGroundPicture.get(),
+                backPicture.value_or(Base ? basePicture(Base->FBackGroundPicture.get()) : QByteArray()));
         else if (p.Name == QLatin1String("BackGroundPictureTop"))
-            LoadPictureBytes(FPicture.get(), picture.value_or(QByteArray()));
+            LoadPictureBytes(
+                FPicture.get(), picture.value_or(Base ? basePicture(Base->FPicture.get()) : QByteArray()));
     }
 }
 

@@ -232,14 +232,19 @@ public:
 
     // ---- component stream form
     // The published properties that differ from their defaults (those
-    // without a default always), named Prefix + property.
-    void WriteStreamProperties(QList<TStreamProperty>& Out, const QString& Prefix) const;
+    // without a default always), named Prefix + property. With a Base the
+    // defaults are Base's values (an owner's fill that starts other than a
+    // fresh one), pictures included.
+    void WriteStreamProperties(
+        QList<TStreamProperty>& Out, const QString& Prefix, const TGDIPFill* Base = nullptr) const;
     // Sets the fill from the properties named Prefix + property through the
     // setters; published properties missing from the list go back to their
-    // defaults, so the fill ends up equal to the one that was written.
+    // defaults (Base's values when given), so the fill ends up equal to the
+    // one that was written.
     // Raises EReadError for unknown properties or values of the wrong kind;
     // nothing is changed then.
-    void ReadStreamProperties(const QList<TStreamProperty>& In, const QString& Prefix);
+    void ReadStreamProperties(
+        const QList<TStreamProperty>& In, const QString& Prefix, const TGDIPFill* Base = nullptr);
 
     // ---- painting
     // Paints R (shadow, main part or halves, background picture, border,

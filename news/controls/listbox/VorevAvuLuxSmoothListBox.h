@@ -127,6 +127,7 @@ QString LookupLetterGroup(const QString& UpperCaption);
 // ---------------------------------------------------------------- item
 
 class TVorevAvuLuxSmoothListBoxItems;
+template <typename T> class TSettingsSchema;
 
 using TListBoxDropDownFactory = std::function<QWidget*(TVorevAvuLuxSmoothListBox* ListBox)>;
 
@@ -919,6 +920,22 @@ class TVorevAvuLuxSmoothListBox : public TCustomControl, public IKelvoStyle {
     Q_PROPERTY(int FooterHeight READ FooterHeight WRITE SetFooterHeight)
     // The picture container by the name of its control on the same window.
     Q_PROPERTY(QString PictureContainer READ PictureContainerName WRITE SetPictureContainerName)
+    // The settings objects and collections, each as property text of what
+    // differs from a fresh list box's ("Fill.Opacity = 128", "Items[0].Caption
+    // = 'News'"): an empty list is all as it starts. Header and Footer leave
+    // out the caption, visibility and height (the properties above).
+    Q_PROPERTY(QStringList Fill READ FillText WRITE SetFillText)
+    Q_PROPERTY(QStringList ItemAppearance READ ItemAppearanceText WRITE SetItemAppearanceText)
+    Q_PROPERTY(QStringList LookupBar READ LookupBarText WRITE SetLookupBarText)
+    Q_PROPERTY(QStringList Sections READ SectionsText WRITE SetSectionsText)
+    Q_PROPERTY(QStringList Header READ HeaderText WRITE SetHeaderText)
+    Q_PROPERTY(QStringList Footer READ FooterText WRITE SetFooterText)
+    Q_PROPERTY(QStringList ScrollIndicator READ ScrollIndicatorText WRITE SetScrollIndicatorText)
+    Q_PROPERTY(QStringList ItemImage READ ItemImageText WRITE SetItemImageText)
+    Q_PROPERTY(QStringList DetailItemImage READ DetailItemImageText WRITE SetDetailItemImageText)
+    Q_PROPERTY(QStringList DefaultItem READ DefaultItemText WRITE SetDefaultItemText)
+    Q_PROPERTY(QStringList Items READ ItemsText WRITE SetItemsText)
+    Q_PROPERTY(QStringList Categories READ CategoriesText WRITE SetCategoriesText)
     // Set by the form designer on a list box it has just placed (never
     // written to a form): the list shows the design preview.
     Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
@@ -1090,6 +1107,27 @@ private:
     void SetFooterVisible(bool V);
     int FooterHeight() const;
     void SetFooterHeight(int V);
+    // The settings objects as property text (VorevAvuLuxSmoothListBoxForm.cpp).
+    // Text that does not read leaves the object as it was and is reported
+    // as a warning naming the property and the line.
+#define LUXLB_FORMTEXT(Name)                                                                                 \
+    QStringList Name##Text() const;                                                                          \
+    void Set##Name##Text(const QStringList& Lines);
+    LUXLB_FORMTEXT(Fill)
+    LUXLB_FORMTEXT(ItemAppearance)
+    LUXLB_FORMTEXT(LookupBar)
+    LUXLB_FORMTEXT(Sections)
+    LUXLB_FORMTEXT(Header)
+    LUXLB_FORMTEXT(Footer)
+    LUXLB_FORMTEXT(ScrollIndicator)
+    LUXLB_FORMTEXT(ItemImage)
+    LUXLB_FORMTEXT(DetailItemImage)
+    LUXLB_FORMTEXT(DefaultItem)
+    LUXLB_FORMTEXT(Items)
+    LUXLB_FORMTEXT(Categories)
+#undef LUXLB_FORMTEXT
+    // What of an item (the default item, an item of Items) is written.
+    static const TSettingsSchema<TVorevAvuLuxSmoothListBoxItem>& ItemTextSchema();
 
 public:
     // Drops of text, file lists and URLs from other applications.

@@ -235,6 +235,11 @@ class TVorevAvuLuxSmoothTabPage : public TCustomControl, public IKelvoStyle {
     Q_PROPERTY(int PageColor READ PageColor WRITE SetPageColor)
     Q_PROPERTY(int PageColorTo READ PageColorTo WRITE SetPageColorTo)
     Q_PROPERTY(int PageBorderColor READ PageBorderColor WRITE SetPageBorderColor)
+    // The page's fill and the tab's look, each as property text of what
+    // differs from a fresh page's; TabAppearance leaves out the tab colours
+    // (the Tab... properties above).
+    Q_PROPERTY(QStringList PageAppearance READ PageAppearanceText WRITE SetPageAppearanceText)
+    Q_PROPERTY(QStringList TabAppearance READ TabAppearanceText WRITE SetTabAppearanceText)
     // Set by the form designer on a page it has just made (never written to
     // a form): the page takes the design surface's style.
     Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignerPlaced STORED false DESIGNABLE false)
@@ -284,6 +289,13 @@ public:
     void SetPageColorTo(TColor Value) { FPageAppearance->SetColorTo(Value); }
     TColor PageBorderColor() const { return FPageAppearance->BorderColor(); }
     void SetPageBorderColor(TColor Value) { FPageAppearance->SetBorderColor(Value); }
+    // The settings objects as property text (VorevAvuLuxSmoothTabPagerForm.cpp).
+    // Text that does not read leaves the object as it was and is reported as
+    // a warning naming the property and the line.
+    QStringList PageAppearanceText() const;
+    void SetPageAppearanceText(const QStringList& Lines);
+    QStringList TabAppearanceText() const;
+    void SetTabAppearanceText(const QStringList& Lines);
 
     void SetComponentStyle(TKelvoStyle AStyle) override;
     bool DesignTime() const { return FDesignTime; }

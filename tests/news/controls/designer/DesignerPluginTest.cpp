@@ -21,6 +21,12 @@
 #include <memory>
 #include <vector>
 
+// A failed comparison shows the values.
+void PrintTo(const QVariant& V, std::ostream* Os)
+{
+    *Os << (V.typeId() == QMetaType::QStringList ? V.toStringList().join(" | ") : V.toString()).toStdString();
+}
+
 namespace {
 
 QList<QDesignerCustomWidgetInterface*> PluginWidgets()
@@ -100,6 +106,19 @@ TEST(DesignerPlugin, AFormSavedByTheDesignerLoadsWithItsPagesAndProperties)
 }
 
 namespace {
+
+// A 2 x 2 PNG file, as a picture property holds it.
+#define KELVO_TEST_PNG                                                                                       \
+    "89504E470D0A1A0A0000000D494844520000000200000002080600000072B60D240000001149444154789C63F8CFC00042FF19" \
+    "600C0043CE07F958ED66A00000000049454E44AE426082"
+
+QStringList Lines(std::initializer_list<const char*> L)
+{
+    QStringList out;
+    for (const char* l : L)
+        out.append(QString::fromUtf8(l));
+    return out;
+}
 
 // The form builder writes the controls but not what the plugin declares of
 // them (the pager's page method); the form designer writes both, as here.
@@ -198,7 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                 { "HorizontalSpacing", 9 }, { "VerticalSpacing", 7 }, { "ModalResult", 2 },
                 { "StatusVisible", true }, { "StatusCaption", QString("12") }, { "StatusOffsetLeft", 3 },
                 { "StatusOffsetTop", 4 }, { "StatusColor", 0x0000FF }, { "StatusBorderColor", 0x808080 },
-                { "StatusFontColor", 0xFFFFFF } } },
+                { "StatusFontColor", 0xFFFFFF },
+                { "Font", Lines({ "Height = -15", "Name = 'DejaVu Serif'", "Style = [fsBold, fsItalic]" }) },
+                { "Appearance",
+                    Lines({ "Font.Color = clRed", "Font.Name = 'DejaVu Sans'", "Layout = blPictureTop",
+                        "Spacing = 6", "Alignment = taLeftJustify" }) },
+                { "Picture", Lines({ "Data = {" KELVO_TEST_PNG "}" }) } } },
         TRoundTrip { "TVorevAvuLuxSmoothTabPager",
             { { "PageMargin", 3 }, { "TabReorder", true }, { "ActivePageIndex", 2 },
                 { "TabSettingsLeftMargin", 6 }, { "TabSettingsRightMargin", 7 }, { "TabSettingsHeight", 30 },
@@ -209,7 +233,16 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                 { "TabEnabled", false }, { "TabColor", 0x102030 }, { "TabColorDown", 0x405060 },
                 { "TabColorSelected", 0x708090 }, { "TabColorHot", 0xA0B0C0 },
                 { "TabColorDisabled", 0x010203 }, { "PageColor", 0x0A0B0C }, { "PageColorTo", 0x0D0E0F },
-                { "PageBorderColor", 0x111111 } } },
+                { "PageBorderColor", 0x111111 },
+                { "PageAppearance",
+                    Lines({ "Color = 658188", "ColorTo = 855567", "GradientType = gtHorizontal",
+                        "BackGroundPicture.Data = {" KELVO_TEST_PNG "}", "Opacity = 200",
+                        "BorderColor = 1118481", "Rounding = 6" }) },
+                { "TabAppearance",
+                    Lines({ "Appearance.Font.Style = [fsUnderline]", "Appearance.Spacing = 9",
+                        "Status.Visible = True", "Status.Caption = '7'",
+                        "Status.Appearance.Fill.GradientType = gtRadial",
+                        "Picture.Data = {" KELVO_TEST_PNG "}", "Bevel = False", "Shadow = True" }) } } },
         TRoundTrip { "TVorevAvuLuxSmoothListBox",
             { { "SplitterHeight", 25 }, { "SpeedFactor", 6 }, { "DetailSpeedFactor", 2 }, { "Sorted", true },
                 { "KeyBoardLookup", true }, { "ShowDetailClick", 2 }, { "ShowDetailKey", 3 },
@@ -219,7 +252,39 @@ INSTANTIATE_TEST_SUITE_P(Controls, RoundTrip,
                 { "CategoryType", 1 }, { "OleDragDrop", true }, { "HeaderCaption", QString("<b>News</b>") },
                 { "HeaderVisible", false }, { "HeaderHeight", 50 }, { "FooterCaption", QString("More") },
                 { "FooterVisible", false }, { "FooterHeight", 30 },
-                { "PictureContainer", QString("pics") } } }),
+                { "PictureContainer", QString("pics") },
+                { "Fill",
+                    Lines({ "Color = clRed", "GradientType = gtRadial", "Picture.Data = {" KELVO_TEST_PNG "}",
+                        "Opacity = 128", "BorderColor = clBlue", "Rounding = 8" }) },
+                { "ItemAppearance",
+                    Lines({ "Fill.Color = clYellow", "FillSelected.GradientType = gtAngle",
+                        "ProgressAppearance.ProgressFill.Color = clLime",
+                        "ProgressAppearance.ValueFormat = '%.1f units'", "ButtonAppearance.Font.Height = -14",
+                        "ButtonAppearance.Layout = blNone", "Height = 44" }) },
+                { "LookupBar",
+                    Lines({ "Font.Style = [fsBold]", "DisabledFont.Color = clGray", "Color = clAqua",
+                        "GradientType = gtVertical", "Opacity = 50", "Numeric = True",
+                        "Position = pLeft" }) },
+                { "Sections",
+                    Lines({ "Font.Name = 'DejaVu Sans Mono'", "Visible = True", "BorderWidth = 2" }) },
+                { "Header",
+                    Lines({ "Fill.GradientType = gtHatch", "Font.Height = -20",
+                        "CaptionLocation = cpTopLeft" }) },
+                { "Footer", Lines({ "Fill.Color = clNavy", "CaptionShadowOffset = 2" }) },
+                { "ScrollIndicator", Lines({ "Color = clMaroon", "Fade = False", "Width = 8" }) },
+                { "ItemImage", Lines({ "Data = {" KELVO_TEST_PNG "}" }) },
+                { "DetailItemImage", Lines({ "Data = {" KELVO_TEST_PNG "}" }) },
+                { "DefaultItem", Lines({ "Notes = 'Read <b>more</b>'", "GraphicLeftType = gtCheckBox" }) },
+                // In sorted order, as the list is sorted (Sorted).
+                { "Items",
+                    Lines({ "Items.Count = 4", "Items[0].Caption = 'A first'", "Items[0].Checked = True",
+                        "Items[1].Caption = 'B second, it''s'#13#10'two lines'", "Items[1].Info = 'Привет'",
+                        "Items[1].ProgressValue = 42.5", "Items[1].CaptionFont.Style = [fsBold]",
+                        "Items[3].Caption = 'Z fourth'", "Items[3].GraphicLeft.Data = {" KELVO_TEST_PNG "}",
+                        "Items[3].NotesFont.Color = clRed" }) },
+                { "Categories",
+                    Lines({ "Categories.Count = 2", "Categories[0].Text = 'News'", "Categories[0].Id = 1",
+                        "Categories[1].Text = 'Tips'", "Categories[1].Id = 2" }) } } }),
     [](const auto& info) { return std::string(info.param.Class + 1); });
 
 // The form designer writes an enumeration by its name; the form loader reads
