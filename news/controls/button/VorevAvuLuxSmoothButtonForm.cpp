@@ -56,8 +56,8 @@ QStringList TVorevAvuLuxSmoothButton::AppearanceText() const
     return WritePropertyText(out);
 }
 
-// Without font lines the face's font stays as it is (following the
-// button's font while that is the parent's).
+// Without font lines the face's font stays as it is while it follows the
+// parent's font; with a font of its own it goes back to its default.
 void TVorevAvuLuxSmoothButton::SetAppearanceText(const QStringList& Lines)
 {
     QString error;
@@ -70,7 +70,7 @@ void TVorevAvuLuxSmoothButton::SetAppearanceText(const QStringList& Lines)
         ButtonFaceSchema().Read(scratch, fresh, face, QString());
         FontSchema().Read(*scratch.Font(), *fresh.Font(), font, kFontPrefix);
         ButtonFaceSchema().Read(*FAppearance, fresh, face, QString());
-        if (!font.isEmpty())
+        if (!font.isEmpty() || !ParentFont())
             FontSchema().Read(*FAppearance->Font(), *fresh.Font(), font, kFontPrefix);
     } catch (const EReadError& e) {
         error = e.Message();

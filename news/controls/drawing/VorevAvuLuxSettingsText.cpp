@@ -194,7 +194,25 @@ const TSettingsSchema<TGDIPFill>& FillSchema()
             [](const TGDIPFill& Obj, const TGDIPFill& Base, QList<TStreamProperty>& Out,
                 const QString& Prefix) { Obj.WriteStreamProperties(Out, Prefix, &Base); },
             [](TGDIPFill& Obj, const TGDIPFill& Base, const QList<TStreamProperty>& In,
-                const QString& Prefix) { Obj.ReadStreamProperties(In, Prefix, &Base); } });
+                const QString& Prefix) {
+                try {
+                    Obj.ReadStreamProperties(In, Prefix, &Base);
+                } catch (const EReadError&) {
+                    // The fill's own error does not say which value: the
+                    // first that fails alone is named.
+                    TGDIPFill probe;
+                    for (const TStreamProperty& p : In) {
+                        try {
+                            probe.ReadStreamProperties({ p }, Prefix, &Base);
+                        } catch (const EReadError& one) {
+                            if (one.Message().contains(p.Name))
+                                throw;
+                            SettingsValueInvalid(p.Name);
+                        }
+                    }
+                    throw;
+                }
+            } });
         return s;
     }();
     return schema;

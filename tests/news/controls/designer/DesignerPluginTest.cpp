@@ -3,8 +3,13 @@
 // published property through a form file and back.
 #include "FormLoading.h"
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "drawing/VorevAvuGDIPDrawHelpers.h"
+#include "drawing/VorevAvuGDIPFill.h"
+#include "drawing/VorevAvuLuxSmoothGDIPPicture.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
+
+#include "TestPicture.h"
 
 #include <QtDesigner/QFormBuilder>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
@@ -107,11 +112,6 @@ TEST(DesignerPlugin, AFormSavedByTheDesignerLoadsWithItsPagesAndProperties)
 
 namespace {
 
-// A 2 x 2 PNG file, as a picture property holds it.
-#define KELVO_TEST_PNG                                                                                       \
-    "89504E470D0A1A0A0000000D494844520000000200000002080600000072B60D240000001149444154789C63F8CFC00042FF19" \
-    "600C0043CE07F958ED66A00000000049454E44AE426082"
-
 QStringList Lines(std::initializer_list<const char*> L)
 {
     QStringList out;
@@ -203,6 +203,32 @@ TEST_P(RoundTrip, EveryPublishedPropertyComesBack)
     EXPECT_STREQ(back->metaObject()->className(), c.Class);
     for (const auto& [name, value] : c.Values)
         EXPECT_EQ(back->property(name), value) << name;
+    // The objects themselves: pictures byte for byte, items in their order.
+    const QByteArray png = QByteArray::fromHex(KELVO_TEST_PNG);
+    if (auto* list = qobject_cast<TVorevAvuLuxSmoothListBox*>(back)) {
+        EXPECT_EQ(list->Fill()->Picture()->Data(), png);
+        EXPECT_EQ(list->ItemImage()->Data(), png);
+        ASSERT_EQ(list->Items()->Count(), 4);
+        const char* captions[] = { "A first", "B second, it's\r\ntwo lines", "Item 2", "Z fourth" };
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(list->Items()->Items(i)->Caption(), QString::fromUtf8(captions[i])) << i;
+        EXPECT_EQ(list->Items()->Items(1)->Info(), QString::fromUtf8("Привет"));
+        EXPECT_EQ(list->Items()->Items(1)->ProgressValue(), 42.5);
+        EXPECT_TRUE(list->Items()->Items(1)->CaptionFont()->Style().Contains(fsBold));
+        EXPECT_EQ(list->Items()->Items(3)->GraphicLeft()->Data(), png);
+        EXPECT_TRUE(list->Items()->Items(2)->GraphicLeft()->Empty());
+        EXPECT_EQ(list->Categories()->Items(1)->Text(), "Tips");
+    }
+    if (auto* button = qobject_cast<TVorevAvuLuxSmoothButton*>(back)) {
+        EXPECT_EQ(button->Picture()->Data(), png);
+        EXPECT_EQ(button->Appearance()->Layout(), TGDIPButtonLayout::blPictureTop);
+        EXPECT_EQ(button->Appearance()->Font()->Color(), clRed);
+        EXPECT_EQ(button->Font()->Name(), "DejaVu Serif");
+    }
+    if (auto* page = qobject_cast<TVorevAvuLuxSmoothTabPage*>(back)) {
+        EXPECT_EQ(page->PageAppearance()->BackGroundPicture()->Data(), png);
+        EXPECT_EQ(page->TabAppearance()->Status()->Caption(), "7");
+    }
     if (auto* pager = qobject_cast<TVorevAvuLuxSmoothTabPager*>(back)) {
         ASSERT_EQ(pager->GeTVorevAvuLuxSmoothTabPageCount(), 3);
         EXPECT_EQ(pager->GeTVorevAvuLuxSmoothTabPages(2)->Caption(), "Three");
