@@ -110,6 +110,50 @@ TEST(DesignerPlugin, AFormSavedByTheDesignerLoadsWithItsPagesAndProperties)
     }
 }
 
+// A form written by the form designer: a list box dropped from the widget
+// box (its design preview and style), its items then changed in the
+// designer's string list editor, and a button whose face was changed there.
+// Read at run time, the controls are as the designer showed them.
+TEST(DesignerPlugin, SettingsObjectsSavedByTheDesignerLoad)
+{
+    QFile file(
+        QStringLiteral(KELVO_SOURCE_DIR "/tests/news/controls/designer/ListBoxAndButtonFromDesigner.ui"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::unique_ptr<QWidget> form = LoadForm(file.readAll());
+    ASSERT_TRUE(form);
+    auto* list = form->findChild<TVorevAvuLuxSmoothListBox*>(QStringLiteral("LuxSmoothListBox1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Items()->Count(), 3);
+    EXPECT_EQ(list->Items()->Items(0)->Caption(), "Designer news");
+    EXPECT_EQ(list->Items()->Items(1)->Caption(), "Release notes");
+    EXPECT_EQ(list->Items()->Items(1)->Info(), "today");
+    EXPECT_EQ(list->Items()->Items(2)->Caption(), "Tips");
+    EXPECT_TRUE(list->Items()->Items(2)->CaptionFont()->Style().Contains(fsBold));
+    EXPECT_FALSE(list->Items()->Items(1)->CaptionFont()->Style().Contains(fsBold));
+    // The design style's look, as the designer stored it.
+    TVorevAvuLuxSmoothListBox luna;
+    luna.SetComponentStyle(TKelvoStyle::tsOffice2007Luna);
+    EXPECT_EQ(list->Fill()->Color(), luna.Fill()->Color());
+    EXPECT_EQ(list->ItemAppearance()->FillSelected()->ColorMirror(),
+        luna.ItemAppearance()->FillSelected()->ColorMirror());
+    EXPECT_EQ(list->Header()->Font()->Size(), 10);
+    EXPECT_EQ(list->Header()->Caption(), "Header");
+
+    auto* button = form->findChild<TVorevAvuLuxSmoothButton*>(QStringLiteral("LuxSmoothButton1"));
+    ASSERT_NE(button, nullptr);
+    const TGDIPButton* face = button->Appearance();
+    EXPECT_EQ(face->Layout(), TGDIPButtonLayout::blPictureTop);
+    EXPECT_EQ(face->Spacing(), 8);
+    EXPECT_EQ(face->Alignment(), taLeftJustify);
+    EXPECT_EQ(face->Font()->Color(), clRed);
+    EXPECT_TRUE(face->Font()->Style().Contains(fsBold));
+    // Written again, the controls give the designer's text back.
+    EXPECT_EQ(button->property("Appearance").toStringList(),
+        QStringList({ "Font.Color = clRed", "Font.Style = [fsBold]", "Layout = blPictureTop", "Spacing = 8",
+            "Alignment = taLeftJustify" }));
+    EXPECT_EQ(list->property("Items").toStringList().first(), "Items.Count = 3");
+}
+
 namespace {
 
 QStringList Lines(std::initializer_list<const char*> L)

@@ -3,6 +3,7 @@
 // placed one, values on top of the defaults, and text that does not read
 // changing nothing and saying why.
 #include "button/VorevAvuLuxSmoothButton.h"
+#include "classlib/ComponentStreamText.h"
 #include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuLuxSmoothGDIPPicture.h"
 #include "listbox/VorevAvuLuxSmoothListBox.h"
@@ -69,11 +70,14 @@ struct TWarnings {
 // form whose font is not the controls' own (the button follows it).
 TEST(SettingsText, AnUntouchedControlWritesNothing)
 {
-    QWidget form;
-    form.setFont(QFont("DejaVu Serif", 15, QFont::Bold));
+    TCustomControl form;
+    form.Font()->SetName("DejaVu Serif");
+    form.Font()->SetSize(15);
     for (const char* cls : kClasses) {
-        for (QWidget* parent : { static_cast<QWidget*>(nullptr), &form }) {
+        for (QWidget* parent : { static_cast<QWidget*>(nullptr), static_cast<QWidget*>(&form) }) {
             const std::unique_ptr<QWidget> control = MakeControl(cls, parent);
+            if (auto* button = qobject_cast<TVorevAvuLuxSmoothButton*>(control.get()); button && parent)
+                ASSERT_EQ(button->Appearance()->Font()->Name(), "DejaVu Serif");
             const QList<QByteArray> names = TextProperties(control.get());
             // The pager's settings are all scalar properties.
             EXPECT_EQ(names.isEmpty(), QByteArray(cls) == "TVorevAvuLuxSmoothTabPager") << cls;
@@ -115,6 +119,11 @@ struct TOnTop {
     QStringList First, Second;
 };
 
+void PrintTo(const TOnTop& C, std::ostream* Os)
+{
+    *Os << C.Class << "." << C.Property;
+}
+
 class OnTopOfTheDefaults : public ::testing::TestWithParam<TOnTop> { };
 
 } // namespace
@@ -148,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Objects, OnTopOfTheDefaults,
             { "Items.Count = 2", "Items[0].Notes = 'y'" } },
         TOnTop { "TVorevAvuLuxSmoothButton", "Appearance", { "Font.Color = clRed", "Layout = blNone" },
             { "Spacing = 1" } },
+        // Empty: the button takes its parent's font again.
+        TOnTop { "TVorevAvuLuxSmoothButton", "Font", { "Height = -20", "Style = [fsItalic]" },
+            { "Name = 'DejaVu Sans'" } },
         TOnTop { "TVorevAvuLuxSmoothTabPage", "TabAppearance",
             { "Appearance.Layout = blNone", "Status.Caption = '3'", "Shadow = True" },
             { "Bevel = False" } }));
@@ -160,6 +172,11 @@ struct TBadText {
     QStringList Good, Bad;
     const char* Why;
 };
+
+void PrintTo(const TBadText& C, std::ostream* Os)
+{
+    *Os << C.Class << "." << C.Property << ": " << C.Why;
+}
 
 class TextThatDoesNotRead : public ::testing::TestWithParam<TBadText> { };
 
@@ -192,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, TextThatDoesNotRead,
             "Property Colour does not exist" },
         TBadText { "TVorevAvuLuxSmoothListBox", "ItemAppearance", { "Height = 40" },
             { "Height = 50", "Fill.GradientType = gtNope" }, "Invalid value for property Fill.GradientType" },
+        TBadText { "TVorevAvuLuxSmoothListBox", "ItemAppearance", { "Height = 40" },
+            { "Fill.Color = clRed", "Height = 'tall'" }, "Invalid value for property Height" },
         TBadText { "TVorevAvuLuxSmoothListBox", "LookupBar", { "Opacity = 10" }, { "Opacity = 256" },
             "Invalid value for property Opacity" },
         TBadText { "TVorevAvuLuxSmoothListBox", "LookupBar", { "Opacity = 10" },
@@ -236,4 +255,37 @@ TEST(SettingsText, ANewFillIsPainted)
     list.setProperty(
         "Fill", QStringList { "Color = clBlue", "GradientType = gtSolid", "BorderColor = clNone" });
     EXPECT_EQ(list.grab().toImage().pixelColor(middle), QColor(Qt::blue));
+}
+
+// A fill whose owner starts it other than a fresh fill is written and read
+// against that start, its pictures too: a value equal to a fresh fill's is
+// written when the start differs, and what the text leaves out is the
+// start's.
+TEST(SettingsText, AFillIsWrittenAndReadAgainstItsOwnersStart)
+{
+    TGDIPFill start;
+    start.SetColor(clRed);
+    start.SetOpacity(100);
+    start.Picture()->SetData(QByteArray::fromHex(KELVO_TEST_PNG));
+
+    TGDIPFill fill;
+    fill.Assign(&start);
+    fill.SetColor(clSilver); // a fresh fill's colour
+    fill.Picture()->Assign(nullptr);
+    fill.SetColorTo(clBlue);
+    QList<TStreamProperty> out;
+    fill.WriteStreamProperties(out, QString(), &start);
+    EXPECT_EQ(
+        WritePropertyText(out), QStringList({ "Color = clSilver", "ColorTo = clBlue", "Picture.Data = {}" }));
+
+    TGDIPFill back;
+    back.ReadStreamProperties({ { "ColorTo", TStreamValue::Ident("clBlue") } }, QString(), &start);
+    EXPECT_EQ(back.Color(), clRed);
+    EXPECT_EQ(back.Opacity(), 100);
+    EXPECT_EQ(back.ColorTo(), clBlue);
+    EXPECT_EQ(back.Picture()->Data(), QByteArray::fromHex(KELVO_TEST_PNG));
+    back.ReadStreamProperties(out, QString(), &start);
+    EXPECT_EQ(back.Color(), clSilver);
+    EXPECT_TRUE(back.Picture()->Empty());
+    EXPECT_EQ(back.Opacity(), 100);
 }
