@@ -76,8 +76,9 @@ TEST(SettingsText, AnUntouchedControlWritesNothing)
     for (const char* cls : kClasses) {
         for (QWidget* parent : { static_cast<QWidget*>(nullptr), static_cast<QWidget*>(&form) }) {
             const std::unique_ptr<QWidget> control = MakeControl(cls, parent);
-            if (auto* button = qobject_cast<TVorevAvuLuxSmoothButton*>(control.get()); button && parent)
+            if (auto* button = qobject_cast<TVorevAvuLuxSmoothButton*>(control.get()); button && parent) {
                 ASSERT_EQ(button->Appearance()->Font()->Name(), "DejaVu Serif");
+            }
             const QList<QByteArray> names = TextProperties(control.get());
             // The pager's settings are all scalar properties.
             EXPECT_EQ(names.isEmpty(), QByteArray(cls) == "TVorevAvuLuxSmoothTabPager") << cls;
