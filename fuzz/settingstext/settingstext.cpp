@@ -56,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     static bool refused = false;
     refused = false;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { refused = true; });
+    // Only the controls' own report counts: a picture decoder's complaint
+    // about damaged data is no refusal.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) {
+        refused = refused || Text.contains(QLatin1String(" was left as it was: "));
+    });
     const QStringList before = t.Control->property(t.Property).toStringList();
     t.Control->setProperty(t.Property, lines);
     const QStringList once = t.Control->property(t.Property).toStringList();
