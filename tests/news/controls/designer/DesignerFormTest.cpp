@@ -6,6 +6,7 @@
 #include "tabpager/VorevAvuLuxSmoothTabPager.h"
 
 #include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerIntegration>
@@ -331,4 +332,48 @@ TEST_F(DesignerForm, TheSurfaceTakingFocusIsNotWrittenAsTabStop)
     EXPECT_FALSE(saved.contains(QStringLiteral("TabStop"))) << saved.toStdString();
     // What the button took on the surface is still written.
     EXPECT_TRUE(saved.contains(QStringLiteral("StatusCaption"))) << saved.toStdString();
+}
+
+// The settings objects as the designer writes them: what a list box dropped
+// from the widget box took on the surface (its preview items, the design
+// style's fills and fonts) is written, an untouched list box writes none of
+// them, and a value set in the property editor is written as set.
+TEST_F(DesignerForm, SettingsObjectsTheSurfaceGaveAreWritten)
+{
+    Form->setContents(QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
+        "<widget class=\"TVorevAvuLuxSmoothListBox\" name=\"Placed\">"
+        "<property name=\"DesignerPlaced\"><bool>true</bool></property></widget>"
+        "<widget class=\"TVorevAvuLuxSmoothListBox\" name=\"Untouched\"/>"
+        "<widget class=\"TVorevAvuLuxSmoothButton\" name=\"Button\"/></widget>"
+        "<customwidgets><customwidget><class>TVorevAvuLuxSmoothButton</class><extends>QWidget</extends>"
+        "<header>button/VorevAvuLuxSmoothButton.h</header></customwidget>"
+        "<customwidget><class>TVorevAvuLuxSmoothListBox</class><extends>QWidget</extends>"
+        "<header>listbox/VorevAvuLuxSmoothListBox.h</header></customwidget></customwidgets></ui>"));
+    QTest::qWait(10);
+    QWidget* button = Form->mainContainer()->findChild<QWidget*>(QStringLiteral("Button"));
+    ASSERT_TRUE(button);
+    Form->clearSelection();
+    Form->selectWidget(button);
+    Form->cursor()->setProperty(
+        QStringLiteral("Appearance"), QStringList { "Layout = blNone", "Spacing = 7" });
+
+    const QString saved = Saved();
+    const auto widget = [&](const QString& Name) {
+        const qsizetype from = saved.indexOf(QStringLiteral("name=\"%1\"").arg(Name));
+        return saved.mid(from, saved.indexOf(QStringLiteral("</widget>"), from) - from);
+    };
+    const QString placed = widget("Placed");
+    EXPECT_TRUE(placed.contains(QStringLiteral("<property name=\"Items\" stdset=\"0\">")))
+        << placed.toStdString();
+    EXPECT_TRUE(placed.contains(QStringLiteral("<string>Items.Count = 21</string>"))) << placed.toStdString();
+    EXPECT_TRUE(placed.contains(QStringLiteral("<property name=\"Header\" stdset=\"0\">")))
+        << placed.toStdString();
+    EXPECT_TRUE(placed.contains(QStringLiteral("<property name=\"ItemAppearance\" stdset=\"0\">")))
+        << placed.toStdString();
+    const QString untouched = widget("Untouched");
+    EXPECT_FALSE(untouched.contains(QStringLiteral("<stringlist"))) << untouched.toStdString();
+    const QString face = widget("Button");
+    EXPECT_TRUE(face.contains(QStringLiteral("<string>Layout = blNone</string>"))) << face.toStdString();
+    EXPECT_TRUE(face.contains(QStringLiteral("<string>Spacing = 7</string>"))) << face.toStdString();
 }
