@@ -1,28 +1,35 @@
 #include "drawing/VorevAvuGDIPPictureContainerControl.h"
 
-#include "classlib/ComponentStreamText.h"
+#include "drawing/VorevAvuLuxSettingsText.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
-
-#include <map>
 
 namespace {
 
-const QRegularExpression& ItemName()
+// A named picture as property text: its name, tag and picture file bytes.
+const TSettingsSchema<TPictureItem>& PictureItemSchema()
 {
-    static const QRegularExpression re(QStringLiteral("^Items\\[(\\d{1,6})\\]\\.(Name|Tag|Picture\\.Data)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
+    static const TSettingsSchema<TPictureItem> schema = [] {
+        TSettingsSchema<TPictureItem> s;
+        s.Text(
+            "Name", [](const TPictureItem& I) { return I.Name(); },
+            [](TPictureItem& I, const QString& V) { I.SetName(V); });
+        s.Int(
+            "Tag", [](const TPictureItem& I) { return I.Tag(); },
+            [](TPictureItem& I, qint64 V) { I.SetTag(int(V)); });
+        s.Object<TLuxGDIPPicture>(
+            "Picture", [](const TPictureItem& I) { return I.Picture(); }, PictureSchema());
+        return s;
+    }();
+    return schema;
 }
 
-struct TItemText {
-    QString Name;
-    int Tag = 0;
-    QByteArray Picture;
-};
+const TPictureItem* FreshItem(int)
+{
+    static const TPictureItem fresh;
+    return &fresh;
+}
 
 } // namespace
 
@@ -44,71 +51,17 @@ QStringList TGDIPPictureContainerControl::ItemsText() const
     return PictureItemsText(FContainer->Items());
 }
 
-QStringList PictureItemsText(const TPictureCollection* items)
+QStringList PictureItemsText(const TPictureCollection* Items)
 {
-    QList<TStreamProperty> props;
-    for (int i = 0; i < items->Count(); ++i) {
-        const TPictureItem* item = items->Items(i);
-        const QString prefix = QStringLiteral("Items[%1].").arg(i);
-        // The name is written even when empty, so that every item is there.
-        props.append({ prefix + QLatin1String("Name"), TStreamValue::String(item->Name()) });
-        if (item->Tag() != 0)
-            props.append({ prefix + QLatin1String("Tag"), TStreamValue::Integer(item->Tag()) });
-        if (!item->Picture()->Empty())
-            props.append(
-                { prefix + QLatin1String("Picture.Data"), TStreamValue::Binary(item->Picture()->Data()) });
-    }
-    return WritePropertyText(props);
+    return CollectionToText(PictureItemSchema(), QStringLiteral("Items"), *Items, FreshItem);
 }
 
 void TGDIPPictureContainerControl::SetItemsText(const QStringList& Lines)
 {
-    // Everything is read and checked before any item changes.
-    std::map<int, TItemText> read;
-    try {
-        for (const TStreamProperty& p : ReadPropertyText(Lines)) {
-            const QRegularExpressionMatch m = ItemName().match(p.Name);
-            if (!m.hasMatch())
-                throw EReadError(QStringLiteral("Property %1 does not exist").arg(p.Name));
-            TItemText& item = read[m.captured(1).toInt()];
-            const QString what = m.captured(2).toLower();
-            const TStreamValue& v = p.Value;
-            if (what == QLatin1String("name") && v.kind == TStreamValue::Kind::String)
-                item.Name = v.text;
-            else if (what == QLatin1String("tag") && v.kind == TStreamValue::Kind::Integer
-                && v.intValue >= INT32_MIN && v.intValue <= INT32_MAX)
-                item.Tag = int(v.intValue);
-            else if (what == QLatin1String("picture.data") && v.kind == TStreamValue::Kind::Binary)
-                item.Picture = v.bytes;
-            else
-                throw EReadError(QStringLiteral("Invalid property value of %1").arg(p.Name));
-        }
-        // Items are numbered from 0 without gaps, so none is made up.
-        int expected = 0;
-        for (const auto& [index, item] : read)
-            if (index != expected++)
-                throw EReadError(QStringLiteral("Item %1 is missing").arg(expected - 1));
-    } catch (const EReadError& e) {
-        FLastError = e.Message();
-        qWarning("Picture container %s: %s", qPrintable(objectName()), qPrintable(FLastError));
-        return;
-    }
-    FLastError.clear();
-    TPictureCollection* items = FContainer->Items();
-    items->BeginUpdate();
-    items->Clear();
-    for (const auto& [index, text] : read) {
-        TPictureItem* item = items->Add();
-        item->SetName(text.Name);
-        item->SetTag(text.Tag);
-        if (!text.Picture.isEmpty()) {
-            QByteArray bytes = text.Picture;
-            QBuffer buf(&bytes);
-            buf.open(QIODevice::ReadOnly);
-            item->Picture()->LoadFromStream(&buf);
-        }
-    }
-    items->EndUpdate();
+    TPictureItem scratch;
+    FLastError = ApplyCollectionText(
+        PictureItemSchema(), QStringLiteral("Items"), *FContainer->Items(), Lines, FreshItem, scratch);
+    ReportSettingsText(this, "Items", FLastError);
     update();
 }
 

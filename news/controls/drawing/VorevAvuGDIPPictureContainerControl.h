@@ -12,9 +12,10 @@
 
 class TGDIPPictureContainerControl : public QWidget {
     Q_OBJECT
-    // The named pictures in the property text form, one line a property:
-    // "Items[0].Name = 'logo'", "Items[0].Tag = 3", "Items[0].Picture.Data =
-    // {89504E47...}" (the picture's file bytes). An empty list: no pictures.
+    // The named pictures as property text, as the controls keep their
+    // collections: "Items.Count = 1", "Items[0].Name = 'logo'", "Items[0].Tag
+    // = 3", "Items[0].Picture.Data = {89504E47...}" (the picture's file
+    // bytes). An empty list: no pictures.
     Q_PROPERTY(QStringList Items READ ItemsText WRITE SetItemsText)
     Q_PROPERTY(QString Version READ Version)
     Q_PROPERTY(bool DesignerPlaced READ DesignTime WRITE SetDesignTime STORED false DESIGNABLE false)

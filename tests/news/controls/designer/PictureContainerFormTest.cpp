@@ -34,7 +34,7 @@ TEST(PictureContainerForm, PicturesComeBackThroughAFormFile)
     form.setObjectName("form");
     auto* pictures = new TGDIPPictureContainerControl(&form);
     pictures->setObjectName("pics");
-    const QStringList text { "Items[0].Name = 'logo'", "Items[0].Tag = 7",
+    const QStringList text { "Items.Count = 3", "Items[0].Name = 'logo'", "Items[0].Tag = 7",
         "Items[0].Picture.Data = {" + Hex(RedPng) + "}", "Items[1].Name = 'empty'",
         "Items[2].Name = 'Fl''ag #2'",
         "Items[2].Picture.Data = {" + Hex(filltest::SolidPng(3, 3, Qt::blue)) + "}" };
@@ -69,7 +69,7 @@ TEST(PictureContainerForm, PicturesComeBackThroughAFormFile)
 TEST(PictureContainerForm, UnreadableItemsChangeNothing)
 {
     TGDIPPictureContainerControl pictures;
-    pictures.SetItemsText({ "Items[0].Name = 'logo'" });
+    pictures.SetItemsText({ "Items.Count = 1", "Items[0].Name = 'logo'" });
     const struct {
         QStringList Lines;
         const char* Said;
@@ -78,7 +78,7 @@ TEST(PictureContainerForm, UnreadableItemsChangeNothing)
         { { "Items[0].Name = 5" }, "Items[0].Name" },
         { { "Items[0].Tag = 99999999999" }, "Items[0].Tag" },
         { { "Items[0].Picture.Data = 'not bytes'" }, "Picture.Data" },
-        { { "Items[0].Name = 'a'", "Items[2].Name = 'c'" }, "Item 1" },
+        { { "Items.Count = 1", "Items[1].Name = 'b'" }, "item 1 is given" },
         { { "Items[0].Name = 'a'", "Items[0].Name = {" }, "2" },
     };
     for (const auto& b : bad) {
