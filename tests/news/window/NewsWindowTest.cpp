@@ -897,9 +897,10 @@ TEST_P(NewsWindowRefresh, ListsShowWhatWasReadWholeOrTheSavedCopyAndTheDateMoves
     ASSERT_EQ(Tweets->Items()->Count(), 2);
     EXPECT_EQ(Tweets->Items()->Items(0)->Notes(), SavedFirstTweet);
     EXPECT_EQ(Tweets->Footer()->Visible(), Failed);
-    if (Failed)
+    if (Failed) {
         EXPECT_TRUE(Tweets->Footer()->Caption().contains("Not refreshed"))
             << Tweets->Footer()->Caption().toStdString();
+    }
 
     if (!Failed) {
         EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();

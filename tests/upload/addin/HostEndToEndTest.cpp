@@ -444,14 +444,6 @@ void StoreInt(const QString& name, int value)
     reg.WriteInteger(name, value);
 }
 
-QMenu* FindMenu(QWidget* window, const QString& objectName)
-{
-    for (QMenu* m : window->findChildren<QMenu*>())
-        if (m->objectName() == objectName)
-            return m;
-    return nullptr;
-}
-
 TEST_F(AddinHostWindowTest, EachCommandSaysInTheStatusBarWhatItDid)
 {
     QTemporaryDir ftpRoot;

@@ -715,10 +715,11 @@ TEST_F(ProjectUploadTest, ACertificateTrustedWhenAskedLetsTheUploadGoOnAndIsKept
         ASSERT_EQ(results.Results.size(), 1);
         EXPECT_EQ(results.Results[0].first, run.uploaded) << qPrintable(results.Results[0].second);
         EXPECT_EQ(asked.size(), run.askedAfter) << "a trusted certificate is not asked about again";
-        if (!run.uploaded)
+        if (!run.uploaded) {
             EXPECT_TRUE(
                 results.Results[0].second.contains("is not trusted (unable to get local issuer certificate)"))
                 << qPrintable(results.Results[0].second);
+        }
     }
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked[0].Fingerprint, fingerprint);
