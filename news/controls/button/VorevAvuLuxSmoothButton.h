@@ -5,8 +5,8 @@
 // no background of its own, so the parent shows under its rounded corners
 // and shadow.
 
-#include "drawing/VorevAvuGDIPFill.h"
 #include "button/VorevAvuLuxSmoothBadge.h"
+#include "drawing/VorevAvuGDIPFill.h"
 #include "drawing/VorevAvuLuxStyleIF.h"
 
 #include "classlib/Controls.h"
@@ -85,6 +85,10 @@ class TVorevAvuLuxSmoothButton : public TCustomControl, public IKelvoStyle {
     Q_PROPERTY(QStringList Font READ FontText WRITE SetFontText)
     Q_PROPERTY(QStringList Appearance READ AppearanceText WRITE SetAppearanceText)
     Q_PROPERTY(QStringList Picture READ PictureText WRITE SetPictureText)
+    // The badge's look (fill, font, spacing, glow) as property text of what
+    // differs from a fresh badge's; its colours are the Status... colour
+    // properties too, both read from the same look.
+    Q_PROPERTY(QStringList StatusAppearance READ StatusAppearanceText WRITE SetStatusAppearanceText)
     // Set by the form designer on a button it has just placed (never
     // written to a form, so a loaded button does not get it): the badge
     // takes the designer's defaults.
@@ -150,6 +154,8 @@ public:
     void SetAppearanceText(const QStringList& Lines);
     QStringList PictureText() const;
     void SetPictureText(const QStringList& Lines);
+    QStringList StatusAppearanceText() const;
+    void SetStatusAppearanceText(const QStringList& Lines);
 
     // ---- style and theme
     void SetComponentStyle(TKelvoStyle AStyle) override;

@@ -1,4 +1,4 @@
-// The button's font, face and picture as property text, the form in which
+// The button's font, face, picture and badge look as property text, the form in which
 // form files keep them: what differs from a fresh button's.
 
 #include "button/VorevAvuLuxSmoothButton.h"
@@ -88,4 +88,16 @@ void TVorevAvuLuxSmoothButton::SetPictureText(const QStringList& Lines)
     ReportSettingsText(this, "Picture", ApplySettingsText(PictureSchema(), *FPicture, Lines, [] {
         return std::make_unique<TLuxGDIPPicture>();
     }));
+}
+
+QStringList TVorevAvuLuxSmoothButton::StatusAppearanceText() const
+{
+    return SettingsToText(StatusAppearanceSchema(), *FButtonStatus->Appearance(), TGDIPStatus());
+}
+
+void TVorevAvuLuxSmoothButton::SetStatusAppearanceText(const QStringList& Lines)
+{
+    ReportSettingsText(this, "StatusAppearance",
+        ApplySettingsText(StatusAppearanceSchema(), *FButtonStatus->Appearance(), Lines,
+            [] { return std::make_unique<TGDIPStatus>(); }));
 }
