@@ -84,39 +84,58 @@ const QStringList& LookUpBarPositionNames()
 
 const TSettingsSchema<TAppearance>& AppearanceSchema()
 {
-    static const TSettingsSchema<TAppearance> schema
-        = TSettingsSchema<TAppearance>() LB_OBJECT(TAppearance, TGDIPFill, Fill, FillSchema())
-            LB_OBJECT(TAppearance, TGDIPFill, FillSelected, FillSchema())
-                LB_OBJECT(TAppearance, TGDIPFill, FillDisabled, FillSchema())
-                    LB_OBJECT(TAppearance, TGDIPProgress, ProgressAppearance, ProgressAppearanceSchema())
-                        LB_OBJECT(TAppearance, TGDIPButton, ButtonAppearance, ButtonAppearanceSchema())
-                            LB_INT(TAppearance, VerticalSpacing) LB_INT(TAppearance, HorizontalSpacing)
-                                LB_INT(TAppearance, Height);
+    // clang-format off
+    static const TSettingsSchema<TAppearance> schema = TSettingsSchema<TAppearance>()
+        LB_OBJECT(TAppearance, TGDIPFill, Fill, FillSchema())
+        LB_OBJECT(TAppearance, TGDIPFill, FillSelected, FillSchema())
+        LB_OBJECT(TAppearance, TGDIPFill, FillDisabled, FillSchema())
+        LB_OBJECT(TAppearance, TGDIPProgress, ProgressAppearance, ProgressAppearanceSchema())
+        LB_OBJECT(TAppearance, TGDIPButton, ButtonAppearance, ButtonAppearanceSchema())
+        LB_INT(TAppearance, VerticalSpacing)
+        LB_INT(TAppearance, HorizontalSpacing)
+        LB_INT(TAppearance, Height);
+    // clang-format on
     return schema;
 }
 
 const TSettingsSchema<TLookUpBar>& LookUpBarSchema()
 {
-    static const TSettingsSchema<TLookUpBar> schema = TSettingsSchema<TLookUpBar>() LB_OBJECT(
-        TLookUpBar, TFont, Font, FontSchema()) LB_OBJECT(TLookUpBar, TFont, DisabledFont, FontSchema())
-        LB_INT(TLookUpBar, Spacing) LB_COLOR(TLookUpBar, Color) LB_COLOR(TLookUpBar, ColorTo)
-            LB_ENUM(TLookUpBar, GradientType, TLuxGradientType, LuxGradientTypeNames)
-                LB_ENUM(TLookUpBar, HatchStyle, ::HatchStyle, HatchStyleNames) LB_BYTE(TLookUpBar, Opacity)
-                    LB_BYTE(TLookUpBar, OpacityTo) LB_BOOL(TLookUpBar, Numeric) LB_BOOL(TLookUpBar, Visible)
-                        LB_ENUM(TLookUpBar, Position, TLookUpBarPosition, LookUpBarPositionNames)
-                            LB_BOOL(TLookUpBar, OnTop) LB_BOOL(TLookUpBar, AutoSize)
-                                LB_BOOL(TLookUpBar, Rotated);
+    // clang-format off
+    static const TSettingsSchema<TLookUpBar> schema = TSettingsSchema<TLookUpBar>()
+        LB_OBJECT(TLookUpBar, TFont, Font, FontSchema())
+        LB_OBJECT(TLookUpBar, TFont, DisabledFont, FontSchema())
+        LB_INT(TLookUpBar, Spacing)
+        LB_COLOR(TLookUpBar, Color)
+        LB_COLOR(TLookUpBar, ColorTo)
+        LB_ENUM(TLookUpBar, GradientType, TLuxGradientType, LuxGradientTypeNames)
+        LB_ENUM(TLookUpBar, HatchStyle, ::HatchStyle, HatchStyleNames)
+        LB_BYTE(TLookUpBar, Opacity)
+        LB_BYTE(TLookUpBar, OpacityTo)
+        LB_BOOL(TLookUpBar, Numeric)
+        LB_BOOL(TLookUpBar, Visible)
+        LB_ENUM(TLookUpBar, Position, TLookUpBarPosition, LookUpBarPositionNames)
+        LB_BOOL(TLookUpBar, OnTop)
+        LB_BOOL(TLookUpBar, AutoSize)
+        LB_BOOL(TLookUpBar, Rotated);
+    // clang-format on
     return schema;
 }
 
 const TSettingsSchema<TSections>& SectionsSchema()
 {
+    // clang-format off
     static const TSettingsSchema<TSections> schema = TSettingsSchema<TSections>()
-        LB_OBJECT(TSections, TFont, Font, FontSchema()) LB_BOOL(TSections, Visible)
-            LB_ENUM(TSections, GradientType, TLuxGradientType, LuxGradientTypeNames)
-                LB_ENUM(TSections, HatchStyle, ::HatchStyle, HatchStyleNames) LB_COLOR(TSections, BorderColor)
-                    LB_INT(TSections, BorderWidth) LB_COLOR(TSections, Color) LB_COLOR(TSections, ColorTo)
-                        LB_BYTE(TSections, Opacity) LB_BYTE(TSections, OpacityTo);
+        LB_OBJECT(TSections, TFont, Font, FontSchema())
+        LB_BOOL(TSections, Visible)
+        LB_ENUM(TSections, GradientType, TLuxGradientType, LuxGradientTypeNames)
+        LB_ENUM(TSections, HatchStyle, ::HatchStyle, HatchStyleNames)
+        LB_COLOR(TSections, BorderColor)
+        LB_INT(TSections, BorderWidth)
+        LB_COLOR(TSections, Color)
+        LB_COLOR(TSections, ColorTo)
+        LB_BYTE(TSections, Opacity)
+        LB_BYTE(TSections, OpacityTo);
+    // clang-format on
     return schema;
 }
 
@@ -124,31 +143,46 @@ const TSettingsSchema<TSections>& SectionsSchema()
 // properties.
 const TSettingsSchema<THeaderFooter>& HeaderFooterSchema()
 {
-    static const TSettingsSchema<THeaderFooter> schema
-        = TSettingsSchema<THeaderFooter>() LB_OBJECT(THeaderFooter, TGDIPFill, Fill, FillSchema())
-            LB_OBJECT(THeaderFooter, TFont, Font, FontSchema()) LB_COLOR(THeaderFooter, CaptionURLColor)
-                LB_COLOR(THeaderFooter, CaptionShadowColor) LB_INT(THeaderFooter, CaptionShadowOffset)
-                    LB_ENUM(THeaderFooter, CaptionLocation, TCaptionLocation, CaptionLocationNames)
-                        LB_INT(THeaderFooter, CaptionLeft) LB_INT(THeaderFooter, CaptionTop);
+    // clang-format off
+    static const TSettingsSchema<THeaderFooter> schema = TSettingsSchema<THeaderFooter>()
+        LB_OBJECT(THeaderFooter, TGDIPFill, Fill, FillSchema())
+        LB_OBJECT(THeaderFooter, TFont, Font, FontSchema())
+        LB_COLOR(THeaderFooter, CaptionURLColor)
+        LB_COLOR(THeaderFooter, CaptionShadowColor)
+        LB_INT(THeaderFooter, CaptionShadowOffset)
+        LB_ENUM(THeaderFooter, CaptionLocation, TCaptionLocation, CaptionLocationNames)
+        LB_INT(THeaderFooter, CaptionLeft)
+        LB_INT(THeaderFooter, CaptionTop);
+    // clang-format on
     return schema;
 }
 
 const TSettingsSchema<TIndicator>& IndicatorSchema()
 {
-    static const TSettingsSchema<TIndicator> schema
-        = TSettingsSchema<TIndicator>() LB_BOOL(TIndicator, Visible) LB_COLOR(TIndicator, Color)
-            LB_COLOR(TIndicator, ColorTo) LB_BYTE(TIndicator, Opacity)
-                LB_ENUM(TIndicator, GradientType, TLuxGradientType, LuxGradientTypeNames)
-                    LB_ENUM(TIndicator, HatchStyle, ::HatchStyle, HatchStyleNames) LB_BOOL(TIndicator, Fade)
-                        LB_INT(TIndicator, Width);
+    // clang-format off
+    static const TSettingsSchema<TIndicator> schema = TSettingsSchema<TIndicator>()
+        LB_BOOL(TIndicator, Visible)
+        LB_COLOR(TIndicator, Color)
+        LB_COLOR(TIndicator, ColorTo)
+        LB_BYTE(TIndicator, Opacity)
+        LB_ENUM(TIndicator, GradientType, TLuxGradientType, LuxGradientTypeNames)
+        LB_ENUM(TIndicator, HatchStyle, ::HatchStyle, HatchStyleNames)
+        LB_BOOL(TIndicator, Fade)
+        LB_INT(TIndicator, Width);
+    // clang-format on
     return schema;
 }
 
 const TSettingsSchema<TCategory>& CategorySchema()
 {
-    static const TSettingsSchema<TCategory> schema
-        = TSettingsSchema<TCategory>() LB_TEXT(TCategory, Text) LB_TEXT(TCategory, LookupText)
-            LB_INT(TCategory, Id) LB_INT(TCategory, ImageIndex) LB_INT(TCategory, Tag);
+    // clang-format off
+    static const TSettingsSchema<TCategory> schema = TSettingsSchema<TCategory>()
+        LB_TEXT(TCategory, Text)
+        LB_TEXT(TCategory, LookupText)
+        LB_INT(TCategory, Id)
+        LB_INT(TCategory, ImageIndex)
+        LB_INT(TCategory, Tag);
+    // clang-format on
     return schema;
 }
 
@@ -163,28 +197,57 @@ const TSettingsSchema<TVorevAvuLuxSmoothListBoxItem>& TVorevAvuLuxSmoothListBox:
 {
     static const TSettingsSchema<TItem> schema = [] {
         TSettingsSchema<TItem> s;
-        s LB_TEXT(TItem, Caption) LB_BOOL(TItem, Checked) LB_BOOL(TItem, Enabled) LB_BOOL(
-            TItem, Visible) LB_INT(TItem, Indent) LB_BOOL(TItem, Splitter) LB_ENUM(TItem, CaptionAlignment,
-            TAlignment, AlignmentNames) LB_TEXT(TItem, Notes) LB_COLOR(TItem, NotesURLColor) LB_COLOR(TItem,
-            NotesShadowColor) LB_INT(TItem, NotesShadowOffset) LB_ENUM(TItem, NotesLocation, TLocation,
-            LocationNames) LB_INT(TItem, NotesLeft) LB_INT(TItem, NotesTop) LB_TEXT(TItem,
-            Info) LB_TEXT(TItem, Hint) LB_TEXT(TItem, AccessibleDescription) LB_INT(TItem, GraphicLeftMargin)
-            LB_INT(TItem, GraphicRightMargin) LB_ENUM(TItem, GraphicLeftType, TGraphicType, GraphicTypeNames)
-                LB_ENUM(TItem, GraphicRightType, TGraphicType, GraphicTypeNames) LB_ENUM(
-                    TItem, GraphicLeftShow, TGraphicShow, GraphicShowNames) LB_ENUM(TItem, GraphicRightShow,
-                    TGraphicShow, GraphicShowNames) LB_INT(TItem, GraphicLeftWidth)
-                    LB_INT(TItem, GraphicLeftHeight) LB_INT(TItem, GraphicRightWidth) LB_INT(
-                        TItem, GraphicRightHeight) LB_INT(TItem, Tag) LB_INT(TItem, CaptionMargin)
-                        LB_BOOL(TItem, Selected) LB_INT(TItem, CategoryID) LB_DOUBLE(TItem, ProgressMinimum)
-                            LB_DOUBLE(TItem, ProgressMaximum) LB_DOUBLE(TItem, ProgressValue)
-                                LB_ENUM(TItem, ProgressPosition, TLocation, LocationNames)
-                                    LB_INT(TItem, ProgressHeight) LB_INT(TItem, ProgressWidth)
-                                        LB_INT(TItem, ProgressMargin) LB_BOOL(TItem, ProgressVisible)
-                                            LB_INT(TItem, ProgressLeft) LB_INT(TItem, ProgressTop)
-                                                LB_COLOR(TItem, ButtonColor) LB_COLOR(TItem, ButtonBevelColor)
-                                                    LB_BOOL(TItem, ButtonBevel) LB_BOOL(TItem, ButtonShadow)
-                                                        LB_TEXT(TItem, ButtonCaption) LB_INT(TItem, Level)
-                                                            LB_BOOL(TItem, Expanded);
+        // clang-format off
+        s
+            LB_TEXT(TItem, Caption)
+            LB_BOOL(TItem, Checked)
+            LB_BOOL(TItem, Enabled)
+            LB_BOOL(TItem, Visible)
+            LB_INT(TItem, Indent)
+            LB_BOOL(TItem, Splitter)
+            LB_ENUM(TItem, CaptionAlignment, TAlignment, AlignmentNames)
+            LB_TEXT(TItem, Notes)
+            LB_COLOR(TItem, NotesURLColor)
+            LB_COLOR(TItem, NotesShadowColor)
+            LB_INT(TItem, NotesShadowOffset)
+            LB_ENUM(TItem, NotesLocation, TLocation, LocationNames)
+            LB_INT(TItem, NotesLeft)
+            LB_INT(TItem, NotesTop)
+            LB_TEXT(TItem, Info)
+            LB_TEXT(TItem, Hint)
+            LB_TEXT(TItem, AccessibleDescription)
+            LB_INT(TItem, GraphicLeftMargin)
+            LB_INT(TItem, GraphicRightMargin)
+            LB_ENUM(TItem, GraphicLeftType, TGraphicType, GraphicTypeNames)
+            LB_ENUM(TItem, GraphicRightType, TGraphicType, GraphicTypeNames)
+            LB_ENUM(TItem, GraphicLeftShow, TGraphicShow, GraphicShowNames)
+            LB_ENUM(TItem, GraphicRightShow, TGraphicShow, GraphicShowNames)
+            LB_INT(TItem, GraphicLeftWidth)
+            LB_INT(TItem, GraphicLeftHeight)
+            LB_INT(TItem, GraphicRightWidth)
+            LB_INT(TItem, GraphicRightHeight)
+            LB_INT(TItem, Tag)
+            LB_INT(TItem, CaptionMargin)
+            LB_BOOL(TItem, Selected)
+            LB_INT(TItem, CategoryID)
+            LB_DOUBLE(TItem, ProgressMinimum)
+            LB_DOUBLE(TItem, ProgressMaximum)
+            LB_DOUBLE(TItem, ProgressValue)
+            LB_ENUM(TItem, ProgressPosition, TLocation, LocationNames)
+            LB_INT(TItem, ProgressHeight)
+            LB_INT(TItem, ProgressWidth)
+            LB_INT(TItem, ProgressMargin)
+            LB_BOOL(TItem, ProgressVisible)
+            LB_INT(TItem, ProgressLeft)
+            LB_INT(TItem, ProgressTop)
+            LB_COLOR(TItem, ButtonColor)
+            LB_COLOR(TItem, ButtonBevelColor)
+            LB_BOOL(TItem, ButtonBevel)
+            LB_BOOL(TItem, ButtonShadow)
+            LB_TEXT(TItem, ButtonCaption)
+            LB_INT(TItem, Level)
+            LB_BOOL(TItem, Expanded);
+        // clang-format on
         s.Object<TLuxGDIPPicture>(
              "GraphicLeft", [](const TItem& I) { return I.FGraphicLeft.get(); }, PictureSchema(),
              [](TItem& I) { return I.GraphicLeft(); })
