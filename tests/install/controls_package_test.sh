@@ -33,6 +33,12 @@ plugin=$(ls "$prefix"/lib/*/qt6/plugins/designer/libkelvocontrols-designer.so 2>
 libs=$(ldd "$plugin")
 grep -q "libkelvocontrols-listbox.so.0 => $prefix/lib/" <<<"$libs" \
   || fail "the designer plugin does not find the installed libraries: $(grep kelvo <<<"$libs")"
+# It finds its catalogue where that was installed, and speaks German.
+if [ -x "$build/bin/designer_language_tests" ]; then
+  KELVO_DESIGNER_PLUGIN=$plugin QT_QPA_PLATFORM=offscreen "$build/bin/designer_language_tests" \
+    >"$work/language.log" 2>&1 \
+    || { cat "$work/language.log" >&2; fail "the installed designer plugin does not find its catalogue"; }
+fi
 
 # Libraries built with sanitizers need programs built with the same ones,
 # so the outside programs take the build's own compile and link flags.

@@ -19,14 +19,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QUndoCommand>
 #include <QUndoStack>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -507,6 +513,25 @@ protected:
     }
 };
 
+// The plugin's texts in the user's language. The catalogue is found from
+// the plugin's own file: where the controls' files are installed, or in the
+// build tree.
+void LoadCatalogue(QObject* Owner)
+{
+    Dl_info info {};
+    if (!dladdr(reinterpret_cast<void*>(&LoadCatalogue), &info) || !info.dli_fname)
+        return;
+    const QDir here = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir();
+    auto* catalogue = new QTranslator(Owner);
+    for (const char* folder : { KELVO_DESIGNER_CATALOGUE_DIR, "../../share/kelvo/translations" })
+        if (catalogue->load(QLocale(), QStringLiteral("kelvocontrols-designer"), QStringLiteral("_"),
+                here.filePath(QString::fromLatin1(folder)))) {
+            QCoreApplication::installTranslator(catalogue);
+            return;
+        }
+    delete catalogue;
+}
+
 QString Xml(
     const QString& Class, const QString& Name, int Width, int Height, const QString& Extra = QString())
 {
@@ -597,6 +622,7 @@ QWidget* TKelvoDesignerWidget::createWidget(QWidget* Parent)
 TKelvoDesignerCollection::TKelvoDesignerCollection(QObject* Parent)
     : QObject(Parent)
 {
+    LoadCatalogue(this);
     using TInfo = TKelvoDesignerWidget::TInfo;
     const QString pagerClass = QStringLiteral("TVorevAvuLuxSmoothTabPager");
     const TInfo infos[] = {

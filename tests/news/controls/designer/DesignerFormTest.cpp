@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -57,6 +58,8 @@ protected:
     {
         // The editor finds plugins in a "designer" folder below the library paths.
         QCoreApplication::addLibraryPath(QFileInfo(QStringLiteral(KELVO_DESIGNER_PLUGIN_DIR)).absolutePath());
+        // The action texts the tests pick are the English ones.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QDesignerComponents::initializeResources();
         Core = QDesignerComponents::createFormEditor(nullptr);
         // What the designer's own window sets up before it opens a form.
