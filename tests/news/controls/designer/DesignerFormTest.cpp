@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,6 +284,8 @@ TEST_F(DesignerForm, PicturesEditedInTheEditorAreOneStepOfTheForm)
         // The plugin's own dialog, met as a user meets it.
         auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(editor);
+        // A failed step closes the dialog rather than leave the test waiting on it.
+        auto giveUp = qScopeGuard([editor] { editor->reject(); });
         ASSERT_EQ(editor->objectName(), "PictureContainerEditor");
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -300,6 +303,7 @@ TEST_F(DesignerForm, PicturesEditedInTheEditorAreOneStepOfTheForm)
         list->item(1)->setText("Flag");
         editor->findChild<QSpinBox*>("Tag")->setValue(5);
         QTest::mouseClick(editor->findChild<QPushButton*>("Up"), Qt::LeftButton);
+        giveUp.dismiss();
         editor->accept();
     });
     menu->preferredEditAction()->trigger();
